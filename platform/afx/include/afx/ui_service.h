@@ -1,0 +1,159 @@
+#pragma once
+// The one seam through which the suite talks to the user: message boxes, file and folder
+// dialogs, status text and the wait cursor. The Qt programs install the real service; tests
+// install CScriptedUI, which answers from a queue and records every text.
+#include "afx/cstring.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+// Message-box buttons, icons and defaults.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr UINT MB_ICONHAND = 0x00000010;
+constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONASTERISK = 0x00000040;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_ICONMASK = 0x000000F0;
+constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+constexpr UINT MB_DEFMASK = 0x00000F00;
+constexpr UINT MB_APPLMODAL = 0x00000000;
+constexpr UINT MB_SYSTEMMODAL = 0x00001000;
+constexpr UINT MB_TASKMODAL = 0x00002000;
+constexpr UINT MB_SETFOREGROUND = 0x00010000;
+constexpr UINT MB_TOPMOST = 0x00040000;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// The buttons of a message-box type, in order, and the one its MB_DEFBUTTONn names.
+std::vector<int> AfxMessageBoxButtons(UINT nType);
+int AfxMessageBoxDefault(UINT nType);
+
+struct CFileDialogRequest {
+    BOOL bOpen = TRUE;          // open (TRUE) or save (FALSE)
+    CString strTitle;
+    CString strDefExt;          // without the dot
+    CString strFileName;        // initial name or path
+    CString strInitialDir;
+    CString strFilter;          // "Dictionaries (*.dct)|*.dct|All Files (*.*)|*.*||"
+    DWORD dwFlags = 0;          // OFN_ flags
+    BOOL bMultiSelect = FALSE;
+};
+
+// Answer of a file dialog: the chosen paths (one unless multi-select) and the filter index (1-based).
+struct CFileDialogResult {
+    std::vector<CString> paths;
+    int nFilterIndex = 1;
+};
+
+class IUserInterface {
+public:
+    virtual ~IUserInterface() = default;
+    // Returns the pressed button (IDOK, IDYES ...).
+    virtual int MessageBox(const CString& strText, const CString& strCaption, UINT nType) = 0;
+    // FALSE when the user cancels.
+    virtual BOOL FileDialog(const CFileDialogRequest& request, CFileDialogResult& result) = 0;
+    virtual BOOL FolderDialog(const CString& strTitle, CString& strPath) = 0;
+    virtual BOOL ColorDialog(COLORREF& color) = 0;
+    virtual BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) = 0;
+    virtual void SetStatusText(const CString& strText) = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
+// The installed service (a headless one that writes to stderr and answers with the default
+// button until a program or test installs another). The caller keeps ownership.
+IUserInterface* AfxGetUI();
+void AfxSetUI(IUserInterface* pUI);
+// Caption of message boxes (the program's name).
+void AfxSetAppTitle(const CString& strTitle);
+CString AfxGetAppTitle();
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Text of string resource nIDPrompt (see CString::LoadString).
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));
+
+// Keeps the wait cursor for the life of the object.
+class CWaitCursor {
+public:
+    CWaitCursor() { AfxGetUI()->BeginWaitCursor(); }
+    ~CWaitCursor() { AfxGetUI()->EndWaitCursor(); }
+    void Restore() { AfxGetUI()->BeginWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+// Test double: answers come from queues; every text is recorded. With an empty queue a message
+// box answers its default button and a dialog is cancelled.
+class CScriptedUI : public IUserInterface {
+public:
+    struct Message {
+        CString text;
+        CString caption;
+        UINT type;
+    };
+
+    void QueueAnswer(int nButton);
+    void QueueFile(const CString& strPath, int nFilterIndex = 1);
+    void QueueFolder(const CString& strPath);
+    void QueueColor(COLORREF color);
+    void QueueFont(const LOGFONT& lf);
+
+    int MessageBox(const CString& strText, const CString& strCaption, UINT nType) override;
+    BOOL FileDialog(const CFileDialogRequest& request, CFileDialogResult& result) override;
+    BOOL FolderDialog(const CString& strTitle, CString& strPath) override;
+    BOOL ColorDialog(COLORREF& color) override;
+    BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) override;
+    void SetStatusText(const CString& strText) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+    std::vector<Message> Messages() const;
+    std::vector<CFileDialogRequest> FileRequests() const;
+    std::vector<CString> StatusTexts() const;
+    CString LastMessage() const;
+    int WaitDepth() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<int> m_answers;
+    std::deque<CFileDialogResult> m_files;
+    std::deque<CString> m_folders;
+    std::deque<COLORREF> m_colors;
+    std::deque<LOGFONT> m_fonts;
+    std::vector<Message> m_messages;
+    std::vector<CFileDialogRequest> m_fileRequests;
+    std::vector<CString> m_status;
+    int m_wait = 0;
+};
+
+// Installs a service for the life of the object and puts the previous one back afterwards.
+class CUIScope {
+public:
+    explicit CUIScope(IUserInterface* pUI) : m_prev(AfxGetUI()) { AfxSetUI(pUI); }
+    ~CUIScope() { AfxSetUI(m_prev); }
+    CUIScope(const CUIScope&) = delete;
+    CUIScope& operator=(const CUIScope&) = delete;
+
+private:
+    IUserInterface* m_prev;
+};

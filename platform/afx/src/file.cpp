@@ -1,0 +1,303 @@
+#include "afx/file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CFile, CObject)
+IMPLEMENT_DYNAMIC(CMemFile, CFile)
+IMPLEMENT_DYNAMIC(CAtomicFile, CFile)
+
+CString AfxNormalizePath(LPCTSTR lpszPath) {
+    CString p(lpszPath);
+    p.Replace('\\', '/');
+    return p;
+}
+
+CString AfxOsErrorText(int err) { return CString(std::strerror(err)); }
+
+CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) {
+    CFileException e;
+    if (!Open(lpszFileName, nOpenFlags, &e)) throw e;
+}
+
+CFile::~CFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    if (m_fd >= 0) Close();
+    m_strFilePath = lpszFileName ? lpszFileName : "";
+    const CString path = AfxNormalizePath(lpszFileName);
+    int flags = O_CLOEXEC;
+    switch (nOpenFlags & 3) {
+    case modeWrite: flags |= O_WRONLY; break;
+    case modeReadWrite: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+    }
+    if (nOpenFlags & modeCreate) {
+        flags |= O_CREAT;
+        if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
+    }
+    const int fd = ::open(path, flags, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, lpszFileName);
+        return FALSE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (pError) *pError = CFileException(CFileException::accessDenied, EISDIR, lpszFileName);
+        return FALSE;
+    }
+    m_fd = fd;
+    return TRUE;
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFilePath);
+    UINT total = 0;
+    char* p = static_cast<char*>(lpBuf);
+    while (total < nCount) {
+        const ssize_t n = ::read(m_fd, p + total, nCount - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strFilePath);
+        }
+        if (n == 0) break;
+        total += static_cast<UINT>(n);
+    }
+    return total;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFilePath);
+    const char* p = static_cast<const char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        const ssize_t n = ::write(m_fd, p + done, nCount - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strFilePath);
+        }
+        done += static_cast<UINT>(n);
+    }
+}
+
+ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
+    const int whence = nFrom == current ? SEEK_CUR : (nFrom == end ? SEEK_END : SEEK_SET);
+    const off_t r = ::lseek(m_fd, static_cast<off_t>(lOff), whence);
+    if (r < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFilePath);
+    return static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetLength() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) AfxThrowFileException(CFileException::invalidFile, errno, m_strFilePath);
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG dwNewLen) {
+    if (::ftruncate(m_fd, static_cast<off_t>(dwNewLen)) != 0)
+        AfxThrowFileException(CFileException::OsErrorToException(errno), errno, m_strFilePath);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    const off_t r = ::lseek(m_fd, 0, SEEK_CUR);
+    if (r < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFilePath);
+    return static_cast<ULONGLONG>(r);
+}
+
+void CFile::Flush() {
+    if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL)
+        AfxThrowFileException(CFileException::hardIO, errno, m_strFilePath);
+}
+
+void CFile::Close() {
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            AfxThrowFileException(CFileException::OsErrorToException(errno), errno, m_strFilePath);
+    }
+}
+
+void CFile::Abort() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+CString CFile::GetFileName() const {
+    const CString p = AfxNormalizePath(m_strFilePath);
+    return p.Mid(p.ReverseFind('/') + 1);
+}
+
+void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
+    if (::rename(AfxNormalizePath(lpszOldName), AfxNormalizePath(lpszNewName)) != 0)
+        AfxThrowFileException(CFileException::OsErrorToException(errno), errno, lpszOldName);
+}
+
+void CFile::Remove(LPCTSTR lpszFileName) {
+    if (::unlink(AfxNormalizePath(lpszFileName)) != 0)
+        AfxThrowFileException(CFileException::OsErrorToException(errno), errno, lpszFileName);
+}
+
+BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
+    struct stat st {};
+    const CString path = AfxNormalizePath(lpszFileName);
+    if (::stat(path, &st) != 0) return FALSE;
+    rStatus.m_ctime = st.st_ctime;
+    rStatus.m_mtime = st.st_mtime;
+    rStatus.m_atime = st.st_atime;
+    rStatus.m_size = static_cast<ULONGLONG>(st.st_size);
+    rStatus.m_attribute = S_ISDIR(st.st_mode) ? directory : normal;
+    if (::access(path, W_OK) != 0 && errno == EACCES) rStatus.m_attribute |= readOnly;
+    char full[4096];
+    rStatus.m_szFullName = ::realpath(path, full) ? CString(full) : path;
+    return TRUE;
+}
+
+UINT CMemFile::Read(void* lpBuf, UINT nCount) {
+    if (m_pos >= m_data.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(nCount, m_data.size() - m_pos);
+    std::memcpy(lpBuf, m_data.data() + m_pos, n);
+    m_pos += n;
+    return static_cast<UINT>(n);
+}
+
+void CMemFile::Write(const void* lpBuf, UINT nCount) {
+    if (m_pos + nCount > m_data.size()) m_data.resize(m_pos + nCount);
+    if (nCount) std::memcpy(m_data.data() + m_pos, lpBuf, nCount);
+    m_pos += nCount;
+}
+
+ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
+    LONGLONG base = nFrom == current ? static_cast<LONGLONG>(m_pos)
+                  : nFrom == end     ? static_cast<LONGLONG>(m_data.size())
+                                     : 0;
+    if (base + lOff < 0) AfxThrowFileException(CFileException::badSeek, EINVAL, nullptr);
+    m_pos = static_cast<std::size_t>(base + lOff);
+    return m_pos;
+}
+
+void CMemFile::SetLength(ULONGLONG dwNewLen) {
+    m_data.resize(static_cast<std::size_t>(dwNewLen));
+    if (m_pos > m_data.size()) m_pos = m_data.size();
+}
+
+CAtomicFile::~CAtomicFile() { Abort(); }
+
+BOOL CAtomicFile::Open(LPCTSTR lpszTargetName, UINT nOpenFlags, CFileException* pError) {
+    Abort();
+    m_strTarget = lpszTargetName ? lpszTargetName : "";
+    const CString target = AfxNormalizePath(lpszTargetName);
+    std::random_device rd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        CString tmp;
+        tmp.Format("%s.tmp-%d-%08x", target.GetString(), static_cast<int>(::getpid()), static_cast<unsigned>(rd()));
+        const int fd = ::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            // Keep the target's permission bits when replacing it.
+            struct stat st {};
+            if (::stat(target, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+            m_fd = fd;
+            m_strFilePath = tmp;
+            return TRUE;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, lpszTargetName);
+            return FALSE;
+        }
+    }
+    (void)nOpenFlags;
+    if (pError) *pError = CFileException(CFileException::genericException, EEXIST, lpszTargetName);
+    return FALSE;
+}
+
+void CAtomicFile::Commit() {
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strTarget);
+    const CString target = AfxNormalizePath(m_strTarget);
+    if (::fsync(m_fd) != 0) {
+        const int err = errno;
+        Abort();
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strTarget);
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(m_strFilePath);
+        m_strFilePath.Empty();
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strTarget);
+    }
+    if (::rename(m_strFilePath, target) != 0) {
+        const int err = errno;
+        ::unlink(m_strFilePath);
+        m_strFilePath.Empty();
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strTarget);
+    }
+    m_strFilePath.Empty();
+    CString dir = target.Left(target.ReverseFind('/'));
+    if (dir.IsEmpty()) dir = target.Find('/') == 0 ? "/" : ".";
+    const int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+void CAtomicFile::Abort() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_strFilePath.IsEmpty()) ::unlink(m_strFilePath);
+    m_strFilePath.Empty();
+}
+
+BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, CString* pError) {
+    try {
+        CAtomicFile f;
+        CFileException e;
+        if (!f.Open(lpszPath, CFile::modeCreate | CFile::modeWrite, &e)) throw e;
+        const char* p = static_cast<const char*>(pData);
+        while (nSize > 0) {
+            const UINT chunk = static_cast<UINT>(std::min<std::size_t>(nSize, 1u << 30));
+            f.Write(p, chunk);
+            p += chunk;
+            nSize -= chunk;
+        }
+        f.Commit();
+        return TRUE;
+    } catch (const CFileException& e) {
+        if (pError) *pError = e.GetErrorMessage();
+        return FALSE;
+    }
+}
+
+BOOL AfxReadWholeFile(LPCTSTR lpszPath, std::vector<BYTE>& data, CString* pError) {
+    CFile f;
+    CFileException e;
+    if (!f.Open(lpszPath, CFile::modeRead, &e)) {
+        if (pError) *pError = e.GetErrorMessage();
+        return FALSE;
+    }
+    try {
+        data.clear();
+        BYTE buf[65536];
+        for (;;) {
+            const UINT n = f.Read(buf, sizeof buf);
+            if (n == 0) break;
+            data.insert(data.end(), buf, buf + n);
+        }
+        return TRUE;
+    } catch (const CFileException& ex) {
+        if (pError) *pError = ex.GetErrorMessage();
+        return FALSE;
+    }
+}

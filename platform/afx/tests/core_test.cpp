@@ -1,0 +1,176 @@
+#include "afx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "tess_test.h"
+
+namespace {
+
+TEST(CString, SubstringsClampLikeTheFramework) {
+    const CString s("steno");
+    EXPECT_EQ(s.Left(-1), "");
+    EXPECT_EQ(s.Left(99), "steno");
+    EXPECT_EQ(s.Right(3), "eno");
+    EXPECT_EQ(s.Right(99), "steno");
+    EXPECT_EQ(s.Mid(2), "eno");
+    EXPECT_EQ(s.Mid(-3, 2), "st");
+    EXPECT_EQ(s.Mid(4, 10), "o");
+    EXPECT_EQ(s.Mid(9), "");
+}
+
+TEST(CString, SearchEditAndCase) {
+    CString s("Hello, World");
+    EXPECT_EQ(s.Find('o'), 4);
+    EXPECT_EQ(s.Find('o', 5), 8);
+    EXPECT_EQ(s.Find("World"), 7);
+    EXPECT_EQ(s.Find('o', 99), -1);
+    EXPECT_EQ(s.ReverseFind('o'), 8);
+    EXPECT_EQ(s.FindOneOf(",W"), 5);
+    EXPECT_EQ(s.Replace("o", "00"), 2);
+    EXPECT_EQ(s, "Hell00, W00rld");
+    EXPECT_EQ(s.Remove('0'), 4);
+    EXPECT_EQ(s.Insert(99, '!'), 11);
+    EXPECT_EQ(s, "Hell, Wrld!");
+    EXPECT_EQ(s.Delete(4, 2), 9);
+    EXPECT_EQ(s, "HellWrld!");
+    // Only ASCII letters change case; Windows-1252 letters stay as they are.
+    CString t("caf\xE9 Stra\xDF" "e");
+    t.MakeUpper();
+    EXPECT_EQ(t, "CAF\xE9 STRA\xDF" "E");
+    EXPECT_EQ(CString("abc").CompareNoCase("ABD"), -1);
+    EXPECT_EQ(CString("b").Compare("a"), 1);
+    EXPECT_TRUE(CString("\xE9") > "a");  // compares bytes unsigned
+    CString trim("  \t x y \r\n");
+    EXPECT_EQ(trim.Trim(), "x y");
+    CString fmt;
+    fmt.Format("%s-%03d", "K", 7);
+    EXPECT_EQ(fmt, "K-007");
+    EXPECT_THROW(fmt.GetAt(5), CInvalidArgException);
+    char* buf = fmt.GetBuffer(10);
+    std::strcpy(buf, "ab");
+    fmt.ReleaseBuffer();
+    EXPECT_EQ(fmt, "ab");
+    int pos = 0;
+    const CString list("a, b,,c");
+    EXPECT_EQ(list.Tokenize(", ", pos), "a");
+    EXPECT_EQ(list.Tokenize(", ", pos), "b");
+    EXPECT_EQ(list.Tokenize(", ", pos), "c");
+    EXPECT_EQ(list.Tokenize(", ", pos), "");
+    EXPECT_EQ(pos, -1);
+}
+
+TEST(Collections, ArrayIndexOutOfRangeThrowsAndInsertPastEndGrows) {
+    CDWordArray a;
+    EXPECT_THROW(a.GetAt(0), CInvalidArgException);
+    a.InsertAt(3, 9u);
+    ASSERT_EQ(a.GetSize(), 4);
+    EXPECT_EQ(a[0], 0u);
+    EXPECT_EQ(a[3], 9u);
+    EXPECT_THROW(a.RemoveAt(2, 3), CInvalidArgException);
+    EXPECT_THROW(a.SetAt(-1, 1u), CInvalidArgException);
+    a.RemoveAt(0, 2);
+    EXPECT_EQ(a.GetSize(), 2);
+    CStringArray s;
+    s.Add("x");
+    s.InsertAt(0, s[0]);  // an element of the array itself
+    EXPECT_EQ(s[0], "x");
+    EXPECT_EQ(s[1], "x");
+
+    CStringList l;
+    l.AddTail("b");
+    l.AddHead("a");
+    l.AddTail("c");
+    POSITION p = l.Find("b");
+    l.RemoveAt(p);
+    CString joined;
+    for (POSITION q = l.GetHeadPosition(); q;) joined += l.GetNext(q);
+    EXPECT_EQ(joined, "ac");
+
+    CMapStringToString m;
+    m.SetAt("k", "v");
+    CString v;
+    EXPECT_TRUE(m.Lookup("k", v));
+    EXPECT_EQ(v, "v");
+    EXPECT_FALSE(m.Lookup("K", v));
+}
+
+class CShape : public CObject {
+    DECLARE_DYNCREATE(CShape)
+};
+class CCircle : public CShape {
+    DECLARE_DYNCREATE(CCircle)
+};
+IMPLEMENT_DYNCREATE(CShape, CObject)
+IMPLEMENT_DYNCREATE(CCircle, CShape)
+
+TEST(CObject, RunTimeClassAndDynamicCreation) {
+    std::unique_ptr<CObject> o(CRuntimeClass::CreateObject("CCircle"));
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->IsKindOf(RUNTIME_CLASS(CShape)));
+    EXPECT_FALSE(CShape().IsKindOf(RUNTIME_CLASS(CCircle)));
+    EXPECT_STREQ(o->GetRuntimeClass()->m_lpszClassName, "CCircle");
+    EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
+    try {
+        AfxThrowInvalidArgException();
+    } catch (const CException& e) {
+        EXPECT_TRUE(e.IsKindOf(RUNTIME_CLASS(CInvalidArgException)));
+    }
+}
+
+TEST(Files, AtomicWriteReplacesOnlyOnCommit) {
+    const std::string dir = tesstest::NewDir("atomic");
+    const std::string path = dir + "/dict.dct";
+    tesstest::WriteFile(path, "old");
+    {
+        CAtomicFile f;
+        ASSERT_TRUE(f.Open(path.c_str()));
+        f.Write("new but abandoned", 17);
+    }  // no commit
+    EXPECT_EQ(tesstest::ReadFile(path), "old");
+    EXPECT_TRUE(AfxWriteFileAtomic((dir + "\\dict.dct").c_str(), "new", 3));
+    EXPECT_EQ(tesstest::ReadFile(path), "new");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+    CString err;
+    EXPECT_FALSE(AfxWriteFileAtomic((dir + "/missing/x").c_str(), "a", 1, &err));
+    EXPECT_NE(err.Find("missing"), -1);
+    CFileException fe;
+    CFile f;
+    EXPECT_FALSE(f.Open((dir + "/nope").c_str(), CFile::modeRead, &fe));
+    EXPECT_EQ(fe.m_cause, CFileException::fileNotFound);
+}
+
+TEST(Streams, MemoryStreamReportsByteCounts) {
+    CMemStream* s = new CMemStream();
+    ULONG n = 0;
+    EXPECT_EQ(s->Write("abcd", 4, &n), S_OK);
+    EXPECT_EQ(n, 4u);
+    LARGE_INTEGER zero{};
+    s->Seek(zero, STREAM_SEEK_SET, nullptr);
+    char buf[8];
+    EXPECT_EQ(s->Read(buf, 8, &n), S_OK);
+    EXPECT_EQ(n, 4u);
+    EXPECT_FALSE(AfxStreamReadExact(s, buf, 1));
+    s->Seek(zero, STREAM_SEEK_SET, nullptr);
+    EXPECT_EQ(AfxStreamBytesLeft(s), 4u);
+    s->Release();
+}
+
+TEST(UserInterface, ScriptedServiceAnswersAndRecords) {
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    ui.QueueAnswer(IDNO);
+    EXPECT_EQ(AfxMessageBox("Replace it?", MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox("Delete?", MB_YESNO | MB_DEFBUTTON2), IDNO);  // default button
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[0].text, "Replace it?");
+    CFileDialogResult r;
+    EXPECT_FALSE(AfxGetUI()->FileDialog(CFileDialogRequest{}, r));
+}
+
+}  // namespace

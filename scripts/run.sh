@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts a program of the suite: scripts/run.sh [Wrenfield|Glossarist] [args...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh default
+program="${1:-Wrenfield}"
+shift || true
+if [ -x "build/bin/$program" ]; then
+  exec "build/bin/$program" "$@"
+fi
+echo "Built the libraries and their tests; the program '$program' is not there yet." >&2
+for p in Wrenfield Glossarist; do
+  [ -x "build/bin/$p" ] || echo "  not built yet: $p" >&2
+done
