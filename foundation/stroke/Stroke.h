@@ -15,7 +15,7 @@ public:
     CStroke& operator=(const CStroke&) = default;
     // The first four bytes are the key word as stored (byte 0 = bits 0-7).
     explicit CStroke(const unsigned char* pBytes);
-    // Parses steno text with SetString.
+    // Parses steno text with SetString; time stamp and elapsed 0.
     CStroke(const CString& text, short layout);
 
 #define TESS_STROKE_KEY(name, bit)                                 \
@@ -81,6 +81,68 @@ public:
     int IsRightBank(short layout, int vowelsAllowed, int minimum) const;
     int IsBothBanks(short layout, int vowelsAllowed, int leftMinimum, int rightMinimum) const;
 
+    // Text forms. Spaced: 24 columns, one per steno position. Compressed: the display form,
+    // "-" before the right-hand keys. Clipboard: as typed. RTF: the steno text of RTF/CRE
+    // files. Hex: key bytes 0-2 as six hexadecimal characters ("" without keys).
+    CString GetStrSpaced(short layout) const;
+    CString GetStrCompressed(short layout) const;
+    CString GetStrClipboard(short layout) const;
+    CString GetStrRtf(short layout) const;
+    CString GetStrHex() const;
+
+    // Parsers clear the key word and return 0 when the whole text was taken, else the position
+    // of the first problem: a repeated key gives its 0-based index, an unknown character its
+    // index plus one. Parsing runs to the end of the text either way.
+    int SetString(const CString& text, short layout);
+    int SetRtf(const CString& text, short layout);
+    // Letter chords of the Quaver abbreviation form, Normal key bits.
+    int SetQuaverString(const CString& text);
+    // Up to six hexadecimal characters, read as one number; bits 24-31 stay.
+    void SetStrHex(CString text);
+
+    // Steno backspace: drops the last character of the compressed form.
+    void RemoveLastChar(short layout);
+    // Every key of the text is pressed in this stroke.
+    BOOL GetLetters(CString text, short layout) const;
+    // Presses (on nonzero) or releases the keys of the text.
+    void SetLetters(CString text, int on, short layout);
+
+    // Writer packets. Sten8000: 3 bytes, steno order from S- with the number bar and the mark
+    // last. Stentura: 4 bytes of 6 bits, mark first. Flash and XScribe: key bytes as they are;
+    // Baron: key bytes reversed; Merit: 4 bytes, key bytes in bytes 1-3 with their bits reversed.
+    void SetSten8000(const unsigned char* packet);
+    void GetSten8000(unsigned char* out) const;
+    unsigned char GetSten8000Byte(int i) const;
+    void SetStentura(const unsigned char* packet);
+    void GetStentura(unsigned char* out) const;
+    void SetFlash(const unsigned char* packet);
+    void SetXScribe(const unsigned char* packet);
+    void SetBaron(const unsigned char* packet);
+    void SetMerit(const unsigned char* packet);
+
+    // The 8-byte steno-file record: key word, then time stamp, little-endian. ReadStn returns the
+    // bytes read; a short record (fewer than 8) leaves the stroke unchanged.
+    UINT ReadStn(CArchive& ar);
+    UINT ReadStn(CFile* pFile);
+    UINT ReadStn(IStream* pStream);
+    void WriteStn(CArchive& ar) const;
+    void WriteStn(CFile* pFile) const;
+    ULONG WriteStn(IStream* pStream) const;
+
+    // The stroke record of transcripts: key word and time stamp; records of version 221 carry
+    // the elapsed time too (loading only). For other versions the elapsed time is derived from
+    // previousTime, which is set to the loaded time stamp. Short reads and failed writes raise
+    // CArchiveException.
+    void Serialize(CArchive& ar, int nVersion, LONG& previousTime);
+    void Serialize(IStream* pStream, int nVersion, int bStoring, LONG& previousTime);
+    void SerializeElapsed(CArchive& ar);
+    void SerializeElapsed(IStream* pStream, int bStoring);
+
+    // One line "{\*\cxs steno}{\*\cxt hh:mm:ss}{\*\cxe elapsed}" and CR LF, in one write.
+    void WriteRtf(CFile* pFile, short layout) const;
+    // Elapsed milliseconds as hours:minutes:seconds:frames (33 ms a frame).
+    CString GetElapsedString() const;
+
     static constexpr UINT kKeyMask = 0x00FFFFFFu;
 
 private:
@@ -117,6 +179,26 @@ private:
     // Left and right counts of the bank tests; -1 when a vowel or asterisk rules the stroke out.
     int BankLeftCount(bool grandJean, int vowelsAllowed) const;
     int BankRightCount(bool grandJean, int vowelsAllowed) const;
+
+    CString GetStrSpacedNormal() const;
+    CString GetStrSpacedGrandJean() const;
+    CString GetStrSpacedGerman() const;
+    CString GetStrCompressedNormal() const;
+    CString GetStrCompressedGrandJean() const;
+    CString GetStrCompressedGerman() const;
+    CString GetStrClipboardNormal() const;
+    CString GetStrClipboardGrandJean() const;
+    CString GetStrClipboardGerman() const;
+    CString GetStrRtfNormal() const;
+    CString GetStrRtfGrandJean() const;
+    CString GetStrRtfGerman() const;
+    int SetStringNormal(const CString& text);
+    int SetStringGrandJean(const CString& text);
+    int SetStringGerman(const CString& text);
+    int SetRtfNormal(const CString& text);
+    int SetRtfGrandJean(const CString& text);
+    int SetRtfGerman(const CString& text);
+    CString GetRtfGroup(short layout) const;
 
     UINT m_keys = 0;
     CTime32 m_time;
