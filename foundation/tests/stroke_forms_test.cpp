@@ -220,6 +220,42 @@ TEST(StrokeForms, ParsersAndErrorPositions) {
     }
 }
 
+// The common error cases, parser by parser: a repeated key, an unknown character before and
+// after a key, parsing on past a problem, and the mark prefix.
+TEST(StrokeForms, CommonErrorCasesOfEveryParser) {
+    struct Parser {
+        short layout;
+        P parser;
+        UINT ss, s, st, mark;  // keys of "SS", of "XS" and "SX", of "SXT", of "!x,S"
+        int ssResult, markResult;
+    };
+    const Parser parsers[] = {
+        {kNormal, P::text, Bits({kS}), Bits({kS}), Bits({kS, kT}), Bits({kMark, kS}), 1, 0},
+        {kNormal, P::rtf, Bits({kS, kRS}), Bits({kS}), Bits({kS, kT}), Bits({kMark, kS}), 0, 0},
+        {kGerman, P::text, Bits({5}), Bits({5}), Bits({5, 3}), Bits({kMark, 5}), 1, 0},
+        {kGerman, P::rtf, Bits({5, 19}), Bits({5}), Bits({5, 3}), Bits({kMark, 5}), 0, 0},
+        {kGrandJean, P::text, Bits({5}), Bits({5}), Bits({5, 1}), Bits({5}), 1, 1},
+        {kGrandJean, P::rtf, Bits({5, 19}), Bits({5}), Bits({5, 1}), Bits({5}), 0, 1},
+        {kNormal, P::quaver, Bits({kS}), Bits({kS}), Bits({kS, kT}), Bits({kMark, kS}), 1, 0},
+    };
+    for (const Parser& p : parsers) {
+        SCOPED_TRACE(testing::Message() << "layout " << p.layout << " parser " << int(p.parser));
+        const ParseCase cases[] = {
+            {p.layout, p.parser, "SS", p.ssResult, p.ss},
+            {p.layout, p.parser, "XS", 1, p.s},
+            {p.layout, p.parser, "xs", 1, p.s},
+            {p.layout, p.parser, "SX", 2, p.s},
+            {p.layout, p.parser, "SXT", 2, p.st},
+            {p.layout, p.parser, "!x,S", p.markResult, p.mark},
+        };
+        for (const ParseCase& c : cases) {
+            CStroke s;
+            EXPECT_EQ(RunParser(s, c), c.result) << c.text;
+            EXPECT_EQ(s.GetUINT(), c.keys) << c.text << " " << std::hex << s.GetUINT();
+        }
+    }
+}
+
 TEST(StrokeForms, WrittenFormsParseBackToTheSameKeys) {
     std::mt19937 rng(1102);
     for (int i = 0; i < 20000; ++i) {
