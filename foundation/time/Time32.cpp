@@ -1,11 +1,20 @@
 #include "time/Time32.h"
 
+#include <clocale>
+#include <locale.h>
+
 namespace {
+
+// Texts come out the same whatever the user's locale (names of days and months in English).
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
 
 CString FormatTm(const struct tm* ptm, const char* pszFormat) {
     if (!ptm || !pszFormat) return CString();
     char buf[128];
-    const std::size_t n = strftime(buf, sizeof buf, pszFormat, ptm);
+    const std::size_t n = strftime_l(buf, sizeof buf, pszFormat, ptm, CLocale());
     return n == 0 ? CString() : CString(buf, static_cast<int>(n));
 }
 
