@@ -24,7 +24,7 @@ CSteno::CSteno(const CString& text, short layout) { SetString(text, layout); }
 
 CSteno::CSteno(int nSize, int nGrowBy) { m_strokes.SetSize(nSize, nGrowBy); }
 
-bool CSteno::operator!=(CSteno other) const {
+bool CSteno::operator!=(const CSteno& other) const {
     if (GetStrokeCount() != other.GetStrokeCount()) return true;
     for (int i = GetStrokeCount() - 1; i >= 0; --i)
         if (m_strokes[i].GetUINT() != other.m_strokes[i].GetUINT()) return true;

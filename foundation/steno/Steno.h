@@ -14,8 +14,8 @@ public:
     CSteno(int nSize, int nGrowBy);
 
     // Different stroke counts or any different key word (time stamps and elapsed times ignored).
-    bool operator!=(CSteno other) const;
-    bool operator==(CSteno other) const { return !(*this != other); }
+    bool operator!=(const CSteno& other) const;
+    bool operator==(const CSteno& other) const { return !(*this != other); }
 
     // Out-of-range indexes raise CInvalidArgException.
     CStroke& operator[](int nIndex) { return m_strokes[nIndex]; }
