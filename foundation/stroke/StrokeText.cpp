@@ -29,6 +29,12 @@ void AppendLetters(CString& s, UINT keys, const char* table, int first, int last
         if (Pressed(keys, pos)) s += table[pos];
 }
 
+// Index of c in set, -1 when it is not there.
+int IndexIn(const char* set, char c) {
+    const char* p = c ? std::strchr(set, c) : nullptr;
+    return p ? static_cast<int>(p - set) : -1;
+}
+
 constexpr UINT Mask(std::initializer_list<int> bits) {
     UINT m = 0;
     for (int b : bits) m |= 1u << b;
@@ -112,13 +118,15 @@ int ParseNormal(const CString& text, Form form, UINT& keys) {
             p.Press(6, i, false);
             p.Press(bit, i);
             if (movesRight && !(rtf && c == '7')) p.right = true;
-        } else if (c == 'H' || c == 'K' || c == 'W') {
-            p.Press(c == 'H' ? 0 : c == 'K' ? 3 : 1, i);
-        } else if (const char* v = std::strchr("AO*EU", c); v && c) {
-            p.Press(14 - static_cast<int>(v - "AO*EU"), i);
+        } else if (const int left = IndexIn("HKW", c); left >= 0) {
+            static const int bits[] = {0, 3, 1};
+            p.Press(bits[left], i);
+        } else if (const int vowel = IndexIn("AO*EU", c); vowel >= 0) {
+            p.Press(14 - vowel, i);
             p.right = true;
-        } else if (c == 'F' || c == 'B' || c == 'L' || c == 'G' || c == 'D' || c == 'Z') {
-            p.Press(c == 'F' ? 9 : c == 'B' ? 22 : c == 'L' ? 21 : c == 'G' ? 20 : c == 'D' ? 17 : 16, i);
+        } else if (const int right = IndexIn("FBLGDZ", c); right >= 0) {
+            static const int bits[] = {9, 22, 21, 20, 17, 16};
+            p.Press(bits[right], i);
             p.right = true;
         } else if (c == 'R') {
             p.Press(p.right ? 8 : 15, i);
@@ -186,13 +194,12 @@ int ParseGerman(const CString& text, Form form, UINT& keys) {
             }
         } else if (c == 'L') {
             p.Press(p.right ? 8 : 15, i);
-        } else if (c == 'A' || c == 'U' || c == '*' || c == 'O' || c == 'I' || c == 'M' || c == 'E' || c == 'N' ||
-                   c == 'Z') {
-            p.Press(c == 'A' ? 14 : c == 'U' ? 13 : c == '*' ? 12 : c == 'O' ? 11 : c == 'I' ? 10 : c == 'M' ? 23
-                    : c == 'E' ? 16 : 17, i);
+        } else if (const int right = IndexIn("AU*OIMENZ", c); right >= 0) {
+            static const int bits[] = {14, 13, 12, 11, 10, 23, 16, 17, 17};
+            p.Press(bits[right], i);
             p.right = true;
-        } else if (c == 'F' || c == 'H' || c == 'K' || c == 'P' || c == 'W') {
-            // no German key
+        } else if (IndexIn("FHKPW", c) >= 0) {
+            // letters without a German key are taken and ignored
         } else if (c == '-') {
             p.right = true;
         } else {
@@ -227,12 +234,12 @@ int ParseGrandJean(const CString& text, Form form, UINT& keys) {
         if (two) {
             const bool left = !p.right && !(rtf && p.Has(two->blockers));
             p.Press(left ? two->left : two->right, i);
-        } else if (const char* one = std::strchr("*FKMPRT", c); one && c) {
+        } else if (const int one = IndexIn("*FKMPRT", c); one >= 0) {
             static const int bits[] = {15, 0, 4, 2, 3, 14, 1};
-            p.Press(bits[one - "*FKMPRT"], i);
-        } else if (const char* r = std::strchr("ACDEIOUY", c); r && c) {
+            p.Press(bits[one], i);
+        } else if (const int right = IndexIn("ACDEIOUY", c); right >= 0) {
             static const int bits[] = {8, 17, 18, 9, 22, 10, 23, 11};
-            p.Press(bits[r - "ACDEIOUY"], i);
+            p.Press(bits[right], i);
             p.right = true;
         } else if (c == '-') {
             p.right = true;
