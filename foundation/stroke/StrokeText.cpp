@@ -1,0 +1,524 @@
+// Text forms of a stroke and their parsers.
+#include "stroke/Stroke.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// Letters by steno position (0 mark, 1 number bar, 2-23 the keys in steno order).
+const char kNormal[] = "@#STKPWHRAO*EUFRPBLGTSDZ";
+const char kNormalNumbers[] = "@#12K3W4R50*EU6R7B8G9SDZ";
+const char kGerman[] = "@#SBTGDRLAU*OIRLMBGDSTNE";
+const char kGermanNumbers[] = "@#12T3D4L5U*OI6L7B8D9TNE";
+const char kGrandJean[] = "@ SKPMTF*RNLYOEAUILNSDC ";
+
+// Bytes 0, 1 and 2 read from their most significant bit give the keys in steno order.
+constexpr int BitOf(int pos) { return (pos / 8) * 8 + 7 - pos % 8; }
+
+bool Pressed(UINT keys, int pos) { return (keys >> BitOf(pos)) & 1u; }
+
+bool AnyPressed(UINT keys, int first, int last) {
+    for (int pos = first; pos <= last; ++pos)
+        if (Pressed(keys, pos)) return true;
+    return false;
+}
+
+void AppendLetters(CString& s, UINT keys, const char* table, int first, int last) {
+    for (int pos = first; pos <= last; ++pos)
+        if (Pressed(keys, pos)) s += table[pos];
+}
+
+// Index of c in set, -1 when it is not there.
+int IndexIn(const char* set, char c) {
+    const char* p = c ? std::strchr(set, c) : nullptr;
+    return p ? static_cast<int>(p - set) : -1;
+}
+
+constexpr UINT Mask(std::initializer_list<int> bits) {
+    UINT m = 0;
+    for (int b : bits) m |= 1u << b;
+    return m;
+}
+
+// State of one stroke parse: the keys so far, the side and the first problem.
+class Parse {
+public:
+    explicit Parse(const CString& text) : m_text(text) {}
+
+    int Length() const { return m_text.GetLength(); }
+    char At(int i) const { return AfxAsciiUpper(m_text.GetAt(i)); }
+
+    // Presses a key; with the repeat test a key that is already down is a problem at index i.
+    void Press(int bit, int i, bool repeatTest = true) {
+        const UINT m = 1u << bit;
+        if (repeatTest && (keys & m)) Problem(i);
+        keys |= m;
+    }
+    void Unknown(int i) { Problem(i + 1); }
+    bool Has(UINT mask) const { return (keys & mask) != 0; }
+    // The mark prefix: "!" presses the mark and skips up to and including the next ",".
+    int SkipMarkPrefix(int i) {
+        Press(7, i, false);
+        const int comma = m_text.Find(',', i + 1);
+        return comma < 0 ? Length() : comma + 1;
+    }
+
+    UINT keys = 0;
+    bool right = false;
+    int result = 0;
+
+private:
+    void Problem(int position) {
+        if (!m_found) {
+            result = position;
+            m_found = true;
+        }
+    }
+    const CString& m_text;
+    bool m_found = false;
+};
+
+// Numerals of the Normal and German parsers: the number bar and one key.
+bool NumeralKey(char c, int& bit, bool& movesRight) {
+    static const struct {
+        char c;
+        int bit;
+        bool right;
+    } numerals[] = {
+        {'1', 5, false}, {'2', 4, false}, {'3', 2, false}, {'4', 0, false}, {'5', 14, true},
+        {'0', 13, true}, {'6', 9, true},  {'7', 23, true}, {'8', 21, true}, {'9', 19, true},
+    };
+    for (const auto& n : numerals)
+        if (n.c == c) {
+            bit = n.bit;
+            movesRight = n.right;
+            return true;
+        }
+    return false;
+}
+
+enum class Form { text, rtf };
+
+int ParseNormal(const CString& text, Form form, UINT& keys) {
+    Parse p(text);
+    const bool rtf = form == Form::rtf;
+    for (int i = 0; i < p.Length(); ++i) {
+        if (!rtf && i >= 15) p.right = true;
+        const char c = p.At(i);
+        int bit;
+        bool movesRight;
+        if (c == '!') {
+            i = p.SkipMarkPrefix(i) - 1;
+        } else if (c == '@') {
+            p.Press(7, i);
+        } else if (c == '#') {
+            p.Press(6, i, !rtf);
+        } else if (NumeralKey(c, bit, movesRight)) {
+            p.Press(6, i, false);
+            p.Press(bit, i);
+            if (movesRight && !(rtf && c == '7')) p.right = true;
+        } else if (const int left = IndexIn("HKW", c); left >= 0) {
+            static const int bits[] = {0, 3, 1};
+            p.Press(bits[left], i);
+        } else if (const int vowel = IndexIn("AO*EU", c); vowel >= 0) {
+            p.Press(14 - vowel, i);
+            p.right = true;
+        } else if (const int right = IndexIn("FBLGDZ", c); right >= 0) {
+            static const int bits[] = {9, 22, 21, 20, 17, 16};
+            p.Press(bits[right], i);
+            p.right = true;
+        } else if (c == 'R') {
+            p.Press(p.right ? 8 : 15, i);
+            if (rtf) p.right = true;
+        } else if (c == 'S') {
+            const bool left = !p.right && !(rtf && p.Has(Mask({15, 5, 4, 3, 2, 1, 0})));
+            p.Press(left ? 5 : 18, i);
+        } else if (c == 'T') {
+            const bool left = !p.right && !(rtf && p.Has(Mask({15, 4, 3, 2, 1, 0})));
+            p.Press(left ? 4 : 19, i);
+        } else if (c == 'P') {
+            const bool left = !p.right && !(rtf && p.Has(Mask({15, 2, 1, 0})));
+            p.Press(left ? 2 : 23, i);
+        } else if (c == '-') {
+            p.right = true;
+        } else {
+            p.Unknown(i);
+        }
+    }
+    keys = p.keys;
+    return p.result;
+}
+
+int ParseGerman(const CString& text, Form form, UINT& keys) {
+    Parse p(text);
+    const bool rtf = form == Form::rtf;
+    struct TwoSided {
+        char c;
+        int left, right;
+        UINT blockers;  // RTF: keys after the left one in steno order
+    };
+    static const TwoSided twoSided[] = {
+        {'B', 4, 22, Mask({15, 0, 1, 2, 3, 4})}, {'D', 1, 20, Mask({15, 0})},
+        {'G', 2, 21, Mask({15, 0, 1})},          {'S', 5, 19, Mask({15, 0, 1, 2, 3, 4, 5})},
+        {'T', 3, 18, Mask({15, 0, 1, 2, 3})},
+    };
+    for (int i = 0; i < p.Length(); ++i) {
+        if (!rtf && i >= 15) p.right = true;
+        const char c = p.At(i);
+        int bit;
+        bool movesRight;
+        const TwoSided* two = nullptr;
+        for (const TwoSided& t : twoSided)
+            if (t.c == c) two = &t;
+        if (c == '!') {
+            i = p.SkipMarkPrefix(i) - 1;
+        } else if (c == '@') {
+            p.Press(7, i);
+        } else if (c == '#') {
+            p.Press(6, i, !rtf);
+        } else if (NumeralKey(c, bit, movesRight)) {
+            p.Press(6, i, false);
+            p.Press(bit, i);
+            if (movesRight) p.right = true;
+        } else if (two) {
+            const bool left = !p.right && !(rtf && p.Has(two->blockers));
+            p.Press(left ? two->left : two->right, i);
+        } else if (c == 'R') {
+            if (!rtf) {
+                p.Press(p.right ? 9 : 0, i);
+            } else {
+                const bool afterL = p.Has(Mask({15}));
+                p.Press(!p.right && !afterL ? 0 : 9, i);
+                if (afterL) p.right = true;
+            }
+        } else if (c == 'L') {
+            p.Press(p.right ? 8 : 15, i);
+        } else if (const int right = IndexIn("AU*OIMENZ", c); right >= 0) {
+            static const int bits[] = {14, 13, 12, 11, 10, 23, 16, 17, 17};
+            p.Press(bits[right], i);
+            p.right = true;
+        } else if (IndexIn("FHKPW", c) >= 0) {
+            // letters without a German key are taken and ignored
+        } else if (c == '-') {
+            p.right = true;
+        } else {
+            p.Unknown(i);
+        }
+    }
+    keys = p.keys;
+    return p.result;
+}
+
+// GrandJean. The RTF parser reads what GetStrRtfGrandJean writes: a two-sided letter is its
+// left key only while no left key after it in steno order is down, and a blank on the right
+// is the position-23 key.
+int ParseGrandJean(const CString& text, Form form, UINT& keys) {
+    Parse p(text);
+    const bool rtf = form == Form::rtf;
+    struct TwoSided {
+        char c;
+        int left, right;
+        UINT blockers;
+    };
+    static const TwoSided twoSided[] = {
+        {'L', 12, 21, Mask({12})},
+        {'N', 13, 20, Mask({13, 12})},
+        {'S', 5, 19, Mask({5, 4, 3, 2, 1, 0, 15, 14, 13, 12})},
+    };
+    for (int i = 0; i < p.Length(); ++i) {
+        const char c = p.At(i);
+        const TwoSided* two = nullptr;
+        for (const TwoSided& t : twoSided)
+            if (t.c == c) two = &t;
+        if (two) {
+            const bool left = !p.right && !(rtf && p.Has(two->blockers));
+            p.Press(left ? two->left : two->right, i);
+        } else if (const int one = IndexIn("*FKMPRT", c); one >= 0) {
+            static const int bits[] = {15, 0, 4, 2, 3, 14, 1};
+            p.Press(bits[one], i);
+        } else if (const int right = IndexIn("ACDEIOUY", c); right >= 0) {
+            static const int bits[] = {8, 17, 18, 9, 22, 10, 23, 11};
+            p.Press(bits[right], i);
+            p.right = true;
+        } else if (c == '-') {
+            p.right = true;
+        } else if (rtf && c == ' ' && p.right) {
+            p.Press(16, i);
+        } else {
+            p.Unknown(i);
+        }
+    }
+    keys = p.keys;
+    return p.result;
+}
+
+struct Chord {
+    UINT left, right;  // keys pressed on each side
+    int leftTest, rightTest;  // the key of the repeat test
+    bool movesRight;
+};
+
+bool QuaverChord(char c, Chord& chord) {
+    constexpr int S = 5, T = 4, K = 3, P = 2, W = 1, H = 0, R = 15, A = 14, O = 13, Star = 12, E = 11, U = 10;
+    constexpr int rF = 9, rR = 8, rP = 23, rB = 22, rL = 21, rG = 20, rT = 19, rS = 18, rD = 17, rZ = 16;
+    auto same = [](std::initializer_list<int> bits, int test, bool moves) {
+        return Chord{Mask(bits), Mask(bits), test, test, moves};
+    };
+    auto sides = [](std::initializer_list<int> l, int lt, std::initializer_list<int> r, int rt) {
+        return Chord{Mask(l), Mask(r), lt, rt, false};
+    };
+    switch (c) {
+    case '@': chord = same({7}, 7, false); return true;
+    case '#': chord = same({6}, 6, false); return true;
+    case '*': chord = same({Star}, Star, false); return true;
+    case '1': chord = same({S}, S, false); return true;
+    case '2': chord = same({T}, T, false); return true;
+    case '3': chord = same({P}, P, false); return true;
+    case '4': case 'H': chord = same({H}, H, false); return true;
+    case 'W': chord = same({W}, W, false); return true;
+    case 'Q': chord = same({K, W}, W, false); return true;
+    case 'V': chord = same({S, R}, R, false); return true;
+    case 'Y': chord = same({K, W, R}, R, false); return true;
+    case '5': case 'A': chord = same({A}, A, true); return true;
+    case '0': case 'O': chord = same({O}, O, true); return true;
+    case 'E': chord = same({E}, E, true); return true;
+    case 'U': chord = same({U}, U, true); return true;
+    case 'Z': chord = same({rZ}, rZ, true); return true;
+    case 'I': chord = same({E, U}, U, true); return true;
+    case '7': chord = same({rP}, rP, true); return true;
+    case '9': chord = same({rT}, rT, true); return true;
+    case '6': case 'F': chord = sides({T, P}, P, {rF}, rF); return true;
+    case '8': case 'L': chord = sides({H, R}, R, {rL}, rL); return true;
+    case 'B': chord = sides({P, W}, W, {rB}, rB); return true;
+    case 'D': chord = sides({T, K}, K, {rD}, rD); return true;
+    case 'G': chord = sides({T, K, P, W}, W, {rG}, rG); return true;
+    case 'J': chord = sides({S, K, W, R}, R, {rP, rB, rL, rG}, rG); return true;
+    case 'K': chord = sides({K}, K, {rB, rG}, rG); return true;
+    case 'M': chord = sides({P, H}, H, {rP, rL}, rL); return true;
+    case 'N': chord = sides({T, P, H}, H, {rP, rB}, rB); return true;
+    case 'P': chord = sides({P}, P, {rP}, rP); return true;
+    case 'R': chord = sides({R}, R, {rR}, rR); return true;
+    case 'S': chord = sides({S}, S, {rS}, rS); return true;
+    case 'T': chord = sides({T}, T, {rT}, rT); return true;
+    default: return false;
+    }
+}
+
+int ParseQuaver(const CString& text, UINT& keys) {
+    Parse p(text);
+    for (int i = 0; i < p.Length(); ++i) {
+        const char c = p.At(i);
+        Chord chord;
+        if (c == '!') {
+            i = p.SkipMarkPrefix(i) - 1;
+        } else if (c == '-') {
+            p.right = true;
+        } else if (QuaverChord(c, chord)) {
+            const UINT m = p.right ? chord.right : chord.left;
+            const int test = p.right ? chord.rightTest : chord.leftTest;
+            p.Press(test, i);
+            p.keys |= m;
+            if (chord.movesRight) p.right = true;
+        } else {
+            p.Unknown(i);
+        }
+    }
+    keys = p.keys;
+    return p.result;
+}
+
+}  // namespace
+
+CStroke::CStroke(const CString& text, short layout) { SetString(text, layout); }
+
+// --- Spaced form ----------------------------------------------------------------------------
+
+CString CStroke::GetStrSpaced(short layout) const {
+    if (IsGrandJean(layout)) return GetStrSpacedGrandJean();
+    if (IsGerman(layout)) return GetStrSpacedGerman();
+    return GetStrSpacedNormal();
+}
+
+CString CStroke::GetStrSpacedNormal() const {
+    const char* table = GetNumberBar() ? kNormalNumbers : kNormal;
+    CString s(' ', 24);
+    for (int pos = 0; pos < 24; ++pos)
+        if (Pressed(m_keys, pos)) s.SetAt(pos, table[pos]);
+    return s;
+}
+
+CString CStroke::GetStrSpacedGerman() const {
+    const char* table = GetNumberBar() ? kGermanNumbers : kGerman;
+    CString s(' ', 24);
+    for (int pos = 0; pos < 24; ++pos)
+        if (Pressed(m_keys, pos)) s.SetAt(pos, table[pos]);
+    return s;
+}
+
+CString CStroke::GetStrSpacedGrandJean() const {
+    CString s(' ', 24);
+    for (int pos = 0; pos < 23; ++pos)
+        if (pos != 1 && Pressed(m_keys, pos)) s.SetAt(pos, kGrandJean[pos]);
+    return s;
+}
+
+// --- Compressed, clipboard and RTF forms ----------------------------------------------------
+
+namespace {
+
+// Mark, number bar and the left keys (positions 2-11) of the Normal and German forms.
+CString LeftPart(UINT keys, const char* letters, const char* numbers, const char* mark) {
+    CString s;
+    if (Pressed(keys, 0)) s += mark;
+    const bool numberBar = Pressed(keys, 1);
+    if (numberBar) s += '#';
+    AppendLetters(s, keys, numberBar ? numbers : letters, 2, 11);
+    return s;
+}
+
+CString Compressed(UINT keys, const char* letters, const char* numbers, const char* mark) {
+    CString s = LeftPart(keys, letters, numbers, mark);
+    if (AnyPressed(keys, 12, 23)) {
+        s += '-';
+        AppendLetters(s, keys, Pressed(keys, 1) ? numbers : letters, 12, 23);
+    }
+    return s;
+}
+
+CString Clipboard(UINT keys, const char* letters, const char* numbers) {
+    CString s = LeftPart(keys, letters, numbers, "@");
+    const bool vowelOrStar = (keys & Mask({10, 11, 12, 13, 14})) != 0;
+    if (AnyPressed(keys, 12, 23)) {
+        if (!vowelOrStar) s += '-';
+        AppendLetters(s, keys, Pressed(keys, 1) ? numbers : letters, 12, 23);
+    } else if ((keys & Mask({12, 13, 14})) == 0) {
+        s += '-';
+    }
+    return s;
+}
+
+}  // namespace
+
+CString CStroke::GetStrCompressed(short layout) const {
+    if (IsGrandJean(layout)) return GetStrCompressedGrandJean();
+    if (IsGerman(layout)) return GetStrCompressedGerman();
+    return GetStrCompressedNormal();
+}
+
+CString CStroke::GetStrCompressedNormal() const { return Compressed(m_keys, kNormal, kNormalNumbers, "@"); }
+CString CStroke::GetStrCompressedGerman() const { return Compressed(m_keys, kGerman, kGermanNumbers, "@"); }
+
+CString CStroke::GetStrCompressedGrandJean() const {
+    CString s;
+    if (GetMark()) s += '@';
+    AppendLetters(s, m_keys, kGrandJean, 2, 12);
+    if (AnyPressed(m_keys, 13, 23)) {
+        s += '-';
+        AppendLetters(s, m_keys, kGrandJean, 13, 22);
+        if (Pressed(m_keys, 23)) s += ' ';
+    }
+    return s;
+}
+
+CString CStroke::GetStrClipboard(short layout) const {
+    if (IsGrandJean(layout)) return GetStrClipboardGrandJean();
+    if (IsGerman(layout)) return GetStrClipboardGerman();
+    return GetStrClipboardNormal();
+}
+
+CString CStroke::GetStrClipboardNormal() const { return Clipboard(m_keys, kNormal, kNormalNumbers); }
+CString CStroke::GetStrClipboardGerman() const { return Clipboard(m_keys, kGerman, kGermanNumbers); }
+CString CStroke::GetStrClipboardGrandJean() const { return GetStrCompressedGrandJean(); }
+
+CString CStroke::GetStrRtf(short layout) const {
+    if (IsGrandJean(layout)) return GetStrRtfGrandJean();
+    if (IsGerman(layout)) return GetStrRtfGerman();
+    return GetStrRtfNormal();
+}
+
+CString CStroke::GetStrRtfNormal() const { return Compressed(m_keys, kNormal, kNormalNumbers, "!,"); }
+CString CStroke::GetStrRtfGerman() const { return Compressed(m_keys, kGerman, kGermanNumbers, "!,"); }
+
+CString CStroke::GetStrRtfGrandJean() const {
+    CString s;
+    AppendLetters(s, m_keys, kGrandJean, 2, 11);
+    if (AnyPressed(m_keys, 12, 23)) {
+        s += '-';
+        AppendLetters(s, m_keys, kGrandJean, 12, 22);
+        if (Pressed(m_keys, 23)) s += ' ';
+    }
+    return s;
+}
+
+// --- Hex form -------------------------------------------------------------------------------
+
+CString CStroke::GetStrHex() const {
+    if (IsEmpty()) return CString();
+    CString s;
+    s.Format("%02X%02X%02X", m_keys & 0xFFu, (m_keys >> 8) & 0xFFu, (m_keys >> 16) & 0xFFu);
+    return s;
+}
+
+void CStroke::SetStrHex(CString text) {
+    UINT n = 0;
+    for (int i = 0; i < text.GetLength() && i < 6; ++i) {
+        const char c = text.GetAt(i);
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            break;
+        n = (n << 4) | static_cast<UINT>(digit);
+    }
+    m_keys = (m_keys & 0xFF000000u) | ((n >> 16) & 0xFFu) | (((n >> 8) & 0xFFu) << 8) | ((n & 0xFFu) << 16);
+}
+
+// --- Parsers --------------------------------------------------------------------------------
+
+int CStroke::SetString(const CString& text, short layout) {
+    if (IsGrandJean(layout)) return SetStringGrandJean(text);
+    if (IsGerman(layout)) return SetStringGerman(text);
+    return SetStringNormal(text);
+}
+
+int CStroke::SetStringNormal(const CString& text) { return ParseNormal(text, Form::text, m_keys); }
+int CStroke::SetStringGerman(const CString& text) { return ParseGerman(text, Form::text, m_keys); }
+int CStroke::SetStringGrandJean(const CString& text) { return ParseGrandJean(text, Form::text, m_keys); }
+
+int CStroke::SetRtf(const CString& text, short layout) {
+    if (IsGrandJean(layout)) return SetRtfGrandJean(text);
+    if (IsGerman(layout)) return SetRtfGerman(text);
+    return SetRtfNormal(text);
+}
+
+int CStroke::SetRtfNormal(const CString& text) { return ParseNormal(text, Form::rtf, m_keys); }
+int CStroke::SetRtfGerman(const CString& text) { return ParseGerman(text, Form::rtf, m_keys); }
+int CStroke::SetRtfGrandJean(const CString& text) { return ParseGrandJean(text, Form::rtf, m_keys); }
+
+int CStroke::SetQuaverString(const CString& text) { return ParseQuaver(text, m_keys); }
+
+// --- Editing by letters ---------------------------------------------------------------------
+
+void CStroke::RemoveLastChar(short layout) {
+    CString text = GetStrCompressed(layout);
+    if (!text.IsEmpty()) text.Truncate(text.GetLength() - 1);
+    SetString(text, layout);
+}
+
+BOOL CStroke::GetLetters(CString text, short layout) const {
+    CStroke letters;
+    letters.SetString(text, layout);
+    return ContainsPartial(letters);
+}
+
+void CStroke::SetLetters(CString text, int on, short layout) {
+    CStroke letters;
+    letters.SetString(text, layout);
+    const UINT m = letters.m_keys & kKeyMask;
+    m_keys = on ? (m_keys | m) : (m_keys & ~m);
+}
