@@ -64,7 +64,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytes) {
 
     // Read back through a new handle after the file was written and parsed again.
     std::string text = tesstest::ReadFile(m_path);
-    tesstest::WriteFile(m_path, text + "\r\n");  // a new file state: the next call reads it again
+    tesstest::WriteFile(m_path, text + "\r\n");  // other bytes: the next call parses the file again
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\maker\\PROG", 0, KEY_READ, &h));
     for (const auto& c : cases) {
         DWORD type = 0, size = 0;
@@ -365,6 +365,50 @@ TEST_F(RegistryTest, UnreadableFileIsNeverReplaced) {
     fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\U]\r\n\"A\"=\"1\"\r\n", tesstest::ReadFile(m_path));
     EXPECT_FALSE(ui.Messages().empty());
+}
+
+
+// Whatever the bytes, reading gives a store or defaults, never a crash or a hang.
+TEST_F(RegistryTest, HostileFilesReadSafely) {
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    const std::string good =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\H]\r\n\"A\"=\"x\"\r\n\"B\"=hex:01,02,\\\r\n  03\r\n"
+        "\"C\"=dword:00000001\r\n\"D\"=hex(7):61,00,00\r\n; note \\\r\n[HKEY_CURRENT_USER\\Software\\H\\S]\r\n";
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + static_cast<int>(next() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % bytes.size();
+            switch (next() % 3) {
+            case 0: bytes[at] = static_cast<char>(next() & 0xFF); break;
+            case 1: bytes.erase(at, 1 + next() % 5); break;
+            default: bytes.insert(at, 1, "\\\"[]=,:@\n\r\0"[next() % 12]); break;
+            }
+            if (bytes.empty()) bytes = "x";
+        }
+        tesstest::WriteFile(m_path, bytes);
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\H", 0, KEY_READ, &h) == ERROR_SUCCESS) {
+            char name[64];
+            BYTE data[64];
+            for (DWORD i = 0;; ++i) {
+                DWORD cch = sizeof name, cb = sizeof data, type = 0;
+                const LONG rc = RegEnumValue(h, i, name, &cch, nullptr, &type, data, &cb);
+                if (rc == ERROR_NO_MORE_ITEMS) break;
+                ASSERT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) << rc;
+            }
+            RegCloseKey(h);
+        }
+    }
+    // The unchanged text reads cleanly, the comment's trailing "\" included.
+    tesstest::WriteFile(m_path, good);
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\H\\S", 0, KEY_READ, &h));
+    RegCloseKey(h);
+    EXPECT_FALSE(AfxRegGetStatus().bDamaged);
 }
 
 }  // namespace
