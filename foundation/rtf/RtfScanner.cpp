@@ -166,24 +166,43 @@ public:
             const char* w = CRtfScanner::m_pTokenTbl[i];
             const int n = static_cast<int>(std::strlen(w));
             m_len[i] = static_cast<unsigned char>(n);
-            unsigned h = Hash(w, n) & kMask;
+            unsigned h = Mix(HashOf(w, n)) & kMask;
             while (m_slot[h] >= 0)
                 h = (h + 1) & kMask;
             m_slot[h] = static_cast<short>(i);
         }
     }
 
-    int Find(const char* p, int n) const
+    static constexpr unsigned kSeed = 2166136261u;
+    static unsigned Step(unsigned h, unsigned char c) { return (h ^ c) * 16777619u; }
+    static unsigned HashOf(const char* p, int n)
+    {
+        unsigned h = kSeed;
+        for (int i = 0; i < n; ++i)
+            h = Step(h, static_cast<unsigned char>(p[i]));
+        return h;
+    }
+
+    int Find(const char* p, int n) const { return FindHashed(p, n, HashOf(p, n)); }
+
+    // nHash: HashOf(p, n), which the scanner builds while it reads the word.
+    int FindHashed(const char* p, int n, unsigned nHash) const
     {
         if (n <= 0 || n > 255)
             return -1;
-        unsigned h = Hash(p, n) & kMask;
+        unsigned h = Mix(nHash) & kMask;
         for (;;) {
             const int i = m_slot[h];
             if (i < 0)
                 return -1;
-            if (m_len[i] == n && std::memcmp(CRtfScanner::m_pTokenTbl[i], p, static_cast<size_t>(n)) == 0)
-                return i;
+            if (m_len[i] == n) {
+                const char* w = CRtfScanner::m_pTokenTbl[i];
+                int k = 0;
+                while (k < n && w[k] == p[k])
+                    ++k;
+                if (k == n)
+                    return i;
+            }
             h = (h + 1) & kMask;
         }
     }
@@ -192,15 +211,7 @@ private:
     static constexpr unsigned kSlots = 4096;
     static constexpr unsigned kMask = kSlots - 1;
 
-    static unsigned Hash(const char* p, int n)
-    {
-        unsigned h = 2166136261u;
-        for (int i = 0; i < n; ++i) {
-            h ^= static_cast<unsigned char>(p[i]);
-            h *= 16777619u;
-        }
-        return h ^ (h >> 15);
-    }
+    static unsigned Mix(unsigned h) { return h ^ (h >> 15); }
 
     short m_slot[kSlots];
     unsigned char m_len[kTableSize];
@@ -537,12 +548,18 @@ void CRtfScanner::SkipRestOfWord()
 
 long CRtfScanner::ReadTokenFromFile(CRtfToken* pToken)
 {
-    pToken->Reset(m_nCharsRead);
+    pToken->m_nLength = 0;
+    pToken->m_nId = RTFTOKEN_END;
+    pToken->m_nNumParm = RTF_NO_PARAM;
+    pToken->m_nStreamOffset = m_nCharsRead;
+    pToken->m_bSplit = false;
     char* const buf = pToken->m_pBuffer;
     const int cap = pToken->m_nCapacity;
     int len = 0;
     int st = stStart;
     int nEsc = 0;  // where the backslash of a pending escape stands in the buffer
+    unsigned nWordHash = 0;  // hash of the control word read so far
+    m_nWordLen = -1;
 
     auto putBackEscape = [&](int c) {
         // Unfinished "\'" escape: the character that broke it and the escape go back to the
@@ -647,8 +664,19 @@ long CRtfScanner::ReadTokenFromFile(CRtfToken* pToken)
             case kLower:
             case kHexLower:
                 buf[len++] = ch;
+                nWordHash = CWordIndex::Step(nWordHash, static_cast<unsigned char>(c));
+                while (len < cap && m_nPutBack == 0 && m_nBufPos < m_nBufLen) {
+                    const unsigned char n = m_pReadBuf[m_nBufPos];
+                    if (n < 'a' || n > 'z')
+                        break;
+                    buf[len++] = static_cast<char>(n);
+                    nWordHash = CWordIndex::Step(nWordHash, n);
+                    ++m_nBufPos;
+                    ++m_nCharsRead;
+                }
                 break;
             case kDash:
+                m_nWordLen = len;
                 buf[len++] = ch;
                 st = stWordDash;
                 break;
@@ -657,6 +685,7 @@ long CRtfScanner::ReadTokenFromFile(CRtfToken* pToken)
                     PutBackChar(c);  // the time that follows "\cxt" is text
                     bDone = true;
                 } else {
+                    m_nWordLen = len;
                     buf[len++] = ch;
                     st = stParam;
                 }
@@ -695,6 +724,7 @@ long CRtfScanner::ReadTokenFromFile(CRtfToken* pToken)
             case kHexLower:
             case kLower:
                 buf[len++] = ch;
+                nWordHash = CWordIndex::Step(CWordIndex::Step(CWordIndex::kSeed, '\\'), static_cast<unsigned char>(c));
                 st = stWord;
                 break;
             case kBackslash:
@@ -780,6 +810,9 @@ long CRtfScanner::ReadTokenFromFile(CRtfToken* pToken)
     }
     pToken->m_nLength = len;
     m_nState = st;
+    if (st == stWord)
+        m_nWordLen = len;
+    m_nWordHash = nWordHash;
     SetTokenType(pToken);
     return 0;
 }
@@ -805,8 +838,13 @@ void CRtfScanner::SetTokenType(CRtfToken* pToken)
     }
     case stWord:
     case stParam: {
-        const int n = pToken->GetCtrlWordLength();
-        const int i = n <= CRtfToken::kMaxCtrlWord ? FindTableWord(pToken->m_pBuffer, n) : -1;
+        // The word's length and hash come from the reading of this token when it set them.
+        const bool bKnown = m_nWordLen >= 0;
+        const int n = bKnown ? m_nWordLen : pToken->GetCtrlWordLength();
+        int i = -1;
+        if (n <= CRtfToken::kMaxCtrlWord)
+            i = bKnown ? WordIndex().FindHashed(pToken->m_pBuffer, n, m_nWordHash)
+                       : FindTableWord(pToken->m_pBuffer, n);
         id = i >= 0 ? RTFTOKEN_FIRSTWORD + i : RTFTOKEN_UNKNOWN;
         break;
     }

@@ -64,6 +64,8 @@ protected:
     int m_nState = 0;
     CRtfToken** m_ppTokenQueue = nullptr;
     int m_nQueueLast = kQueueSize - 1;
+    int m_nWordLen = -1;         // control-word length of the token just read, -1 when unknown
+    unsigned m_nWordHash = 0;
 
 private:
     static constexpr unsigned kReadChunk = 64 * 1024;
