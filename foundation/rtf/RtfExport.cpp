@@ -109,6 +109,27 @@ void CRtfExport::Cxrev()
     OutputKeyword(szRTFGROUPEND);
 }
 
+void CRtfExport::Creatim(CTime32 time)
+{
+    const int nYear = time.GetYear();
+    CString s;
+    OutputText(CString("{") + szRTFCW_creatim);
+    s.Format("%s%.2d", szRTFCW_yr, nYear < 2000 ? nYear - 1900 : nYear - 2000);
+    OutputText(s);
+    s.Format("%s%.2d", szRTFCW_mo, time.GetMonth());
+    OutputText(s);
+    s.Format("%s%.2d", szRTFCW_da, time.GetDay());
+    OutputText(s);
+    OutputText(szRTFGROUPEND);
+}
+
+void CRtfExport::Date(CTime32 time)
+{
+    OutputKeyParam(szRTFCW_yr, time.GetYear(), 0);
+    OutputKeyParam(szRTFCW_mo, time.GetMonth(), 0);
+    OutputKeyParam(szRTFCW_da, time.GetDay(), 0);
+}
+
 CString CRtfExport::GetSystemString()
 {
     CString s;

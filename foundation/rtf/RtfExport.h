@@ -2,7 +2,7 @@
 // Base of the RTF and RTF/CRE writers: the output column, the separator between control words
 // and text, line breaks, and the header groups every writer shares.
 #include "afx.h"
-class CTime32;
+#include "time/Time32.h"
 
 class CRtfExport {
 public:

@@ -76,6 +76,28 @@ void CRtfParserClient::HandleError(int nCode)
     AfxMessageBox(GetErrorText(nCode), MB_OK);
 }
 
+void CRtfParserClient::SetTime(CTime32& date, int nCode, int nValue)
+{
+    unsigned long nYear = static_cast<unsigned long>(date.GetYear());
+    unsigned long nMonth = static_cast<unsigned long>(date.GetMonth());
+    unsigned long nDay = static_cast<unsigned long>(date.GetDay());
+    switch (nCode) {
+    case 5:
+    case 8:
+        nDay = static_cast<unsigned long>(nValue);
+        break;
+    case 36:
+        nMonth = static_cast<unsigned long>(nValue);
+        break;
+    case 65:
+        nYear = static_cast<unsigned long>(nValue);
+        break;
+    default:
+        return;
+    }
+    date = CTime32(nYear, nMonth, nDay, 0, 0, 0, -1);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CRtfParser::CRtfParser(CFile& file, CRtfParserClient* pClient) : m_pFile(&file), m_pClient(pClient)

@@ -3,7 +3,7 @@
 // which says through its translation table which control words it handles and how.
 #include "afx.h"
 #include "rtf/RtfScanner.h"
-class CTime32;
+#include "time/Time32.h"
 
 #include <initializer_list>
 #include <memory>

@@ -214,3 +214,33 @@ TEST(RtfParser, LookupInClientTable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RtfParserClient, SetTimeReplacesOneDatePartAtMidnight)
+{
+    // The test process runs with TZ=UTC.
+    const struct {
+        int code;
+        int value;
+        int year, month, day;
+    } cases[] = {
+        {5, 20, 2024, 5, 20},
+        {8, 1, 2024, 5, 1},
+        {36, 11, 2024, 11, 13},
+        {65, 1999, 1999, 5, 13},
+    };
+    CRecordingClient client;
+    for (const auto& c : cases) {
+        CTime32 date(2024, 5, 13, 15, 30, 45);
+        client.SetTime(date, c.code, c.value);
+        EXPECT_EQ(date.GetTime(), CTime32(c.year, c.month, c.day, 0, 0, 0).GetTime()) << c.code;
+        EXPECT_EQ(date.GetHour() + date.GetMinute() + date.GetSecond(), 0) << c.code;
+    }
+    CTime32 date(2024, 5, 13, 15, 30, 45);
+    const LONG before = date.GetTime();
+    client.SetTime(date, 7, 3);
+    EXPECT_EQ(date.GetTime(), before);
+}
+
+}  // namespace
