@@ -1,6 +1,7 @@
 #include "rtf/RtfParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 std::vector<RTFTransTblEntry> RtfBuildTransTbl(const RTFTransTblName* pRows, int nRows)
@@ -160,7 +161,7 @@ long CRtfParser::Parse()
 
         long r = 0;
         if (id == RTFTOKEN_TEXT) {
-            r = OutputText(pToken->GetText());
+            r = OutputTextPieces(pToken);
         } else if (id == RTFTOKEN_GROUPBEGIN) {
             if (m_pScanner->GetToken(1)->GetType() == RTFTOKEN_FIRSTWORD + 1) {  // "{\*"
                 RTFTransTblEntry row;
@@ -206,6 +207,26 @@ long CRtfParser::Parse()
         if (r != 0)
             return r;
     }
+}
+
+long CRtfParser::OutputTextPieces(CRtfToken* pToken)
+{
+    // A text with NUL bytes (from "\'00" or raw) reaches the client as the pieces between them,
+    // so that nothing after a NUL is lost to the terminated-text callback.
+    const char* p = pToken->GetText();
+    const int n = pToken->GetLength();
+    if (!std::memchr(p, 0, static_cast<size_t>(n)))
+        return OutputText(p);
+    for (int i = 0; i < n;) {
+        const int nPiece = static_cast<int>(std::strlen(p + i));
+        if (nPiece > 0) {
+            const long r = OutputText(p + i);
+            if (r != 0)
+                return r;
+        }
+        i += nPiece + 1;
+    }
+    return 0;
 }
 
 CRtfToken* CRtfParser::GetToken(int i) const

@@ -94,6 +94,7 @@ public:
 
 protected:
     long Parse();
+    long OutputTextPieces(CRtfToken* pToken);
 
     CFile* m_pFile;
     CRtfParserClient* m_pClient;

@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"TruncatedInsideGroup", "{\\rtf1 {\\b abc", "push|prop 100 1|push|prop 102 1|text [abc]"},
         TraceCase{"TruncatedInsideSkippedGroup", "x{\\*\\foo {{{ never closed", "text [x]"},
         TraceCase{"TruncatedEscape", "ab\\'e", "text [ab]"},
-        TraceCase{"UnbalancedClose", "}}a", "pop|pop|text [a]"}),
+        TraceCase{"UnbalancedClose", "}}a", "pop|pop|text [a]"},
+        TraceCase{"NulBytesSplitText", std::string("a\\'00b\0c\0\0", 10) + "\\'00", "text [a]|text [b]|text [c]"}),
     [](const ::testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
 
 TEST(RtfParser, RunFlagReachesOutputText)
