@@ -254,11 +254,24 @@ struct CClassTable {
 };
 constexpr CClassTable kClass;
 
-// Scanner states.
+// Scanner states, numbered densely so that the reading loop dispatches through a jump table:
+// the states still being read first, then the final ones.
 enum : int {
-    stStart = 0, stEnd = 2, stText = 5, stSymbol = 10, stWord = 11, stParam = 12,
-    stGroupBegin = 13, stGroupEnd = 14, stTab = 15, stPar = 16,
-    stBackslash = 30000, stWordDash = 30001, stHex1 = 30002, stHex2 = 30003, stTextBackslash = 30004
+    stStart,          // nothing read yet
+    stText,
+    stWord,           // control-word letters
+    stParam,          // control-word parameter
+    stBackslash,      // a backslash at the start of a token
+    stWordDash,       // a "-" after control-word letters
+    stHex1,           // "\'" read, first hexadecimal figure expected
+    stHex2,           // second hexadecimal figure expected
+    stTextBackslash,  // a backslash inside text
+    stEnd,            // end of data
+    stSymbol,         // control symbol
+    stGroupBegin,
+    stGroupEnd,
+    stTab,            // a tab character
+    stPar,            // a backslash before CR or LF
 };
 
 constexpr int kTabId = RTFTOKEN_FIRSTWORD + 671;  // "\tab"
