@@ -1,0 +1,48 @@
+#pragma once
+// Base of the RTF and RTF/CRE writers: the output column, the separator between control words
+// and text, line breaks, and the header groups every writer shares.
+#include "afx.h"
+#include "time/Time32.h"
+
+class CRtfExport {
+public:
+    // Keyword flags.
+    enum : int {
+        kIgnorable = 1,  // "\*" before the word
+        kHidden = 2,     // "\v" before the word
+    };
+
+    CRtfExport();
+    CRtfExport(const CRtfExport& other);
+    CRtfExport& operator=(const CRtfExport& other);
+    virtual ~CRtfExport();
+
+    // The body of the file.
+    virtual void Document() = 0;
+    // The header of the file.
+    virtual void Header() = 0;
+
+    // "{", Header, Document, "}".
+    void File();
+    // One control word or brace. Write errors throw CFileException.
+    void OutputKeyword(const CString& strWord, int nFlags = 0);
+    // A control word with a decimal parameter ("\cxa" with 0 is written without one).
+    void OutputKeyParam(const CString& strWord, long nValue, int nFlags = 0);
+    // Plain text; the caller escapes RTF's special characters.
+    void OutputText(CString strText);
+    // {\*\cxrev100}
+    void Cxrev();
+    // {\creatim\yrYY\moMM\daDD} of the local time, written as text.
+    void Creatim(CTime32 time);
+    // \yrYYYY\moM\daD of the local time.
+    void Date(CTime32 time);
+    CString GetSystemString();
+
+protected:
+    void Write(const char* p, size_t n);
+
+    BOOL m_bNoDelimiter = TRUE;
+    int m_nOutputColumn = 1;
+    CFile* m_pOutputFile = nullptr;
+    DWORD m_dwSpare = 0;
+};
