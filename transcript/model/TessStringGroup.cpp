@@ -75,16 +75,19 @@ void CTessStringGroup::InsertLine(int n, const CTessString& line)
 {
     if (n < 0)
         AfxThrowInvalidArgException();
+    // Assignment, not the copy constructor, so the numbered flag comes along;
+    // the copy is taken first because the line may live in this group.
+    CTessString copy;
+    copy = line;
     if (n >= GetNumLines())
     {
-        const CTessString copy(line); // the line may live in this group
         while (GetNumLines() < n)
             m_Lines.Add(CTessString());
-        m_Lines.Add(copy);
-        return;
+        m_Lines.Add(CTessString());
     }
-    const CTessString copy(line);
-    m_Lines.InsertAt(n, copy);
+    else
+        m_Lines.InsertAt(n, CTessString());
+    m_Lines[n].TransferFrom(copy);
 }
 
 void CTessStringGroup::InsertZeroLine(int n)
