@@ -1,5 +1,7 @@
 #include "model/RecordIO.h"
 
+#include "afx/profile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -65,7 +67,8 @@ bool TessIsUpperChar(char c)
 
 int TessReadBreakOnHyphenProfile()
 {
-    return 1;
+    CAppProfile* pProfile = AfxGetAppProfile();
+    return pProfile ? static_cast<int>(pProfile->GetProfileInt("GeneralOptions", "Break On Hyphen", 1)) : 1;
 }
 
 // ---------------------------------------------------------------------------

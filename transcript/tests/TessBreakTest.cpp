@@ -1,6 +1,8 @@
 #include "LineText.h"
 #include "model/TessStringGroup.h"
 
+#include "afx/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -74,6 +76,20 @@ TEST_F(TessBreaks, HyphenOptionOff)
     g_breakOnHyphen = 0;
     EXPECT_EQ(CTessString("twenty-one", 0).FindFirstBreakPos(), -1);
     EXPECT_EQ(CTessString("long-winded speech", 0).FindFirstBreakPos(), 11);
+}
+
+TEST(TessBreakProfile, HyphenOptionIsReadFromTheApplicationProfile)
+{
+    CAppProfile* profile = AfxGetAppProfile();
+    profile->SetAppName("Wrenfield");
+    profile->SetRegistryKey("Veltrane");
+    const CTessString line("twenty-one", 0);
+    EXPECT_EQ(line.FindFirstBreakPos(), 6); // absent: on
+    ASSERT_TRUE(profile->WriteProfileInt("GeneralOptions", "Break On Hyphen", 0));
+    EXPECT_EQ(line.FindFirstBreakPos(), -1);
+    ASSERT_TRUE(profile->WriteProfileInt("GeneralOptions", "Break On Hyphen", 1));
+    EXPECT_EQ(line.FindFirstBreakPos(), 6);
+    profile->WriteProfileString("GeneralOptions", "Break On Hyphen", nullptr);
 }
 
 TEST_F(TessBreaks, ReflowLengths)
