@@ -123,8 +123,9 @@ void CTessString::ReadRecord(CTessRecordReader& rd, int nVersion, bool bArchive)
     tmp.m_dwParagraph = dwParagraph;
     if (nVersion >= 171)
         tmp.m_bNumbered = rd.ReadInt32();
-    if (tmp.CountVisibleSlots() != nTextLength)
-        TessThrowBadRecord();
+    // A count that disagrees with the slots is taken from the slots, so that
+    // every column stays inside the array; the text itself is kept.
+    tmp.m_nTextLength = tmp.CountVisibleSlots();
 
     TransferFrom(tmp);
     m_nIterator = -1;

@@ -104,7 +104,6 @@ TEST(HostileTranscriptLine, InconsistentHeadersAreRefused)
         {-1, 0, "negative slot count"},
         {3, -1, "negative text length"},
         {1, 2, "more text than slots"},
-        {3, 2, "text length does not match the visible slots"},
         {0x7FFFFFFF, 0, "slot count far beyond the data"},
         {0x7FFFFFF0, 5, "slot count at the top of the range"},
     };
@@ -131,6 +130,25 @@ TEST(HostileTranscriptLine, InconsistentHeadersAreRefused)
             }
             EXPECT_EQ(Describe(line), "keep");
         }
+    }
+}
+
+TEST(HostileTranscriptLine, TextLengthIsTakenFromTheSlots)
+{
+    for (int32_t stored : {0, 1, 2})
+    {
+        Bytes b;
+        Put32(b, 6);
+        Put32(b, static_cast<uint32_t>(stored));
+        Put32(b, 0);
+        Put(b, {'a', 0, 0, 0, 'S', 0, 1, 0, 0, 0, 0, 0, 'b', 0, 0, 'c', 0, 0});
+        Put32(b, 0);
+        CTessString line;
+        EXPECT_EQ(ReadFromStream(b, [&](IStream* s) { line.Serialize(s, 220, 0); }), 0);
+        EXPECT_EQ(line.GetTextLength(), 3) << stored;
+        EXPECT_EQ(Describe(line), "a[S1]bc");
+        line.DeleteCharsFromEnd(1);
+        EXPECT_EQ(Describe(line), "a[S1]b");
     }
 }
 
