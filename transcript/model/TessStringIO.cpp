@@ -117,8 +117,7 @@ void CTessString::ReadRecord(CTessRecordReader& rd, int nVersion, bool bArchive)
         TessThrowShortRecord();
 
     CTessString tmp;
-    if (nSlots > 0)
-        tmp.ReadSlots(rd, nVersion, nSlots, bArchive);
+    tmp.ReadSlots(rd, nVersion, nSlots, bArchive);
     tmp.m_nTextLength = nTextLength;
     tmp.m_dwParagraph = dwParagraph;
     if (nVersion >= 171)

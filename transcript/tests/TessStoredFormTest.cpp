@@ -239,6 +239,7 @@ TEST(TessStoredGroup, BlankLinesKeepTheirParagraphWords)
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(back.GetLine(i).GetLength(), 0);
+        EXPECT_EQ(back.GetLine(i).GetCapacity(), 25);
         EXPECT_EQ(back.GetParaPropID(i), 10 + i);
     }
     EXPECT_EQ(back.IsParagraph(0), 1);
