@@ -1,0 +1,105 @@
+// Checked byte-level reading and writing of stored records over a stream or an archive.
+#pragma once
+
+#include "afx.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class IStream;
+
+// Short or inconsistent stored record.
+[[noreturn]] void TessThrowShortRecord();
+[[noreturn]] void TessThrowBadRecord();
+[[noreturn]] void TessThrowWriteFailed();
+
+inline uint32_t TessGetLE32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline void TessPutLE32(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+void TessStreamRead(IStream* pStream, void* pData, size_t nBytes);
+void TessStreamWrite(IStream* pStream, const void* pData, size_t nBytes);
+
+bool TessIsLowerChar(char c);
+bool TessIsUpperChar(char c);
+int TessReadBreakOnHyphenProfile();
+
+class CTessRecordReader
+{
+public:
+    virtual ~CTessRecordReader() = default;
+    // Reads exactly nBytes or throws.
+    virtual void Read(void* pData, size_t nBytes) = 0;
+    // Bytes left in the medium, or -1 when it cannot tell.
+    virtual long long BytesLeft() const = 0;
+
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+    // Reads nBytes into out in bounded chunks, so a hostile length never
+    // allocates more than the data actually present.
+    void ReadBlock(std::vector<unsigned char>& out, size_t nBytes);
+};
+
+class CTessStreamReader : public CTessRecordReader
+{
+public:
+    explicit CTessStreamReader(IStream* pStream) : m_pStream(pStream) {}
+    void Read(void* pData, size_t nBytes) override { TessStreamRead(m_pStream, pData, nBytes); }
+    long long BytesLeft() const override;
+    IStream* Stream() const { return m_pStream; }
+
+private:
+    IStream* m_pStream;
+};
+
+class CTessArchiveReader : public CTessRecordReader
+{
+public:
+    explicit CTessArchiveReader(CArchive& ar) : m_ar(ar) {}
+    void Read(void* pData, size_t nBytes) override;
+    long long BytesLeft() const override;
+    CArchive& Archive() const { return m_ar; }
+
+private:
+    CArchive& m_ar;
+};
+
+class CTessRecordWriter
+{
+public:
+    virtual ~CTessRecordWriter() = default;
+    virtual void Write(const void* pData, size_t nBytes) = 0;
+    void WriteInt32(int32_t v);
+    void WriteUInt32(uint32_t v);
+};
+
+class CTessStreamWriter : public CTessRecordWriter
+{
+public:
+    explicit CTessStreamWriter(IStream* pStream) : m_pStream(pStream) {}
+    void Write(const void* pData, size_t nBytes) override { TessStreamWrite(m_pStream, pData, nBytes); }
+
+private:
+    IStream* m_pStream;
+};
+
+class CTessArchiveWriter : public CTessRecordWriter
+{
+public:
+    explicit CTessArchiveWriter(CArchive& ar) : m_ar(ar) {}
+    void Write(const void* pData, size_t nBytes) override;
+
+private:
+    CArchive& m_ar;
+};

@@ -1,0 +1,183 @@
+// One transcript line: visible characters and three-slot commands in reading order.
+//
+// A column counts visible characters only ("CP"); an array index counts slots,
+// each command three ("AP"). The commands between characters c-1 and c belong to
+// column c; text inserted at column c goes after them.
+#pragma once
+
+#include "model/TessChar.h"
+
+#include <cstdint>
+#include <memory>
+
+class CTessString
+{
+public:
+    CTessString();
+    explicit CTessString(int nCapacity);
+    CTessString(const char* pszText, unsigned char byFontID);
+    CTessString(const CString& strText, unsigned char byFontID);
+    CTessString(const CTessString& other);
+    // Moves take every field over, the numbered flag and iterators included.
+    CTessString(CTessString&& other) noexcept;
+    virtual ~CTessString();
+    CTessString& operator=(CTessString&& other) noexcept;
+
+    CTessString& operator=(const CTessString& other);
+    CTessString operator=(const char* pszText);
+    void TransferFrom(CTessString& other);
+    CTessString operator+(const CTessString& other) const;
+    CTessString operator+=(CTessString other);
+
+    void Set(const char* pszText, unsigned char byFontID);
+    void Set(const CString& strText, unsigned char byFontID);
+    void Empty();
+
+    // Sizes and paragraph word
+    int GetLength() const { return m_nLength; }
+    int GetTextLength() const { return m_nTextLength; }
+    int IsEmpty() const { return m_nLength == 0; }
+    int GetCapacity() const { return m_nCapacity; }
+    short GetParaPropID() const { return static_cast<short>(m_dwParagraph & 0xFFFF); }
+    void SetParaPropID(short nID);
+    int IsParagraph() const { return (m_dwParagraph & 0x80000000u) ? 1 : 0; }
+    void SetParagraph(int bParagraph, short nID);
+    uint32_t GetParagraphWord() const { return m_dwParagraph; }
+    void SetParagraphWord(uint32_t dw) { m_dwParagraph = dw; }
+    int IsNumberedParagraph() const { return m_bNumbered; }
+    void SetNumbered(int bNumbered) { m_bNumbered = bNumbered; }
+
+    // Columns and slots
+    int CPtoAP(int nCol) const;
+    int APtoCP(int nIndex) const;
+    int GetFirstCharAfterCommandPos(int nIndex) const { return APtoCP(nIndex); }
+
+    // Characters
+    CTessChar operator[](int nCol) const;
+    void SetTessChar(int nCol, const CTessChar& ch);
+    int GetTessCharTransmitted(int nCol) const;
+    void SetTessCharTransmitted(int nCol, int nTransmitted);
+    CTessChar GetLastChar() const;
+    operator CString() const { return ToCString(); }
+    CString ToCString() const;
+
+    // Editing
+    void Append(const CTessChar& ch);
+    void Append(const CTessString& other);
+    void Insert(int nCol, const CTessChar& ch);
+    void Insert(int nCol, const CTessString& other);
+    int InsertAfterCommand(int nCmdIndex, const CTessString& other);
+    int DeleteChars(int nCol, int nCount);
+    void DeleteCharsFromBeg(int nCount);
+    void DeleteCharsFromEnd(int nCount);
+    void TruncateAt(int nCol);
+    CTessString Left(int nCount) const;
+    CTessString Right(int nCount) const;
+
+    // Commands (indexes are array indexes of command slots)
+    void AppendCommand(char cLetter, long nParam);
+    void InsertCommand(int nCol, char cLetter, long nParam);
+    void AppendStenoLink(int nFirst, int nCount);
+    void InsertStenoLink(int nCol, int nFirst, int nCount);
+    void AppendTranSourceLink(int nFirst, int nCount);
+    void InsertTranSourceLink(int nCol, int nFirst, int nCount);
+    long GetCommandParam(int nIndex) const;
+    void SetCommandParam(int nIndex, int nValue);
+    void GetStenoLink(int nIndex, int& nLow, int& nHigh) const;
+    void GetTranSourceLink(int nIndex, int& nLow, int& nHigh) const;
+    void SetStenoLink(int nIndex, int nFirst, int nCount);
+    void SetTranSourceLink(int nIndex, int nFirst, int nCount);
+    CTessChar GetAtCommand(int nIndex) const;
+    void DeleteCommand(int nIndex);
+    void DeleteAllCommands(char cLetter);
+    void IncrementCommandParams(char cLetter, int nDelta);
+    int FindNextCommand(char cLetter, int nCol) const;
+    int FindNextCommand(char cLetter, long nParam, int nCol) const;
+    int GetNextCommandID(char cLetter, int nIndex) const;
+    int GetNextCommandID(char cLetter, long nParam, int nIndex) const;
+    int FindPrevCommand(char cLetter, int nCol) const;
+    int FindPrevCommand(char cLetter, long nParam, int nCol) const;
+    int GetPrevCommandID(char cLetter, int nIndex) const;
+
+    // Character iterator
+    void ResetIterator() { m_nIterator = -1; }
+    CTessChar GetFirstChar();
+    CTessChar GetNextChar();
+    int GetNextCharOrCommand(CTessChar& out, int& nCmdIndex, int bStopAtCommands);
+    int GetIteratorCol() const;
+    int GetNextCharRedactionChange(int& nParam) const;
+    int GetNextCharTranSource() const;
+    int GetNextCharTranSourceLinkStroke() const;
+
+    // Fonts
+    int GetFontIDs(unsigned char* pBuffer);
+    void SetFontIDs(const unsigned char* pBuffer, int nCount);
+    void SetFontID(int nCol, unsigned char byFontID);
+
+    int IsSame(const CTessString& other) const;
+
+    void TraceLine() const;
+    void TraceLineSize() const {}
+
+    // Word-level operations
+    int FindFirstBreakPos() const;
+    int FindLastBreakPos() const;
+    int FindChar(int nCol, char c, int bMatchCase, int bForward) const;
+    int FindOneOf(int nCol, const CString& strSet) const;
+    int FindTextA(int nCol, const CString& strText, int bMatchCase, int bForward) const;
+    void ToLower(int nCol);
+    void ToUpper(int nCol);
+    void ChangeDefaultFont(unsigned char byFontID, bool bRenewTime);
+    void ResetFont(unsigned char byFontID);
+    int IsWhitespace();
+
+    // Stored forms. Reads throw CArchiveException on a short or inconsistent
+    // record and leave the line unchanged; failed stream writes throw too.
+    void Serialize(IStream* pStream, int nVersion, int bStoring);
+    void Serialize(CArchive& ar, int nVersion);
+    void SerializeBlankLine(IStream* pStream);
+
+    // "Break On Hyphen" source; the default reads the application profile.
+    typedef int (*BreakOnHyphenFn)();
+    static void SetBreakOnHyphenSource(BreakOnHyphenFn fn);
+
+protected:
+    int IsArrayOverSized() const { return m_nLength + 50 < m_nCapacity; }
+    void CopyChars(CTessChar* pDest) const;
+    void Delete(int nCol, int nCount);
+    void ReSize(int nNewCapacity);
+    void ShrinkIfOverSized();
+
+    int IsSpecialSpace(int nCol) const;
+    int IsTooShort(int nCol) const;
+    int IsInStitchedWord(int nCol) const;
+    int IsAcceptedBreak(const CString& strText, int nCol) const;
+
+    static CTessChar m_dcharNoChar;
+
+private:
+    // Index of the slot holding the character at the column, or -1.
+    int CharSlot(int nCol) const;
+    bool IsCommandAt(int nIndex) const;
+    void CheckCommandIndex(int nIndex) const;
+    void CheckColumn(int nCol, bool bAllowEnd) const;
+    void InsertSlots(int nIndex, const CTessChar* pSrc, int nCount, int nGrowExtra);
+    void RemoveSlots(int nFrom, int nTo);
+    void PlaceCommand(int nIndex, char cLetter, long nParam);
+    int MatchCommand(int nIndex, char cLetter, long nParam, bool bTestParam) const;
+    int FindCommand(int nFrom, int nMaxStart, char cLetter, long nParam, bool bTestParam, bool bLast) const;
+    void ReadSlots(class CTessRecordReader& rd, int nVersion, int nSlots, bool bArchive);
+    void ReadRecord(class CTessRecordReader& rd, int nVersion, bool bArchive);
+    int CountVisibleSlots() const;
+    void WriteSlots3(class CTessRecordWriter& wr) const;
+
+    int m_nTextLength;
+    std::unique_ptr<CTessChar[]> m_pChars;
+    int m_nLength;
+    int m_nCapacity;
+    uint32_t m_dwParagraph;
+    int m_nIterator;
+    int m_nTranSource;
+    int m_nRedaction;
+    int m_bNumbered;
+};

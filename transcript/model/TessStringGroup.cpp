@@ -1,0 +1,460 @@
+#include "model/TessStringGroup.h"
+
+#include "model/RecordIO.h"
+
+#include <algorithm>
+
+CTessStringGroup::CTessStringGroup() : m_nGrowBy(-1)
+{
+}
+
+CTessStringGroup::CTessStringGroup(const CTessStringGroup& other) : m_nGrowBy(-1)
+{
+    *this = other;
+}
+
+CTessStringGroup::~CTessStringGroup() = default;
+
+CTessStringGroup& CTessStringGroup::operator=(const CTessStringGroup& other)
+{
+    if (this == &other)
+        return *this;
+    m_Lines.RemoveAll();
+    m_Lines.SetSize(other.GetNumLines(), m_nGrowBy);
+    for (int i = 0; i < other.GetNumLines(); ++i)
+        m_Lines[i] = other.m_Lines[i];
+    return *this;
+}
+
+void CTessStringGroup::SetGrowBy(int nGrowBy)
+{
+    m_nGrowBy = nGrowBy;
+    m_Lines.SetSize(m_Lines.GetSize(), nGrowBy);
+}
+
+void CTessStringGroup::CheckLine(int n) const
+{
+    if (n < 0 || n >= GetNumLines())
+        AfxThrowInvalidArgException();
+}
+
+CTessString& CTessStringGroup::GetLine(int n)
+{
+    CheckLine(n);
+    return m_Lines[n];
+}
+
+const CTessString& CTessStringGroup::GetLine(int n) const
+{
+    CheckLine(n);
+    return m_Lines[n];
+}
+
+CTessString CTessStringGroup::CopyLine(int n) const
+{
+    return GetLine(n);
+}
+
+int CTessStringGroup::GetTextLength(int n) const
+{
+    return GetLine(n).GetTextLength();
+}
+
+void CTessStringGroup::RemoveAllLines()
+{
+    m_Lines.RemoveAll();
+}
+
+void CTessStringGroup::DeleteLine(int n)
+{
+    CheckLine(n);
+    m_Lines.RemoveAt(n);
+}
+
+void CTessStringGroup::InsertLine(int n, const CTessString& line)
+{
+    if (n < 0)
+        AfxThrowInvalidArgException();
+    // Assignment, not the copy constructor, so the numbered flag comes along;
+    // the copy is taken first because the line may live in this group.
+    CTessString copy;
+    copy = line;
+    if (n >= GetNumLines())
+    {
+        while (GetNumLines() < n)
+            m_Lines.Add(CTessString());
+        m_Lines.Add(CTessString());
+    }
+    else
+        m_Lines.InsertAt(n, CTessString());
+    m_Lines[n].TransferFrom(copy);
+}
+
+void CTessStringGroup::InsertZeroLine(int n)
+{
+    InsertLine(n, CTessString());
+}
+
+void CTessStringGroup::InsertBlankLine(int n, short nStyleID)
+{
+    CTessString line;
+    line.SetParagraphWord(static_cast<uint16_t>(nStyleID));
+    InsertLine(n, line);
+}
+
+void CTessStringGroup::Append(int n, const CTessString& line)
+{
+    GetLine(n).Append(line);
+}
+
+void CTessStringGroup::Insert(int n, int nCol, const CTessString& line)
+{
+    GetLine(n).Insert(nCol, line);
+}
+
+void CTessStringGroup::InsertChar(int n, int nCol, const CTessChar& ch)
+{
+    GetLine(n).Insert(nCol, ch);
+}
+
+int CTessStringGroup::DeleteChars(int n, int nCol, int nCount)
+{
+    return GetLine(n).DeleteChars(nCol, nCount);
+}
+
+CTessChar CTessStringGroup::GetTessChar(int n, int nCol) const
+{
+    return GetLine(n)[nCol];
+}
+
+void CTessStringGroup::SetTessChar(int n, int nCol, const CTessChar& ch)
+{
+    GetLine(n).SetTessChar(nCol, ch);
+}
+
+CTessChar CTessStringGroup::GetLastChar(int n) const
+{
+    return GetLine(n).GetLastChar();
+}
+
+void CTessStringGroup::SetFontID(int n, int nCol, unsigned char byFontID)
+{
+    GetLine(n).SetFontID(nCol, byFontID);
+}
+
+void CTessStringGroup::ChangeLineDefaultFontID(int n, unsigned char byFontID)
+{
+    GetLine(n).ChangeDefaultFont(byFontID, false);
+}
+
+CString CTessStringGroup::GetTextLeft(int n, int nCount) const
+{
+    return GetLine(n).Left(nCount).ToCString();
+}
+
+CString CTessStringGroup::GetTextRight(int n, int nCount) const
+{
+    return GetLine(n).Right(nCount).ToCString();
+}
+
+int CTessStringGroup::IsParagraph(int n) const
+{
+    if (n < 0 || n >= GetNumLines())
+        return 0;
+    return m_Lines[n].IsParagraph();
+}
+
+int CTessStringGroup::GetParaPropID(int n) const
+{
+    if (n < 0 || n >= GetNumLines())
+        return -1;
+    return m_Lines[n].GetParaPropID();
+}
+
+void CTessStringGroup::SetParaPropID(int n, short nID)
+{
+    GetLine(n).SetParaPropID(nID);
+}
+
+void CTessStringGroup::SetParagraphID(int n, short nID)
+{
+    CheckLine(n);
+    int first = n;
+    while (first > 0 && !m_Lines[first].IsParagraph())
+        --first;
+    m_Lines[first].SetParaPropID(nID);
+    for (int i = first + 1; i < GetNumLines() && !m_Lines[i].IsParagraph(); ++i)
+        m_Lines[i].SetParaPropID(nID);
+}
+
+void CTessStringGroup::ChangeParagraphDefaultFont(short nStyleID, unsigned char byFontID)
+{
+    for (int i = 0; i < GetNumLines(); ++i)
+        if (m_Lines[i].GetParaPropID() == nStyleID)
+            m_Lines[i].ChangeDefaultFont(byFontID, false);
+}
+
+void CTessStringGroup::SetFontIDAll(unsigned char byFontID)
+{
+    for (int i = 0; i < GetNumLines(); ++i)
+        m_Lines[i].ChangeDefaultFont(byFontID, false);
+}
+
+void CTessStringGroup::IncrementCommandParams(char cLetter, int nDelta)
+{
+    for (int i = 0; i < GetNumLines(); ++i)
+        m_Lines[i].IncrementCommandParams(cLetter, nDelta);
+}
+
+void CTessStringGroup::CreateParagraph(int n, int nCol)
+{
+    CheckLine(n);
+    CTessString& line = m_Lines[n];
+    if (nCol < 0 || nCol > line.GetTextLength())
+        AfxThrowInvalidArgException();
+    const short style = line.GetParaPropID();
+    if (nCol == 0 && !line.IsParagraph())
+    {
+        line.SetParagraph(1, style);
+        return;
+    }
+    CTessString tail = line.Right(line.GetTextLength() - nCol);
+    tail.SetParagraph(1, style);
+    InsertBlankLine(n + 1, style);
+    m_Lines[n + 1] = tail;
+    m_Lines[n].TruncateAt(nCol);
+}
+
+int CTessStringGroup::GetShortenBegLength(int n) const
+{
+    const CTessString& line = GetLine(n);
+    const int b = line.FindFirstBreakPos();
+    return b >= 0 ? b + 1 : line.GetTextLength();
+}
+
+int CTessStringGroup::GetShortenEndLength(int n) const
+{
+    const CTessString& line = GetLine(n);
+    const int b = line.FindLastBreakPos();
+    if (b < 0)
+        return 1;
+    return std::max(line.GetTextLength() - b - 1, 1);
+}
+
+CTessString CTessStringGroup::ShortenBeg(int n)
+{
+    const int len = GetShortenBegLength(n);
+    CTessString& line = m_Lines[n];
+    CTessString piece = line.Left(len);
+    line.DeleteCharsFromBeg(len);
+    return piece;
+}
+
+CTessString CTessStringGroup::ShortenEnd(int n)
+{
+    CTessString piece;
+    ShortenEnd(n, piece);
+    return piece;
+}
+
+void CTessStringGroup::ShortenEnd(int n, CTessString& out)
+{
+    const int len = GetShortenEndLength(n);
+    CTessString& line = m_Lines[n];
+    out = line.Right(len);
+    line.DeleteCharsFromEnd(len);
+}
+
+// ---------------------------------------------------------------------------
+// Stored forms
+
+void CTessStringGroup::ReadLines(CTessRecordReader& rd, int nVersion, bool bArchive)
+{
+    const int32_t count = rd.ReadInt32();
+    if (count < 0)
+        TessThrowBadRecord();
+    // Every line record takes at least its 12-byte header.
+    const long long left = rd.BytesLeft();
+    if (left >= 0 && static_cast<long long>(count) * 12 > left)
+        TessThrowBadRecord();
+    CArray<CTessString, const CTessString&> lines;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CTessString line;
+        if (bArchive)
+            line.Serialize(static_cast<CTessArchiveReader&>(rd).Archive(), nVersion);
+        else
+            line.Serialize(static_cast<CTessStreamReader&>(rd).Stream(), nVersion, 0);
+        lines.Add(CTessString());
+        lines[lines.GetSize() - 1].TransferFrom(line);
+    }
+    m_Lines.RemoveAll();
+    m_Lines.SetSize(lines.GetSize(), m_nGrowBy);
+    for (int i = 0; i < static_cast<int>(lines.GetSize()); ++i)
+        m_Lines[i].TransferFrom(lines[i]);
+}
+
+void CTessStringGroup::Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount)
+{
+    if (bStoring)
+    {
+        CTessStreamWriter wr(pStream);
+        wr.WriteInt32(GetNumLines());
+        for (int i = 0; i < GetNumLines(); ++i)
+        {
+            if (i < nBlankCount)
+                m_Lines[i].SerializeBlankLine(pStream);
+            else
+                m_Lines[i].Serialize(pStream, nVersion, 1);
+        }
+        return;
+    }
+    CTessStreamReader rd(pStream);
+    ReadLines(rd, nVersion, false);
+}
+
+void CTessStringGroup::Serialize(CArchive& ar, int nVersion)
+{
+    if (ar.IsStoring())
+    {
+        CTessArchiveWriter wr(ar);
+        wr.WriteInt32(GetNumLines());
+        for (int i = 0; i < GetNumLines(); ++i)
+            m_Lines[i].Serialize(ar, nVersion);
+        return;
+    }
+    CTessArchiveReader rd(ar);
+    ReadLines(rd, nVersion, true);
+}
+
+// ---------------------------------------------------------------------------
+
+CTessPage::CTessPage() : m_bPageBreak(0), m_nPagePropID(0)
+{
+    SetGrowBy(66);
+}
+
+CTessPage::CTessPage(const CTessPage& other)
+    : CTessStringGroup(), m_bPageBreak(other.m_bPageBreak), m_nPagePropID(other.m_nPagePropID)
+{
+    SetGrowBy(66);
+    CTessStringGroup::operator=(other);
+}
+
+CTessPage::~CTessPage() = default;
+
+CTessPage& CTessPage::operator=(const CTessPage& other)
+{
+    if (this == &other)
+        return *this;
+    CTessStringGroup::operator=(other);
+    m_bPageBreak = other.m_bPageBreak;
+    m_nPagePropID = other.m_nPagePropID;
+    return *this;
+}
+
+void CTessPage::Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount)
+{
+    if (bStoring)
+    {
+        CTessStringGroup::Serialize(pStream, nVersion, 1, nBlankCount);
+        CTessStreamWriter wr(pStream);
+        wr.WriteInt32(m_bPageBreak);
+        wr.WriteInt32(m_nPagePropID);
+        return;
+    }
+    CTessPage tmp;
+    static_cast<CTessStringGroup&>(tmp).Serialize(pStream, nVersion, 0, 0);
+    CTessStreamReader rd(pStream);
+    tmp.m_bPageBreak = rd.ReadInt32();
+    tmp.m_nPagePropID = rd.ReadInt32();
+    *this = tmp;
+}
+
+void CTessPage::Serialize(CArchive& ar, int nVersion)
+{
+    if (ar.IsStoring())
+    {
+        CTessStringGroup::Serialize(ar, nVersion);
+        CTessArchiveWriter wr(ar);
+        wr.WriteInt32(m_bPageBreak);
+        wr.WriteInt32(m_nPagePropID);
+        return;
+    }
+    CTessPage tmp;
+    static_cast<CTessStringGroup&>(tmp).Serialize(ar, nVersion);
+    CTessArchiveReader rd(ar);
+    tmp.m_bPageBreak = rd.ReadInt32();
+    tmp.m_nPagePropID = rd.ReadInt32();
+    if (nVersion <= 5)
+    {
+        rd.ReadInt32();
+        rd.ReadInt32();
+    }
+    *this = tmp;
+}
+
+// ---------------------------------------------------------------------------
+
+CTessHeader::CTessHeader() : m_nID(0)
+{
+}
+
+CTessHeader::CTessHeader(const CTessHeader& other) : m_Lines(other.m_Lines), m_nID(other.m_nID)
+{
+}
+
+CTessHeader::~CTessHeader() = default;
+
+CTessHeader& CTessHeader::operator=(const CTessHeader& other)
+{
+    if (this == &other)
+        return *this;
+    m_Lines = other.m_Lines;
+    m_nID = other.m_nID;
+    return *this;
+}
+
+void CTessHeader::SetParaPropID(short nID)
+{
+    for (int i = 0; i < m_Lines.GetNumLines(); ++i)
+        m_Lines.SetParaPropID(i, nID);
+}
+
+void CTessHeader::Serialize(IStream* pStream, int nVersion, int bStoring)
+{
+    if (bStoring)
+    {
+        m_Lines.Serialize(pStream, nVersion, 1, 0);
+        CTessStreamWriter wr(pStream);
+        wr.WriteInt32(m_nID);
+        return;
+    }
+    CTessStringGroup lines;
+    lines.Serialize(pStream, nVersion, 0, 0);
+    CTessStreamReader rd(pStream);
+    const int id = rd.ReadInt32();
+    m_Lines = lines;
+    m_nID = id;
+}
+
+void CTessHeader::Serialize(CArchive& ar, int nVersion)
+{
+    if (ar.IsStoring())
+    {
+        m_Lines.Serialize(ar, nVersion);
+        CTessArchiveWriter wr(ar);
+        wr.WriteInt32(m_nID);
+        return;
+    }
+    CTessStringGroup lines;
+    lines.Serialize(ar, nVersion);
+    int id = 0;
+    if (nVersion >= 8)
+    {
+        CTessArchiveReader rd(ar);
+        id = rd.ReadInt32();
+    }
+    m_Lines = lines;
+    m_nID = id;
+}
