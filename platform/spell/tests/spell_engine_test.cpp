@@ -316,3 +316,40 @@ TEST(SpellEngineSystemDictionary, EnglishDictionaryChecksAndSuggests) {
     SSCE_CloseSession(sid);
     TessSpellSetMainDictionary(TESS_TEST_DATA "/fixture.aff", TESS_TEST_DATA "/fixture.dic");
 }
+
+// Damaged and hostile lexicon files: every open either succeeds or gives an error code, and
+// what does load answers look-ups within the caller's buffers.
+TEST(HostileLexicon, RandomBytesNeverBreakTheEngine) {
+    TessSpellSetMainDictionary(TESS_TEST_DATA "/fixture.aff", TESS_TEST_DATA "/fixture.dic");
+    const std::string dir = tesstest::NewDir("hostile");
+    SSCE_S16 sid = SSCE_OpenSession();
+    ASSERT_GE(sid, 0);
+    unsigned seed = 12345;
+    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0xFF; };
+    const char alphabet[] = {'\t', '\n', '\r', '\0', 'a', 'A', 'c', 'C', 'i', 'e', 'x', ' ', '\xE9', '\x92'};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        const int len = static_cast<int>(next() % 200);
+        for (int i = 0; i < len; ++i) bytes += next() % 3 ? alphabet[next() % sizeof alphabet] : static_cast<char>(next());
+        const std::string path = dir + "/h" + std::to_string(round) + ".tlx";
+        tesstest::WriteFile(path, bytes);
+        SSCE_S16 lex = SSCE_OpenLex(sid, path.c_str(), 0);
+        if (lex < 0) {
+            EXPECT_TRUE(lex == SSCE_LEX_FORMAT_ERR) << round;
+            continue;
+        }
+        SSCE_S32 size = 0;
+        ASSERT_EQ(SSCE_GetLexInfo(sid, lex, &size, nullptr, nullptr), 0);
+        std::vector<char> buf(static_cast<std::size_t>(size) + 1);
+        EXPECT_EQ(SSCE_GetLex(sid, lex, buf.data(), size), size);
+        char repl[64];
+        char small[4];
+        for (const char* w : {"a", "x", "ax", "\xE9"}) {
+            SSCE_CheckWord(sid, w, repl, sizeof repl);
+            SSCE_FindLexWord(sid, lex, w, small, sizeof small);
+            EXPECT_LT(std::strlen(small), sizeof small);
+        }
+        SSCE_CloseLex(sid, lex);
+    }
+    SSCE_CloseSession(sid);
+}
