@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
     const fs::path home(tmpl);
     fs::create_directories(home / "config");
     fs::create_directories(home / "Documents");
+    fs::create_directories(home / "runtime");
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("HOME", tmpl.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     setenv("TESSALY_REGISTRY", (home / "registry.reg").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("TZ", "UTC", 0);
