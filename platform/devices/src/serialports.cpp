@@ -108,8 +108,11 @@ CString AfxGetCommDevicePath(int number)
     if (number < 1)
         return CString();
     CString configured = AfxReadCommSetting(number);
-    if (!configured.IsEmpty())
-        return configured;
+    if (!configured.IsEmpty()) {
+        // A configured port that names no absolute device path is not opened at all,
+        // rather than falling back to some other device.
+        return configured[0] == '/' ? configured : CString();
+    }
     std::vector<CString> devices = AfxEnumerateSerialDevices();
     if (static_cast<size_t>(number) <= devices.size())
         return devices[number - 1];

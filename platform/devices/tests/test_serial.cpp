@@ -1,6 +1,8 @@
 #include "devices/serial.h"
 #include "devices/serialports.h"
 
+#include "afx/registry.h"
+
 #include "ScriptedWriter.h"
 #include "tess_test.h"
 
@@ -226,6 +228,18 @@ TEST(SerialEnumeration, ConfiguredPortsAreListedAndMapped)
     EXPECT_FALSE(AfxSetCommDevicePath(43, "relative/path"));
     EXPECT_FALSE(AfxSetCommDevicePath(0, "/dev/ttyS0"));
     EXPECT_STREQ(AfxGetCommDevicePath(42), "/dev/ttyFake42");
+    // The setting lives in the registry store.
+    EXPECT_NE(tesstest::ReadFile(AfxRegGetStorePath().GetString()).find("Serial Ports]"), std::string::npos);
+    // A relative node written by hand is refused, not replaced by another device.
+    {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Veltrane\\Tessaly\\Serial Ports", 0, nullptr, 0,
+                                 KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(h, "COM1", 0, REG_SZ, reinterpret_cast<const BYTE*>("ttyS0"), 5), ERROR_SUCCESS);
+        RegCloseKey(h);
+        EXPECT_TRUE(AfxGetCommDevicePath(1).IsEmpty());
+        ASSERT_TRUE(AfxSetCommDevicePath(1, ""));
+    }
     std::vector<CString> names = AfxQueryCommPortNames();
     EXPECT_NE(std::find(names.begin(), names.end(), CString("COM42")), names.end());
     ASSERT_TRUE(AfxSetCommDevicePath(42, ""));
