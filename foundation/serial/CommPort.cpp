@@ -1,7 +1,7 @@
 #include "serial/CommPort.h"
 
 #include "afx/shellfolders.h"
-#include "serial/CommPortSettings.h"
+#include "settings/TessalyData.h"
 #include "time/Time32.h"
 
 namespace {
@@ -29,7 +29,8 @@ CCommPort::~CCommPort()
 
 int CCommPort::Open(CString strPort)
 {
-    const CommPortSettings settings = AfxReadCommPortSettings();
+    CTessalyData data(KEY_READ | KEY_WRITE);
+    const DWORD dwDebugMode = data.GetDebugMode();
 
     const int colon = strPort.Find(':');
     if (colon < 0)
@@ -66,12 +67,12 @@ int CCommPort::Open(CString strPort)
         }
     }
 
-    if (settings.debugMode == 3) {
+    if (dwDebugMode == 3) {
         if (m_bLogOpen) {
             m_logFile.Close();
             m_bLogOpen = FALSE;
         }
-        CString strLog = settings.userDir + "\\TY" + strPlain + ".txt";
+        CString strLog = data.GetUserDir() + "\\TY" + strPlain + ".txt";
         m_bLogOpen = m_logFile.Open(strLog, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         if (m_bOpen) {
             LogEvent("Open: " + strPort);

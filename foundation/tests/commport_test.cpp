@@ -1,5 +1,6 @@
 #include "serial/CommPort.h"
 #include "serial/CommPortDlg.h"
+#include "settings/TessalyData.h"
 
 #include "ScriptedWriter.h"
 #include "afx/registry.h"
@@ -25,30 +26,17 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-void SetTessalyValue(const char* name, DWORD type, const void* data, DWORD size)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Veltrane\\Tessaly", 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                             nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 // Debug Mode and user folder for one test; restores Debug Mode 0 afterwards.
 struct DebugSettings {
     std::string userDir;
     explicit DebugSettings(DWORD mode)
     {
         userDir = tesstest::NewDir("user");
-        SetTessalyValue("Debug Mode", REG_DWORD, &mode, 4);
-        SetTessalyValue("TY.NET UserDir2", REG_SZ, userDir.data(), DWORD(userDir.size()));
+        CTessalyData data;
+        data.SetDebugMode(mode);
+        data.SetUserDir(userDir.c_str());
     }
-    ~DebugSettings()
-    {
-        DWORD zero = 0;
-        SetTessalyValue("Debug Mode", REG_DWORD, &zero, 4);
-    }
+    ~DebugSettings() { CTessalyData().SetDebugMode(0); }
 };
 
 // A debug window's window, recorded; posted updates are delivered by Pump().
