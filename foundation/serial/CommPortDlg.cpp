@@ -42,9 +42,7 @@ BOOL CCommPortDlg::Create()
         std::lock_guard<std::mutex> lock(g_factoryMutex);
         factory = g_factory;
     }
-    if (!factory)
-        return FALSE;
-    m_window = factory(*this);
+    m_window = factory ? factory(*this) : AfxCreateCommPortDlgQtWindow(*this);
     return m_window != nullptr;
 }
 

@@ -30,10 +30,11 @@ public:
 };
 
 class CCommPortDlg;
-// Makes the window of a dialog (null when it cannot be made). The user-interface layer
-// installs one; without it no debug window can be created.
+// Makes the window of a dialog (null when it cannot be made). Without an installed
+// factory the Qt window is made, on the user-interface thread of a QApplication only.
 using CommPortDlgWindowFactory = std::function<std::unique_ptr<ICommPortDlgWindow>(CCommPortDlg& dlg)>;
 void AfxSetCommPortDlgWindowFactory(CommPortDlgWindowFactory factory);
+std::unique_ptr<ICommPortDlgWindow> AfxCreateCommPortDlgQtWindow(CCommPortDlg& dlg);
 
 class CCommPortDlg {
 public:

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -375,6 +381,7 @@ TEST(CommPort, PortNamesThatAreNotPlainOpenNothing)
 
 TEST(CommPort, DebugWindowThatCannotBeCreated)
 {
+    AfxSetCommPortDlgWindowFactory([](CCommPortDlg&) { return std::unique_ptr<ICommPortDlgWindow>(); });
     CScriptedUI ui;
     CUIScope scope(&ui);
     CCommPort port;
@@ -383,4 +390,50 @@ TEST(CommPort, DebugWindowThatCannotBeCreated)
     EXPECT_EQ(port.GetDebugWindow(), nullptr);
     unsigned char b = 1;
     EXPECT_EQ(port.Write(&b, 1), 0);
+    AfxSetCommPortDlgWindowFactory(nullptr);
+
+    // Off the user-interface thread no Qt window is made.
+    std::thread([] {
+        CCommPortDlg dlg;
+        EXPECT_FALSE(dlg.Create());
+    }).join();
+}
+
+TEST(CommPortDlg, QtWindow)
+{
+    CCommPortDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.ShowWindow();
+    QDialog* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "CommPortDlg")
+            window = qobject_cast<QDialog*>(w);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Comm Port");
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    auto* log = window->findChild<QPlainTextEdit*>("LogText");
+    auto* entry = window->findChild<QPlainTextEdit*>("ReadData");
+    auto* submit = window->findChild<QPushButton*>("SubmitReadData");
+    ASSERT_TRUE(log && entry && submit);
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_EQ(submit->text(), "Submit Read Data");
+
+    entry->setPlainText("C0 01\n02");
+    submit->click();
+    EXPECT_TRUE(entry->toPlainText().isEmpty());
+    EXPECT_STREQ(dlg.GetPendingReadData(), "C0 01\r\n02");
+    EXPECT_EQ(log->toPlainText(), "\nDebug Read Data Submitted:\nC0 01\n02\n\n");
+
+    // A worker's entry arrives by the posted update, on this thread.
+    std::thread([&] { dlg.LogEvent("12-01-26 10:00:00\tRead\t02 \r\n"); }).join();
+    EXPECT_FALSE(log->toPlainText().startsWith("12-01-26"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log->toPlainText().startsWith("12-01-26 10:00:00\tRead\t02 \n")) << log->toPlainText().toStdString();
+
+    // Updates still queued when the window goes are dropped.
+    dlg.LogEvent("late\r\n");
+    QPointer<QDialog> gone = window;
+    dlg.DestroyWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gone.isNull());
 }
