@@ -1,8 +1,12 @@
+#include "serial/PortsComboBox.h"
 #include "serial/PortsList.h"
 
 #include "devices/serialports.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
 
 #include <strings.h>
 
@@ -220,4 +224,37 @@ TEST(PortsList, SystemEnumeratorListsConfiguredPorts)
     ASSERT_NE(i, -1);
     EXPECT_EQ(list.GetItemData(i), 77u);
     AfxSetCommDevicePath(77, "");
+}
+
+TEST(PortsComboBox, WidgetListsPortsAndExpandsOnMore)
+{
+    CFakeEnumerator ports({"COM4", "COM2"});
+    CPortsComboBox combo;
+    combo.EnumerateSerialPorts(1, 0, 1);
+    ASSERT_EQ(combo.count(), 5);
+    EXPECT_EQ(combo.itemText(0), "NONE");
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.GetPort(), 0u);
+    combo.SetCurSelByPort(2);
+    EXPECT_EQ(combo.currentText(), "COM2");
+    EXPECT_EQ(combo.GetPort(), 2u);
+    EXPECT_EQ(combo.FindStringExact(-1, "com4"), 1);
+
+    // The user chooses "MORE...".
+    combo.show();
+    const int more = combo.FindStringExact(-1, "MORE...");
+    combo.setCurrentIndex(more);
+    emit combo.activated(more);
+    EXPECT_EQ(combo.count(), 1 + 255 + 1);  // NONE, COM1..COM255, TEST
+    EXPECT_EQ(combo.FindStringExact(-1, "MORE..."), -1);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo.view()->isVisible());
+    combo.hidePopup();
+
+    CPortsComboBox sorted(nullptr, true);
+    sorted.EnumerateSerialPorts(0, 0, 1);
+    EXPECT_EQ(sorted.itemText(0), "COM2");
+    EXPECT_EQ(sorted.itemText(3), "NONE");
+    EXPECT_EQ(sorted.currentText(), "COM2");
 }
