@@ -21,6 +21,7 @@ public:
 
     // IComboBoxList
     int GetCount() const override;
+    void ResetContent() override { clear(); }
     int AddString(LPCTSTR lpszString) override;
     int DeleteString(UINT nIndex) override;
     int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const override;

@@ -45,6 +45,8 @@ int CPortsList::AddEntry(LPCTSTR text, DWORD_PTR data)
 
 void CPortsList::EnumerateSerialPorts(int bAddTest, int bAddNone, int bAddMore)
 {
+    m_list.ResetContent();
+    // The list is empty here, so "NONE" always comes first.
     AddRemoveNone(bAddNone);
 
     std::vector<CString> names;

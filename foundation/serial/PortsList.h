@@ -13,6 +13,7 @@ class IComboBoxList {
 public:
     virtual ~IComboBoxList() = default;
     virtual int GetCount() const = 0;
+    virtual void ResetContent() = 0;
     virtual int AddString(LPCTSTR lpszString) = 0;
     virtual int DeleteString(UINT nIndex) = 0;
     virtual int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const = 0;
@@ -41,6 +42,7 @@ class CPortsList {
 public:
     explicit CPortsList(IComboBoxList& list) : m_list(list) {}
 
+    // Fills the list afresh (a second call replaces what the first one listed).
     void EnumerateSerialPorts(int bAddTest, int bAddNone, int bAddMore);
     void AddAllPorts(unsigned int nFirst, unsigned int nLast);
     void AddRemoveNone(int bAdd);

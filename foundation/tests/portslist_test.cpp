@@ -18,6 +18,11 @@ class CListModel : public IComboBoxList {
 public:
     explicit CListModel(bool sorted = false) : m_sorted(sorted) {}
     int GetCount() const override { return int(m_items.size()); }
+    void ResetContent() override
+    {
+        m_items.clear();
+        m_sel = -1;
+    }
     int AddString(LPCTSTR s) override
     {
         size_t at = m_items.size();
@@ -128,6 +133,13 @@ TEST(PortsList, FillsFromDeviceNames)
         EXPECT_EQ(list.Texts(), c.texts);
         EXPECT_STREQ(list.Selected(), c.selected);
     }
+
+    // Filling again replaces the entries.
+    CListModel again;
+    CPortsList r(again);
+    r.EnumerateSerialPorts(1, 0, 0);
+    r.EnumerateSerialPorts(1, 0, 0);
+    EXPECT_EQ(again.Texts(), "NONE=0 COM3=3 COM10=10 com4=4 TEST=0 ");
 
     CFakeEnumerator failing({"COM1"}, FALSE);
     CListModel empty;
