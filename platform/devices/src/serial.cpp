@@ -660,11 +660,9 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             if (errno == EIO)
                 hungUp = true;
-            else {
-                if (read)
-                    *read = got;
+            else if (got == 0)
                 return Fail(ErrnoToError(errno));
-            }
+            // Bytes already taken from the device are handed out; the error shows next time.
             break;
         }
         // Nothing buffered now.
