@@ -679,8 +679,8 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
             break;
         int revents = PollFor(port->fd, POLLIN, waitMs);
         if (revents < 0) {
-            if (read)
-                *read = got;
+            if (got > 0)
+                break;
             return Fail(ErrnoToError(errno));
         }
         if (revents == 0) {
