@@ -1,0 +1,50 @@
+// The serial port through which serial steno writers are read and written.
+//
+// Every call blocks until its I/O is complete or the port's time-outs end it. With the
+// settings' Debug Mode at 3 every call and every byte is logged to "\TY<port>.txt" in the
+// user folder and to the debug window, whose typed hexadecimal data the next reads return.
+#pragma once
+
+#include "afx.h"
+#include "devices/serial.h"
+#include "serial/CommPortDlg.h"
+
+class CCommPort {
+public:
+    CCommPort();
+    ~CCommPort();
+    CCommPort(const CCommPort&) = delete;
+    CCommPort& operator=(const CCommPort&) = delete;
+
+    // Opens "COM2: baud=9600 parity=N data=8 stop=1" (name, colon, mode text).
+    int Open(CString strPort);
+    int Close();
+    int IsOpen() { return m_bOpen; }
+    long Read(unsigned char* pBuffer, long nCount);
+    long Write(unsigned char* pBuffer, long nCount);
+    int SetReadTimeouts(long nInterval, long nMultiplier, long nConstant);
+    int SetWriteTimeouts(long nMultiplier, long nConstant);
+    int SetupComm(int nInQueue, int nOutQueue);
+    int Clear();
+    void Flush();
+    void EscapeFunction(unsigned long dwCode);
+    int WaitForByte(unsigned char value);
+    int WaitForCharReceived(int nMilliseconds);
+    void ShowDebugWindow();
+
+    // The debug window, null until ShowDebugWindow has made one.
+    CCommPortDlg* GetDebugWindow() const { return m_pDlg; }
+
+protected:
+    void LogEvent(CString strText);
+    void LogBinaryData(CString strLabel, unsigned char* pData, long nCount);
+
+private:
+    void WriteLogLine(const CString& strLine);
+
+    HCOMM m_hPort = INVALID_COMM_HANDLE;
+    BOOL m_bOpen;
+    CFile m_logFile;
+    BOOL m_bLogOpen;
+    CCommPortDlg* m_pDlg;
+};
