@@ -1,5 +1,7 @@
 #include "internal.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessdao {
@@ -33,10 +35,30 @@ void Connection::Exec(const char* sql) {
     if (rc != SQLITE_OK) Fail(rc);
 }
 
-std::uint64_t Connection::Generation() {
-    Stmt st(Prepare("PRAGMA data_version"));
-    if (sqlite3_step(st) == SQLITE_ROW) m_dataVersion = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
-    return (m_dataVersion << 40) ^ localGen;
+void Connection::ShareGeneration() {
+    static std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> counters;
+    char buf[PATH_MAX];
+    const std::string key = realpath(path, buf) ? buf : path.GetString();
+    auto& slot = counters[key];
+    if (auto existing = slot.lock()) {
+        gen = existing;
+    } else {
+        slot = gen;
+    }
+}
+
+Connection::ReadScope::ReadScope(Connection* c) : m_c(c) {
+    if (sqlite3_get_autocommit(c->db)) {
+        Stmt st(c->Prepare("BEGIN"));
+        m_began = sqlite3_step(st) == SQLITE_DONE;
+    }
+}
+
+Connection::ReadScope::~ReadScope() {
+    if (m_began) {
+        Stmt st(m_c->Prepare("COMMIT"));
+        if (sqlite3_step(st) != SQLITE_DONE) sqlite3_exec(m_c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void Connection::RequireWritable() const {
@@ -138,14 +160,14 @@ Savepoint::~Savepoint() {
     if (!m_done) {
         sqlite3_exec(m_c->db, "ROLLBACK TO tessdao_op", nullptr, nullptr, nullptr);
         sqlite3_exec(m_c->db, "RELEASE tessdao_op", nullptr, nullptr, nullptr);
-        ++m_c->localGen;
+        m_c->Bump();
     }
 }
 
 void Savepoint::Commit() {
     m_c->Exec("RELEASE tessdao_op");
     m_done = true;
-    ++m_c->localGen;
+    m_c->Bump();
 }
 
 void CreateMetaTables(Connection* c) {
@@ -167,7 +189,8 @@ void CreateMetaTables(Connection* c) {
 }
 
 void ApplyPragmas(Connection* c) {
-    sqlite3_busy_timeout(c->db, 1000);
+    // Short waits while opening, so a file held exclusively elsewhere is reported soon.
+    sqlite3_busy_timeout(c->db, 250);
     sqlite3_extended_result_codes(c->db, 1);
     RegisterFunctions(c->db);
     // Rollback journal with full syncs: the main file is complete after every commit, so a

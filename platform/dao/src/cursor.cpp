@@ -7,7 +7,8 @@
 namespace tessdao {
 
 namespace {
-constexpr int kPage = 64;
+constexpr int kPage = 64;   // rows read at once on a walk
+constexpr int kFirstPage = 8;  // after a jump: most jumps are followed by a few moves or none
 
 std::uint32_t NameHash(const CString& name) {
     std::uint32_t h = 2166136261u;
@@ -121,6 +122,7 @@ void Cursor::RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const
 std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid,
                                bool forward, bool inclusive, int limit) {
     std::vector<Row> out;
+    Connection::ReadScope scope(conn());
     if (!anchor) {
         RunLevel({}, 0, "", nullptr, 0, false, forward, limit, out);
         return out;
@@ -204,9 +206,12 @@ void Cursor::Land(std::vector<Row>&& rows, bool forward) {
     empty = false;
 }
 
+void Cursor::Jumped() { nextPage = kFirstPage; }
+
 void Cursor::Start() {
+    Jumped();
     DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, kPage);
+    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, 16);
     if (rows.empty()) {
         window.clear();
         pos = kEOF;
@@ -217,8 +222,9 @@ void Cursor::Start() {
 }
 
 void Cursor::First() {
+    Jumped();
     DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, kPage);
+    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, 16);
     if (rows.empty()) {
         window.clear();
         pos = kEOF;
@@ -229,8 +235,9 @@ void Cursor::First() {
 }
 
 void Cursor::Last() {
+    Jumped();
     DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, false, false, kPage);
+    std::vector<Row> rows = Fetch(nullptr, false, 0, false, false, 16);
     if (rows.empty()) {
         window.clear();
         pos = kEOF;
@@ -253,7 +260,8 @@ void Cursor::StepTo(bool forward) {
         }
     }
     const std::vector<COleVariant> key = KeyOf(cur);
-    std::vector<Row> rows = Fetch(&key, true, cur.rowid, forward, false, kPage);
+    std::vector<Row> rows = Fetch(&key, true, cur.rowid, forward, false, nextPage);
+    nextPage = std::min(kPage, nextPage * 2);
     if (rows.empty()) {
         window.clear();
         pos = forward ? kEOF : kBOF;
@@ -310,6 +318,7 @@ bool Cursor::SeekKeys(const char* op, const std::vector<COleVariant>& keysIn) {
     const IndexDef& ix = table.indexes[static_cast<std::size_t>(currentIndex)];
     if (keysIn.empty() || keysIn.size() > ix.fields.size()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     DropEdit();
+    Jumped();
     std::vector<COleVariant> keys;
     for (std::size_t i = 0; i < keysIn.size(); ++i) {
         try {
@@ -321,12 +330,12 @@ bool Cursor::SeekKeys(const char* op, const std::vector<COleVariant>& keysIn) {
     const std::string o = op ? op : "";
     std::vector<Row> rows;
     if (o == "=") {
-        RunLevel(keys, static_cast<int>(keys.size()), "", nullptr, static_cast<int>(keys.size()), false, true, kPage,
+        RunLevel(keys, static_cast<int>(keys.size()), "", nullptr, static_cast<int>(keys.size()), false, true, 1,
                  rows);
     } else if (o == ">=" || o == ">") {
-        rows = Fetch(&keys, false, 0, true, o == ">=", kPage);
+        rows = Fetch(&keys, false, 0, true, o == ">=", 1);
     } else if (o == "<=" || o == "<") {
-        rows = Fetch(&keys, false, 0, false, o == "<=", kPage);
+        rows = Fetch(&keys, false, 0, false, o == "<=", 1);
     } else {
         AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     }
@@ -341,6 +350,7 @@ bool Cursor::SeekKeys(const char* op, const std::vector<COleVariant>& keysIn) {
 }
 
 void Cursor::GotoRowid(sqlite3_int64 rowid) {
+    Jumped();
     DropEdit();
     Row r;
     if (!ReadRow(rowid, r)) AfxThrowDaoError(DAOERR_RECORD_DELETED);
@@ -478,7 +488,7 @@ void Cursor::Update() {
             }
         }
     }
-    ++c->localGen;
+    c->Bump();
     editMode = dbEditNone;
     hasLastModified = true;
     lastModified = rowid;
@@ -509,7 +519,7 @@ void Cursor::Delete() {
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) c->Fail(rc, table.name);
     const bool gone = sqlite3_changes(c->db) > 0;
-    ++c->localGen;
+    c->Bump();
     window.clear();
     pos = kDeleted;
     if (!gone) AfxThrowDaoError(DAOERR_RECORD_DELETED);

@@ -142,7 +142,7 @@ void CDaoWorkspace::CommitTrans() {
         if (!c || c->transLevel != level) continue;
         c->Exec(level == 1 ? "COMMIT" : ("RELEASE tessdao_t" + std::to_string(level)).c_str());
         c->transLevel = level - 1;
-        ++c->localGen;
+        c->Bump();
     }
     m_nTransLevel = level - 1;
 }
@@ -161,7 +161,7 @@ void CDaoWorkspace::Rollback() {
             sqlite3_exec(c->db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
         }
         c->transLevel = level - 1;
-        ++c->localGen;
+        c->Bump();
         c->LoadSchema();  // a rolled-back table definition is gone again
     }
     m_nTransLevel = level - 1;
@@ -284,6 +284,7 @@ void OpenConnection(Connection* c, const CString& path, int flags) {
         AfxThrowDaoError(DAOERR_CANNOT_OPEN, path);
     }
     ApplyPragmas(c);
+    c->ShareGeneration();
 }
 
 }  // namespace
@@ -314,6 +315,7 @@ void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int /*dwOptions*
             conn->Check(sqlite3_step(st));
         }
         sp.Commit();
+        sqlite3_busy_timeout(conn->db, 1000);
     } catch (...) {
         conn.reset();
         unlink(path);
@@ -374,6 +376,7 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
     if (hasPassword && !CheckPasswordRecord(password, ConnectValue(lpszConnect, "PWD")))
         AfxThrowDaoError(DAOERR_BAD_PASSWORD);
     conn->LoadSchema();
+    sqlite3_busy_timeout(conn->db, 1000);
     m_pConn = std::move(conn);
     m_strName = lpszName;
     m_strConnect = ConnectWithoutPassword(lpszConnect);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,14 +88,27 @@ public:
     sqlite3* db = nullptr;
     CString path;
     bool readOnly = false;
-    std::uint64_t localGen = 1;  // changes with every write and rollback through this connection
+    // Changes with every write and rollback through any connection of this process to the file.
+    std::shared_ptr<std::atomic<std::uint64_t>> gen = std::make_shared<std::atomic<std::uint64_t>>(1);
+    void ShareGeneration();  // joins the counter of other connections to the same file
+    void Bump() { ++*gen; }
     int transLevel = 0;
     std::vector<std::unique_ptr<TableDef>> tables;
 
     sqlite3_stmt* Prepare(const std::string& sql);
     void Exec(const char* sql);
-    // Changes whenever rows may have changed, here or in another connection.
-    std::uint64_t Generation();
+    // Changes whenever rows may have changed through this process. Changes by other processes
+    // are seen from the next keyed read.
+    std::uint64_t Generation() const { return *gen; }
+    // Runs the reads of one fetch under one read lock (outside a caller's transaction).
+    class ReadScope {
+    public:
+        explicit ReadScope(Connection* c);
+        ~ReadScope();
+    private:
+        Connection* m_c;
+        bool m_began = false;
+    };
     [[noreturn]] void Fail(int rc, const char* item = nullptr) { ThrowSqlite(db, rc, item); }
     void Check(int rc, const char* item = nullptr) {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, item);
@@ -105,7 +119,6 @@ public:
 
 private:
     std::map<std::string, sqlite3_stmt*> m_cache;
-    std::uint64_t m_dataVersion = 0;
 };
 
 // A savepoint that rolls back unless committed.
@@ -182,6 +195,8 @@ public:
     std::vector<Row> window;
     int winPos = -1;
     std::uint64_t winGen = 0;
+    int nextPage = 8;
+    void Jumped();
 
     int editMode = dbEditNone;
     std::vector<COleVariant> editVals;
