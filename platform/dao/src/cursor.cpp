@@ -1,0 +1,547 @@
+#include "internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tessdao {
+
+namespace {
+constexpr int kPage = 64;   // rows read at once on a walk
+constexpr int kFirstPage = 8;  // after a jump: most jumps are followed by a few moves or none
+
+std::uint32_t NameHash(const CString& name) {
+    std::uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) {
+        const char c = (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+        h = (h ^ static_cast<BYTE>(c)) * 16777619u;
+    }
+    return h;
+}
+}  // namespace
+
+Cursor::Cursor(CDaoDatabase* db, const TableDef& t, int tp, bool ro) : database(db), table(t), type(tp), readOnly(ro) {}
+
+Connection* Cursor::conn() const {
+    Connection* c = database ? database->GetConnection() : nullptr;
+    if (!c) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    return c;
+}
+
+int Cursor::FieldIndex(const char* name) const {
+    const int i = table.FindField(name ? name : "");
+    if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, name);
+    return i;
+}
+
+void Cursor::SetIndex(int index) {
+    currentIndex = index;
+    order.clear();
+    ignoreNullsSql.clear();
+    if (index >= 0) {
+        const IndexDef& ix = table.indexes[static_cast<std::size_t>(index)];
+        for (const auto& f : ix.fields) order.push_back({f.col, f.desc});
+        if (ix.Has(kIdxIgnoreNulls)) {
+            // Rows whose key is all Null are not in such an index.
+            ignoreNullsSql = " AND NOT (";
+            for (std::size_t i = 0; i < ix.fields.size(); ++i)
+                ignoreNullsSql += (i ? " AND " : "") + Quote(table.fields[static_cast<std::size_t>(ix.fields[i].col)].name) + " IS NULL";
+            ignoreNullsSql += ")";
+        }
+    }
+    window.clear();
+}
+
+void Cursor::SetSort(const CDaoSort& sort) {
+    order.clear();
+    for (const auto& k : sort.GetKeys()) {
+        const int i = table.FindField(k.field);
+        if (i < 0) AfxThrowDaoError(DAOERR_UNKNOWN_FIELD_IN_EXPRESSION, k.field);
+        order.push_back({i, k.descending});
+    }
+    window.clear();
+}
+
+std::string Cursor::SelectHead() const {
+    std::string s = "SELECT rowid";
+    for (const auto& f : table.fields) s += ", " + Quote(f.name);
+    s += " FROM " + Quote(table.name) + " WHERE 1";
+    if (!filter.sql.empty()) s += " AND (" + filter.sql + ")";
+    s += ignoreNullsSql;
+    return s;
+}
+
+std::vector<COleVariant> Cursor::KeyOf(const Row& r) const {
+    std::vector<COleVariant> k;
+    for (const auto& o : order) k.push_back(r.vals[static_cast<std::size_t>(o.col)]);
+    return k;
+}
+
+// One level of a keyed search: the rows whose first eqCount order columns equal the anchor's,
+// narrowed by piece on the next column (or on rowid), in traversal order.
+void Cursor::RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const std::string& piece,
+                      const COleVariant* pieceVal, int orderFrom, bool rowidLevel, bool forward, int limit,
+                      std::vector<Row>& out, sqlite3_int64 rowidVal) {
+    Connection* c = conn();
+    std::string sql = SelectHead();
+    for (int i = 0; i < eqCount; ++i) {
+        const std::string col = Quote(table.fields[static_cast<std::size_t>(order[static_cast<std::size_t>(i)].col)].name);
+        sql += anchor[static_cast<std::size_t>(i)].IsNull() ? " AND " + col + " IS NULL" : " AND " + col + " = ?";
+    }
+    sql += piece;
+    sql += " ORDER BY ";
+    if (!rowidLevel) {
+        for (std::size_t i = static_cast<std::size_t>(orderFrom); i < order.size(); ++i) {
+            const bool desc = order[i].desc != !forward;
+            sql += Quote(table.fields[static_cast<std::size_t>(order[i].col)].name) + (desc ? " DESC, " : ", ");
+        }
+    }
+    sql += forward ? "rowid LIMIT ?" : "rowid DESC LIMIT ?";
+    Stmt st(c->Prepare(sql));
+    int b = 1;
+    for (const auto& v : filter.binds) BindValue(st, b++, v);
+    for (int i = 0; i < eqCount; ++i)
+        if (!anchor[static_cast<std::size_t>(i)].IsNull()) BindValue(st, b++, anchor[static_cast<std::size_t>(i)]);
+    if (pieceVal) BindValue(st, b++, *pieceVal);
+    if (rowidLevel) sqlite3_bind_int64(st, b++, rowidVal);
+    sqlite3_bind_int(st, b, limit);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row r;
+        r.rowid = sqlite3_column_int64(st, 0);
+        r.vals.reserve(table.fields.size());
+        for (std::size_t i = 0; i < table.fields.size(); ++i)
+            r.vals.push_back(ReadValue(st, static_cast<int>(i) + 1, table.fields[i].type));
+        out.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) c->Fail(rc, table.name);
+}
+
+// Up to limit rows from the anchor (key values of the first order columns, then optionally the
+// rowid) in traversal order. Each level is one index range, so every call is a few searches.
+std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid,
+                               bool forward, bool inclusive, int limit) {
+    std::vector<Row> out;
+    Connection::ReadScope scope(conn());
+    if (!anchor) {
+        RunLevel({}, 0, "", nullptr, 0, false, forward, limit, out);
+        return out;
+    }
+    const int j = static_cast<int>(anchor->size());
+    const int levels = j + (hasRowid ? 1 : 0);
+    for (int lev = levels - 1; lev >= 0 && static_cast<int>(out.size()) < limit; --lev) {
+        const bool last = lev == levels - 1;
+        const bool incl = last && inclusive;
+        const int remaining = limit - static_cast<int>(out.size());
+        if (lev == j) {  // rowid level
+            const std::string op = forward ? (incl ? " AND rowid >= ?" : " AND rowid > ?")
+                                           : (incl ? " AND rowid <= ?" : " AND rowid < ?");
+            std::vector<Row> part;
+            RunLevel(*anchor, j, op, nullptr, j, true, forward, remaining, part, rowid);
+            for (auto& r : part) out.push_back(std::move(r));
+            continue;
+        }
+        const OrderCol& oc = order[static_cast<std::size_t>(lev)];
+        const FieldDef& f = table.fields[static_cast<std::size_t>(oc.col)];
+        const std::string col = Quote(f.name);
+        const COleVariant& v = (*anchor)[static_cast<std::size_t>(lev)];
+        const bool towardGreater = (!oc.desc) == forward;
+        // Null sorts below every value.
+        struct Piece {
+            std::string sql;
+            const COleVariant* val;
+        };
+        static const COleVariant kTextLow("");
+        static const COleVariant kNumLow(-HUGE_VAL);
+        const COleVariant* low = IsTextType(f.type) ? &kTextLow : &kNumLow;
+        std::vector<Piece> pieces;
+        if (towardGreater) {
+            if (!v.IsNull()) pieces.push_back({" AND " + col + (incl ? " >= ?" : " > ?"), &v});
+            else if (incl) pieces.push_back({"", nullptr});
+            else pieces.push_back({" AND " + col + " >= ?", low});
+        } else {
+            if (!v.IsNull()) {
+                pieces.push_back({" AND " + col + (incl ? " <= ?" : " < ?"), &v});
+                pieces.push_back({" AND " + col + " IS NULL", nullptr});
+            } else if (incl) {
+                pieces.push_back({" AND " + col + " IS NULL", nullptr});
+            }
+        }
+        for (const auto& p : pieces) {
+            const int rem = limit - static_cast<int>(out.size());
+            if (rem <= 0) break;
+            std::vector<Row> part;
+            RunLevel(*anchor, lev, p.sql, p.val, lev, false, forward, rem, part);
+            for (auto& r : part) out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+bool Cursor::ReadRow(sqlite3_int64 rowid, Row& out) {
+    Connection* c = conn();
+    std::string sql = "SELECT rowid";
+    for (const auto& f : table.fields) sql += ", " + Quote(f.name);
+    sql += " FROM " + Quote(table.name) + " WHERE rowid = ?";
+    Stmt st(c->Prepare(sql));
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) c->Fail(rc, table.name);
+    out.rowid = rowid;
+    out.vals.clear();
+    for (std::size_t i = 0; i < table.fields.size(); ++i)
+        out.vals.push_back(ReadValue(st, static_cast<int>(i) + 1, table.fields[i].type));
+    return true;
+}
+
+void Cursor::Land(std::vector<Row>&& rows, bool forward) {
+    if (!forward) std::reverse(rows.begin(), rows.end());
+    window = std::move(rows);
+    winPos = forward ? 0 : static_cast<int>(window.size()) - 1;
+    cur = window[static_cast<std::size_t>(winPos)];
+    winGen = conn()->Generation();
+    curGen = winGen;
+    pos = kRow;
+    empty = false;
+}
+
+void Cursor::Jumped() { nextPage = kFirstPage; }
+
+void Cursor::Start() {
+    Jumped();
+    DropEdit();
+    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, 16);
+    if (rows.empty()) {
+        window.clear();
+        pos = kEOF;
+        empty = true;
+        return;
+    }
+    Land(std::move(rows), true);
+}
+
+void Cursor::First() {
+    Jumped();
+    DropEdit();
+    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, 16);
+    if (rows.empty()) {
+        window.clear();
+        pos = kEOF;
+        empty = true;
+        AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    }
+    Land(std::move(rows), true);
+}
+
+void Cursor::Last() {
+    Jumped();
+    DropEdit();
+    std::vector<Row> rows = Fetch(nullptr, false, 0, false, false, 16);
+    if (rows.empty()) {
+        window.clear();
+        pos = kEOF;
+        empty = true;
+        AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    }
+    Land(std::move(rows), false);
+}
+
+void Cursor::StepTo(bool forward) {
+    const std::uint64_t gen = conn()->Generation();
+    if (pos == kRow && !window.empty() && gen == winGen && winPos >= 0 && winPos < static_cast<int>(window.size()) &&
+        window[static_cast<std::size_t>(winPos)].rowid == cur.rowid) {
+        const int next = winPos + (forward ? 1 : -1);
+        if (next >= 0 && next < static_cast<int>(window.size())) {
+            winPos = next;
+            cur = window[static_cast<std::size_t>(winPos)];
+            curGen = gen;
+            return;
+        }
+    }
+    const std::vector<COleVariant> key = KeyOf(cur);
+    std::vector<Row> rows = Fetch(&key, true, cur.rowid, forward, false, nextPage);
+    nextPage = std::min(kPage, nextPage * 2);
+    if (rows.empty()) {
+        window.clear();
+        pos = forward ? kEOF : kBOF;
+        return;
+    }
+    Land(std::move(rows), forward);
+}
+
+void Cursor::Next() {
+    DropEdit();
+    switch (pos) {
+        case kRow:
+        case kDeleted: StepTo(true); break;
+        case kBOF:
+            if (empty) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+            Start();
+            if (empty) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+            break;
+        default: AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    }
+}
+
+void Cursor::Prev() {
+    DropEdit();
+    switch (pos) {
+        case kRow:
+        case kDeleted: StepTo(false); break;
+        case kEOF:
+            if (empty) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+            Last();
+            break;
+        default: AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    }
+}
+
+void Cursor::Move(long n) {
+    if (n == 0) {
+        Current();
+        DropEdit();
+        return;
+    }
+    if (pos != kRow && pos != kDeleted) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    DropEdit();
+    const bool forward = n > 0;
+    for (long i = 0; i < std::labs(n); ++i) {
+        StepTo(forward);
+        if (pos != kRow) break;
+    }
+}
+
+bool Cursor::SeekKeys(const char* op, const std::vector<COleVariant>& keysIn) {
+    if (type != dbOpenTable) AfxThrowDaoError(DAOERR_NOT_SUPPORTED);
+    if (currentIndex < 0) AfxThrowDaoError(DAOERR_INDEX_WITHOUT_CURRENT);
+    const IndexDef& ix = table.indexes[static_cast<std::size_t>(currentIndex)];
+    if (keysIn.empty() || keysIn.size() > ix.fields.size()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    DropEdit();
+    Jumped();
+    std::vector<COleVariant> keys;
+    for (std::size_t i = 0; i < keysIn.size(); ++i) {
+        try {
+            keys.push_back(ConvertForField(keysIn[i], table.fields[static_cast<std::size_t>(ix.fields[i].col)], false));
+        } catch (const CDaoException&) {
+            AfxThrowDaoError(3464);
+        }
+    }
+    const std::string o = op ? op : "";
+    std::vector<Row> rows;
+    if (o == "=") {
+        RunLevel(keys, static_cast<int>(keys.size()), "", nullptr, static_cast<int>(keys.size()), false, true, 1,
+                 rows);
+    } else if (o == ">=" || o == ">") {
+        rows = Fetch(&keys, false, 0, true, o == ">=", 1);
+    } else if (o == "<=" || o == "<") {
+        rows = Fetch(&keys, false, 0, false, o == "<=", 1);
+    } else {
+        AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    }
+    if (rows.empty()) {
+        window.clear();
+        pos = kNone;
+        return false;
+    }
+    // The equal run is consecutive in index order too, so it serves as the window.
+    Land(std::move(rows), o[0] != '<');
+    return true;
+}
+
+void Cursor::GotoRowid(sqlite3_int64 rowid) {
+    Jumped();
+    DropEdit();
+    Row r;
+    if (!ReadRow(rowid, r)) AfxThrowDaoError(DAOERR_RECORD_DELETED);
+    cur = std::move(r);
+    curGen = conn()->Generation();
+    window.clear();
+    pos = kRow;
+    empty = false;
+}
+
+long Cursor::Count() {
+    Connection* c = conn();
+    std::string sql = "SELECT count(*) FROM " + Quote(table.name) + " WHERE 1";
+    if (type != dbOpenTable && !filter.sql.empty()) sql += " AND (" + filter.sql + ")";
+    Stmt st(c->Prepare(sql));
+    int b = 1;
+    if (type != dbOpenTable)
+        for (const auto& v : filter.binds) BindValue(st, b++, v);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) c->Fail(rc, table.name);
+    return static_cast<long>(sqlite3_column_int64(st, 0));
+}
+
+const Row& Cursor::Current() {
+    if (pos == kDeleted) AfxThrowDaoError(DAOERR_RECORD_DELETED);
+    if (pos != kRow) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    const std::uint64_t gen = conn()->Generation();
+    if (gen != curGen) {
+        Row r;
+        if (!ReadRow(cur.rowid, r)) {
+            pos = kDeleted;
+            AfxThrowDaoError(DAOERR_RECORD_DELETED);
+        }
+        cur = std::move(r);
+        curGen = gen;
+    }
+    return cur;
+}
+
+void Cursor::RequireEditable() const {
+    if (readOnly || type == dbOpenSnapshot || type == dbOpenForwardOnly) AfxThrowDaoError(DAOERR_READ_ONLY);
+    conn()->RequireWritable();
+}
+
+void Cursor::AddNew() {
+    RequireEditable();
+    editVals.assign(table.fields.size(), COleVariant::Null());
+    dirty.assign(table.fields.size(), false);
+    editMode = dbEditAdd;
+}
+
+void Cursor::Edit() {
+    RequireEditable();
+    DropEdit();
+    const Row& r = Current();
+    editVals = r.vals;
+    dirty.assign(table.fields.size(), false);
+    editMode = dbEditInProgress;
+}
+
+void Cursor::SetValue(int col, const COleVariant& v) {
+    if (col < 0 || col >= static_cast<int>(table.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
+    if (editMode == dbEditNone) AfxThrowDaoError(DAOERR_UPDATE_WITHOUT_EDIT);
+    const FieldDef& f = table.fields[static_cast<std::size_t>(col)];
+    if (f.attrs & dbAutoIncrField) AfxThrowDaoError(DAOERR_FIELD_NOT_UPDATABLE, f.name);
+    editVals[static_cast<std::size_t>(col)] = ConvertForField(v, f, true);
+    dirty[static_cast<std::size_t>(col)] = true;
+}
+
+COleVariant Cursor::GetValue(int col) {
+    if (col < 0 || col >= static_cast<int>(table.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
+    if (editMode != dbEditNone) return editVals[static_cast<std::size_t>(col)];
+    return Current().vals[static_cast<std::size_t>(col)];
+}
+
+void Cursor::Update() {
+    if (editMode == dbEditNone) AfxThrowDaoError(DAOERR_UPDATE_WITHOUT_EDIT);
+    RequireEditable();
+    Connection* c = conn();
+    const bool adding = editMode == dbEditAdd;
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const FieldDef& f = table.fields[i];
+        const COleVariant& v = editVals[i];
+        if (f.attrs & dbAutoIncrField) continue;
+        if (f.required && v.IsNull()) AfxThrowDaoError(DAOERR_NULL_IN_REQUIRED_FIELD, f.name);
+        if (IsTextType(f.type) && !f.allowZero && v.vt == VT_BSTR && v.GetString().IsEmpty())
+            AfxThrowDaoError(DAOERR_ZERO_LENGTH, f.name);
+    }
+    for (const auto& ix : table.indexes) {
+        if (!ix.Has(kIdxRequired)) continue;
+        for (const auto& fld : ix.fields) {
+            const FieldDef& f = table.fields[static_cast<std::size_t>(fld.col)];
+            if ((f.attrs & dbAutoIncrField) && adding) continue;
+            if (editVals[static_cast<std::size_t>(fld.col)].IsNull()) AfxThrowDaoError(DAOERR_NULL_IN_INDEX);
+        }
+    }
+    sqlite3_int64 rowid = 0;
+    if (adding) {
+        std::string cols, marks;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+            if (table.fields[i].attrs & dbAutoIncrField) continue;
+            cols += (which.empty() ? "" : ", ") + Quote(table.fields[i].name);
+            marks += which.empty() ? "?" : ", ?";
+            which.push_back(i);
+        }
+        const std::string sql = which.empty() ? "INSERT INTO " + Quote(table.name) + " DEFAULT VALUES"
+                                              : "INSERT INTO " + Quote(table.name) + "(" + cols + ") VALUES(" + marks + ")";
+        Stmt st(c->Prepare(sql));
+        int b = 1;
+        for (std::size_t i : which) BindValue(st, b++, editVals[i]);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) c->Fail(rc, table.name);
+        rowid = sqlite3_last_insert_rowid(c->db);
+    } else {
+        rowid = cur.rowid;
+        std::string sets;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+            if (!dirty[i]) continue;
+            sets += (which.empty() ? "" : ", ") + Quote(table.fields[i].name) + " = ?";
+            which.push_back(i);
+        }
+        if (!which.empty()) {
+            Stmt st(c->Prepare("UPDATE " + Quote(table.name) + " SET " + sets + " WHERE rowid = ?"));
+            int b = 1;
+            for (std::size_t i : which) BindValue(st, b++, editVals[i]);
+            sqlite3_bind_int64(st, b, rowid);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE) c->Fail(rc, table.name);
+            if (sqlite3_changes(c->db) == 0) {
+                DropEdit();
+                pos = kDeleted;
+                AfxThrowDaoError(DAOERR_RECORD_DELETED);
+            }
+        }
+    }
+    c->Bump();
+    editMode = dbEditNone;
+    hasLastModified = true;
+    lastModified = rowid;
+    window.clear();
+    if (!adding || empty) {
+        Row r;
+        if (ReadRow(rowid, r)) {
+            cur = std::move(r);
+            curGen = c->Generation();
+            pos = kRow;
+            empty = false;
+        }
+    }
+}
+
+void Cursor::CancelUpdate() {
+    if (editMode == dbEditNone) AfxThrowDaoError(DAOERR_UPDATE_WITHOUT_EDIT);
+    editMode = dbEditNone;
+}
+
+void Cursor::Delete() {
+    RequireEditable();
+    DropEdit();
+    const Row& r = Current();
+    Connection* c = conn();
+    Stmt st(c->Prepare("DELETE FROM " + Quote(table.name) + " WHERE rowid = ?"));
+    sqlite3_bind_int64(st, 1, r.rowid);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) c->Fail(rc, table.name);
+    const bool gone = sqlite3_changes(c->db) > 0;
+    c->Bump();
+    window.clear();
+    pos = kDeleted;
+    if (!gone) AfxThrowDaoError(DAOERR_RECORD_DELETED);
+}
+
+COleVariant Cursor::Bookmark(sqlite3_int64 rowid) const {
+    BYTE b[12];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<BYTE>(static_cast<std::uint64_t>(rowid) >> (8 * i));
+    const std::uint32_t h = NameHash(table.name);
+    for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<BYTE>(h >> (8 * i));
+    return COleVariant(b, sizeof b);
+}
+
+sqlite3_int64 Cursor::RowidFromBookmark(const COleVariant& v) const {
+    if (v.vt != (VT_ARRAY | VT_UI1) || v.GetBytes().size() != 12) AfxThrowDaoError(DAOERR_BAD_BOOKMARK);
+    const auto& b = v.GetBytes();
+    std::uint32_t h = 0;
+    for (int i = 0; i < 4; ++i) h |= static_cast<std::uint32_t>(b[8 + static_cast<std::size_t>(i)]) << (8 * i);
+    if (h != NameHash(table.name)) AfxThrowDaoError(DAOERR_BAD_BOOKMARK);
+    std::uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r |= static_cast<std::uint64_t>(b[static_cast<std::size_t>(i)]) << (8 * i);
+    return static_cast<sqlite3_int64>(r);
+}
+
+}  // namespace tessdao

@@ -1,0 +1,828 @@
+#include "internal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+using namespace tessdao;
+
+IMPLEMENT_DYNAMIC(CDaoWorkspace, CObject)
+IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
+IMPLEMENT_DYNAMIC(CDaoTableDef, CObject)
+
+CDaoIndexInfo::CDaoIndexInfo(const CDaoIndexInfo& o) { *this = o; }
+
+CDaoIndexInfo& CDaoIndexInfo::operator=(const CDaoIndexInfo& o) {
+    if (this == &o) return *this;
+    m_strName = o.m_strName;
+    m_bPrimary = o.m_bPrimary;
+    m_bUnique = o.m_bUnique;
+    m_bClustered = o.m_bClustered;
+    m_bIgnoreNulls = o.m_bIgnoreNulls;
+    m_bRequired = o.m_bRequired;
+    m_bForeign = o.m_bForeign;
+    m_lDistinctCount = o.m_lDistinctCount;
+    std::vector<CDaoIndexFieldInfo> fields;
+    for (int i = 0; o.m_pFieldInfos && i < o.m_nFields; ++i) fields.push_back(o.m_pFieldInfos[i]);
+    SetFields(fields);
+    return *this;
+}
+
+void CDaoIndexInfo::SetFields(const std::vector<CDaoIndexFieldInfo>& fields) {
+    m_ownFields = fields;
+    m_pFieldInfos = m_ownFields.empty() ? nullptr : m_ownFields.data();
+    m_nFields = static_cast<short>(m_ownFields.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workspace
+
+namespace {
+
+std::function<void(const CString&)>& CompactHook() {
+    static std::function<void(const CString&)> hook;
+    return hook;
+}
+
+// Files open in this process, so a compact never replaces a file under an open database.
+std::vector<std::string>& OpenFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+std::string CanonicalPath(const CString& path) {
+    char buf[PATH_MAX];
+    if (realpath(path, buf)) return buf;
+    // The file may not exist yet: resolve its folder.
+    std::string p = path.GetString();
+    const std::size_t slash = p.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+    const std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (realpath(dir.c_str(), buf)) return std::string(buf) + "/" + base;
+    return p;
+}
+
+bool FileExists(const CString& path) {
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+std::string FolderOf(const std::string& p) {
+    const std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}
+
+bool SyncPath(const std::string& path, bool directory) {
+    const int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+CDaoWorkspace::CDaoWorkspace() : m_strName("#Default Workspace#") {}
+
+CDaoWorkspace::~CDaoWorkspace() {
+    for (CDaoDatabase* db : m_databases) db->m_pWorkspace = nullptr;
+}
+
+CDaoWorkspace* CDaoWorkspace::GetDefault() {
+    static CDaoWorkspace ws;
+    return &ws;
+}
+
+void CDaoWorkspace::Attach(CDaoDatabase* pDB) {
+    if (std::find(m_databases.begin(), m_databases.end(), pDB) == m_databases.end()) m_databases.push_back(pDB);
+}
+
+void CDaoWorkspace::Detach(CDaoDatabase* pDB) {
+    m_databases.erase(std::remove(m_databases.begin(), m_databases.end(), pDB), m_databases.end());
+}
+
+void CDaoWorkspace::BeginTrans() {
+    if (m_nTransLevel >= 5) AfxThrowDaoError(DAOERR_TOO_MANY_TRANSACTIONS);
+    const int level = m_nTransLevel + 1;
+    std::vector<Connection*> done;
+    try {
+        for (CDaoDatabase* db : m_databases) {
+            Connection* c = db->GetConnection();
+            if (!c || c->transLevel != m_nTransLevel) continue;
+            if (level == 1) {
+                c->Exec("BEGIN");
+            } else {
+                c->Exec(("SAVEPOINT tessdao_t" + std::to_string(level)).c_str());
+            }
+            c->transLevel = level;
+            done.push_back(c);
+        }
+    } catch (...) {
+        for (Connection* c : done) {
+            sqlite3_exec(c->db, level == 1 ? "ROLLBACK" : ("RELEASE tessdao_t" + std::to_string(level)).c_str(),
+                         nullptr, nullptr, nullptr);
+            c->transLevel = level - 1;
+        }
+        throw;
+    }
+    m_nTransLevel = level;
+}
+
+void CDaoWorkspace::CommitTrans() {
+    if (m_nTransLevel == 0) AfxThrowDaoError(DAOERR_COMMIT_WITHOUT_BEGIN);
+    const int level = m_nTransLevel;
+    for (CDaoDatabase* db : m_databases) {
+        Connection* c = db->GetConnection();
+        if (!c || c->transLevel != level) continue;
+        c->Exec(level == 1 ? "COMMIT" : ("RELEASE tessdao_t" + std::to_string(level)).c_str());
+        c->transLevel = level - 1;
+        c->Bump();
+    }
+    m_nTransLevel = level - 1;
+}
+
+void CDaoWorkspace::Rollback() {
+    if (m_nTransLevel == 0) AfxThrowDaoError(DAOERR_COMMIT_WITHOUT_BEGIN);
+    const int level = m_nTransLevel;
+    for (CDaoDatabase* db : m_databases) {
+        Connection* c = db->GetConnection();
+        if (!c || c->transLevel != level) continue;
+        if (level == 1) {
+            sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            const std::string sp = "tessdao_t" + std::to_string(level);
+            sqlite3_exec(c->db, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
+            sqlite3_exec(c->db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+        }
+        c->transLevel = level - 1;
+        c->Bump();
+        c->LoadSchema();  // a rolled-back table definition is gone again
+    }
+    m_nTransLevel = level - 1;
+}
+
+void CDaoWorkspace::SetCompactCheckHook(std::function<void(const CString&)> hook) { CompactHook() = std::move(hook); }
+
+void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, LPCTSTR lpszLocale, int nOptions) {
+    CompactDatabase(lpszSrcName, lpszDestName, lpszLocale, nOptions, nullptr);
+}
+
+void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, LPCTSTR /*lpszLocale*/,
+                                    int /*nOptions*/, LPCTSTR lpszPassword) {
+    const CString src = AfxNormalizePath(lpszSrcName ? lpszSrcName : "");
+    const CString dst = AfxNormalizePath(lpszDestName ? lpszDestName : "");
+    const std::string srcCanon = CanonicalPath(src);
+    const std::string dstCanon = CanonicalPath(dst);
+    const bool inPlace = srcCanon == dstCanon;
+    if (!inPlace && FileExists(dst)) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, dst);
+    if (inPlace && std::find(OpenFiles().begin(), OpenFiles().end(), srcCanon) != OpenFiles().end())
+        AfxThrowDaoError(DAOERR_FILE_IN_USE, src);
+
+    CString connect;
+    if (lpszPassword && *lpszPassword) connect = CString(";PWD=") + lpszPassword;
+    CDaoDatabase source;
+    source.Open(src, TRUE, FALSE, connect);
+    Connection* c = source.GetConnection();
+
+    std::random_device rd;
+    char name[64];
+    std::snprintf(name, sizeof name, "/~tdc%08x%08x.tmp", static_cast<unsigned>(rd()), static_cast<unsigned>(rd()));
+    const std::string tmp = FolderOf(dstCanon) + name;
+    struct Cleanup {
+        std::string path;
+        bool keep = false;
+        ~Cleanup() {
+            if (!keep) unlink(path.c_str());
+        }
+    } cleanup{tmp};
+
+    {
+        Stmt st(c->Prepare("VACUUM INTO ?"));
+        sqlite3_bind_text(st, 1, tmp.c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) c->Fail(rc, dst);
+    }
+    std::vector<std::pair<CString, sqlite3_int64>> counts;
+    for (const auto& t : c->tables) {
+        Stmt st(c->Prepare("SELECT count(*) FROM " + Quote(t->name)));
+        if (sqlite3_step(st) != SQLITE_ROW) c->Fail(sqlite3_errcode(c->db), src);
+        counts.emplace_back(t->name, sqlite3_column_int64(st, 0));
+    }
+    source.Close();
+
+    if (CompactHook()) CompactHook()(CString(tmp));
+
+    // The copy must pass the engine's own check and hold every row of every table.
+    bool good = false;
+    {
+        Connection check;
+        check.path = CString(tmp);
+        if (sqlite3_open_v2(tmp.c_str(), &check.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            try {
+                std::vector<std::string> lines;
+                {
+                    Stmt st(check.Prepare("PRAGMA integrity_check"));
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                        lines.emplace_back(p ? p : "");
+                    }
+                }
+                good = lines.size() == 1 && lines[0] == "ok";
+                if (good) check.LoadSchema();
+                for (const auto& [table, n] : counts) {
+                    if (!good) break;
+                    Stmt st(check.Prepare("SELECT count(*) FROM " + Quote(table)));
+                    good = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == n;
+                }
+                good = good && check.tables.size() == counts.size();
+            } catch (const CDaoException&) {
+                good = false;
+            }
+        }
+    }
+    if (!good) AfxThrowDaoError(3049, dst);
+    if (!SyncPath(tmp, false)) AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    if (inPlace) {
+        if (std::rename(tmp.c_str(), dstCanon.c_str()) != 0) AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    } else {
+        // Never replaces a file that appeared meanwhile.
+        if (link(tmp.c_str(), dstCanon.c_str()) != 0) {
+            if (errno == EEXIST) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, dst);
+            AfxThrowDaoError(DAOERR_DISK_IO, dst);
+        }
+        unlink(tmp.c_str());
+    }
+    cleanup.keep = true;
+    SyncPath(FolderOf(dstCanon), true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
+    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::GetDefault()) {}
+
+CDaoDatabase::~CDaoDatabase() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+namespace {
+
+void OpenConnection(Connection* c, const CString& path, int flags) {
+    const int rc = sqlite3_open_v2(path, &c->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (!FileExists(path)) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
+        AfxThrowDaoError(DAOERR_CANNOT_OPEN, path);
+    }
+    ApplyPragmas(c);
+    c->ShareGeneration();
+}
+
+}  // namespace
+
+void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int /*dwOptions*/) {
+    if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    const CString path = AfxNormalizePath(lpszName ? lpszName : "");
+    if (path.IsEmpty()) AfxThrowDaoError(DAOERR_INVALID_PATH, path);
+    const int fd = open(path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, path);
+        if (errno == ENOENT || errno == ENOTDIR) AfxThrowDaoError(DAOERR_INVALID_PATH, path);
+        AfxThrowDaoError(DAOERR_CANNOT_OPEN, path);
+    }
+    close(fd);
+    auto conn = std::make_unique<Connection>();
+    conn->path = path;
+    try {
+        OpenConnection(conn.get(), path, SQLITE_OPEN_READWRITE);
+        Savepoint sp(conn.get());
+        CreateMetaTables(conn.get());
+        bool hasPwd = false;
+        const CString pwd = ConnectValue(lpszLocale, "PWD", &hasPwd);
+        if (hasPwd && !pwd.IsEmpty()) {
+            Stmt st(conn->Prepare(std::string("INSERT INTO ") + Quote(kMetaTable) + " VALUES('password', ?)"));
+            const std::string rec = MakePasswordRecord(pwd);
+            sqlite3_bind_text(st, 1, rec.c_str(), -1, SQLITE_TRANSIENT);
+            conn->Check(sqlite3_step(st));
+        }
+        sp.Commit();
+        sqlite3_busy_timeout(conn->db, 1000);
+    } catch (...) {
+        conn.reset();
+        unlink(path);
+        throw;
+    }
+    m_pConn = std::move(conn);
+    m_strName = lpszName;
+    m_strConnect = ConnectWithoutPassword(lpszLocale);
+    OpenFiles().push_back(CanonicalPath(path));
+    if (m_pWorkspace) m_pWorkspace->Attach(this);
+}
+
+void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
+    if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    const CString path = AfxNormalizePath(lpszName ? lpszName : "");
+    struct stat stt;
+    if (path.IsEmpty() || stat(path, &stt) != 0) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
+    if (S_ISDIR(stt.st_mode)) AfxThrowDaoError(DAOERR_INVALID_PATH, path);
+    auto conn = std::make_unique<Connection>();
+    conn->path = path;
+    conn->readOnly = bReadOnly != FALSE;
+    OpenConnection(conn.get(), path, bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (bExclusive) {
+        sqlite3_exec(conn->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(conn->db, bReadOnly ? "BEGIN; SELECT count(*) FROM sqlite_schema; COMMIT"
+                                                         : "BEGIN EXCLUSIVE; COMMIT",
+                                    nullptr, nullptr, nullptr);
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+        if (rc != SQLITE_OK) conn->Fail(rc, path);
+    }
+    std::string password;
+    bool hasPassword = false;
+    {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(conn->db,
+                                    (std::string("SELECT key, value FROM ") + Quote(kMetaTable)).c_str(), -1,
+                                    &raw, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+            AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+        }
+        bool format = false;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            if (k && std::strcmp(k, "format") == 0) format = sqlite3_column_int(raw, 1) == 1;
+            if (k && std::strcmp(k, "password") == 0) {
+                const char* v = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+                password = v ? v : "";
+                hasPassword = true;
+            }
+        }
+        sqlite3_finalize(raw);
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+        if (rc != SQLITE_DONE) conn->Fail(rc, path);
+        if (!format) AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+    }
+    if (hasPassword && !CheckPasswordRecord(password, ConnectValue(lpszConnect, "PWD")))
+        AfxThrowDaoError(DAOERR_BAD_PASSWORD);
+    conn->LoadSchema();
+    sqlite3_busy_timeout(conn->db, 1000);
+    m_pConn = std::move(conn);
+    m_strName = lpszName;
+    m_strConnect = ConnectWithoutPassword(lpszConnect);
+    OpenFiles().push_back(CanonicalPath(path));
+    if (m_pWorkspace) m_pWorkspace->Attach(this);
+}
+
+void CDaoDatabase::Close() {
+    if (!m_pConn) return;
+    if (m_pWorkspace) m_pWorkspace->Detach(this);
+    auto& files = OpenFiles();
+    auto it = std::find(files.begin(), files.end(), CanonicalPath(m_pConn->path));
+    if (it != files.end()) files.erase(it);
+    m_pConn.reset();
+    m_strName.Empty();
+    m_strConnect.Empty();
+}
+
+BOOL CDaoDatabase::CanUpdate() const { return m_pConn && !m_pConn->readOnly; }
+
+namespace {
+
+Connection* Need(const CDaoDatabase* db) {
+    if (!db || !db->GetConnection()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    return db->GetConnection();
+}
+
+long CountRows(Connection* c, const CString& table) {
+    Stmt st(c->Prepare("SELECT count(*) FROM " + Quote(table)));
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) c->Fail(rc, table);
+    return static_cast<long>(sqlite3_column_int64(st, 0));
+}
+
+void FillTableInfo(Connection* c, const TableDef& t, CDaoTableDefInfo& info, DWORD opts) {
+    info.m_strName = t.name;
+    info.m_lAttributes = t.attrs;
+    info.m_bUpdatable = !c->readOnly;
+    info.m_lRecordCount = (opts & AFX_DAO_SECONDARY_INFO) ? CountRows(c, t.name) : 0;
+}
+
+}  // namespace
+
+short CDaoDatabase::GetTableDefCount() { return static_cast<short>(Need(this)->tables.size()); }
+
+void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& info, DWORD dwInfoOptions) {
+    Connection* c = Need(this);
+    if (nIndex < 0 || nIndex >= static_cast<int>(c->tables.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
+    FillTableInfo(c, *c->tables[static_cast<std::size_t>(nIndex)], info, dwInfoOptions);
+}
+
+void CDaoDatabase::GetTableDefInfo(LPCTSTR lpszName, CDaoTableDefInfo& info, DWORD dwInfoOptions) {
+    Connection* c = Need(this);
+    TableDef* t = c->FindTable(lpszName ? lpszName : "");
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    FillTableInfo(c, *t, info, dwInfoOptions);
+}
+
+namespace {
+
+void DeleteMeta(Connection* c, const char* metaTable, const CString& table) {
+    Stmt st(c->Prepare(std::string("DELETE FROM ") + Quote(metaTable) + " WHERE " +
+                       (std::strcmp(metaTable, kTablesTable) == 0 ? "name" : "tbl") + " = ?"));
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_TRANSIENT);
+    c->Check(sqlite3_step(st));
+}
+
+}  // namespace
+
+void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName) {
+    Connection* c = Need(this);
+    c->RequireWritable();
+    TableDef* t = c->FindTable(lpszName ? lpszName : "");
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    const CString name = t->name;
+    {
+        Savepoint sp(c);
+        c->Exec(("DROP TABLE " + Quote(name)).c_str());
+        for (const char* m : {kTablesTable, kFieldsTable, kIndexesTable, kIndexFieldsTable}) DeleteMeta(c, m, name);
+        sp.Commit();
+    }
+    c->LoadSchema();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table definitions
+
+struct CDaoTableDef::Pending {
+    TableDef def;
+};
+
+CDaoTableDef::CDaoTableDef(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+CDaoTableDef::~CDaoTableDef() = default;
+
+namespace {
+
+std::string ColumnSql(const FieldDef& f) {
+    std::string s = Quote(f.name) + " ";
+    if ((f.attrs & dbAutoIncrField) && f.type == dbLong) return s + "INTEGER PRIMARY KEY AUTOINCREMENT";
+    switch (f.type) {
+        case dbText:
+        case dbMemo: s += "TEXT COLLATE NOCASE"; break;
+        case dbBoolean:
+        case dbByte:
+        case dbInteger:
+        case dbLong: s += "INTEGER"; break;
+        case dbBinary:
+        case dbLongBinary: s += "BLOB"; break;
+        default: s += "REAL"; break;
+    }
+    return s;
+}
+
+void CheckField(const TableDef& t, const FieldDef& f) {
+    ValidateName(f.name);
+    if (!IsKnownType(f.type)) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT, f.name);
+    if (t.FindField(f.name) >= 0) AfxThrowDaoError(DAOERR_DUPLICATE_FIELD, f.name);
+    if ((f.attrs & dbAutoIncrField) && f.type != dbLong) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT, f.name);
+    if (f.attrs & dbAutoIncrField)
+        for (const auto& g : t.fields)
+            if (g.attrs & dbAutoIncrField) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT, f.name);
+    if (f.type == dbText && (f.size < 0 || f.size > 255)) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT, f.name);
+}
+
+IndexDef MakeIndex(const TableDef& t, const CDaoIndexInfo& info) {
+    ValidateName(info.m_strName);
+    if (t.FindIndex(info.m_strName) >= 0) AfxThrowDaoError(DAOERR_OBJECT_EXISTS, info.m_strName);
+    if (info.m_nFields < 1 || info.m_nFields > 10 || !info.m_pFieldInfos)
+        AfxThrowDaoError(DAOERR_INVALID_ARGUMENT, info.m_strName);
+    IndexDef ix;
+    ix.name = info.m_strName;
+    for (int i = 0; i < info.m_nFields; ++i) {
+        IndexFieldDef f;
+        f.col = t.FindField(info.m_pFieldInfos[i].m_strName);
+        if (f.col < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, info.m_pFieldInfos[i].m_strName);
+        f.name = t.fields[static_cast<std::size_t>(f.col)].name;
+        f.desc = info.m_pFieldInfos[i].m_bDescending != FALSE;
+        ix.fields.push_back(f);
+    }
+    if (info.m_bPrimary) {
+        ix.flags |= kIdxPrimary | kIdxUnique | kIdxRequired;
+        for (const auto& o : t.indexes)
+            if (o.Has(kIdxPrimary)) AfxThrowDaoError(DAOERR_OBJECT_EXISTS, info.m_strName);
+    }
+    if (info.m_bUnique) ix.flags |= kIdxUnique;
+    if (info.m_bClustered) ix.flags |= kIdxClustered;
+    if (info.m_bIgnoreNulls) ix.flags |= kIdxIgnoreNulls;
+    if (info.m_bRequired) ix.flags |= kIdxRequired;
+    if (info.m_bForeign) ix.flags |= kIdxForeign;
+    return ix;
+}
+
+std::string IndexSql(const TableDef& t, const IndexDef& ix) {
+    std::string s = std::string("CREATE ") + (ix.Has(kIdxUnique) ? "UNIQUE " : "") + "INDEX " +
+                    IndexSqlName(t.name, ix.name) + " ON " + Quote(t.name) + "(";
+    for (std::size_t i = 0; i < ix.fields.size(); ++i) {
+        if (i) s += ", ";
+        s += Quote(ix.fields[i].name) + (ix.fields[i].desc ? " DESC" : "");
+    }
+    return s + ")";
+}
+
+void WriteFieldMeta(Connection* c, const TableDef& t, std::size_t ord) {
+    const FieldDef& f = t.fields[ord];
+    Stmt st(c->Prepare(std::string("INSERT INTO ") + Quote(kFieldsTable) + " VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+    sqlite3_bind_text(st, 1, t.name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(ord));
+    sqlite3_bind_text(st, 3, f.name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 4, f.type);
+    sqlite3_bind_int64(st, 5, f.size);
+    sqlite3_bind_int64(st, 6, f.attrs);
+    sqlite3_bind_int(st, 7, f.required ? 1 : 0);
+    sqlite3_bind_int(st, 8, f.allowZero ? 1 : 0);
+    c->Check(sqlite3_step(st));
+}
+
+void WriteIndexMeta(Connection* c, const TableDef& t, std::size_t ord) {
+    const IndexDef& ix = t.indexes[ord];
+    {
+        Stmt st(c->Prepare(std::string("INSERT INTO ") + Quote(kIndexesTable) + " VALUES(?, ?, ?, ?)"));
+        sqlite3_bind_text(st, 1, t.name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(ord));
+        sqlite3_bind_text(st, 3, ix.name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 4, ix.flags);
+        c->Check(sqlite3_step(st));
+    }
+    for (std::size_t i = 0; i < ix.fields.size(); ++i) {
+        Stmt st(c->Prepare(std::string("INSERT INTO ") + Quote(kIndexFieldsTable) + " VALUES(?, ?, ?, ?, ?)"));
+        sqlite3_bind_text(st, 1, t.name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(ord));
+        sqlite3_bind_int64(st, 3, static_cast<sqlite3_int64>(i));
+        sqlite3_bind_text(st, 4, ix.fields[i].name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 5, ix.fields[i].desc ? 1 : 0);
+        c->Check(sqlite3_step(st));
+    }
+}
+
+}  // namespace
+
+void CDaoTableDef::Create(LPCTSTR lpszName, long lAttributes, LPCTSTR, LPCTSTR) {
+    Need(m_pDatabase);
+    if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    ValidateName(lpszName);
+    m_pending = std::make_unique<Pending>();
+    m_pending->def.name = lpszName;
+    m_pending->def.attrs = lAttributes;
+    m_bNew = true;
+}
+
+void CDaoTableDef::Open(LPCTSTR lpszName) {
+    Connection* c = Need(m_pDatabase);
+    if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    TableDef* t = c->FindTable(lpszName ? lpszName : "");
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    m_strName = t->name;
+    m_bOpen = true;
+}
+
+void CDaoTableDef::Append() {
+    Connection* c = Need(m_pDatabase);
+    if (!m_bNew || !m_pending) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    c->RequireWritable();
+    const TableDef& t = m_pending->def;
+    if (c->FindTable(t.name)) AfxThrowDaoError(DAOERR_TABLE_EXISTS, t.name);
+    if (t.fields.empty()) AfxThrowDaoError(DAOERR_NO_FIELDS);
+    {
+        Savepoint sp(c);
+        std::string sql = "CREATE TABLE " + Quote(t.name) + "(";
+        for (std::size_t i = 0; i < t.fields.size(); ++i) sql += (i ? ", " : "") + ColumnSql(t.fields[i]);
+        sql += ")";
+        c->Exec(sql.c_str());
+        for (const auto& ix : t.indexes) c->Exec(IndexSql(t, ix).c_str());
+        {
+            Stmt st(c->Prepare(std::string("INSERT INTO ") + Quote(kTablesTable) + " VALUES(?, ?)"));
+            sqlite3_bind_text(st, 1, t.name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, t.attrs);
+            c->Check(sqlite3_step(st));
+        }
+        for (std::size_t i = 0; i < t.fields.size(); ++i) WriteFieldMeta(c, t, i);
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) WriteIndexMeta(c, t, i);
+        sp.Commit();
+    }
+    c->LoadSchema();
+    m_strName = t.name;
+    m_pending.reset();
+    m_bNew = false;
+    m_bOpen = true;
+}
+
+void CDaoTableDef::Close() {
+    m_pending.reset();
+    m_bNew = false;
+    m_bOpen = false;
+    m_strName.Empty();
+}
+
+namespace {
+
+const TableDef& Def(const CDaoTableDef* self, const CDaoDatabase* db, const CString& name, const void* pending) {
+    if (pending) return static_cast<const TableDef&>(*static_cast<const TableDef*>(pending));
+    Connection* c = Need(db);
+    TableDef* t = c->FindTable(name);
+    if (!t || !self->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    return *t;
+}
+
+void FillField(const FieldDef& f, int ord, CDaoFieldInfo& info) {
+    info = CDaoFieldInfo();
+    info.m_strName = f.name;
+    info.m_nType = f.type;
+    info.m_lSize = f.size;
+    if (f.type == dbInteger) info.m_lSize = 2;
+    if (f.type == dbLong || f.type == dbSingle) info.m_lSize = 4;
+    if (f.type == dbDouble || f.type == dbDate || f.type == dbCurrency) info.m_lSize = 8;
+    if (f.type == dbByte || f.type == dbBoolean) info.m_lSize = 1;
+    info.m_lAttributes = f.attrs;
+    info.m_nOrdinalPosition = static_cast<short>(ord);
+    info.m_bRequired = f.required;
+    info.m_bAllowZeroLength = f.allowZero;
+}
+
+void FillIndex(const IndexDef& ix, CDaoIndexInfo& info) {
+    info.m_strName = ix.name;
+    info.m_bPrimary = ix.Has(kIdxPrimary);
+    info.m_bUnique = ix.Has(kIdxUnique);
+    info.m_bClustered = ix.Has(kIdxClustered);
+    info.m_bIgnoreNulls = ix.Has(kIdxIgnoreNulls);
+    info.m_bRequired = ix.Has(kIdxRequired);
+    info.m_bForeign = ix.Has(kIdxForeign);
+    std::vector<CDaoIndexFieldInfo> fields;
+    for (const auto& f : ix.fields) fields.push_back({f.name, f.desc});
+    info.SetFields(fields);
+}
+
+}  // namespace
+
+namespace tessdao {
+void FillFieldInfo(const TableDef& t, int i, CDaoFieldInfo& info) {
+    if (i < 0 || i >= static_cast<int>(t.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
+    FillField(t.fields[static_cast<std::size_t>(i)], i, info);
+}
+void FillIndexInfo(const TableDef& t, int i, CDaoIndexInfo& info) {
+    if (i < 0 || i >= static_cast<int>(t.indexes.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
+    FillIndex(t.indexes[static_cast<std::size_t>(i)], info);
+}
+}  // namespace tessdao
+
+void CDaoTableDef::CreateField(LPCTSTR lpszName, short nType, long lSize, long lAttributes) {
+    CDaoFieldInfo info;
+    info.m_strName = lpszName ? lpszName : "";
+    info.m_nType = nType;
+    info.m_lSize = lSize;
+    info.m_lAttributes = lAttributes;
+    CreateField(info);
+}
+
+void CDaoTableDef::CreateField(CDaoFieldInfo& fi) {
+    FieldDef f;
+    f.name = fi.m_strName;
+    f.type = fi.m_nType;
+    f.size = fi.m_nType == dbText ? (fi.m_lSize > 0 ? fi.m_lSize : 50) : fi.m_lSize;
+    f.attrs = fi.m_lAttributes;
+    f.required = fi.m_bRequired != FALSE;
+    f.allowZero = fi.m_bAllowZeroLength != FALSE;
+    if (m_pending) {
+        CheckField(m_pending->def, f);
+        m_pending->def.fields.push_back(f);
+        return;
+    }
+    Connection* c = Need(m_pDatabase);
+    if (!m_bOpen) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    c->RequireWritable();
+    TableDef* t = c->FindTable(m_strName);
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, m_strName);
+    CheckField(*t, f);
+    if (f.attrs & dbAutoIncrField) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT, f.name);
+    {
+        Savepoint sp(c);
+        c->Exec(("ALTER TABLE " + Quote(t->name) + " ADD COLUMN " + ColumnSql(f)).c_str());
+        t->fields.push_back(f);
+        try {
+            WriteFieldMeta(c, *t, t->fields.size() - 1);
+            sp.Commit();
+        } catch (...) {
+            t->fields.pop_back();
+            throw;
+        }
+    }
+    c->LoadSchema();
+}
+
+void CDaoTableDef::CreateIndex(CDaoIndexInfo& indexinfo) {
+    if (m_pending) {
+        m_pending->def.indexes.push_back(MakeIndex(m_pending->def, indexinfo));
+        return;
+    }
+    Connection* c = Need(m_pDatabase);
+    if (!m_bOpen) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    c->RequireWritable();
+    TableDef* t = c->FindTable(m_strName);
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, m_strName);
+    IndexDef ix = MakeIndex(*t, indexinfo);
+    {
+        Savepoint sp(c);
+        c->Exec(IndexSql(*t, ix).c_str());
+        t->indexes.push_back(ix);
+        try {
+            WriteIndexMeta(c, *t, t->indexes.size() - 1);
+            sp.Commit();
+        } catch (...) {
+            t->indexes.pop_back();
+            throw;
+        }
+    }
+    c->LoadSchema();
+}
+
+void CDaoTableDef::DeleteIndex(LPCTSTR lpszName) {
+    if (m_pending) {
+        auto& v = m_pending->def.indexes;
+        const int i = m_pending->def.FindIndex(lpszName ? lpszName : "");
+        if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+        v.erase(v.begin() + i);
+        return;
+    }
+    Connection* c = Need(m_pDatabase);
+    c->RequireWritable();
+    TableDef* t = c->FindTable(m_strName);
+    if (!t || !m_bOpen) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    const int i = t->FindIndex(lpszName ? lpszName : "");
+    if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    const CString table = t->name;
+    const IndexDef removed = t->indexes[static_cast<std::size_t>(i)];
+    {
+        Savepoint sp(c);
+        c->Exec(("DROP INDEX " + IndexSqlName(table, removed.name)).c_str());
+        DeleteMeta(c, kIndexesTable, table);
+        DeleteMeta(c, kIndexFieldsTable, table);
+        t->indexes.erase(t->indexes.begin() + i);
+        for (std::size_t k = 0; k < t->indexes.size(); ++k) WriteIndexMeta(c, *t, k);
+        sp.Commit();
+    }
+    c->LoadSchema();
+}
+
+CString CDaoTableDef::GetName() const { return m_pending ? m_pending->def.name : m_strName; }
+
+long CDaoTableDef::GetAttributes() const {
+    return Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr).attrs;
+}
+
+BOOL CDaoTableDef::CanUpdate() const { return m_pDatabase && m_pDatabase->CanUpdate(); }
+
+short CDaoTableDef::GetFieldCount() const {
+    return static_cast<short>(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr).fields.size());
+}
+
+void CDaoTableDef::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD) const {
+    FillFieldInfo(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr), nIndex, fieldinfo);
+}
+
+void CDaoTableDef::GetFieldInfo(LPCTSTR lpszName, CDaoFieldInfo& fieldinfo, DWORD) const {
+    const TableDef& t = Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr);
+    const int i = t.FindField(lpszName ? lpszName : "");
+    if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    FillFieldInfo(t, i, fieldinfo);
+}
+
+short CDaoTableDef::GetIndexCount() const {
+    return static_cast<short>(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr).indexes.size());
+}
+
+void CDaoTableDef::GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, DWORD) const {
+    FillIndexInfo(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr), nIndex, indexinfo);
+}
+
+void CDaoTableDef::GetIndexInfo(LPCTSTR lpszName, CDaoIndexInfo& indexinfo, DWORD) const {
+    const TableDef& t = Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr);
+    const int i = t.FindIndex(lpszName ? lpszName : "");
+    if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    FillIndexInfo(t, i, indexinfo);
+}
+
+long CDaoTableDef::GetRecordCount() const {
+    if (m_pending) return 0;
+    Connection* c = Need(m_pDatabase);
+    if (!m_bOpen) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    return CountRows(c, m_strName);
+}

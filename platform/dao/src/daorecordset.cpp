@@ -1,0 +1,269 @@
+#include "internal.h"
+
+using namespace tessdao;
+
+IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CDaoRecordset::~CDaoRecordset() = default;
+
+void CDaoRecordset::CheckOpen() const {
+    if (!m_pCursor || !m_pDatabase || !m_pDatabase->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+}
+
+void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
+    if (!m_pDatabase || !m_pDatabase->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    if (m_pCursor) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    if (nOpenType != dbOpenTable && nOpenType != dbOpenDynaset && nOpenType != dbOpenSnapshot &&
+        nOpenType != dbOpenForwardOnly)
+        AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    Connection* c = m_pDatabase->GetConnection();
+    TableDef* t = c->FindTable(lpszSQL ? lpszSQL : "");
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszSQL);
+    if (nOpenType == dbOpenTable && (!m_filter.IsEmpty() || !m_sort.IsEmpty())) AfxThrowDaoError(DAOERR_NOT_SUPPORTED);
+    auto cur = std::make_unique<Cursor>(m_pDatabase, *t, nOpenType, (nOptions & dbReadOnly) != 0);
+    if (nOpenType != dbOpenTable) {
+        cur->filter = CompileFilter(m_filter, cur->table);
+        cur->SetSort(m_sort);
+    }
+    cur->Start();
+    m_pCursor = std::move(cur);
+    m_nOpenType = nOpenType;
+}
+
+void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions) {
+    if (!pTableDef || !pTableDef->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    if (!m_pDatabase) m_pDatabase = pTableDef->m_pDatabase;
+    const CString name = pTableDef->GetName();
+    Open(nOpenType, name, nOptions);
+}
+
+void CDaoRecordset::Close() {
+    m_pCursor.reset();
+    m_nOpenType = 0;
+}
+
+void CDaoRecordset::Requery() {
+    CheckOpen();
+    Connection* c = m_pDatabase->GetConnection();
+    TableDef* t = c->FindTable(m_pCursor->table.name);
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, m_pCursor->table.name);
+    const CString index = GetCurrentIndex();
+    m_pCursor->table = *t;
+    if (m_nOpenType == dbOpenTable) {
+        m_pCursor->SetIndex(index.IsEmpty() ? -1 : t->FindIndex(index));
+    } else {
+        m_pCursor->filter = CompileFilter(m_filter, m_pCursor->table);
+        m_pCursor->SetSort(m_sort);
+    }
+    m_pCursor->Start();
+}
+
+BOOL CDaoRecordset::IsOpen() const { return m_pCursor != nullptr && m_pDatabase && m_pDatabase->IsOpen(); }
+
+BOOL CDaoRecordset::IsBOF() const {
+    CheckOpen();
+    return m_pCursor->empty || m_pCursor->pos == Cursor::kBOF;
+}
+
+BOOL CDaoRecordset::IsEOF() const {
+    CheckOpen();
+    return m_pCursor->empty || m_pCursor->pos == Cursor::kEOF;
+}
+
+BOOL CDaoRecordset::IsDeleted() const {
+    CheckOpen();
+    return m_pCursor->pos == Cursor::kDeleted;
+}
+
+BOOL CDaoRecordset::CanUpdate() const {
+    return IsOpen() && m_pDatabase->CanUpdate() && !m_pCursor->readOnly &&
+           (m_nOpenType == dbOpenTable || m_nOpenType == dbOpenDynaset);
+}
+
+short CDaoRecordset::GetEditMode() const {
+    CheckOpen();
+    return static_cast<short>(m_pCursor->editMode);
+}
+
+CString CDaoRecordset::GetName() const {
+    CheckOpen();
+    return m_pCursor->table.name;
+}
+
+void CDaoRecordset::Delete() {
+    CheckOpen();
+    m_pCursor->Delete();
+}
+
+long CDaoRecordset::GetRecordCount() {
+    CheckOpen();
+    return m_pCursor->Count();
+}
+
+void CDaoRecordset::MoveFirst() {
+    CheckOpen();
+    m_pCursor->First();
+}
+
+void CDaoRecordset::MoveLast() {
+    CheckOpen();
+    m_pCursor->Last();
+}
+
+void CDaoRecordset::MovePrev() {
+    CheckOpen();
+    m_pCursor->Prev();
+}
+
+void CDaoRecordset::MoveNext() {
+    CheckOpen();
+    m_pCursor->Next();
+}
+
+void CDaoRecordset::Move(long lRows) {
+    CheckOpen();
+    m_pCursor->Move(lRows);
+}
+
+void CDaoRecordset::AddNew() {
+    CheckOpen();
+    m_pCursor->AddNew();
+}
+
+void CDaoRecordset::Edit() {
+    CheckOpen();
+    m_pCursor->Edit();
+}
+
+void CDaoRecordset::Update() {
+    CheckOpen();
+    m_pCursor->Update();
+}
+
+void CDaoRecordset::CancelUpdate() {
+    CheckOpen();
+    m_pCursor->CancelUpdate();
+}
+
+void CDaoRecordset::SetCurrentIndex(LPCTSTR lpszIndex) {
+    CheckOpen();
+    if (m_nOpenType != dbOpenTable) AfxThrowDaoError(DAOERR_NOT_SUPPORTED);
+    const CString name = lpszIndex ? lpszIndex : "";
+    int i = -1;
+    if (!name.IsEmpty()) {
+        i = m_pCursor->table.FindIndex(name);
+        if (i < 0) AfxThrowDaoError(DAOERR_NOT_AN_INDEX, name);
+    }
+    m_pCursor->editMode = dbEditNone;
+    m_pCursor->SetIndex(i);
+}
+
+CString CDaoRecordset::GetCurrentIndex() const {
+    CheckOpen();
+    const int i = m_pCursor->currentIndex;
+    return i < 0 ? CString() : m_pCursor->table.indexes[static_cast<std::size_t>(i)].name;
+}
+
+BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKey1, COleVariant* pKey2, COleVariant* pKey3) {
+    CheckOpen();
+    std::vector<COleVariant> keys;
+    for (COleVariant* p : {pKey1, pKey2, pKey3}) {
+        if (!p) break;
+        keys.push_back(*p);
+    }
+    return m_pCursor->SeekKeys(lpszComparison, keys) ? TRUE : FALSE;
+}
+
+BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKeyArray, WORD nKeys) {
+    CheckOpen();
+    if (!pKeyArray) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
+    std::vector<COleVariant> keys(pKeyArray, pKeyArray + nKeys);
+    return m_pCursor->SeekKeys(lpszComparison, keys) ? TRUE : FALSE;
+}
+
+COleVariant CDaoRecordset::GetBookmark() const {
+    CheckOpen();
+    return m_pCursor->Bookmark(m_pCursor->Current().rowid);
+}
+
+void CDaoRecordset::SetBookmark(const COleVariant& varBookmark) {
+    CheckOpen();
+    m_pCursor->GotoRowid(m_pCursor->RowidFromBookmark(varBookmark));
+}
+
+COleVariant CDaoRecordset::GetLastModifiedBookmark() const {
+    CheckOpen();
+    if (!m_pCursor->hasLastModified) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
+    return m_pCursor->Bookmark(m_pCursor->lastModified);
+}
+
+short CDaoRecordset::GetFieldCount() const {
+    CheckOpen();
+    return static_cast<short>(m_pCursor->table.fields.size());
+}
+
+void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD) const {
+    CheckOpen();
+    FillFieldInfo(m_pCursor->table, nIndex, fieldinfo);
+}
+
+void CDaoRecordset::GetFieldInfo(LPCTSTR lpszName, CDaoFieldInfo& fieldinfo, DWORD) const {
+    CheckOpen();
+    FillFieldInfo(m_pCursor->table, m_pCursor->FieldIndex(lpszName), fieldinfo);
+}
+
+short CDaoRecordset::GetIndexCount() const {
+    CheckOpen();
+    return static_cast<short>(m_pCursor->table.indexes.size());
+}
+
+void CDaoRecordset::GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, DWORD) const {
+    CheckOpen();
+    FillIndexInfo(m_pCursor->table, nIndex, indexinfo);
+}
+
+void CDaoRecordset::GetIndexInfo(LPCTSTR lpszName, CDaoIndexInfo& indexinfo, DWORD) const {
+    CheckOpen();
+    const int i = m_pCursor->table.FindIndex(lpszName ? lpszName : "");
+    if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
+    FillIndexInfo(m_pCursor->table, i, indexinfo);
+}
+
+void CDaoRecordset::GetFieldValue(LPCTSTR lpszName, COleVariant& varValue) const { varValue = GetFieldValue(lpszName); }
+void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue) const { varValue = GetFieldValue(nIndex); }
+
+COleVariant CDaoRecordset::GetFieldValue(LPCTSTR lpszName) const {
+    CheckOpen();
+    return m_pCursor->GetValue(m_pCursor->FieldIndex(lpszName));
+}
+
+COleVariant CDaoRecordset::GetFieldValue(int nIndex) const {
+    CheckOpen();
+    return m_pCursor->GetValue(nIndex);
+}
+
+void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue) {
+    CheckOpen();
+    m_pCursor->SetValue(m_pCursor->FieldIndex(lpszName), varValue);
+}
+
+void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue) {
+    CheckOpen();
+    m_pCursor->SetValue(nIndex, varValue);
+}
+
+void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue) {
+    SetFieldValue(lpszName, COleVariant(lpszValue ? lpszValue : ""));
+}
+
+void CDaoRecordset::SetFieldValue(int nIndex, LPCTSTR lpszValue) {
+    SetFieldValue(nIndex, COleVariant(lpszValue ? lpszValue : ""));
+}
+
+void CDaoRecordset::SetFieldValueNull(LPCTSTR lpszName) { SetFieldValue(lpszName, COleVariant::Null()); }
+void CDaoRecordset::SetFieldValueNull(int nIndex) { SetFieldValue(nIndex, COleVariant::Null()); }
+
+BOOL CDaoRecordset::IsFieldNull(LPCTSTR lpszName) const { return GetFieldValue(lpszName).IsNull(); }
+BOOL CDaoRecordset::IsFieldNull(int nIndex) const { return GetFieldValue(nIndex).IsNull(); }

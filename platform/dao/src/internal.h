@@ -1,0 +1,247 @@
+#pragma once
+// Shared internals of the database layer.
+#include "afxdao.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessdao {
+
+struct FieldDef {
+    CString name;
+    short type = dbText;
+    long size = 0;
+    long attrs = 0;
+    bool required = false;
+    bool allowZero = false;
+};
+
+struct IndexFieldDef {
+    CString name;
+    bool desc = false;
+    int col = -1;
+};
+
+enum : int { kIdxPrimary = 1, kIdxUnique = 2, kIdxClustered = 4, kIdxIgnoreNulls = 8, kIdxRequired = 16, kIdxForeign = 32 };
+
+struct IndexDef {
+    CString name;
+    std::vector<IndexFieldDef> fields;
+    int flags = 0;
+    bool Has(int f) const { return (flags & f) != 0; }
+};
+
+struct TableDef {
+    CString name;
+    long attrs = 0;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+    int FindField(const char* name) const;
+    int FindIndex(const char* name) const;
+};
+
+bool EqualNoCase(const char* a, const char* b);
+// Checks a table, field or index name of ours; throws 3125 for a name that is not allowed.
+void ValidateName(const char* name);
+std::string Quote(const CString& ident);
+std::string IndexSqlName(const CString& table, const CString& index);
+bool IsTextType(short type);
+bool IsKnownType(short type);
+
+// Converts a caller's value to the stored form of a field; throws 3421, 3349 or 3163.
+COleVariant ConvertForField(const COleVariant& v, const FieldDef& f, bool checkSize);
+void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v);
+COleVariant ReadValue(sqlite3_stmt* st, int col, short type);
+
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const char* item);
+
+// A prepared statement from the connection's cache; reset when it goes out of scope.
+class Stmt {
+public:
+    explicit Stmt(sqlite3_stmt* st) : m_st(st) {}
+    ~Stmt() {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return m_st; }
+    operator sqlite3_stmt*() const { return m_st; }  // NOLINT
+
+private:
+    sqlite3_stmt* m_st;
+};
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db = nullptr;
+    CString path;
+    bool readOnly = false;
+    // Changes with every write and rollback through any connection of this process to the file.
+    std::shared_ptr<std::atomic<std::uint64_t>> gen = std::make_shared<std::atomic<std::uint64_t>>(1);
+    void ShareGeneration();  // joins the counter of other connections to the same file
+    void Bump() { ++*gen; }
+    int transLevel = 0;
+    std::vector<std::unique_ptr<TableDef>> tables;
+
+    sqlite3_stmt* Prepare(const std::string& sql);
+    void Exec(const char* sql);
+    // Changes whenever rows may have changed through this process. Changes by other processes
+    // are seen from the next keyed read.
+    std::uint64_t Generation() const { return *gen; }
+    // Runs the reads of one fetch under one read lock (outside a caller's transaction).
+    class ReadScope {
+    public:
+        explicit ReadScope(Connection* c);
+        ~ReadScope();
+    private:
+        Connection* m_c;
+        bool m_began = false;
+    };
+    [[noreturn]] void Fail(int rc, const char* item = nullptr) { ThrowSqlite(db, rc, item); }
+    void Check(int rc, const char* item = nullptr) {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, item);
+    }
+    void LoadSchema();
+    TableDef* FindTable(const char* name) const;
+    void RequireWritable() const;
+
+private:
+    std::map<std::string, sqlite3_stmt*> m_cache;
+};
+
+// A savepoint that rolls back unless committed.
+class Savepoint {
+public:
+    explicit Savepoint(Connection* c);
+    ~Savepoint();
+    void Commit();
+
+private:
+    Connection* m_c;
+    bool m_done = false;
+};
+
+// Meta tables of a database file.
+extern const char* const kMetaTable;
+extern const char* const kTablesTable;
+extern const char* const kFieldsTable;
+extern const char* const kIndexesTable;
+extern const char* const kIndexFieldsTable;
+extern const char* const kReservedPrefix;
+
+void CreateMetaTables(Connection* c);
+void RegisterFunctions(sqlite3* db);
+void ApplyPragmas(Connection* c);
+
+// Password helpers.
+CString ConnectValue(const char* connect, const char* key, bool* found = nullptr);
+CString ConnectWithoutPassword(const char* connect);
+std::string MakePasswordRecord(const CString& password);
+bool CheckPasswordRecord(const std::string& record, const CString& password);
+std::vector<BYTE> Sha256(const BYTE* data, std::size_t size);
+
+// Filters compiled to SQL with bound values.
+struct CompiledFilter {
+    std::string sql;  // empty: every row
+    std::vector<COleVariant> binds;
+};
+CompiledFilter CompileFilter(const CDaoFilter& filter, const TableDef& table);
+bool LikeMatch(const char* pattern, const char* text);
+void FillFieldInfo(const TableDef& t, int i, CDaoFieldInfo& info);
+void FillIndexInfo(const TableDef& t, int i, CDaoIndexInfo& info);
+
+struct Row {
+    sqlite3_int64 rowid = 0;
+    std::vector<COleVariant> vals;
+};
+
+struct OrderCol {
+    int col;
+    bool desc;
+};
+
+class Cursor {
+public:
+    Cursor(CDaoDatabase* db, const TableDef& table, int type, bool readOnly);
+
+    Connection* conn() const;
+    CDaoDatabase* database;
+    TableDef table;
+    int type;
+    bool readOnly;
+    int currentIndex = -1;
+    std::vector<OrderCol> order;
+    CompiledFilter filter;
+    std::string ignoreNullsSql;
+
+    enum Pos { kRow, kBOF, kEOF, kNone, kDeleted };
+    Pos pos = kBOF;
+    bool empty = false;
+    Row cur;
+    std::uint64_t curGen = 0;
+
+    std::vector<Row> window;
+    int winPos = -1;
+    std::uint64_t winGen = 0;
+    int nextPage = 8;
+    void Jumped();
+
+    int editMode = dbEditNone;
+    std::vector<COleVariant> editVals;
+    std::vector<bool> dirty;
+    bool hasLastModified = false;
+    sqlite3_int64 lastModified = 0;
+
+    void SetIndex(int index);
+    void SetSort(const CDaoSort& sort);
+    void Start();  // stands on the first row, or marks the set empty
+    void First();
+    void Last();
+    void Next();
+    void Prev();
+    void Move(long n);
+    bool SeekKeys(const char* op, const std::vector<COleVariant>& keys);
+    void GotoRowid(sqlite3_int64 rowid);
+    long Count();
+
+    const Row& Current();  // 3021 / 3167 when there is no current row
+    void AddNew();
+    void Edit();
+    void SetValue(int col, const COleVariant& v);
+    COleVariant GetValue(int col);
+    void Update();
+    void CancelUpdate();
+    void Delete();
+
+    int FieldIndex(const char* name) const;  // 3265 for a name the table lacks
+    COleVariant Bookmark(sqlite3_int64 rowid) const;
+    sqlite3_int64 RowidFromBookmark(const COleVariant& v) const;
+
+private:
+    std::string SelectHead() const;
+    std::vector<Row> Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid, bool forward,
+                           bool inclusive, int limit);
+    void RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const std::string& piece,
+                  const COleVariant* pieceVal, int orderFrom, bool rowidLevel, bool forward, int limit,
+                  std::vector<Row>& out, sqlite3_int64 rowidVal = 0);
+    std::vector<COleVariant> KeyOf(const Row& r) const;
+    bool ReadRow(sqlite3_int64 rowid, Row& out);
+    void StepTo(bool forward);
+    void RequireEditable() const;
+    void DropEdit() { editMode = dbEditNone; }
+    void Land(std::vector<Row>&& rows, bool forward);
+};
+
+}  // namespace tessdao
