@@ -49,8 +49,12 @@ TEST(TextJoin, ConcatSpacingAndForcedJoins) {
     EXPECT_EQ(second, "b");
 }
 
+struct CJoinRules : CStringRules {
+    using CStringRules::ApplyAddStringRules;
+};
+
 TEST(TextJoin, PunctuationMerging) {
-    CStringRules rules;
+    CJoinRules rules;
     struct { const char* first; const char* second; const char* joined; } cases[] = {
         {"etc.", ".", "etc."},     // the abbreviation's period serves
         {"etc.", ",", "etc.,"},    // a comma after an abbreviation stays

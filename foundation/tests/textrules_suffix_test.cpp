@@ -40,7 +40,7 @@ TEST(TextSuffix, EnglishOrthography) {
         {"full", "y", "fully"},          {"run", "ing", "running"},     {"big", "est", "biggest"},
         {"fix", "ing", "fixing"},        {"snow", "ing", "snowing"},
         {"act", "er", "actor"},          {"act", "ergic", "actergic"},  {"studies", "ing", "studying"},
-        {"parents", "hood", "parenthood"}, {"CATS", "s", "CATSs"},
+        {"parents", "hood", "parenthood"}, {"CATS", "s", "CATs"},  {"ABCS", "s", "ABCSs"}, {"abcs", "s", "abcs"},
         {"begin", "ing", "beginning"},   {"visit", "ing", "visiting"},  {"access", "able", "accessible"},
     };
     for (const auto& c : cases) {

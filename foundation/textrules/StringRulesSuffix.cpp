@@ -1,6 +1,8 @@
 // English orthography for a suffix joined to a word.
 #include "textrules/StringRules.h"
 
+#include "spell/SpellChecker.h"
+
 #include <algorithm>
 
 namespace {
@@ -198,3 +200,5 @@ void CStringRules::ApplySuffixRules(CTranFlags wordFlags, CString& word, CTranFl
     }
     ApplyAddStringRules(word, suffix);
 }
+
+int CStringRules::SpellLookup(const CString& text) { return CSpellChecker::LookupWord(text, 1); }
