@@ -64,6 +64,50 @@ public:
     static int IsStitched(CString s);
     static int IsStitchedWithPeriods(CString s);
 
+    // Joining an entry to the text before it.
+    CString Concat(CTranFlags firstFlags, CString first, CTranFlags secondFlags, CString second);
+    void ApplyConcatRules(CTranFlags firstFlags, CString& first, CTranFlags secondFlags, CString& second,
+                          CString extra);
+    static int NoSpace(CString& first, CString& second);
+    void ApplyMovePuncRules(CString& first, CString& second, CString& third);
+    static int IsPostPunctChar(char closing, CString punct);
+    static int LastIsAAn(CString text);
+    static int LastIsAbbreviation(CString text);
+    static int LastIsDate(CString text);
+    static int LastIsTime(CString text);
+    static int PrevIsAbbreviation(CString text, int i);
+    static int PrevIsDate(CString text, int i);
+    static int PrevIsTime(CString text, int i);
+    static void CapFirst(CString& text, int upper, int start);
+    static void MakeUpper(CString& text, int keepMc);
+
+    // Suffixes.
+    CString AddSuffix(CTranFlags wordFlags, CString word, CTranFlags suffixFlags, CString suffix);
+    void ApplySuffixRules(CTranFlags wordFlags, CString& word, CTranFlags suffixFlags, CString& suffix,
+                          CString extra);
+
+    // Numerals rewritten in place; 1 when the text fitted the format.
+    int FormatBatesNumber(CString& text);
+    int FormatCents(CString& text);
+    int FormatDollars(CString& text);
+    int FormatOrdinal(CString& text);
+    int FormatPhoneNumber(CString& text);
+    int FormatSSNumber(CString& text);
+    int FormatTime(CString& text);
+    int FormatDate(CString& text, int style);
+
+    // Theory joining, conflict texts ("[one|two]"), markers and comments.
+    CString TheoryConcat(CTranFlags flags, CString first, CString second);
+    static CString MakeConflictString(CString a, CString b, CString c, CString d, CString e);
+    static CString AddStringToConflict(CString conflict, CString text);
+    static CString GetTextFromConflict(CString conflict, int n);
+    static int FindConflictTextExact(CString conflict, CString text);
+    static int IsConflict(CString text);
+    static int IsUntranslate(CString text);
+    static int FirstIsNewParagraph(CString& text);
+    static int FirstIsQAorC(CString& text);
+    static CString WithoutJotterComments(CString text);
+
     static CString m_strAbbreviations[kAbbreviations];
 
 protected:
@@ -77,6 +121,17 @@ protected:
     int BeginsWith(CString text, CString prefix) const;
     static int EndsWith(CString text, CString suffix);
     int SuffixIs(CString text, CString pattern) const;
+
+    void InsertSpace(CString& first, CString& second);
+    int TermPunctNeedsSpace(CString& first, CString& second);
+    void ApplyAddStringRules(CString& first, CString& second);
+    void ApplyRule1(CString& word, CString& suffix, CString extra);
+    static void ReplaceEnding(CString& text, int n, CString ending);
+    int SyllableCount(CString text) const;
+    // The suffix takes a doubled final consonant.
+    bool SuffixDoubles(const CString& suffix, CTranFlags suffixFlags) const;
+    // Spell check of a joined form through the open spelling session: 0 when accepted.
+    static int SpellLookup(const CString& text);
 
     CString m_strSpaceTables[kSpaceTables];
 
