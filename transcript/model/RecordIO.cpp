@@ -1,6 +1,7 @@
 #include "model/RecordIO.h"
 
 #include "afx/profile.h"
+#include "textrules/StringRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,12 +58,12 @@ void TessStreamWrite(IStream* pStream, const void* pData, size_t nBytes)
 
 bool TessIsLowerChar(char c)
 {
-    return std::islower(static_cast<unsigned char>(c)) != 0;
+    return CStringRules::IsLower(c) != 0;
 }
 
 bool TessIsUpperChar(char c)
 {
-    return std::isupper(static_cast<unsigned char>(c)) != 0;
+    return CStringRules::IsUpper(c) != 0;
 }
 
 int TessReadBreakOnHyphenProfile()
