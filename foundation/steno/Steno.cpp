@@ -1,20 +1,11 @@
 #include "steno/Steno.h"
 
+#include "afx/byteorder.h"
+
 namespace {
 
 constexpr UINT kRecordSize = 12;
 
-void PutLE32(BYTE* p, UINT v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
-
-UINT GetLE32(const BYTE* p) {
-    return static_cast<UINT>(p[0]) | (static_cast<UINT>(p[1]) << 8) | (static_cast<UINT>(p[2]) << 16) |
-           (static_cast<UINT>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -173,9 +164,9 @@ void CSteno::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<DWORD_PTR>(GetStrokeCount()));
         for (const CStroke& s : m_strokes) {
-            PutLE32(rec, s.GetUINT());
-            PutLE32(rec + 4, static_cast<UINT>(s.GetTimeStamp().GetTime()));
-            PutLE32(rec + 8, s.GetElapsed());
+            AfxPutLE32(rec, s.GetUINT());
+            AfxPutLE32(rec + 4, static_cast<UINT>(s.GetTimeStamp().GetTime()));
+            AfxPutLE32(rec + 8, s.GetElapsed());
             ar.Write(rec, kRecordSize);
         }
         return;
@@ -186,9 +177,9 @@ void CSteno::Serialize(CArchive& ar) {
     strokes.SetSize(static_cast<INT_PTR>(count));
     for (CStroke& s : strokes) {
         ar.EnsureRead(rec, kRecordSize);
-        s.SetUINT(GetLE32(rec));
-        s.SetTimeStamp(CTime32(static_cast<LONG>(GetLE32(rec + 4))));
-        s.SetElapsed(GetLE32(rec + 8));
+        s.SetUINT(AfxGetLE32(rec));
+        s.SetTimeStamp(CTime32(static_cast<LONG>(AfxGetLE32(rec + 4))));
+        s.SetElapsed(AfxGetLE32(rec + 8));
     }
     m_strokes = std::move(strokes);
 }

@@ -1,4 +1,6 @@
 // Writer packets, steno-file records, transcript stroke records and the RTF steno group.
+
+#include "afx/byteorder.h"
 #include "stroke/Stroke.h"
 
 #include <limits>
@@ -17,17 +19,6 @@ BYTE Reverse(BYTE b) {
     return r;
 }
 
-void PutLE32(BYTE* p, UINT v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
-
-UINT GetLE32(const BYTE* p) {
-    return static_cast<UINT>(p[0]) | (static_cast<UINT>(p[1]) << 8) | (static_cast<UINT>(p[2]) << 16) |
-           (static_cast<UINT>(p[3]) << 24);
-}
 
 void StreamRead(IStream* s, BYTE* p, ULONG n) {
     if (!AfxStreamReadExact(s, p, n)) AfxThrowArchiveException(CArchiveException::endOfFile);
@@ -103,8 +94,8 @@ UINT CStroke::ReadStn(CArchive& ar) {
     const UINT n = ar.Read(rec, 4);
     const UINT total = n < 4 ? n : n + ar.Read(rec + 4, 4);
     if (total == 8) {
-        m_keys = GetLE32(rec);
-        m_time = static_cast<LONG>(GetLE32(rec + 4));
+        m_keys = AfxGetLE32(rec);
+        m_time = static_cast<LONG>(AfxGetLE32(rec + 4));
     }
     return total;
 }
@@ -114,8 +105,8 @@ UINT CStroke::ReadStn(CFile* pFile) {
     const UINT n = pFile->Read(rec, 4);
     const UINT total = n < 4 ? n : n + pFile->Read(rec + 4, 4);
     if (total == 8) {
-        m_keys = GetLE32(rec);
-        m_time = static_cast<LONG>(GetLE32(rec + 4));
+        m_keys = AfxGetLE32(rec);
+        m_time = static_cast<LONG>(AfxGetLE32(rec + 4));
     }
     return total;
 }
@@ -127,32 +118,32 @@ UINT CStroke::ReadStn(IStream* pStream) {
     if (first == 4 && FAILED(pStream->Read(rec + 4, 4, &second))) second = 0;
     const UINT total = static_cast<UINT>(first + second);
     if (total == 8) {
-        m_keys = GetLE32(rec);
-        m_time = static_cast<LONG>(GetLE32(rec + 4));
+        m_keys = AfxGetLE32(rec);
+        m_time = static_cast<LONG>(AfxGetLE32(rec + 4));
     }
     return total;
 }
 
 void CStroke::WriteStn(CArchive& ar) const {
     BYTE rec[8];
-    PutLE32(rec, m_keys);
-    PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+    AfxPutLE32(rec, m_keys);
+    AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
     ar.Write(rec, 4);
     ar.Write(rec + 4, 4);
 }
 
 void CStroke::WriteStn(CFile* pFile) const {
     BYTE rec[8];
-    PutLE32(rec, m_keys);
-    PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+    AfxPutLE32(rec, m_keys);
+    AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
     pFile->Write(rec, 4);
     pFile->Write(rec + 4, 4);
 }
 
 ULONG CStroke::WriteStn(IStream* pStream) const {
     BYTE rec[8];
-    PutLE32(rec, m_keys);
-    PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+    AfxPutLE32(rec, m_keys);
+    AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
     ULONG first = 0, second = 0;
     if (FAILED(pStream->Write(rec, 4, &first))) first = 0;
     if (first == 4 && FAILED(pStream->Write(rec + 4, 4, &second))) second = 0;
@@ -164,19 +155,19 @@ ULONG CStroke::WriteStn(IStream* pStream) const {
 void CStroke::Serialize(CArchive& ar, int nVersion, LONG& previousTime) {
     BYTE rec[8];
     if (ar.IsStoring()) {
-        PutLE32(rec, m_keys);
-        PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+        AfxPutLE32(rec, m_keys);
+        AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
         ar.Write(rec, 8);
         return;
     }
     ar.EnsureRead(rec, 8);
     UINT elapsed = 0;
-    const LONG time = static_cast<LONG>(GetLE32(rec + 4));
+    const LONG time = static_cast<LONG>(AfxGetLE32(rec + 4));
     if (nVersion == kVersionWithElapsed)
         ar >> elapsed;
     else
         elapsed = DerivedElapsed(time, previousTime);
-    m_keys = GetLE32(rec);
+    m_keys = AfxGetLE32(rec);
     m_time = time;
     m_elapsed = elapsed;
     previousTime = time;
@@ -186,22 +177,22 @@ void CStroke::Serialize(IStream* pStream, int nVersion, int bStoring, LONG& prev
     if (!pStream) AfxThrowInvalidArgException();
     BYTE rec[8];
     if (bStoring) {
-        PutLE32(rec, m_keys);
-        PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+        AfxPutLE32(rec, m_keys);
+        AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
         StreamWrite(pStream, rec, 8);
         return;
     }
     StreamRead(pStream, rec, 8);
-    const LONG time = static_cast<LONG>(GetLE32(rec + 4));
+    const LONG time = static_cast<LONG>(AfxGetLE32(rec + 4));
     UINT elapsed;
     if (nVersion == kVersionWithElapsed) {
         BYTE e[4];
         StreamRead(pStream, e, 4);
-        elapsed = GetLE32(e);
+        elapsed = AfxGetLE32(e);
     } else {
         elapsed = DerivedElapsed(time, previousTime);
     }
-    m_keys = GetLE32(rec);
+    m_keys = AfxGetLE32(rec);
     m_time = time;
     m_elapsed = elapsed;
     previousTime = time;
@@ -221,11 +212,11 @@ void CStroke::SerializeElapsed(IStream* pStream, int bStoring) {
     if (!pStream) AfxThrowInvalidArgException();
     BYTE e[4];
     if (bStoring) {
-        PutLE32(e, m_elapsed);
+        AfxPutLE32(e, m_elapsed);
         StreamWrite(pStream, e, 4);
     } else {
         StreamRead(pStream, e, 4);
-        m_elapsed = GetLE32(e);
+        m_elapsed = AfxGetLE32(e);
     }
 }
 

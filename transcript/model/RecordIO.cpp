@@ -83,7 +83,7 @@ uint32_t CTessRecordReader::ReadUInt32()
 {
     unsigned char b[4];
     Read(b, 4);
-    return TessGetLE32(b);
+    return AfxGetLE32(b);
 }
 
 void CTessRecordReader::ReadBlock(std::vector<unsigned char>& out, size_t nBytes)
@@ -145,7 +145,7 @@ void CTessRecordWriter::WriteInt32(int32_t v)
 void CTessRecordWriter::WriteUInt32(uint32_t v)
 {
     unsigned char b[4];
-    TessPutLE32(b, v);
+    AfxPutLE32(b, v);
     Write(b, 4);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "afx/byteorder.h"
+
 class IStream;
 
 // Short or inconsistent stored record.
@@ -14,19 +16,6 @@ class IStream;
 [[noreturn]] void TessThrowBadRecord();
 [[noreturn]] void TessThrowWriteFailed();
 
-inline uint32_t TessGetLE32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-inline void TessPutLE32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 void TessStreamRead(IStream* pStream, void* pData, size_t nBytes);
 void TessStreamWrite(IStream* pStream, const void* pData, size_t nBytes);

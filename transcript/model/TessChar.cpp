@@ -216,9 +216,9 @@ void CTessChar::LoadRecord(const unsigned char* pIn)
     m_cChar = static_cast<char>(pIn[0]);
     m_byFontID = pIn[1];
     m_byEdited = pIn[2];
-    m_UniqueID.SetCharID(TessGetLE32(pIn + 3));
+    m_UniqueID.SetCharID(AfxGetLE32(pIn + 3));
     m_UniqueID.SetUserID(static_cast<uint16_t>(pIn[7] | (pIn[8] << 8)));
-    m_Time = CTime32(static_cast<LONG>((TessGetLE32(pIn + 9))));
+    m_Time = CTime32(static_cast<LONG>((AfxGetLE32(pIn + 9))));
     m_byTransmitted = pIn[13];
 }
 

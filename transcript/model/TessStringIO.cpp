@@ -31,7 +31,7 @@ void CTessString::WriteSlots3(CTessRecordWriter& wr) const
         p[2] = static_cast<unsigned char>(c.IsEdited());
         if (c.IsCommand() && i < m_nLength - 2)
         {
-            TessPutLE32(p + 3, static_cast<uint32_t>(m_pChars[i + 1].GetParamBytes()));
+            AfxPutLE32(p + 3, static_cast<uint32_t>(m_pChars[i + 1].GetParamBytes()));
             i += 3;
         }
         else
