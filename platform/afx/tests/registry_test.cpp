@@ -369,7 +369,8 @@ TEST_F(RegistryTest, UnreadableFileIsNeverReplaced) {
 
 
 // Whatever the bytes, reading gives a store or defaults, never a crash or a hang.
-TEST_F(RegistryTest, HostileFilesReadSafely) {
+class HostileRegistry : public RegistryTest {};
+TEST_F(HostileRegistry, DamagedFilesReadSafely) {
     CScriptedUI ui;
     CUIScope scope(&ui);
     const std::string good =
