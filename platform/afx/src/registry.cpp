@@ -371,7 +371,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
     out += path;
     out += "]\r\n";
     for (const auto& v : k.values) {
-        const std::size_t lineStart = out.size();
         if (v.name.empty()) {
             out += '@';
         } else {
@@ -393,7 +392,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
                 std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
                 out += buf;
             }
-            (void)lineStart;
             AppendHex(out, v.data);
         }
         out += "\r\n";
@@ -727,7 +725,7 @@ LONG SplitSubKey(LPCTSTR lpSubKey, Path& out) {
         const std::string_view part = s.substr(start, end - start);
         if (part.size() > AFX_REG_MAX_KEY_NAME) return ERROR_INVALID_PARAMETER;
         for (char c : part)
-            if (c == '\r' || c == '\n' || c == ']' || c == '[') return ERROR_INVALID_PARAMETER;
+            if (c == '\r' || c == '\n') return ERROR_INVALID_PARAMETER;
         if (!part.empty()) out.emplace_back(part);
         start = end + 1;
     }

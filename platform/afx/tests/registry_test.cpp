@@ -234,6 +234,15 @@ TEST_F(RegistryTest, EnumerateAndDelete) {
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteValue(h, "Z"));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValue(h, "z"));
 
+    HKEY odd = Create("Software\\E\\[x] y ");  // brackets and blanks are part of a key name
+    RegCloseKey(odd);
+    tesstest::WriteFile(m_path, tesstest::ReadFile(m_path) + "\r\n");
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\E\\[X] Y ", 0, KEY_READ, &odd));
+    RegCloseKey(odd);
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\a\nb", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                      nullptr, &odd, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKey(h, "[x] y "));
+
     HKEY sub = Create("Software\\E\\Gone");
     RegDeleteKey(h, "Gone");
     DWORD cb = 0;
