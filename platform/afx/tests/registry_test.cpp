@@ -1,5 +1,6 @@
 #include "afx/registry.h"
 
+#include "afx/file.h"
 #include "afx/ui_service.h"
 #include "tess_test.h"
 
@@ -361,6 +362,25 @@ TEST_F(RegistryTest, GarbageFileIsNotAStore) {
     const CString backup = AfxRegGetStatus().strBackupPath;
     EXPECT_EQ(garbage, tesstest::ReadFile(backup.GetString()));
     EXPECT_EQ(0u, tesstest::ReadFile(m_path).rfind("REGEDIT4\r\n", 0));
+}
+
+TEST_F(RegistryTest, OversizedFileIsNeverReplaced) {
+    {
+        CFile f;  // sparse: large without taking the space
+        ASSERT_TRUE(f.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        f.SetLength(65ull << 20);
+    }
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    HKEY h = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &h));
+    EXPECT_EQ(ERROR_CANTWRITE,
+              RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\V", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
+    EXPECT_EQ(65ll << 20, static_cast<long long>(fs::file_size(m_path)));
+    for (const auto& entry : fs::directory_iterator(m_dir))  // and no copy of it was attempted
+        EXPECT_EQ(std::string::npos, entry.path().string().find(".damaged")) << entry.path();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_NE(-1, ui.Messages().front().text.Find("cannot be read"));
 }
 
 TEST_F(RegistryTest, UnreadableFileIsNeverReplaced) {
