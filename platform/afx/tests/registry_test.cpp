@@ -270,6 +270,24 @@ TEST_F(RegistryTest, CRegKeyTypedReads) {
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.QueryStringValue("none", s));
 }
 
+// Once the file's time stamps are old, stat alone vouches for it; a rewrite in place with the
+// same size must still be seen.
+TEST_F(RegistryTest, SettledFileStillSeesChangesInPlace) {
+    tesstest::WriteFile(m_path, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\P]\r\n\"A\"=\"one\"\r\n");
+    sleep(3);
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\P", 0, KEY_READ, &h));
+    char buf[8] = {};
+    DWORD cb = sizeof buf;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueEx(h, "A", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb));
+    EXPECT_STREQ("one", buf);
+    tesstest::WriteFile(m_path, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\P]\r\n\"A\"=\"two\"\r\n");
+    cb = sizeof buf;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueEx(h, "A", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb));
+    EXPECT_STREQ("two", buf);
+    RegCloseKey(h);
+}
+
 // Each child writes its own values as fast as it can; every one of them must survive.
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     HKEY h = Create("Software\\Race");
