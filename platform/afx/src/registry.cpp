@@ -371,7 +371,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
     out += path;
     out += "]\r\n";
     for (const auto& v : k.values) {
-        const std::size_t lineStart = out.size();
         if (v.name.empty()) {
             out += '@';
         } else {
@@ -393,7 +392,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
                 std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
                 out += buf;
             }
-            (void)lineStart;
             AppendHex(out, v.data);
         }
         out += "\r\n";
@@ -411,8 +409,43 @@ std::string Serialize(const Node& root) {
 // ---------------------------------------------------------------------------------------------
 // The store file
 
+// What stat says of a file; equal identities mean the same content only when the file's time
+// stamps were already well in the past when its content was read (time stamps are coarse: a
+// change within the same clock tick can keep them).
+struct FileIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime {};
+    timespec ctime {};
+    bool operator==(const FileIdentity& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity id;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    return id;
+}
+
+// TRUE when both time stamps lie more than two seconds before now.
+bool SettledAt(const FileIdentity& id) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t newest = std::max(id.mtime.tv_sec, id.ctime.tv_sec);
+    return now.tv_sec - newest > 2;
+}
+
 struct Snapshot {
     std::shared_ptr<Node> root;
+    FileIdentity identity;   // from fstat before the bytes were read
+    bool settled = false;    // identity alone may stand for these bytes
     bool exists = false;
     bool readable = true;    // FALSE: the file is there but could not be read at all
     bool damaged = false;
@@ -450,6 +483,8 @@ Snapshot ReadRaw(const std::string& path) {
         ::close(fd);
         return s;
     }
+    s.identity = IdentityOf(st);
+    s.settled = SettledAt(s.identity);
     if (static_cast<std::size_t>(st.st_size) > kMaxStoreBytes) {
         s.readable = false;
         s.damaged = true;
@@ -556,17 +591,29 @@ void ReportWriteFailure(const std::string& path, const CString& why) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The store as it is on disk now. The file is read on every call; it is parsed again only
+// The store as it is on disk now. The file is looked at on every call: when stat shows the
+// settled file last read, its tree is used; otherwise the file is read, and parsed again only
 // when its bytes differ from those last parsed.
 std::shared_ptr<const Node> CurrentRoot() {
     const std::string path = AfxRegGetStorePath().GetString();
     Store& st = TheStore();
+    {
+        struct stat sb {};
+        const bool present = ::stat(path.c_str(), &sb) == 0;
+        std::lock_guard<std::mutex> lk(st.mutex);
+        if (present && st.cacheValid && st.cachedPath == path && st.cache.exists && st.cache.readable &&
+            st.cache.settled && st.cache.identity == IdentityOf(sb))
+            return st.cache.root;
+    }
     Snapshot fresh = ReadRaw(path);
     {
         std::lock_guard<std::mutex> lk(st.mutex);
         if (st.cacheValid && st.cachedPath == path && st.cache.exists == fresh.exists && st.cache.readable &&
-            fresh.readable && st.cache.bytes == fresh.bytes)
+            fresh.readable && st.cache.bytes == fresh.bytes) {
+            st.cache.identity = fresh.identity;
+            st.cache.settled = fresh.settled;
             return st.cache.root;
+        }
     }
     ParseInto(fresh);
     {
@@ -727,7 +774,7 @@ LONG SplitSubKey(LPCTSTR lpSubKey, Path& out) {
         const std::string_view part = s.substr(start, end - start);
         if (part.size() > AFX_REG_MAX_KEY_NAME) return ERROR_INVALID_PARAMETER;
         for (char c : part)
-            if (c == '\r' || c == '\n' || c == ']' || c == '[') return ERROR_INVALID_PARAMETER;
+            if (c == '\r' || c == '\n') return ERROR_INVALID_PARAMETER;
         if (!part.empty()) out.emplace_back(part);
         start = end + 1;
     }
