@@ -206,6 +206,9 @@ TEST_F(SpellEngine, CheckWordFollowsOptionsAndLexicons) {
         {0, "caf\xE9", SSCE_OK_RSLT, ""},            // Windows-1252 e acute
         {0, "x2y", SSCE_OK_RSLT, ""},                // words with figures are ignored by default
         {0, "--", SSCE_OK_RSLT, ""},
+        {0, "hello  world", SSCE_OK_RSLT, ""},      // several words: each is checked
+        {0, "hello wrld", SSCE_MISSPELLED_WORD_RSLT, ""},
+        {0, "paris hello", SSCE_MISSPELLED_WORD_RSLT | SSCE_UNCAPPED_WORD_RSLT, ""},
         {SSCE_IGNORE_ALL_CAPS_WORD_OPT, "QWZX", SSCE_OK_RSLT, ""},
         {SSCE_IGNORE_CAPPED_WORD_OPT, "Qwzx", SSCE_OK_RSLT, ""},
         {SSCE_IGNORE_CAPPED_WORD_OPT, "QwZx", SSCE_MISSPELLED_WORD_RSLT, ""},
