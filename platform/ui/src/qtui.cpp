@@ -1,0 +1,209 @@
+#include "ui/qtui.h"
+#include "ui/font.h"
+#include "ui/text.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+
+namespace {
+
+QWidget* DialogParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton QtButton(int id)
+{
+    switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon QtIcon(UINT nType)
+{
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+QStringList AfxQtNameFilters(const CString& strFilter)
+{
+    QStringList parts = ToQt(strFilter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        const QString spec = parts[i + 1].trimmed();
+        if (desc.isEmpty() && spec.isEmpty())
+            break;
+        QStringList patterns = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        // The description's own "(*.x)" is replaced by the patterns Qt should use.
+        if (desc.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+            if (open >= 0)
+                desc = desc.left(open).trimmed();
+        }
+        filters << QStringLiteral("%1 (%2)").arg(desc, patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+CQtUserInterface::~CQtUserInterface()
+{
+    while (m_waitDepth > 0)
+        EndWaitCursor();
+}
+
+int CQtUserInterface::MessageBox(const CString& strText, const CString& strCaption, UINT nType)
+{
+    QMessageBox box(QtIcon(nType), ToQt(strCaption.IsEmpty() ? AfxGetAppTitle() : strCaption),
+                    ToQt(strText), QMessageBox::NoButton, DialogParent());
+    const std::vector<int> ids = AfxMessageBoxButtons(nType);
+    std::map<QAbstractButton*, int> idOf;
+    for (int id : ids)
+        idOf[box.addButton(QtButton(id))] = id;
+    const int def = AfxMessageBoxDefault(nType);
+    for (auto& [button, id] : idOf) {
+        if (id == def)
+            box.setDefaultButton(static_cast<QPushButton*>(button));
+        if (id == IDCANCEL || (ids.size() == 1 && id == IDOK))
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    auto it = idOf.find(box.clickedButton());
+    if (it != idOf.end())
+        return it->second;
+    // Closed without a button (only possible where an escape button exists).
+    return std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end() ? IDCANCEL : def;
+}
+
+BOOL CQtUserInterface::FileDialog(const CFileDialogRequest& request, CFileDialogResult& result)
+{
+    QFileDialog dlg(DialogParent(), ToQt(request.strTitle));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setViewMode(QFileDialog::Detail);
+    const bool multi = request.bMultiSelect || (request.dwFlags & OFN_ALLOWMULTISELECT);
+    if (request.bOpen) {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(multi ? QFileDialog::ExistingFiles
+                              : (request.dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                      : QFileDialog::AnyFile);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, (request.dwFlags & OFN_OVERWRITEPROMPT) == 0);
+    }
+    const QStringList filters = AfxQtNameFilters(request.strFilter);
+    if (!filters.isEmpty())
+        dlg.setNameFilters(filters);
+    if (!request.strDefExt.IsEmpty())
+        dlg.setDefaultSuffix(ToQt(request.strDefExt));
+    const QString initialDir = ToQt(AfxNormalizePath(request.strInitialDir));
+    if (!initialDir.isEmpty())
+        dlg.setDirectory(initialDir);
+    if (!request.strFileName.IsEmpty()) {
+        const QString name = ToQt(AfxNormalizePath(request.strFileName));
+        const QFileInfo info(name);
+        if (info.isAbsolute())
+            dlg.setDirectory(info.absolutePath());
+        dlg.selectFile(info.fileName());
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return FALSE;
+    result.paths.clear();
+    for (const QString& path : dlg.selectedFiles())
+        result.paths.push_back(FromQt(path));
+    result.nFilterIndex = std::max<qsizetype>(0, filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return !result.paths.empty();
+}
+
+BOOL CQtUserInterface::FolderDialog(const CString& strTitle, CString& strPath)
+{
+    QFileDialog dlg(DialogParent(), ToQt(strTitle));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!strPath.IsEmpty())
+        dlg.setDirectory(ToQt(AfxNormalizePath(strPath)));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return FALSE;
+    strPath = FromQt(dlg.selectedFiles().front());
+    return TRUE;
+}
+
+BOOL CQtUserInterface::ColorDialog(COLORREF& color)
+{
+    QColorDialog dlg(QColor(GetRValue(color), GetGValue(color), GetBValue(color)), DialogParent());
+    dlg.setOption(QColorDialog::DontUseNativeDialog, true);
+    if (dlg.exec() != QDialog::Accepted)
+        return FALSE;
+    const QColor c = dlg.selectedColor();
+    color = RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+    return TRUE;
+}
+
+BOOL CQtUserInterface::FontDialog(LOGFONT& logFont, COLORREF* /*pColor*/)
+{
+    QFontDialog dlg(AfxQFontFromLogFont(logFont), DialogParent());
+    dlg.setOption(QFontDialog::DontUseNativeDialog, true);
+    if (dlg.exec() != QDialog::Accepted)
+        return FALSE;
+    LOGFONT chosen = AfxLogFontFromQFont(dlg.selectedFont());
+    // Keep what the dialog does not choose.
+    chosen.lfWidth = 0;
+    chosen.lfEscapement = logFont.lfEscapement;
+    chosen.lfOrientation = logFont.lfOrientation;
+    chosen.lfCharSet = logFont.lfCharSet;
+    chosen.lfOutPrecision = logFont.lfOutPrecision;
+    chosen.lfClipPrecision = logFont.lfClipPrecision;
+    chosen.lfQuality = logFont.lfQuality;
+    logFont = chosen;
+    return TRUE;
+}
+
+void CQtUserInterface::SetStatusText(const CString& strText)
+{
+    m_status = strText;
+    if (m_statusBar)
+        m_statusBar->showMessage(ToQt(strText));
+}
+
+void CQtUserInterface::BeginWaitCursor()
+{
+    ++m_waitDepth;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtUserInterface::EndWaitCursor()
+{
+    if (m_waitDepth <= 0)
+        return;
+    --m_waitDepth;
+    QApplication::restoreOverrideCursor();
+}

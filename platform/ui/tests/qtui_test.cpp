@@ -1,0 +1,142 @@
+#include "ui/font.h"
+#include "ui/qtui.h"
+#include "ui/text.h"
+
+#include "tess_test.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs action on the first modal widget of type W once it is up.
+template <class W>
+void WhenModal(std::function<void(W*)> action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll]() {
+        if (W* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            action(w);
+            return;
+        }
+        QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
+{
+    QAbstractButton* b = box->button(which);
+    ASSERT_NE(b, nullptr);
+    b->click();
+}
+
+}  // namespace
+
+TEST(QtUserInterface, MessageBoxButtonsIconsAndAnswers)
+{
+    struct Case {
+        UINT type;
+        QMessageBox::StandardButton click;
+        int expected;
+        QMessageBox::Icon icon;
+        size_t buttons;
+    };
+    const Case cases[] = {
+        {MB_OK, QMessageBox::Ok, IDOK, QMessageBox::NoIcon, 1},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Cancel, IDCANCEL, QMessageBox::Warning, 2},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question, 2},
+        {MB_YESNOCANCEL | MB_ICONSTOP, QMessageBox::Yes, IDYES, QMessageBox::Critical, 3},
+        {MB_YESNOCANCEL | MB_ICONINFORMATION, QMessageBox::Cancel, IDCANCEL, QMessageBox::Information, 3},
+    };
+    CQtUserInterface ui;
+    for (const Case& c : cases) {
+        QString seenText;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        size_t seenButtons = 0;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            seenText = box->text();
+            seenIcon = box->icon();
+            seenButtons = box->buttons().size();
+            ClickButton(box, c.click);
+        });
+        EXPECT_EQ(ui.MessageBox("Caf\xE9 \x93quoted\x94", "Title", c.type), c.expected);
+        EXPECT_EQ(seenText, QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+        EXPECT_EQ(seenIcon, c.icon);
+        EXPECT_EQ(seenButtons, c.buttons);
+    }
+}
+
+TEST(QtUserInterface, MessageBoxDefaultButtonFollowsType)
+{
+    CQtUserInterface ui;
+    QString defaultText;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        ASSERT_NE(box->defaultButton(), nullptr);
+        defaultText = box->defaultButton()->text();
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(ui.MessageBox("Save?", "", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+}
+
+TEST(QtUserInterface, FilterTextBecomesQtNameFilters)
+{
+    EXPECT_EQ(AfxQtNameFilters("Dictionaries (*.dct)|*.dct|All Files (*.*)|*.*||"),
+              (QStringList{"Dictionaries (*.dct)", "All Files (*)"}));
+    EXPECT_EQ(AfxQtNameFilters("Steno|*.stn;*.rtf|"), (QStringList{"Steno (*.stn *.rtf)"}));
+    EXPECT_TRUE(AfxQtNameFilters("").isEmpty());
+}
+
+TEST(QtUserInterface, OpenFileDialogReturnsChosenPathAndFilter)
+{
+    const std::string dir = tesstest::NewDir("filedlg");
+    tesstest::WriteFile(dir + "/lesson.dct", "x");
+    tesstest::WriteFile(dir + "/other.txt", "y");
+
+    CQtUserInterface ui;
+    CFileDialogRequest req;
+    req.bOpen = TRUE;
+    req.strFilter = "Text (*.txt)|*.txt|Dictionaries (*.dct)|*.dct||";
+    req.strInitialDir = dir.c_str();
+    req.dwFlags = OFN_FILEMUSTEXIST;
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        dlg->selectNameFilter("Dictionaries (*.dct)");
+        dlg->selectFile("lesson.dct");
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    CFileDialogResult result;
+    ASSERT_TRUE(ui.FileDialog(req, result));
+    ASSERT_EQ(result.paths.size(), 1u);
+    EXPECT_EQ(result.paths[0], CString((dir + "/lesson.dct").c_str()));
+    EXPECT_EQ(result.nFilterIndex, 2);
+
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(ui.FileDialog(req, result));
+}
+
+TEST(QtUserInterface, StatusTextAndNestedWaitCursor)
+{
+    CQtUserInterface ui;
+    QStatusBar bar;
+    ui.SetStatusBar(&bar);
+    ui.SetStatusText("Ready \xB7 1");
+    EXPECT_EQ(bar.currentMessage(), QString::fromUtf8("Ready \xC2\xB7 1"));
+    {
+        CUIScope scope(&ui);
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            EXPECT_EQ(ui.GetWaitDepth(), 2);
+        }
+        EXPECT_EQ(ui.GetWaitDepth(), 1);
+    }
+    EXPECT_EQ(ui.GetWaitDepth(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
