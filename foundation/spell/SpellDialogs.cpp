@@ -186,6 +186,10 @@ BOOL CCorrectSpellingDlg::OnInitDialog() {
     PlaceAt(this, m_prompt);
 
     m_filter = std::make_unique<CSpellKeyFilter>([this](QObject* o, QEvent* e) {
+        if (e->type() == QEvent::FocusIn && o == WidgetOf(GetDlgItem(IDC_SPELL_SUGGESTIONS))) {
+            OnSelChange();  // the list's focus, like its selection, fills the replacement
+            return false;
+        }
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         return HandleKey(o, k->key(), static_cast<int>(k->modifiers())) != FALSE;

@@ -88,6 +88,24 @@ TEST_F(SpellDialogs, SpellingPromptTypedReplacementAndQuit) {
     EXPECT_EQ(checker.GetRememberPosition(), 1);
 }
 
+TEST_F(SpellDialogs, SpellingPromptBackspaceOverASelectionDropsTheLastCharacter) {
+    CSpellChecker checker;
+    CString words[1] = {"receive"};
+    Then([&] {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        auto* edit = qobject_cast<QLineEdit*>(Item(dlg, IDC_SPELL_REPLACEMENT));
+        edit->setSelection(0, 3);
+        Key(edit, QEvent::KeyPress, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), "receiv");
+        EXPECT_EQ(edit->cursorPosition(), 6);
+        Key(dlg->GetWidget(), QEvent::KeyPress, Qt::Key_Return);
+    });
+    CString r;
+    EXPECT_EQ(checker.ShowSuggestionDlg("recieve", r, words, 1), 0);
+    EXPECT_EQ(r, "receiv");
+}
+
 TEST_F(SpellDialogs, SpacingPromptShowsHashAndReplaces) {
     CSpellChecker checker;
     Then([&] {
