@@ -281,7 +281,14 @@ bool SaveLex(const Lexicon& lex) {
     return AfxWriteFileAtomic(lex.path.c_str(), bytes.data(), bytes.size());
 }
 
-std::string KeyOf(const char* path) { return std::string(AfxNormalizePath(path).GetString()); }
+// One spelling per file: "\" as "/", repeated separators as one.
+std::string KeyOf(const char* path) {
+    std::string p = AfxNormalizePath(path).GetString();
+    std::string out;
+    for (char c : p)
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
+    return out;
+}
 
 // ---- sessions ------------------------------------------------------------------------------------
 
