@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -274,6 +277,35 @@ TEST_F(SettingsTest, RegistryHelpers) {
     EXPECT_EQ(1, CRegistryRW::SetRegistryValueB(key, "NoBytes", data, 0));
     EXPECT_EQ(0, CRegistryRW::GetRegistryValueB(key, "NoBytes", out, 4));
     EXPECT_EQ(0, CRegistryRW::SetRegistryValueB("Software\\NoSuchKey", "Bin", data, 4));
+}
+
+
+// Two programs changing different settings at the same time both keep their change.
+TEST_F(SettingsTest, TwoProgramsSettingAtOnceKeepBoth) {
+    { CTessalyData make; }  // both keys exist before the race
+    pid_t kids[2];
+    for (int p = 0; p < 2; ++p) {
+        kids[p] = fork();
+        ASSERT_GE(kids[p], 0);
+        if (kids[p] == 0) {
+            for (int i = 0; i < 25; ++i) {
+                CTessalyData d;
+                if (p == 0) d.SetDictionaryFile(i, CString("/dict/") + std::to_string(i).c_str());
+                else d.SetUseDictionary(i, 0);
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t kid : kids) {
+        int status = 0;
+        ASSERT_EQ(kid, waitpid(kid, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CTessalyData d;
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(CString("/dict/") + std::to_string(i).c_str(), d.GetDictionaryFile(i)) << i;
+        EXPECT_EQ(0, d.GetUseDictionary(i)) << i;
+    }
 }
 
 }  // namespace

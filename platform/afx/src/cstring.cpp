@@ -1,5 +1,7 @@
 #include "afx/cstring.h"
 
+#include "afx/strres.h"
+
 #include "afx/exceptions.h"
 
 #include <algorithm>
@@ -278,7 +280,7 @@ void CString::Truncate(int nNewLength) {
 BOOL CString::LoadString(UINT nID) {
     AfxStringLoader loader = g_loader.load();
     CString text;
-    if (!loader || !loader(nID, text)) return FALSE;
+    if (!(loader && loader(nID, text)) && !AfxLoadString(nID, text)) return FALSE;
     *this = text;
     return TRUE;
 }

@@ -251,8 +251,14 @@ Parsed Parse(const std::vector<BYTE>& bytes) {
             } else {
                 lines.push_back({number, std::string(l)});
             }
-            cont = !lines.back().text.empty() && lines.back().text.back() == '\\';
-            if (cont) lines.back().text.pop_back();
+            // Only value data (hex lists) continues; comments and key names end at their line.
+            const std::string_view t = TrimView(lines.back().text);
+            cont = !t.empty() && t.back() == '\\' && t.front() != ';' && t.front() != '[';
+            if (cont) {
+                std::string& text = lines.back().text;
+                text.erase(text.find_last_not_of(" \t") + 1);
+                text.pop_back();
+            }
         }
     }
 
@@ -365,7 +371,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
     out += path;
     out += "]\r\n";
     for (const auto& v : k.values) {
-        const std::size_t lineStart = out.size();
         if (v.name.empty()) {
             out += '@';
         } else {
@@ -387,7 +392,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
                 std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
                 out += buf;
             }
-            (void)lineStart;
             AppendHex(out, v.data);
         }
         out += "\r\n";
@@ -405,20 +409,23 @@ std::string Serialize(const Node& root) {
 // ---------------------------------------------------------------------------------------------
 // The store file
 
-struct FileId {
+// What stat says of a file; equal identities mean the same content only when the file's time
+// stamps were already well in the past when its content was read (time stamps are coarse: a
+// change within the same clock tick can keep them).
+struct FileIdentity {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
-    timespec mtime{};
-    timespec ctime{};
-    bool operator==(const FileId& o) const {
+    timespec mtime {};
+    timespec ctime {};
+    bool operator==(const FileIdentity& o) const {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
                mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
     }
 };
 
-FileId IdOf(const struct stat& st) {
-    FileId id;
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity id;
     id.dev = st.st_dev;
     id.ino = st.st_ino;
     id.size = st.st_size;
@@ -427,15 +434,24 @@ FileId IdOf(const struct stat& st) {
     return id;
 }
 
+// TRUE when both time stamps lie more than two seconds before now.
+bool SettledAt(const FileIdentity& id) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t newest = std::max(id.mtime.tv_sec, id.ctime.tv_sec);
+    return now.tv_sec - newest > 2;
+}
+
 struct Snapshot {
     std::shared_ptr<Node> root;
+    FileIdentity identity;   // from fstat before the bytes were read
+    bool settled = false;    // identity alone may stand for these bytes
     bool exists = false;
     bool readable = true;    // FALSE: the file is there but could not be read at all
     bool damaged = false;
     int line = 0;
     std::string problem;
-    FileId id;
-    std::vector<BYTE> bytes;  // kept only by a fresh read for a change
+    std::vector<BYTE> bytes;  // the file as read
 };
 
 Snapshot EmptySnapshot() {
@@ -445,7 +461,8 @@ Snapshot EmptySnapshot() {
     return s;
 }
 
-Snapshot ReadStore(const std::string& path, bool keepBytes) {
+// The file's bytes, without parsing them.
+Snapshot ReadRaw(const std::string& path) {
     Snapshot s = EmptySnapshot();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -466,7 +483,8 @@ Snapshot ReadStore(const std::string& path, bool keepBytes) {
         ::close(fd);
         return s;
     }
-    s.id = IdOf(st);
+    s.identity = IdentityOf(st);
+    s.settled = SettledAt(s.identity);
     if (static_cast<std::size_t>(st.st_size) > kMaxStoreBytes) {
         s.readable = false;
         s.damaged = true;
@@ -474,27 +492,50 @@ Snapshot ReadStore(const std::string& path, bool keepBytes) {
         ::close(fd);
         return s;
     }
-    std::vector<BYTE> bytes(static_cast<std::size_t>(st.st_size));
+    // Read to the end even if the file grew since fstat (bounded by the same limit).
+    std::vector<BYTE>& bytes = s.bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
-    while (got < bytes.size()) {
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > kMaxStoreBytes) {
+                s.readable = false;
+                s.damaged = true;
+                s.problem = "the file is far too large";
+                ::close(fd);
+                return s;
+            }
+            bytes.resize(bytes.size() * 2);
+        }
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            s.readable = false;
+            s.damaged = true;
+            s.problem = AfxOsErrorText(errno).GetString();
+            ::close(fd);
+            return s;
+        }
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got != bytes.size()) {
-        s.readable = false;
-        s.damaged = true;
-        s.problem = "the file could not be read to its end";
-        return s;
-    }
-    Parsed p = Parse(bytes);
+    bytes.resize(got);
+    return s;
+}
+
+void ParseInto(Snapshot& s) {
+    if (!s.exists || !s.readable) return;
+    Parsed p = Parse(s.bytes);
     s.root = std::shared_ptr<Node>(std::move(p.root));
     s.damaged = p.damaged;
     s.line = p.line;
     s.problem = p.problem;
-    if (keepBytes) s.bytes = std::move(bytes);
+}
+
+Snapshot ReadStore(const std::string& path) {
+    Snapshot s = ReadRaw(path);
+    ParseInto(s);
     return s;
 }
 
@@ -516,8 +557,9 @@ Store& TheStore() {
 }
 
 std::string StateKey(const std::string& path, const Snapshot& s) {
-    return path + '|' + std::to_string(s.id.dev) + ':' + std::to_string(s.id.ino) + ':' + std::to_string(s.id.size) + ':' +
-           std::to_string(s.id.mtime.tv_sec) + '.' + std::to_string(s.id.mtime.tv_nsec);
+    const std::string_view content(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size());
+    return path + '|' + std::to_string(s.bytes.size()) + ':' + std::to_string(std::hash<std::string_view>()(content)) +
+           ':' + s.problem;
 }
 
 void ReportDamage(const std::string& path, const Snapshot& s) {
@@ -549,21 +591,31 @@ void ReportWriteFailure(const std::string& path, const CString& why) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The store as it is on disk now.
+// The store as it is on disk now. The file is looked at on every call: when stat shows the
+// settled file last read, its tree is used; otherwise the file is read, and parsed again only
+// when its bytes differ from those last parsed.
 std::shared_ptr<const Node> CurrentRoot() {
     const std::string path = AfxRegGetStorePath().GetString();
     Store& st = TheStore();
-    Snapshot fresh;
     {
-        std::lock_guard<std::mutex> lk(st.mutex);
         struct stat sb {};
         const bool present = ::stat(path.c_str(), &sb) == 0;
-        if (st.cacheValid && st.cachedPath == path) {
-            if (!present && errno == ENOENT && !st.cache.exists) return st.cache.root;
-            if (present && st.cache.exists && st.cache.readable && st.cache.id == IdOf(sb)) return st.cache.root;
+        std::lock_guard<std::mutex> lk(st.mutex);
+        if (present && st.cacheValid && st.cachedPath == path && st.cache.exists && st.cache.readable &&
+            st.cache.settled && st.cache.identity == IdentityOf(sb))
+            return st.cache.root;
+    }
+    Snapshot fresh = ReadRaw(path);
+    {
+        std::lock_guard<std::mutex> lk(st.mutex);
+        if (st.cacheValid && st.cachedPath == path && st.cache.exists == fresh.exists && st.cache.readable &&
+            fresh.readable && st.cache.bytes == fresh.bytes) {
+            st.cache.identity = fresh.identity;
+            st.cache.settled = fresh.settled;
+            return st.cache.root;
         }
     }
-    fresh = ReadStore(path, false);
+    ParseInto(fresh);
     {
         std::lock_guard<std::mutex> lk(st.mutex);
         st.cachedPath = path;
@@ -627,7 +679,7 @@ private:
 LONG Change(const std::function<LONG(Node& root, bool& changed)>& apply) {
     const std::string path = AfxRegGetStorePath().GetString();
     Store& st = TheStore();
-    Snapshot damage;  // without tree or bytes: only what the report needs
+    Snapshot damage;  // what the report needs
     bool reportDamage = false;
     CString failure;
     LONG rc = ERROR_SUCCESS;
@@ -643,13 +695,13 @@ LONG Change(const std::function<LONG(Node& root, bool& changed)>& apply) {
                 failure = AfxOsErrorText(errno);
                 return ERROR_CANTWRITE;
             }
-            Snapshot s = ReadStore(path, true);
+            Snapshot s = ReadStore(path);
             if (s.damaged) {
                 reportDamage = true;
                 damage.readable = s.readable;
                 damage.line = s.line;
                 damage.problem = s.problem;
-                damage.id = s.id;
+                damage.bytes = s.bytes;
             }
             if (!s.readable) return ERROR_CANTWRITE;  // never replace what could not be read, nor copied
             bool changed = false;
@@ -672,14 +724,12 @@ LONG Change(const std::function<LONG(Node& root, bool& changed)>& apply) {
             Snapshot now;
             now.root = s.root;
             now.exists = true;
-            struct stat sb {};
-            const bool known = ::stat(path.c_str(), &sb) == 0;
-            if (known) now.id = IdOf(sb);
+            now.bytes.assign(text.begin(), text.end());
             std::lock_guard<std::mutex> lk(st.mutex);
             st.writeFailReported.erase(path);
             st.cachedPath = path;
             st.cache = std::move(now);
-            st.cacheValid = known;
+            st.cacheValid = true;
             return ERROR_SUCCESS;
         }();
     }
@@ -724,7 +774,7 @@ LONG SplitSubKey(LPCTSTR lpSubKey, Path& out) {
         const std::string_view part = s.substr(start, end - start);
         if (part.size() > AFX_REG_MAX_KEY_NAME) return ERROR_INVALID_PARAMETER;
         for (char c : part)
-            if (c == '\r' || c == '\n' || c == ']' || c == '[') return ERROR_INVALID_PARAMETER;
+            if (c == '\r' || c == '\n') return ERROR_INVALID_PARAMETER;
         if (!part.empty()) out.emplace_back(part);
         start = end + 1;
     }

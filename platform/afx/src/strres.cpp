@@ -24,14 +24,6 @@ Registry& TheRegistry() {
     return *r;
 }
 
-BOOL Loader(UINT nID, CString& text) { return AfxLoadString(nID, text); }
-
-// Installed when the library is loaded, so LoadString works before any table is registered.
-const bool g_installed = [] {
-    AfxSetStringLoader(&Loader);
-    return true;
-}();
-
 void FormatWith(CString& out, UINT nIDS, LPCTSTR a, LPCTSTR b) {
     CString pattern;
     if (!AfxLoadString(nIDS, pattern)) {
@@ -55,7 +47,6 @@ void FormatWith(CString& out, UINT nIDS, LPCTSTR a, LPCTSTR b) {
 }  // namespace
 
 void AfxRegisterStrings(LPCTSTR lpszModule, const AFX_STRING_RESOURCE* pTable, std::size_t nCount) {
-    (void)g_installed;
     Table t;
     t.module = lpszModule ? lpszModule : "";
     for (std::size_t i = 0; i < nCount && pTable; ++i)

@@ -144,4 +144,25 @@ TEST(IniFile, TwoProcessesWritingAtOnceLoseNothing) {
         }
 }
 
+
+TEST(HostileIni, AnyBytesReadSafely) {
+    const std::string file = tesstest::NewDir("ini") + "/h.ini";
+    unsigned seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        const std::size_t n = next() % 200;
+        for (std::size_t i = 0; i < n; ++i) bytes += "[]=;\"' \r\nab\0\xFF"[next() % 13];
+        tesstest::WriteFile(file, bytes);
+        char buf[16];
+        GetPrivateProfileString("a", "b", "d", buf, sizeof buf, file.c_str());
+        GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, file.c_str());
+        GetPrivateProfileString("a", nullptr, "", buf, 2, file.c_str());
+        GetPrivateProfileSection("b", buf, 3, file.c_str());
+        GetPrivateProfileInt("a", "a", 1, file.c_str());
+        ASSERT_TRUE(WritePrivateProfileString("a", "b", "c", file.c_str()));
+        EXPECT_EQ("c", Get(file, "a", "b"));
+    }
+}
+
 }  // namespace

@@ -82,4 +82,25 @@ TEST_F(ProfileTest, IniProfileWhenNoRegistryKey) {
     EXPECT_FALSE(tesstest::ReadFile(m_path).size());  // the registry was not touched
 }
 
+
+TEST_F(ProfileTest, ProgramAndSectionKeys) {
+    CAppProfile p;
+    EXPECT_EQ(nullptr, p.GetAppRegistryKey());  // no registry key yet
+    p.SetAppName("Dictionary Maintenance");
+    p.SetRegistryKey("Veltrane");
+    HKEY section = p.GetSectionKey("Window");
+    ASSERT_NE(nullptr, section);
+    const DWORD v = 42;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(section, "Left", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4));
+    RegCloseKey(section);
+    EXPECT_EQ(42u, p.GetProfileInt("Window", "Left", 0));
+    HKEY app = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Veltrane\\Dictionary Maintenance\\Window", 0, KEY_READ, &app));
+    RegCloseKey(app);
+    app = p.GetAppRegistryKey();
+    ASSERT_NE(nullptr, app);
+    RegCloseKey(app);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "afx/registry.h"
 
+#include "afx/file.h"
 #include "afx/ui_service.h"
 #include "tess_test.h"
 
@@ -64,7 +65,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytes) {
 
     // Read back through a new handle after the file was written and parsed again.
     std::string text = tesstest::ReadFile(m_path);
-    tesstest::WriteFile(m_path, text + "\r\n");  // a new file state: the next call reads it again
+    tesstest::WriteFile(m_path, text + "\r\n");  // other bytes: the next call parses the file again
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\maker\\PROG", 0, KEY_READ, &h));
     for (const auto& c : cases) {
         DWORD type = 0, size = 0;
@@ -234,6 +235,15 @@ TEST_F(RegistryTest, EnumerateAndDelete) {
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteValue(h, "Z"));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValue(h, "z"));
 
+    HKEY odd = Create("Software\\E\\[x] y ");  // brackets and blanks are part of a key name
+    RegCloseKey(odd);
+    tesstest::WriteFile(m_path, tesstest::ReadFile(m_path) + "\r\n");
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\E\\[X] Y ", 0, KEY_READ, &odd));
+    RegCloseKey(odd);
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\a\nb", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                      nullptr, &odd, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKey(h, "[x] y "));
+
     HKEY sub = Create("Software\\E\\Gone");
     RegDeleteKey(h, "Gone");
     DWORD cb = 0;
@@ -258,6 +268,24 @@ TEST_F(RegistryTest, CRegKeyTypedReads) {
     EXPECT_EQ(ERROR_SUCCESS, key.QueryStringValue("s", s));
     EXPECT_EQ(CString("text"), s);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.QueryStringValue("none", s));
+}
+
+// Once the file's time stamps are old, stat alone vouches for it; a rewrite in place with the
+// same size must still be seen.
+TEST_F(RegistryTest, SettledFileStillSeesChangesInPlace) {
+    tesstest::WriteFile(m_path, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\P]\r\n\"A\"=\"one\"\r\n");
+    sleep(3);
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\P", 0, KEY_READ, &h));
+    char buf[8] = {};
+    DWORD cb = sizeof buf;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueEx(h, "A", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb));
+    EXPECT_STREQ("one", buf);
+    tesstest::WriteFile(m_path, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\P]\r\n\"A\"=\"two\"\r\n");
+    cb = sizeof buf;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueEx(h, "A", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb));
+    EXPECT_STREQ("two", buf);
+    RegCloseKey(h);
 }
 
 // Each child writes its own values as fast as it can; every one of them must survive.
@@ -354,6 +382,25 @@ TEST_F(RegistryTest, GarbageFileIsNotAStore) {
     EXPECT_EQ(0u, tesstest::ReadFile(m_path).rfind("REGEDIT4\r\n", 0));
 }
 
+TEST_F(RegistryTest, OversizedFileIsNeverReplaced) {
+    {
+        CFile f;  // sparse: large without taking the space
+        ASSERT_TRUE(f.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        f.SetLength(65ull << 20);
+    }
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    HKEY h = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &h));
+    EXPECT_EQ(ERROR_CANTWRITE,
+              RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\V", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
+    EXPECT_EQ(65ll << 20, static_cast<long long>(fs::file_size(m_path)));
+    for (const auto& entry : fs::directory_iterator(m_dir))  // and no copy of it was attempted
+        EXPECT_EQ(std::string::npos, entry.path().string().find(".damaged")) << entry.path();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_NE(-1, ui.Messages().front().text.Find("cannot be read"));
+}
+
 TEST_F(RegistryTest, UnreadableFileIsNeverReplaced) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     tesstest::WriteFile(m_path, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\U]\r\n\"A\"=\"1\"\r\n");
@@ -365,6 +412,51 @@ TEST_F(RegistryTest, UnreadableFileIsNeverReplaced) {
     fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\U]\r\n\"A\"=\"1\"\r\n", tesstest::ReadFile(m_path));
     EXPECT_FALSE(ui.Messages().empty());
+}
+
+
+// Whatever the bytes, reading gives a store or defaults, never a crash or a hang.
+class HostileRegistry : public RegistryTest {};
+TEST_F(HostileRegistry, DamagedFilesReadSafely) {
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    const std::string good =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\H]\r\n\"A\"=\"x\"\r\n\"B\"=hex:01,02,\\\r\n  03\r\n"
+        "\"C\"=dword:00000001\r\n\"D\"=hex(7):61,00,00\r\n; note \\\r\n[HKEY_CURRENT_USER\\Software\\H\\S]\r\n";
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + static_cast<int>(next() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % bytes.size();
+            switch (next() % 3) {
+            case 0: bytes[at] = static_cast<char>(next() & 0xFF); break;
+            case 1: bytes.erase(at, 1 + next() % 5); break;
+            default: bytes.insert(at, 1, "\\\"[]=,:@\n\r\0"[next() % 12]); break;
+            }
+            if (bytes.empty()) bytes = "x";
+        }
+        tesstest::WriteFile(m_path, bytes);
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\H", 0, KEY_READ, &h) == ERROR_SUCCESS) {
+            char name[64];
+            BYTE data[64];
+            for (DWORD i = 0;; ++i) {
+                DWORD cch = sizeof name, cb = sizeof data, type = 0;
+                const LONG rc = RegEnumValue(h, i, name, &cch, nullptr, &type, data, &cb);
+                if (rc == ERROR_NO_MORE_ITEMS) break;
+                ASSERT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) << rc;
+            }
+            RegCloseKey(h);
+        }
+    }
+    // The unchanged text reads cleanly, the comment's trailing "\" included.
+    tesstest::WriteFile(m_path, good);
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\H\\S", 0, KEY_READ, &h));
+    RegCloseKey(h);
+    EXPECT_FALSE(AfxRegGetStatus().bDamaged);
 }
 
 }  // namespace

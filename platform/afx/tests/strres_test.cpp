@@ -46,3 +46,25 @@ TEST_F(StringResourceTest, MessageBoxById) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL OverrideLoader(UINT nID, CString& text) {
+    if (nID != 500) return FALSE;
+    text = "from the hook";
+    return TRUE;
+}
+
+TEST_F(StringResourceTest, HookFirstThenTables) {
+    CString s;
+    AfxSetStringLoader(&OverrideLoader);
+    EXPECT_TRUE(s.LoadString(500));
+    EXPECT_EQ(CString("from the hook"), s);
+    EXPECT_TRUE(s.LoadString(501));
+    EXPECT_EQ(CString("shared id (program)"), s);
+    AfxSetStringLoader(nullptr);
+    EXPECT_TRUE(s.LoadString(500));
+    EXPECT_EQ(CString("library text"), s);
+}
+
+}  // namespace

@@ -129,7 +129,8 @@ private:
 
 using CStringA = CString;
 
-// Source of string-resource texts for CString::LoadString: returns FALSE when nID is unknown.
+// Source of string-resource texts that CString::LoadString asks first: returns FALSE when nID is
+// unknown, and LoadString then searches the registered string tables (afx/strres.h).
 using AfxStringLoader = BOOL (*)(UINT nID, CString& text);
 void AfxSetStringLoader(AfxStringLoader loader);
 

@@ -12,6 +12,7 @@
 // everything else takes its default. The first change after that keeps a copy of the damaged
 // file beside it (registry.reg.damaged-<time>) before the file is replaced.
 #include "afx/cstring.h"
+#include "afx/winerror.h"
 #include "afx/wintypes.h"
 
 #include <cstdint>
@@ -52,20 +53,6 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0x0000;
 constexpr DWORD REG_CREATED_NEW_KEY = 0x0001;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 0x0002;
-
-// Result codes of the registry calls.
-constexpr LONG ERROR_SUCCESS = 0;
-constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-constexpr LONG ERROR_ACCESS_DENIED = 5;
-constexpr LONG ERROR_INVALID_HANDLE = 6;
-constexpr LONG ERROR_OUTOFMEMORY = 14;
-constexpr LONG ERROR_INVALID_PARAMETER = 87;
-constexpr LONG ERROR_MORE_DATA = 234;
-constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-constexpr LONG ERROR_BADDB = 1009;
-constexpr LONG ERROR_CANTWRITE = 1013;
-constexpr LONG ERROR_KEY_DELETED = 1018;
-constexpr LONG ERROR_INVALID_DATATYPE = 1629;
 
 // Longest key name (one level) and value name, in characters.
 constexpr DWORD AFX_REG_MAX_KEY_NAME = 255;
