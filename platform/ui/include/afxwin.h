@@ -8,6 +8,7 @@
 #include "ui/controls.h"
 #include "ui/dc.h"
 #include "ui/dialog.h"
+#include "ui/filedialog.h"
 #include "ui/font.h"
 #include "ui/frame.h"
 #include "ui/qtui.h"

@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -71,6 +71,30 @@ protected:
         if (self)
             self->AfxSetPaintPainter(nullptr);
     }
+};
+
+// What a user may type into an edit: digits only (ES_NUMBER) and at most the limit. Text set by
+// the program is not checked, as with the system's edit control.
+class CEditInputValidator : public QValidator
+{
+public:
+    CEditInputValidator(bool digitsOnly, QObject* parent) : QValidator(parent), m_digitsOnly(digitsOnly) {}
+    void SetLimit(int n) { m_limit = n; }
+    int Limit() const { return m_limit; }
+    State validate(QString& input, int&) const override
+    {
+        if (m_limit > 0 && input.size() > m_limit)
+            return Invalid;
+        if (m_digitsOnly)
+            for (QChar c : input)
+                if (!c.isDigit())
+                    return Invalid;
+        return Acceptable;
+    }
+
+private:
+    bool m_digitsOnly;
+    int m_limit = 0;
 };
 
 // Position of a new item in a list sorted without case (after its equals).
@@ -166,8 +190,7 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
             e->setReadOnly((dwStyle & ES_READONLY) != 0);
             if (dwStyle & ES_PASSWORD)
                 e->setEchoMode(QLineEdit::Password);
-            if (dwStyle & ES_NUMBER)
-                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+            e->setValidator(new CEditInputValidator((dwStyle & ES_NUMBER) != 0, e));
             const DWORD align = dwStyle & 3;
             e->setAlignment(align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
             QObject::connect(e, &QLineEdit::textChanged, e, [e]() { Notify(e, EN_CHANGE); });
@@ -296,14 +319,19 @@ void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL)
 
 void CEdit::SetLimitText(UINT nMax)
 {
-    if (auto* e = LineEditOf(m_widget))
-        e->setMaxLength(nMax == 0 ? 32767 : static_cast<int>(std::min<UINT>(nMax, 0x7FFFFFFF)));
+    if (auto* e = LineEditOf(m_widget)) {
+        if (auto* v = dynamic_cast<CEditInputValidator*>(const_cast<QValidator*>(e->validator())))
+            v->SetLimit(static_cast<int>(std::min<UINT>(nMax, 0x7FFFFFFF)));
+    }
 }
 
 UINT CEdit::GetLimitText() const
 {
     auto* e = LineEditOf(m_widget);
-    return e ? static_cast<UINT>(e->maxLength()) : 0;
+    if (e == nullptr)
+        return 0;
+    auto* v = dynamic_cast<const CEditInputValidator*>(e->validator());
+    return v && v->Limit() > 0 ? static_cast<UINT>(v->Limit()) : 30000;
 }
 
 BOOL CEdit::SetReadOnly(BOOL bReadOnly)
