@@ -1,5 +1,7 @@
 #include "spell/SpellDialogs.h"
 
+#include "widgets/SpecialChars.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -164,6 +166,7 @@ CCorrectSpellingDlg::~CCorrectSpellingDlg() {
 BOOL CCorrectSpellingDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_prompt.SetWindow(this);
+    m_prompt.SetSpecialCharPicker([] { return CKRSpecialChars::GetSpecialChar(); });
     m_prompt.OnInitDialog(GeometryOf(this));
     m_bSyncing = TRUE;
     QFont listFont(CCorrectSpellingPrompt::kListFontFace);

@@ -106,6 +106,35 @@ TEST_F(SpellDialogs, SpellingPromptBackspaceOverASelectionDropsTheLastCharacter)
     EXPECT_EQ(r, "receiv");
 }
 
+TEST_F(SpellDialogs, SpellingPromptCtrlSPutsInASpecialCharacter) {
+    CSpellChecker checker;
+    CString words[1] = {"cafe"};
+    Then([&] {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        auto* edit = qobject_cast<QLineEdit*>(Item(dlg, IDC_SPELL_REPLACEMENT));
+        edit->setCursorPosition(3);
+        // The picker runs its own modal loop: choose the e acute there.
+        Then([] {
+            CDialog* picker = CDialog::GetRunningModal();
+            ASSERT_NE(picker, nullptr);
+            auto* list = picker->GetWidget()->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            const auto found = list->findItems(QString(QChar(0xE9)), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.front());
+            qobject_cast<QPushButton*>(Item(picker, IDOK))->click();
+        });
+        Key(edit, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8("caf\u00e9"));
+        EXPECT_EQ(edit->cursorPosition(), 4);
+        qobject_cast<QPushButton*>(Item(dlg, IDC_SPELL_REPLACE))->click();
+    });
+    CString r;
+    EXPECT_EQ(checker.ShowSuggestionDlg("cafe", r, words, 1), 0);
+    EXPECT_EQ(r, "caf\xE9");
+}
+
 TEST_F(SpellDialogs, SpacingPromptShowsHashAndReplaces) {
     CSpellChecker checker;
     Then([&] {
