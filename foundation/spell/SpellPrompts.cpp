@@ -290,10 +290,9 @@ CString CPunctuationPrompt::MarkText(Mark mark) {
 void CPunctuationPrompt::OnInitDialog(const CPromptGeometry& geometry) {
     m_strEdit = m_strText;
     LoadPosition(kPunctuationSection, "Left", "Top", geometry);
-    if (m_bMoveOnShow) {
-        m_nLeft = m_nStartX;
-        m_nTop = m_nStartY;
-    }
+    // Until a window reports where it is, the saved place is kept.
+    m_nLeft = m_nStartX;
+    m_nTop = m_nStartY;
 }
 
 void CPunctuationPrompt::Finish(int nCode) {

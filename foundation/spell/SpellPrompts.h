@@ -4,11 +4,11 @@
 // to clicks, keys and edits; a window layer (or a test) shows the state and feeds the events.
 #include "afx.h"
 #include "afx/profile.h"
+#include "ui/frame.h"  // virtual-key codes
 
 #include <functional>
 #include <vector>
 
-class CWnd;
 class CSpellChecker;
 
 // Dialog resources.
@@ -18,10 +18,7 @@ constexpr UINT IDD_CORRECT_SPELLING = 918;
 constexpr UINT IDD_CORRECT_SPACING = 919;
 constexpr UINT IDD_PUNCTUATION = 924;
 
-// Key codes the prompts look at.
-constexpr UINT VK_BACK = 0x08;
-constexpr UINT VK_RETURN = 0x0D;
-constexpr UINT VK_ESCAPE = 0x1B;
+// Key codes of the punctuation keys.
 constexpr UINT VK_OEM_1 = 0xBA;       // ; :
 constexpr UINT VK_OEM_MINUS = 0xBD;   // - _
 constexpr UINT VK_OEM_PERIOD = 0xBE;  // . >

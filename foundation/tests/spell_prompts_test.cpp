@@ -287,6 +287,14 @@ TEST_F(SpellPrompts, PunctuationSavesItsPlaceWhenItEnds) {
     EXPECT_EQ(ProfileInt("PunctuationDlg", "Left"), 70);
     EXPECT_EQ(ProfileInt("PunctuationDlg", "Top"), 80);
     EXPECT_EQ(ProfileInt("Tessaly", "Suggestion X"), -99);
+
+    // Ending without any reported place keeps the saved one.
+    CPunctuationPrompt still;
+    still.BeginRun(FALSE);
+    still.OnInitDialog(CPromptGeometry{});
+    still.OnCancel();
+    EXPECT_EQ(ProfileInt("PunctuationDlg", "Left"), 70);
+    EXPECT_EQ(ProfileInt("PunctuationDlg", "Top"), 80);
 }
 
 class LexiconEditorTest : public UserFolderTest {

@@ -281,7 +281,14 @@ bool SaveLex(const Lexicon& lex) {
     return AfxWriteFileAtomic(lex.path.c_str(), bytes.data(), bytes.size());
 }
 
-std::string KeyOf(const char* path) { return std::string(AfxNormalizePath(path).GetString()); }
+// One spelling per file: "\" as "/", repeated separators as one.
+std::string KeyOf(const char* path) {
+    std::string p = AfxNormalizePath(path).GetString();
+    std::string out;
+    for (char c : p)
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
+    return out;
+}
 
 // ---- sessions ------------------------------------------------------------------------------------
 
@@ -643,6 +650,10 @@ SSCE_S16 SSCE_GetLexInfo(SSCE_S16 sid, SSCE_S16 lexId, SSCE_S32* size, SSCE_S16*
 
 // ---- checking ------------------------------------------------------------------------------------
 
+namespace {
+SSCE_S16 CheckOne(Session& session, const std::string& w, SSCE_CHAR* replWord, SSCE_S16 replWordSz);
+}
+
 SSCE_S16 SSCE_CheckWord(SSCE_S16 sid, const SSCE_CHAR* word, SSCE_CHAR* replWord, SSCE_S16 replWordSz) {
     std::lock_guard lock(E().mutex);
     CopyOut("", replWord, replWordSz);
@@ -652,6 +663,25 @@ SSCE_S16 SSCE_CheckWord(SSCE_S16 sid, const SSCE_CHAR* word, SSCE_CHAR* replWord
     std::string w = word;
     if (w.empty()) return SSCE_INVALID_WORD_ERR;
 
+    // Several words (a translation with blanks): each is checked; the worst answer counts.
+    if (w.find(' ') != std::string::npos && !FindEntry(*s, w, E().autoCorrect == 0)) {
+        SSCE_S16 all = SSCE_OK_RSLT;
+        std::size_t pos = 0;
+        while (pos < w.size()) {
+            std::size_t end = w.find(' ', pos);
+            if (end == std::string::npos) end = w.size();
+            if (end > pos) all |= CheckOne(*s, w.substr(pos, end - pos), nullptr, 0);
+            pos = end + 1;
+        }
+        return all;
+    }
+    return CheckOne(*s, w, replWord, replWordSz);
+}
+
+namespace {
+
+SSCE_S16 CheckOne(Session& session, const std::string& w, SSCE_CHAR* replWord, SSCE_S16 replWordSz) {
+    Session* s = &session;
     // The user's lexicons come first: they may accept, reject or change any word.
     if (const LexEntry* e = FindEntry(*s, w, E().autoCorrect == 0)) {
         switch (e->action) {
@@ -688,6 +718,8 @@ SSCE_S16 SSCE_CheckWord(SSCE_S16 sid, const SSCE_CHAR* word, SSCE_CHAR* replWord
     }
     return SSCE_MISSPELLED_WORD_RSLT;
 }
+
+}  // namespace
 
 SSCE_S16 SSCE_Suggest(SSCE_S16 sid, const SSCE_CHAR* word, SSCE_S16 depth, SSCE_CHAR* suggBfr,
                       SSCE_S32 suggBfrSz, SSCE_S16* scores, SSCE_S16 scoreSz) {

@@ -86,9 +86,10 @@ TEST_F(SpellEngine, LexiconFilesAreCreatedWrittenAndReadBack) {
     EXPECT_EQ(SSCE_DelFromLex(sid, lex, "teh"), SSCE_WORD_NOT_FOUND_ERR);
     EXPECT_EQ(tesstest::ReadFile(Path("user.tlx")), "Tessaly\ti\nrecieve\tC\treceive\n");
 
-    // Another session that opens the file meanwhile sees the same entries.
+    // Another session that opens the file meanwhile (under another spelling of its path) sees
+    // the same entries.
     SSCE_S16 other = SSCE_OpenSession();
-    SSCE_S16 lex2 = SSCE_OpenLex(other, Path("user.tlx").c_str(), 0);
+    SSCE_S16 lex2 = SSCE_OpenLex(other, (dir + "\\\\user.tlx").c_str(), 0);
     ASSERT_GE(lex2, 0);
     char otherWord[64];
     EXPECT_EQ(SSCE_FindLexWord(other, lex2, "recieve", otherWord, sizeof otherWord), 'C');
@@ -111,6 +112,18 @@ TEST_F(SpellEngine, LexiconFilesAreCreatedWrittenAndReadBack) {
     EXPECT_EQ(tesstest::ReadFile(Path("user.tlx")), "");
     EXPECT_EQ(SSCE_CloseLex(sid, lex), 0);
     EXPECT_EQ(SSCE_CloseLex(sid, lex), SSCE_BAD_LEX_ID_ERR);
+}
+
+TEST_F(SpellEngine, TwoSessionsOnOneFileLoseNoAddition) {
+    SSCE_S16 a = Create("user.tlx");
+    SSCE_S16 other = SSCE_OpenSession();
+    SSCE_S16 b = SSCE_OpenLex(other, (dir + "\\user.tlx").c_str(), 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(SSCE_AddToLex(sid, a, "first", 'i', nullptr), 0);
+    EXPECT_EQ(SSCE_AddToLex(other, b, "second", 'i', nullptr), 0);
+    EXPECT_EQ(tesstest::ReadFile(Path("user.tlx")), "first\ti\nsecond\ti\n");
+    EXPECT_EQ(SSCE_CheckWord(sid, "second", nullptr, 0), SSCE_OK_RSLT);
+    SSCE_CloseSession(other);
 }
 
 TEST_F(SpellEngine, BadEntriesAreRefused) {
@@ -206,6 +219,9 @@ TEST_F(SpellEngine, CheckWordFollowsOptionsAndLexicons) {
         {0, "caf\xE9", SSCE_OK_RSLT, ""},            // Windows-1252 e acute
         {0, "x2y", SSCE_OK_RSLT, ""},                // words with figures are ignored by default
         {0, "--", SSCE_OK_RSLT, ""},
+        {0, "hello  world", SSCE_OK_RSLT, ""},      // several words: each is checked
+        {0, "hello wrld", SSCE_MISSPELLED_WORD_RSLT, ""},
+        {0, "paris hello", SSCE_MISSPELLED_WORD_RSLT | SSCE_UNCAPPED_WORD_RSLT, ""},
         {SSCE_IGNORE_ALL_CAPS_WORD_OPT, "QWZX", SSCE_OK_RSLT, ""},
         {SSCE_IGNORE_CAPPED_WORD_OPT, "Qwzx", SSCE_OK_RSLT, ""},
         {SSCE_IGNORE_CAPPED_WORD_OPT, "QwZx", SSCE_MISSPELLED_WORD_RSLT, ""},
