@@ -36,8 +36,10 @@ public:
     std::vector<std::pair<WPARAM, LPARAM>> pings;
     std::vector<UINT_PTR> timers;
     std::vector<LRESULT> registered;
+    std::thread::id pingThread;
     LRESULT OnPing(WPARAM w, LPARAM l)
     {
+        pingThread = std::this_thread::get_id();
         pings.emplace_back(w, l);
         return static_cast<LRESULT>(w * 2);
     }
@@ -64,7 +66,6 @@ TEST(WindowMessages, PostedFromWorkerArriveOnTheUiThreadAndAreDroppedAfterDestro
     const HWND h = wnd->GetSafeHwnd();
     ASSERT_TRUE(IsWindow(h));
 
-    std::thread::id handlerThread;
     std::atomic<int> posted{0};
     std::thread worker([&]() {
         for (int i = 0; i < 3; ++i)
@@ -77,6 +78,7 @@ TEST(WindowMessages, PostedFromWorkerArriveOnTheUiThreadAndAreDroppedAfterDestro
     ASSERT_TRUE(SpinUntil([&]() { return wnd->pings.size() == 3; }));
     EXPECT_EQ(wnd->pings[0], (std::pair<WPARAM, LPARAM>(0, 100)));
     EXPECT_EQ(wnd->pings[2], (std::pair<WPARAM, LPARAM>(2, 102)));
+    EXPECT_EQ(wnd->pingThread, std::this_thread::get_id());
 
     // Queued while the window lives, delivered after it is gone: dropped without a crash.
     std::thread late([&]() { EXPECT_TRUE(PostMessage(h, WM_TEST_PING, 7, 0)); });
