@@ -11,6 +11,7 @@
 #include "ui/filedialog.h"
 #include "ui/font.h"
 #include "ui/frame.h"
+#include "ui/placement.h"
 #include "ui/qtui.h"
 #include "ui/text.h"
 #include "ui/wnd.h"
