@@ -50,6 +50,7 @@ public:
     BOOL Create();
     BOOL HasWindow() const { return m_window != nullptr; }
     void ShowWindow();
+    // On the window's thread, once no other thread uses the dialog (the port's worker has ended).
     void DestroyWindow();
 
     // Any thread.
