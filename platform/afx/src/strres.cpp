@@ -64,7 +64,7 @@ void AfxRegisterStrings(LPCTSTR lpszModule, const AFX_STRING_RESOURCE* pTable, s
     std::unique_lock<std::shared_mutex> lk(r.mutex);
     for (auto& old : r.tables)
         if (old.module == t.module) {
-            old = std::move(t);
+            for (auto& [id, text] : t.texts) old.texts[id] = std::move(text);
             return;
         }
     if (t.module.empty())

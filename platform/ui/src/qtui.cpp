@@ -14,11 +14,15 @@
 
 namespace {
 
+// The visible window the dialog belongs to (a window already closed is never a parent: it may
+// be deleted while the dialog runs).
 QWidget* DialogParent()
 {
-    if (QWidget* w = QApplication::activeModalWidget())
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
         return w;
-    return QApplication::activeWindow();
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible())
+        return w;
+    return nullptr;
 }
 
 QMessageBox::StandardButton QtButton(int id)

@@ -16,7 +16,8 @@ struct AFX_STRING_RESOURCE {
 // The module name of the program's own table.
 constexpr const char* AFX_APP_MODULE = "";
 
-// Adds (or replaces) the table of a module; the texts are copied.
+// Adds entries to the table of a module (several sources of one library may each register
+// theirs; a repeated id takes the newer text); the texts are copied.
 void AfxRegisterStrings(LPCTSTR lpszModule, const AFX_STRING_RESOURCE* pTable, std::size_t nCount);
 template <std::size_t N>
 void AfxRegisterStrings(LPCTSTR lpszModule, const AFX_STRING_RESOURCE (&table)[N]) {
