@@ -4,9 +4,6 @@
 
 IMPLEMENT_DYNCREATE(CPortsComboBox, CComboBox)
 
-BEGIN_MESSAGE_MAP(CPortsComboBox, CComboBox)
-END_MESSAGE_MAP()
-
 CPortsComboBox::CPortsComboBox() : m_list(*this), m_ports(m_list)
 {
 }

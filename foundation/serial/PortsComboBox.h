@@ -30,8 +30,6 @@ protected:
     // The user chose an entry (the combo box's selection change, reflected to the control).
     virtual void OnSelChange();
 
-    DECLARE_MESSAGE_MAP()
-
 private:
     // The list operations of this control, for CPortsList.
     class CList : public IComboBoxList {
