@@ -244,8 +244,16 @@ int CBitmap::GetBitmap(BITMAP* p)
     return static_cast<int>(sizeof(BITMAP));
 }
 
+CBitmap::~CBitmap()
+{
+    if (m_pSelectedInto)
+        m_pSelectedInto->AfxReleaseBitmap(this);
+}
+
 BOOL CBitmap::DeleteObject()
 {
+    if (m_pSelectedInto)
+        m_pSelectedInto->AfxReleaseBitmap(this);
     m_image = QImage();
     return CGdiObject::DeleteObject();
 }
@@ -265,6 +273,19 @@ CDC::CDC(QPainter* pPainter) : m_pPainter(pPainter)
 CDC::~CDC()
 {
     EndPainter();
+    if (m_pBitmap)
+        m_pBitmap->m_pSelectedInto = nullptr;
+}
+
+void CDC::AfxReleaseBitmap(CBitmap* pBitmap)
+{
+    if (m_pBitmap != pBitmap)
+        return;
+    EndPainter();
+    pBitmap->m_pSelectedInto = nullptr;
+    m_pBitmap = nullptr;
+    if (m_defaultBitmap && m_defaultBitmap.get() != pBitmap)
+        SelectObject(m_defaultBitmap.get());
 }
 
 void CDC::EndPainter()
@@ -320,6 +341,8 @@ BOOL CDC::AfxCreateScratch(int nWidth, int nHeight)
 BOOL CDC::DeleteDC()
 {
     EndPainter();
+    if (m_pBitmap)
+        m_pBitmap->m_pSelectedInto = nullptr;
     m_pBitmap = nullptr;
     m_defaultBitmap.reset();
     m_scratch.reset();
@@ -557,8 +580,13 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
     if (!m_bMemory || pBitmap == nullptr)
         return nullptr;
+    if (pBitmap->m_pSelectedInto && pBitmap->m_pSelectedInto != this)
+        return nullptr;  // selected into another context
     CBitmap* old = m_pBitmap;
     EndPainter();
+    if (old)
+        old->m_pSelectedInto = nullptr;
+    pBitmap->m_pSelectedInto = this;
     if (pBitmap->GetImage().isNull())
         pBitmap->CreateCompatibleBitmap(this, 1, 1);
     m_pBitmap = pBitmap;

@@ -530,8 +530,10 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 {
     if (QWidget* w = m_widget) {
         if (w->isWindow()) {
+            // The window rectangle includes the frame; Qt sizes the client area.
+            const QSize extra = w->frameGeometry().size() - w->geometry().size();
             w->move(x, y);
-            w->resize(nWidth, nHeight);
+            w->resize(std::max(1, nWidth - extra.width()), std::max(1, nHeight - extra.height()));
         } else {
             w->setGeometry(x, y, nWidth, nHeight);
         }
@@ -551,8 +553,10 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
         return FALSE;
     if (!(nFlags & SWP_NOMOVE))
         w->move(x, y);
-    if (!(nFlags & SWP_NOSIZE))
-        w->resize(cx, cy);
+    if (!(nFlags & SWP_NOSIZE)) {
+        const QSize extra = w->isWindow() ? w->frameGeometry().size() - w->geometry().size() : QSize(0, 0);
+        w->resize(std::max(1, cx - extra.width()), std::max(1, cy - extra.height()));
+    }
     if (nFlags & SWP_SHOWWINDOW)
         w->show();
     if (nFlags & SWP_HIDEWINDOW)
@@ -634,9 +638,8 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p)
     QWidget* w = m_widget;
     if (!w || !p)
         return FALSE;
-    const CRect& r = static_cast<const CRect&>(p->rcNormalPosition);
-    w->move(r.left, r.top);
-    w->resize(std::max(1, r.Width()), std::max(1, r.Height()));
+    const CRect r(p->rcNormalPosition);
+    MoveWindow(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
     ShowWindow(static_cast<int>(p->showCmd));
     return TRUE;
 }

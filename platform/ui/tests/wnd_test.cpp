@@ -1,6 +1,7 @@
 #include "afxwin.h"
 
 #include <QAction>
+#include <cstring>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -375,4 +376,81 @@ TEST_F(AppFixture, ClosingTheModifiedDocumentAsksAndCancelKeepsTheFrame)
     // The frame, its view and the document are gone with the window.
     POSITION pos = tmpl->GetFirstDocPosition();
     EXPECT_EQ(pos, nullptr);
+}
+
+// ---- positions in the profile ------------------------------------------------------------------
+
+#include "afx/profile.h"
+
+namespace {
+CAppProfile* TestProfile()
+{
+    static const bool once = [] {
+        AfxGetAppProfile()->SetAppName("Window Tests");
+        AfxGetAppProfile()->SetRegistryKey("Veltrane");
+        return true;
+    }();
+    (void)once;
+    return AfxGetAppProfile();
+}
+}  // namespace
+
+TEST(WindowPlacement, StoredPlacementIsFortyFourLittleEndianBytes)
+{
+    const unsigned char bytes[44] = {
+        0x2C, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,                      // length, flags, SW_SHOWMAXIMIZED
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,              // min position -1,-1
+        0xF8, 0xFF, 0xFF, 0xFF, 0xF8, 0xFF, 0xFF, 0xFF,              // max position -8,-8
+        0x64, 0, 0, 0, 0xC8, 0, 0, 0, 0x20, 0x03, 0, 0, 0x58, 0x02, 0, 0};  // 100,200,800,600
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(AfxPlacementFromBytes(bytes, 44, wp));
+    EXPECT_EQ(wp.showCmd, 3u);
+    EXPECT_EQ(wp.ptMaxPosition.x, -8);
+    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(100, 200, 800, 600));
+    BYTE out[44];
+    AfxPlacementToBytes(wp, out);
+    EXPECT_EQ(std::memcmp(out, bytes, 44), 0);
+    EXPECT_FALSE(AfxPlacementFromBytes(bytes, 43, wp));
+}
+
+TEST(WindowPlacement, SavedPositionIsRestoredOnlyInsideTheScreen)
+{
+    CAppProfile* profile = TestProfile();
+    const CRect screen = AfxGetVirtualScreenRect();
+    CWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "pos", WS_VISIBLE, CRect(0, 0, 120, 80), nullptr, 0));
+    CRect before;
+    wnd.GetWindowRect(&before);
+    const int w = before.Width(), h = before.Height();
+
+    struct Case { int x; int y; BOOL moved; };
+    const Case cases[] = {
+        {40, 30, TRUE},
+        {-1, 30, FALSE},                               // never saved
+        {static_cast<int>(screen.right) - w + 1, 10, FALSE},  // would cross the right edge
+        {10, static_cast<int>(screen.bottom) - h, FALSE},     // would reach the bottom edge
+        {static_cast<int>(screen.right) - w - 1, 0, TRUE},
+    };
+    for (const Case& c : cases) {
+        profile->WriteProfileInt("ProbeDlg", "Spacing X", c.x);
+        profile->WriteProfileInt("ProbeDlg", "Spacing Y", c.y);
+        wnd.MoveWindow(5, 5, w, h);
+        EXPECT_EQ(AfxRestoreWindowPosition(&wnd, "ProbeDlg", "Spacing X", "Spacing Y"), c.moved) << c.x << "," << c.y;
+        CRect now;
+        wnd.GetWindowRect(&now);
+        EXPECT_EQ(now.TopLeft(), c.moved ? CPoint(c.x, c.y) : CPoint(5, 5)) << c.x << "," << c.y;
+        EXPECT_EQ(now.Size(), CSize(w, h));
+    }
+    ASSERT_TRUE(AfxSaveWindowPosition(&wnd, "ProbeDlg", "x", "y"));
+    EXPECT_EQ(profile->GetProfileInt("ProbeDlg", "x", -1), static_cast<UINT>(wnd.GetWidget()->frameGeometry().left()));
+
+    // The rectangle form is pulled inside the screen.
+    profile->WriteProfileInt("ProbeRect", "Left", -50);
+    profile->WriteProfileInt("ProbeRect", "Top", 20);
+    profile->WriteProfileInt("ProbeRect", "Right", 50);
+    profile->WriteProfileInt("ProbeRect", "Bottom", 100);
+    AfxRestoreWindowRect(&wnd, "ProbeRect");
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(0, 20));
 }

@@ -220,7 +220,7 @@ protected:                                                      \
     }                                                                   \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                     \
     {                                                                   \
-        using ThisClass = theClass;                                     \
+        using ThisClass [[maybe_unused]] = theClass;                    \
         using TheBaseClass = baseClass;                                 \
         static const AFX_MSGMAP messageMap{&TheBaseClass::GetThisMessageMap, {
 

@@ -233,6 +233,10 @@ class CBitmap : public CGdiObject
 {
     DECLARE_DYNAMIC(CBitmap)
 public:
+    CBitmap() = default;
+    ~CBitmap() override;
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
     int GetBitmap(BITMAP* pBitMap);
@@ -240,6 +244,9 @@ public:
     BOOL DeleteObject() override;
     QImage& GetImage() { return m_image; }
     const QImage& GetImage() const { return m_image; }
+
+    // The memory context it is selected into (set by the context).
+    CDC* m_pSelectedInto = nullptr;
 
 private:
     QImage m_image;
@@ -294,6 +301,8 @@ public:
     virtual BOOL IsPrinting() const { return m_bPrinting; }
     void SetPrinting(BOOL b) { m_bPrinting = b; }
     QPainter* GetPainter() const { return m_pPainter; }
+    // A bitmap selected here is going away: stop drawing into it.
+    void AfxReleaseBitmap(CBitmap* pBitmap);
 
     // Mapping.
     int SetMapMode(int nMapMode);

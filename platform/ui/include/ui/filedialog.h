@@ -1,0 +1,55 @@
+#pragma once
+// The file-open and file-save dialog: the choice runs through the user-interface service; a
+// hidden window of the dialog object lives for the length of the choice, so that its
+// initialisation and timers run meanwhile.
+#include "ui/dialog.h"
+#include "ui/qtui.h"
+
+struct OPENFILENAME
+{
+    DWORD lStructSize = 0;
+    DWORD Flags = 0;
+    DWORD nFilterIndex = 1;
+    LPCTSTR lpstrFilter = nullptr;     // "Text (*.txt)|*.txt||"
+    LPTSTR lpstrFile = nullptr;        // initial name in, chosen path out
+    DWORD nMaxFile = 0;
+    LPCTSTR lpstrInitialDir = nullptr;
+    LPCTSTR lpstrTitle = nullptr;
+    LPCTSTR lpstrDefExt = nullptr;
+};
+
+class CFileDialog : public CDialog
+{
+    DECLARE_DYNAMIC(CFileDialog)
+public:
+    CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
+                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
+                CWnd* pParentWnd = nullptr, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
+    ~CFileDialog() override;
+
+    INT_PTR DoModal() override;
+    CString GetPathName() const;
+    CString GetFileName() const;
+    CString GetFileExt() const;
+    CString GetFileTitle() const;
+    CString GetFolderPath() const;
+    POSITION GetStartPosition() const;
+    CString GetNextPathName(POSITION& pos) const;
+    BOOL IsOpenDialog() const { return m_bOpenFileDialog; }
+    BOOL IsVistaStyle() const { return m_bVistaStyle; }
+
+    OPENFILENAME m_ofn;
+
+protected:
+    BOOL m_bOpenFileDialog;
+    BOOL m_bVistaStyle;
+    CString m_strFilter;
+    CString m_strDefExt;
+    CString m_strInitialName;
+    std::vector<char> m_fileBuffer;
+    std::vector<CString> m_paths;
+};
+
+// The file dialog of the choice in progress (the service's Qt dialog), or nullptr.
+class QFileDialog;
+QFileDialog* AfxGetRunningFileDialog();
