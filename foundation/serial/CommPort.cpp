@@ -216,7 +216,7 @@ void CCommPort::ShowDebugWindow()
             return;
         }
     }
-    m_pDlg->ShowWindow();
+    m_pDlg->ShowWindow(SW_SHOW);
 }
 
 void CCommPort::LogEvent(CString strText)

@@ -1,140 +1,93 @@
 #include "serial/CommPortDlg.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+#include <QWidget>
+
 namespace {
 
-std::mutex g_factoryMutex;
-CommPortDlgWindowFactory g_factory;
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+const CDialogTemplateRegistration g_commPortDlg(
+    IDD_COMMPORT_DEBUG,
+    CDialogTemplate("Comm Port", 199, 250)
+        .Edit(IDC_COMMPORT_LOG, 4, 4, 191, 150, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL)
+        .Edit(IDC_COMMPORT_READ_DATA, 4, 158, 191, 68, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL)
+        .PushButton("Submit Read Data", IDC_BUTTON_SUBMIT, 4, 230, 191, 16));
 
 } // namespace
 
-void AfxSetCommPortDlgWindowFactory(CommPortDlgWindowFactory factory)
-{
-    std::lock_guard<std::mutex> lock(g_factoryMutex);
-    g_factory = std::move(factory);
-}
+IMPLEMENT_DYNAMIC(CCommPortDlg, CDialog)
 
-CCommPortDlg::CCommPortDlg(void*)
+BEGIN_MESSAGE_MAP(CCommPortDlg, CDialog)
+    ON_MESSAGE(WM_COMMPORT_UPDATEDATA, &CCommPortDlg::OnUpdateData)
+    ON_BN_CLICKED(IDC_BUTTON_SUBMIT, &CCommPortDlg::OnBnClickedButtonSubmit)
+END_MESSAGE_MAP()
+
+CCommPortDlg::CCommPortDlg(CWnd* pParent) : CDialog(IDD_COMMPORT_DEBUG, pParent)
 {
 }
 
 CCommPortDlg::~CCommPortDlg()
 {
-    DestroyWindow();
+    CCommPortDlg::DestroyWindow();
 }
 
 BOOL CCommPortDlg::Create()
 {
-    if (m_window)
-        return TRUE;
-    CommPortDlgWindowFactory factory;
-    {
-        std::lock_guard<std::mutex> lock(g_factoryMutex);
-        factory = g_factory;
+    // Windows live on the user-interface thread of a widget application only.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return FALSE;
+    if (!CDialog::Create(IDD_COMMPORT_DEBUG, nullptr))
+        return FALSE;
+    // A small tool window that stays above the others and can be resized.
+    if (QWidget* w = GetWidget()) {
+        const bool visible = w->isVisible();
+        w->setWindowFlags(w->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->setSizeGripEnabled(true);
+        if (visible)
+            w->show();
     }
-    m_window = factory ? factory(*this) : AfxCreateCommPortDlgQtWindow(*this);
-    return m_window != nullptr;
+    m_hPostTarget = GetSafeHwnd();
+    return TRUE;
 }
 
-void CCommPortDlg::ShowWindow()
+BOOL CCommPortDlg::DestroyWindow()
 {
-    if (m_window)
-        m_window->Show();
+    m_hPostTarget = nullptr;
+    if (!GetSafeHwnd())
+        return FALSE;
+    return CDialog::DestroyWindow();
 }
 
-void CCommPortDlg::DestroyWindow()
+void CCommPortDlg::DoDataExchange(CDataExchange*)
 {
-    if (m_window) {
-        m_window->Destroy();
-        m_window.reset();
-    }
 }
 
 void CCommPortDlg::LogEvent(const CString& entry)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_strLog.GetLength() > kMaxLogText)
-            m_strLog.Empty();
-        m_strLog.Insert(0, entry);
-    }
-    if (m_window)
-        m_window->PostUpdate();
-}
-
-int CCommPortDlg::GetReadData(unsigned char* buffer, long count)
-{
-    if (!buffer || count <= 0)
-        return 0;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_strReadData.IsEmpty())
-        return 0;
-    int filled = 0;
-    int high = -1;  // first hexadecimal digit of the byte being collected
-    int used = 0;
-    const int length = m_strReadData.GetLength();
-    while (used < length && filled < count) {
-        char c = m_strReadData.GetAt(used++);
-        if (c == '\n')
-            break;
-        int v = HexValue(c);
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            buffer[filled++] = static_cast<unsigned char>(high * 16 + v);
-            high = -1;
-        }
-    }
-    m_strReadData.Delete(0, used);
-    return filled;
+    m_data.LogEvent(entry);
+    if (HWND h = m_hPostTarget.load())
+        ::PostMessage(h, WM_COMMPORT_UPDATEDATA);
 }
 
 LRESULT CCommPortDlg::OnUpdateData(WPARAM, LPARAM)
 {
-    CString text = GetLogText();
-    if (m_window)
-        m_window->SetLogText(text);
+    SetDlgItemText(IDC_COMMPORT_LOG, m_data.GetLogText());
     return 0;
 }
 
 void CCommPortDlg::OnBnClickedButtonSubmit()
 {
-    if (!m_window)
-        return;
-    CString typed = m_window->GetEntryText();
-    if (typed.IsEmpty())
-        return;
+    CString typed;
+    GetDlgItemText(IDC_COMMPORT_READ_DATA, typed);
+    // Line breaks as a multi-line edit hands them out: CR LF.
+    typed.Replace("\r\n", "\n");
+    typed.Replace("\n", "\r\n");
     CString shown;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_strReadData += typed;
-        m_strLog.Insert(0, "\r\nDebug Read Data Submitted:\r\n" + typed + "\r\n\r\n");
-        shown = m_strLog;
-    }
-    m_window->SetEntryText(CString());
-    m_window->SetLogText(shown);
-}
-
-CString CCommPortDlg::GetLogText() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_strLog;
-}
-
-CString CCommPortDlg::GetPendingReadData() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_strReadData;
+    if (!m_data.Submit(typed, shown))
+        return;
+    SetDlgItemText(IDC_COMMPORT_READ_DATA, "");
+    SetDlgItemText(IDC_COMMPORT_LOG, shown);
 }

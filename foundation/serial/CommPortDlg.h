@@ -1,71 +1,46 @@
-// The serial port's debug window: shows the port's log, newest entry first, and lets a
-// person type bytes in hexadecimal that the port's next reads return.
-//
-// The window's texts are shared between the thread that uses the port (LogEvent,
-// GetReadData) and the window's own thread (the two handlers); a mutex guards them, and
-// the port's thread reaches the window only by the posted update message.
+// The serial port's debug window (dialog 925, "Comm Port"): the port's log and an entry
+// for hexadecimal read data. The port's thread reaches the window only by posting
+// WM_USER+150, which shows the log.
 #pragma once
 
-#include "afx.h"
+#include "afxwin.h"
+#include "serial/CommPortDebugData.h"
 
-#include <functional>
-#include <memory>
-#include <mutex>
+#include <atomic>
 
-#define IDD_COMMPORT_DEBUG 925
-#define WM_COMMPORT_UPDATEDATA (0x0400 + 150)
+constexpr UINT IDD_COMMPORT_DEBUG = 925;
+constexpr int IDC_COMMPORT_LOG = 9251;
+constexpr int IDC_COMMPORT_READ_DATA = 9252;
+constexpr int IDC_BUTTON_SUBMIT = 9253;
+constexpr UINT WM_COMMPORT_UPDATEDATA = WM_USER + 150;
 
-// The window under a CCommPortDlg: the log edit, the entry edit and the posted update.
-class ICommPortDlgWindow {
+class CCommPortDlg : public CDialog {
+    DECLARE_DYNAMIC(CCommPortDlg)
 public:
-    virtual ~ICommPortDlgWindow() = default;
-    virtual void SetLogText(const CString& text) = 0;
-    virtual CString GetEntryText() = 0;
-    virtual void SetEntryText(const CString& text) = 0;
-    // Queues WM_COMMPORT_UPDATEDATA to the window's thread; callable from any thread,
-    // never waits; dropped once the window is gone.
-    virtual void PostUpdate() = 0;
-    virtual void Show() = 0;
-    virtual void Destroy() = 0;
-};
+    explicit CCommPortDlg(CWnd* pParent = nullptr);
+    ~CCommPortDlg() override;
 
-class CCommPortDlg;
-// Makes the window of a dialog (null when it cannot be made). Without an installed
-// factory the Qt window is made, on the user-interface thread of a QApplication only.
-using CommPortDlgWindowFactory = std::function<std::unique_ptr<ICommPortDlgWindow>(CCommPortDlg& dlg)>;
-void AfxSetCommPortDlgWindowFactory(CommPortDlgWindowFactory factory);
-std::unique_ptr<ICommPortDlgWindow> AfxCreateCommPortDlgQtWindow(CCommPortDlg& dlg);
-
-class CCommPortDlg {
-public:
-    // Longest log text that is kept before the next entry empties it.
-    static constexpr int kMaxLogText = 2000;
-
-    explicit CCommPortDlg(void* pParent = nullptr);
-    virtual ~CCommPortDlg();
-    CCommPortDlg(const CCommPortDlg&) = delete;
-    CCommPortDlg& operator=(const CCommPortDlg&) = delete;
-
-    // Creates the modeless window; nonzero on success.
+    // Creates the modeless window without a parent; nonzero on success. Only on the
+    // user-interface thread.
     BOOL Create();
-    BOOL HasWindow() const { return m_window != nullptr; }
-    void ShowWindow();
-    void DestroyWindow();
+    BOOL DestroyWindow() override;
 
     // Any thread.
     void LogEvent(const CString& entry);
-    int GetReadData(unsigned char* buffer, long count);
+    int GetReadData(unsigned char* buffer, long count) { return m_data.GetReadData(buffer, count); }
 
-    // The window's thread: the posted update and the "Submit Read Data" button.
-    LRESULT OnUpdateData(WPARAM wParam, LPARAM lParam);
+    CString GetLogText() const { return m_data.GetLogText(); }
+    CString GetPendingReadData() const { return m_data.GetPendingReadData(); }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnBnClickedButtonSubmit();
+    LRESULT OnUpdateData(WPARAM wParam, LPARAM lParam);
 
-    CString GetLogText() const;
-    CString GetPendingReadData() const;
+    DECLARE_MESSAGE_MAP()
 
 private:
-    mutable std::mutex m_mutex;
-    CString m_strLog;
-    CString m_strReadData;
-    std::unique_ptr<ICommPortDlgWindow> m_window;
+    CCommPortDebugData m_data;
+    // The window to post to, readable from any thread.
+    std::atomic<HWND> m_hPostTarget{nullptr};
 };

@@ -1,15 +1,22 @@
-// A combo box listing the machine's serial ports (see CPortsList).
+// A combo box listing the machine's serial ports (the behaviour is CPortsList's).
+// Dialogs subclass one of their combo boxes with it, fill it once, select the stored port
+// and read the choice back as a number.
 #pragma once
 
+#include "afxwin.h"
 #include "serial/PortsList.h"
 
-#include <QComboBox>
+#include <QMetaObject>
 
-class CPortsComboBox : public QComboBox, public IComboBoxList {
+class CPortsComboBox : public CComboBox {
+    DECLARE_DYNCREATE(CPortsComboBox)
 public:
-    // bSorted: entries are placed in alphabetical order (ignoring case) as they are added.
-    explicit CPortsComboBox(QWidget* pParent = nullptr, bool bSorted = false);
+    CPortsComboBox();
     ~CPortsComboBox() override;
+
+    // As CComboBox's, and the control's own selection changes then reach OnSelChange.
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
 
     void EnumerateSerialPorts(int bAddTest, int bAddNone, int bAddMore) { m_ports.EnumerateSerialPorts(bAddTest, bAddNone, bAddMore); }
     void AddAllPorts(unsigned int nFirst, unsigned int nLast) { m_ports.AddAllPorts(nFirst, nLast); }
@@ -19,24 +26,34 @@ public:
     unsigned int GetPort() const { return m_ports.GetPort(); }
     void SetCurSelByPort(unsigned int nPort) { m_ports.SetCurSelByPort(nPort); }
 
-    // IComboBoxList
-    int GetCount() const override;
-    void ResetContent() override { clear(); }
-    int AddString(LPCTSTR lpszString) override;
-    int DeleteString(UINT nIndex) override;
-    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const override;
-    int GetCurSel() const override;
-    int SetCurSel(int nSelect) override;
-    DWORD_PTR GetItemData(int nIndex) const override;
-    int SetItemData(int nIndex, DWORD_PTR dwItemData) override;
-    void GetLBText(int nIndex, CString& rString) const override;
-    void ShowDropDown(BOOL bShowIt = TRUE) override;
-
 protected:
-    // The user chose an entry; a derived class may react otherwise.
+    // The user chose an entry (the combo box's selection change, reflected to the control).
     virtual void OnSelChange();
 
 private:
-    bool m_bSorted;
+    // The list operations of this control, for CPortsList.
+    class CList : public IComboBoxList {
+    public:
+        explicit CList(CComboBox& combo) : m_combo(combo) {}
+        int GetCount() const override { return m_combo.GetCount(); }
+        void ResetContent() override { m_combo.ResetContent(); }
+        int AddString(LPCTSTR s) override { return m_combo.AddString(s); }
+        int DeleteString(UINT i) override { return m_combo.DeleteString(i); }
+        int FindStringExact(int start, LPCTSTR s) const override { return m_combo.FindStringExact(start, s); }
+        int GetCurSel() const override { return m_combo.GetCurSel(); }
+        int SetCurSel(int i) override { return m_combo.SetCurSel(i); }
+        DWORD_PTR GetItemData(int i) const override { return m_combo.GetItemData(i); }
+        int SetItemData(int i, DWORD_PTR d) override { return m_combo.SetItemData(i, d); }
+        void GetLBText(int i, CString& s) const override { m_combo.GetLBText(i, s); }
+        void ShowDropDown(BOOL show) override { m_combo.ShowDropDown(show); }
+
+    private:
+        CComboBox& m_combo;
+    };
+
+    void ReflectSelChange();
+
+    CList m_list;
     CPortsList m_ports;
+    QMetaObject::Connection m_selChange;
 };

@@ -45,63 +45,25 @@ struct DebugSettings {
     ~DebugSettings() { CTessalyData().SetDebugMode(0); }
 };
 
-// A debug window's window, recorded; posted updates are delivered by Pump().
-class CFakeDlgWindow : public ICommPortDlgWindow {
-public:
-    explicit CFakeDlgWindow(CCommPortDlg& dlg) : m_dlg(dlg), m_uiThread(std::this_thread::get_id()) {}
-    void SetLogText(const CString& text) override
-    {
-        if (std::this_thread::get_id() != m_uiThread)
-            offThread = true;
-        logText = text;
-    }
-    CString GetEntryText() override { return entry; }
-    void SetEntryText(const CString& text) override { entry = text; }
-    void PostUpdate() override { ++posted; }
-    void Show() override { ++shown; }
-    void Destroy() override {}
-    void Pump()
-    {
-        for (int n = posted.exchange(0); n > 0; --n)
-            m_dlg.OnUpdateData(0, 0);
-    }
-
-    CCommPortDlg& m_dlg;
-    std::thread::id m_uiThread;
-    std::atomic<int> posted{0};
-    std::atomic<bool> offThread{false};
-    int shown = 0;
-    CString logText;
-    CString entry;
-};
-
-CFakeDlgWindow* g_lastWindow = nullptr;
-
-struct FakeWindowFactory {
-    FakeWindowFactory()
-    {
-        AfxSetCommPortDlgWindowFactory([](CCommPortDlg& dlg) {
-            auto w = std::make_unique<CFakeDlgWindow>(dlg);
-            g_lastWindow = w.get();
-            return std::unique_ptr<ICommPortDlgWindow>(std::move(w));
-        });
-    }
-    ~FakeWindowFactory()
-    {
-        AfxSetCommPortDlgWindowFactory(nullptr);
-        g_lastWindow = nullptr;
-    }
-};
-
+// Types text into the window's entry and presses "Submit Read Data".
 void Type(CCommPortDlg& dlg, const char* text)
 {
-    g_lastWindow->entry = text;
-    dlg.OnBnClickedButtonSubmit();
+    dlg.SetDlgItemText(IDC_COMMPORT_READ_DATA, text);
+    auto* button = qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_BUTTON_SUBMIT)->GetWidget());
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+CString ShownLog(CCommPortDlg& dlg)
+{
+    CString text;
+    dlg.GetDlgItemText(IDC_COMMPORT_LOG, text);
+    return text;
 }
 
 } // namespace
 
-TEST(CommPortDlg, TypedHexBecomesReadData)
+TEST(CommPortDebugData, TypedHexBecomesReadData)
 {
     struct Case {
         const char* typed;
@@ -118,42 +80,36 @@ TEST(CommPortDlg, TypedHexBecomesReadData)
         {"\n12", 10, {}, "12"},
         {"0102", 0, {}, "0102"},
     };
-    FakeWindowFactory factory;
     for (const Case& c : cases) {
-        CCommPortDlg dlg;
-        ASSERT_TRUE(dlg.Create());
-        Type(dlg, c.typed);
+        CCommPortDebugData data;
+        CString shown;
+        ASSERT_TRUE(data.Submit(c.typed, shown));
         unsigned char buf[16] = {};
-        int n = dlg.GetReadData(buf, c.count);
+        int n = data.GetReadData(buf, c.count);
         EXPECT_EQ(Bytes(buf, buf + n), c.first) << c.typed;
-        EXPECT_STREQ(dlg.GetPendingReadData(), c.left) << c.typed;
+        EXPECT_STREQ(data.GetPendingReadData(), c.left) << c.typed;
     }
 
-    CCommPortDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    Type(dlg, "C0 01\r\n02");
-    EXPECT_TRUE(g_lastWindow->entry.IsEmpty());
-    EXPECT_STREQ(g_lastWindow->logText, "\r\nDebug Read Data Submitted:\r\nC0 01\r\n02\r\n\r\n");
-    Type(dlg, "");
-    EXPECT_STREQ(dlg.GetPendingReadData(), "C0 01\r\n02");
+    CCommPortDebugData data;
+    CString shown;
+    data.LogEvent("before\r\n");
+    ASSERT_TRUE(data.Submit("C0 01\r\n02", shown));
+    EXPECT_STREQ(shown, "\r\nDebug Read Data Submitted:\r\nC0 01\r\n02\r\n\r\nbefore\r\n");
+    EXPECT_FALSE(data.Submit("", shown));
+    EXPECT_STREQ(data.GetPendingReadData(), "C0 01\r\n02");
+    ASSERT_TRUE(data.Submit("03", shown));  // appended as typed, no separator
+    EXPECT_STREQ(data.GetPendingReadData(), "C0 01\r\n0203");
 }
 
-TEST(CommPortDlg, LogIsNewestFirstAndBounded)
+TEST(CommPortDebugData, LogIsNewestFirstAndBounded)
 {
-    FakeWindowFactory factory;
-    CCommPortDlg dlg;
-    dlg.LogEvent("no window yet\r\n");
-    ASSERT_TRUE(dlg.Create());
-    CFakeDlgWindow* w = g_lastWindow;
-    dlg.LogEvent("one\r\n");
-    dlg.LogEvent("two\r\n");
-    EXPECT_STREQ(dlg.GetLogText(), "two\r\none\r\nno window yet\r\n");
-    EXPECT_EQ(w->posted.load(), 2);
-    w->Pump();
-    EXPECT_STREQ(w->logText, "two\r\none\r\nno window yet\r\n");
+    CCommPortDebugData data;
+    data.LogEvent("one\r\n");
+    data.LogEvent("two\r\n");
+    EXPECT_STREQ(data.GetLogText(), "two\r\none\r\n");
 
     // A log of exactly 2000 characters is kept; one longer is emptied first.
-    CCommPortDlg full;
+    CCommPortDebugData full;
     full.LogEvent(CString('x', 2000));
     full.LogEvent("a");
     EXPECT_EQ(full.GetLogText().GetLength(), 2001);
@@ -161,32 +117,53 @@ TEST(CommPortDlg, LogIsNewestFirstAndBounded)
     EXPECT_STREQ(full.GetLogText(), "b");
 }
 
-TEST(CommPortDlg, WorkerReachesWindowOnlyByPostedUpdates)
+TEST(CommPortDlg, WindowShowsLogAndTakesTypedData)
 {
-    FakeWindowFactory factory;
     CCommPortDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    CFakeDlgWindow* w = g_lastWindow;
-    std::atomic<bool> stop{false};
-    std::thread worker([&] {
-        unsigned char buf[8];
-        for (int i = 0; i < 2000; ++i) {
-            dlg.LogEvent("event\r\n");
-            dlg.GetReadData(buf, 8);
-        }
-        stop = true;
-    });
-    int submitted = 0;
-    while (!stop) {
-        Type(dlg, "01");
-        ++submitted;
-        w->Pump();
-    }
-    worker.join();
-    w->Pump();
-    EXPECT_FALSE(w->offThread.load());
-    EXPECT_GT(submitted, 0);
-    EXPECT_LE(dlg.GetLogText().GetLength(), 2000 + 64);
+    QWidget* window = dlg.GetWidget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Comm Port");
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::Tool);
+    ASSERT_NE(dlg.GetDlgItem(IDC_COMMPORT_LOG), nullptr);
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_COMMPORT_LOG)->GetStyle() & ES_READONLY);
+    CString caption;
+    dlg.GetDlgItemText(IDC_BUTTON_SUBMIT, caption);
+    EXPECT_STREQ(caption, "Submit Read Data");
+
+    Type(dlg, "C0 01\r\n02");
+    CString entry;
+    dlg.GetDlgItemText(IDC_COMMPORT_READ_DATA, entry);
+    EXPECT_TRUE(entry.IsEmpty());
+    EXPECT_NE(ShownLog(dlg).Find("Debug Read Data Submitted:"), -1);
+    unsigned char buf[8];
+    ASSERT_EQ(dlg.GetReadData(buf, 8), 2);
+    EXPECT_EQ(buf[0], 0xC0);
+    EXPECT_EQ(buf[1], 0x01);
+    ASSERT_EQ(dlg.GetReadData(buf, 8), 1);
+    EXPECT_EQ(buf[0], 0x02);
+
+    // A worker's entry reaches the window by the posted message, on this thread.
+    std::thread([&] {
+        for (int i = 0; i < 200; ++i)
+            dlg.LogEvent("12-01-26 10:00:00\tRead\t02 \r\n");
+    }).join();
+    EXPECT_EQ(ShownLog(dlg).Find("12-01-26"), -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownLog(dlg).Find("12-01-26 10:00:00\tRead\t02 "), 0) << ShownLog(dlg).GetString();
+
+    // Messages still queued when the window goes are dropped.
+    dlg.LogEvent("late\r\n");
+    EXPECT_TRUE(dlg.DestroyWindow());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+
+    // Off the user-interface thread no window is made.
+    std::thread([] {
+        CCommPortDlg other;
+        EXPECT_FALSE(other.Create());
+    }).join();
 }
 
 TEST(CommPort, OpenReadWriteThroughPty)
@@ -292,7 +269,6 @@ TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
     DebugSettings debug(3);
     CManualClock clock(1700000000);  // 11-14-23 22:13:20 UTC
     CClockScope clockScope(&clock);
-    FakeWindowFactory factory;
     AfxSetCommDevicePath(14, "/nonexistent/tty14");
 
     {
@@ -305,8 +281,7 @@ TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
 
         port.ShowDebugWindow();
         ASSERT_NE(port.GetDebugWindow(), nullptr);
-        CFakeDlgWindow* w = g_lastWindow;
-        EXPECT_EQ(w->shown, 1);
+        EXPECT_TRUE(port.GetDebugWindow()->IsWindowVisible());
         EXPECT_EQ(port.Write(buf, 2), 2);
 
         clock.SetNow(1700000001);
@@ -319,8 +294,7 @@ TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
         EXPECT_EQ(port.Read(buf, 8), 0);
         EXPECT_EQ(port.Close(), 1);
 
-        w->Pump();
-        EXPECT_STREQ(w->logText,
+        EXPECT_STREQ(port.GetDebugWindow()->GetLogText(),
                      "11-14-23 22:13:21\tClose\r\n"
                      "11-14-23 22:13:21\tRead Debug Data\t02 \r\n"
                      "11-14-23 22:13:21\tRead Debug Data\tC0 01 \r\n"
@@ -381,59 +355,13 @@ TEST(CommPort, PortNamesThatAreNotPlainOpenNothing)
 
 TEST(CommPort, DebugWindowThatCannotBeCreated)
 {
-    AfxSetCommPortDlgWindowFactory([](CCommPortDlg&) { return std::unique_ptr<ICommPortDlgWindow>(); });
     CScriptedUI ui;
     CUIScope scope(&ui);
     CCommPort port;
-    port.ShowDebugWindow();
+    // Asked for off the user-interface thread, the window cannot be made.
+    std::thread([&] { port.ShowDebugWindow(); }).join();
     EXPECT_STREQ(ui.LastMessage(), "Failed to create comm debug window!");
     EXPECT_EQ(port.GetDebugWindow(), nullptr);
     unsigned char b = 1;
     EXPECT_EQ(port.Write(&b, 1), 0);
-    AfxSetCommPortDlgWindowFactory(nullptr);
-
-    // Off the user-interface thread no Qt window is made.
-    std::thread([] {
-        CCommPortDlg dlg;
-        EXPECT_FALSE(dlg.Create());
-    }).join();
-}
-
-TEST(CommPortDlg, QtWindow)
-{
-    CCommPortDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    dlg.ShowWindow();
-    QDialog* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "CommPortDlg")
-            window = qobject_cast<QDialog*>(w);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), "Comm Port");
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    auto* log = window->findChild<QPlainTextEdit*>("LogText");
-    auto* entry = window->findChild<QPlainTextEdit*>("ReadData");
-    auto* submit = window->findChild<QPushButton*>("SubmitReadData");
-    ASSERT_TRUE(log && entry && submit);
-    EXPECT_TRUE(log->isReadOnly());
-    EXPECT_EQ(submit->text(), "Submit Read Data");
-
-    entry->setPlainText("C0 01\n02");
-    submit->click();
-    EXPECT_TRUE(entry->toPlainText().isEmpty());
-    EXPECT_STREQ(dlg.GetPendingReadData(), "C0 01\r\n02");
-    EXPECT_EQ(log->toPlainText(), "\nDebug Read Data Submitted:\nC0 01\n02\n\n");
-
-    // A worker's entry arrives by the posted update, on this thread.
-    std::thread([&] { dlg.LogEvent("12-01-26 10:00:00\tRead\t02 \r\n"); }).join();
-    EXPECT_FALSE(log->toPlainText().startsWith("12-01-26"));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(log->toPlainText().startsWith("12-01-26 10:00:00\tRead\t02 \n")) << log->toPlainText().toStdString();
-
-    // Updates still queued when the window goes are dropped.
-    dlg.LogEvent("late\r\n");
-    QPointer<QDialog> gone = window;
-    dlg.DestroyWindow();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(gone.isNull());
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 
 #include <strings.h>
 
@@ -238,35 +239,84 @@ TEST(PortsList, SystemEnumeratorListsConfiguredPorts)
     AfxSetCommDevicePath(77, "");
 }
 
-TEST(PortsComboBox, WidgetListsPortsAndExpandsOnMore)
+namespace {
+
+constexpr UINT IDD_PORTS_PROBE = 60901;
+constexpr int IDC_PORT = 1001;
+constexpr int IDC_SORTED_PORT = 1002;
+
+const CDialogTemplateRegistration g_portsProbe(IDD_PORTS_PROBE,
+                                               CDialogTemplate("Ports", 120, 60)
+                                                   .ComboBox(IDC_PORT, 5, 5, 80, 60, CBS_DROPDOWNLIST)
+                                                   .ComboBox(IDC_SORTED_PORT, 5, 25, 80, 60, CBS_DROPDOWNLIST | CBS_SORT));
+
+class CPortsProbeDlg : public CDialog {
+public:
+    CPortsProbeDlg() : CDialog(IDD_PORTS_PROBE) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_port.SubclassDlgItem(IDC_PORT, this);
+        m_port.EnumerateSerialPorts(1, 0, 1);
+        m_port.SetCurSelByPort(m_stored);
+        m_sorted.SubclassDlgItem(IDC_SORTED_PORT, this);
+        m_sorted.EnumerateSerialPorts(0, 0, 1);
+        return TRUE;
+    }
+    CPortsComboBox m_port;
+    CPortsComboBox m_sorted;
+    unsigned int m_stored = 2;
+};
+
+} // namespace
+
+TEST(PortsComboBox, DialogListsPortsAndExpandsOnMore)
 {
     CFakeEnumerator ports({"COM4", "COM2"});
-    CPortsComboBox combo;
-    combo.EnumerateSerialPorts(1, 0, 1);
-    ASSERT_EQ(combo.count(), 5);
-    EXPECT_EQ(combo.itemText(0), "NONE");
-    EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(combo.GetPort(), 0u);
-    combo.SetCurSelByPort(2);
-    EXPECT_EQ(combo.currentText(), "COM2");
-    EXPECT_EQ(combo.GetPort(), 2u);
+    CPortsProbeDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_PORTS_PROBE));
+    CPortsComboBox& combo = dlg.m_port;
+    ASSERT_EQ(combo.GetCount(), 5);
+    CString text;
+    combo.GetLBText(0, text);
+    EXPECT_STREQ(text, "NONE");
+    EXPECT_EQ(combo.GetPort(), 2u);  // the stored port is selected
+    combo.GetLBText(combo.GetCurSel(), text);
+    EXPECT_STREQ(text, "COM2");
     EXPECT_EQ(combo.FindStringExact(-1, "com4"), 1);
 
     // The user chooses "MORE...".
-    combo.show();
+    auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(widget, nullptr);
     const int more = combo.FindStringExact(-1, "MORE...");
-    combo.setCurrentIndex(more);
-    emit combo.activated(more);
-    EXPECT_EQ(combo.count(), 1 + 255 + 1);  // NONE, COM1..COM255, TEST
+    widget->setCurrentIndex(more);
+    emit widget->activated(more);
+    EXPECT_EQ(combo.GetCount(), 1 + 255 + 1);  // NONE, COM1..COM255, TEST
     EXPECT_EQ(combo.FindStringExact(-1, "MORE..."), -1);
-    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.GetCurSel(), 0);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(combo.view()->isVisible());
-    combo.hidePopup();
+    EXPECT_TRUE(widget->view()->isVisible());
+    widget->hidePopup();
 
-    CPortsComboBox sorted(nullptr, true);
-    sorted.EnumerateSerialPorts(0, 0, 1);
-    EXPECT_EQ(sorted.itemText(0), "COM2");
-    EXPECT_EQ(sorted.itemText(3), "NONE");
-    EXPECT_EQ(sorted.currentText(), "COM2");
+    // Choosing a port changes nothing in the list.
+    const int com7 = combo.FindStringExact(-1, "COM7");
+    widget->setCurrentIndex(com7);
+    emit widget->activated(com7);
+    EXPECT_EQ(combo.GetCount(), 257);
+    EXPECT_EQ(combo.GetPort(), 7u);
+
+    // With the sort style the entries stand in order and the first is selected.
+    CPortsComboBox& sorted = dlg.m_sorted;
+    sorted.GetLBText(0, text);
+    EXPECT_STREQ(text, "COM2");
+    sorted.GetLBText(3, text);
+    EXPECT_STREQ(text, "NONE");
+    EXPECT_EQ(sorted.GetPort(), 2u);
+
+    // Dynamic creation, as dialogs that name the class do.
+    CObject* made = RUNTIME_CLASS(CPortsComboBox)->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CComboBox)));
+    delete made;
+    dlg.DestroyWindow();
 }

@@ -286,6 +286,10 @@ bool CScriptedWriter::RunStep(const Step& step)
         for (;;) {
             if (fresh) {
                 Reply r = step.responder(m_pending);
+                if (!r.failure.empty()) {
+                    Fail(r.failure);
+                    return false;
+                }
                 size_t used = std::min(r.consumed, m_pending.size());
                 m_pending.erase(m_pending.begin(), m_pending.begin() + used);
                 if (!r.send.empty() && !WriteAll(r.send))

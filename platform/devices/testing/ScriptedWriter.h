@@ -27,6 +27,7 @@ public:
         size_t consumed = 0;  // bytes taken from the front of the pending input
         Bytes send;           // bytes sent back at once
         bool done = false;    // ends the step after sending
+        std::string failure;  // non-empty: fails the script with this text
     };
     // Called whenever input arrives (and once at the start of the step when input is
     // already pending); return consumed = 0 and no bytes to wait for more input.

@@ -453,4 +453,23 @@ TEST(ScriptedWriter, ServesRequests)
     EXPECT_EQ(Bytes(got, got + 6), (Bytes{2, 1, 4, 3, 0xFF, 0xFF}));
     EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
     EXPECT_EQ(port.writer.Received(), Bytes(req, req + 6));
+
+}
+
+TEST(ScriptedWriter, ResponderCanRefuseARequest)
+{
+    PortOnPty port;
+    ASSERT_NE(port.h, INVALID_COMM_HANDLE);
+    port.writer.Serve([](const Bytes& in) {
+        CScriptedWriter::Reply r;
+        if (!in.empty() && in[0] != 0x01)
+            r.failure = "bad request";
+        return r;
+    });
+    port.writer.Start();
+    unsigned char b = 0x02;
+    DWORD n;
+    ASSERT_TRUE(WriteFile(port.h, &b, 1, &n));
+    EXPECT_FALSE(port.writer.Finish());
+    EXPECT_EQ(port.writer.Failure(), "bad request");
 }
