@@ -83,6 +83,8 @@ public:
     void SetFieldValue(int nIndex, const COleVariant& varValue);
     void SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue);
     void SetFieldValue(int nIndex, LPCTSTR lpszValue);
+    void SetFieldValue(LPCTSTR lpszName, const CString& strValue) { SetFieldValue(lpszName, COleVariant(strValue)); }
+    void SetFieldValue(int nIndex, const CString& strValue) { SetFieldValue(nIndex, COleVariant(strValue)); }
     void SetFieldValueNull(LPCTSTR lpszName);
     void SetFieldValueNull(int nIndex);
     BOOL IsFieldNull(LPCTSTR lpszName) const;
