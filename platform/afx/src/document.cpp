@@ -30,7 +30,11 @@ END_MESSAGE_MAP()
 
 CDocument::CDocument() = default;
 
-CDocument::~CDocument() = default;
+CDocument::~CDocument()
+{
+    if (g_hooks.pfnDocumentGone)
+        g_hooks.pfnDocumentGone(this);
+}
 
 void CDocument::SetTitle(LPCTSTR lpszTitle)
 {

@@ -17,6 +17,8 @@ struct AFX_DOCUMENT_HOOKS
     void (*pfnTitleChanged)(CDocument* pDoc) = nullptr;
     // Destroys the frames that show the document's views.
     void (*pfnCloseFrames)(CDocument* pDoc) = nullptr;
+    // The document is being destroyed (templates forget it).
+    void (*pfnDocumentGone)(CDocument* pDoc) = nullptr;
 };
 void AfxSetDocumentHooks(const AFX_DOCUMENT_HOOKS& hooks);
 

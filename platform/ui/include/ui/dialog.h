@@ -1,0 +1,147 @@
+#pragma once
+// Dialogs: templates registered by resource id and built in code, modal and modeless
+// dialogs, data exchange with range checks and the framework's messages.
+#include "ui/controls.h"
+#include "ui/wnd.h"
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+
+// One control of a dialog template; positions and sizes in dialog units.
+struct CDialogItem
+{
+    AfxControlKind kind;
+    int nID;
+    CString text;
+    CRect rc;
+    DWORD dwStyle;
+};
+
+// A dialog layout: caption, size in dialog units, and its controls in tab order.
+class CDialogTemplate
+{
+public:
+    CDialogTemplate() = default;
+    CDialogTemplate(LPCTSTR lpszCaption, int cx, int cy) : m_strCaption(lpszCaption), m_size(cx, cy) {}
+
+    CDialogTemplate& PushButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& DefPushButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& CheckBox(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& RadioButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& GroupBox(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& LText(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& Edit(int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& ListBox(int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& ComboBox(int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& ListCtrl(int id, int x, int y, int cx, int cy, DWORD style = 0);
+    CDialogTemplate& Control(AfxControlKind kind, LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style);
+
+    CString m_strCaption;
+    CSize m_size;
+    std::vector<CDialogItem> m_items;
+};
+
+// Templates by resource id (libraries register theirs when they load).
+void AfxRegisterDialogTemplate(UINT nIDTemplate, const CDialogTemplate& tmpl);
+const CDialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate);
+// Registers a template from a static initialiser.
+struct CDialogTemplateRegistration
+{
+    CDialogTemplateRegistration(UINT nIDTemplate, const CDialogTemplate& tmpl) { AfxRegisterDialogTemplate(nIDTemplate, tmpl); }
+};
+
+// Dialog units to pixels.
+CRect AfxDialogUnitsToPixels(const RECT& rc);
+
+class CDialog;
+
+class CDataExchange
+{
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+    int m_idLastControl = 0;
+    BOOL m_bEditLastControl = FALSE;
+
+    // The control of nID (throws CNotSupportedException when the dialog has none).
+    CWnd* PrepareCtrl(int nIDC);
+    CWnd* PrepareEditCtrl(int nIDC);
+    // Puts the focus on the last control and throws CUserException.
+    [[noreturn]] void Fail();
+};
+
+// Text exchange: CString, int, UINT, long, DWORD, double, float.
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value);
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// The index of the checked button of the group that starts at nIDC (-1 none).
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+// Range checks after the matching DDX_Text (they act only when saving).
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
+void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal);
+void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal);
+void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minVal, float maxVal);
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+
+// The dialog's Qt window: it routes close and Escape through the dialog.
+class CAfxDialogWidget;
+
+class CDialog : public CWnd
+{
+    DECLARE_DYNAMIC(CDialog)
+public:
+    CDialog();
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Modal: builds the window, runs OnInitDialog and the event loop until EndDialog.
+    virtual INT_PTR DoModal();
+    // Modeless.
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    void EndDialog(int nResult);
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* pDX);
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnClose() override;
+    BOOL DestroyWindow() override;
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void NextDlgCtrl();
+    void SetDefID(UINT nID);
+
+    UINT GetTemplateID() const { return m_nIDTemplate; }
+    BOOL IsModal() const { return m_bModal; }
+    // The innermost modal dialog running now (for code that drives a dialog it did not open).
+    static CDialog* GetRunningModal();
+
+    UINT m_nIDHelp = 0;
+
+protected:
+    BOOL CreateDialogWindow(CWnd* pParentWnd);
+    UINT m_nIDTemplate = 0;
+    CWnd* m_pParentWnd = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL m_bModal = FALSE;
+    int m_nResult = IDCANCEL;
+};

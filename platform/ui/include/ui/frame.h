@@ -1,0 +1,276 @@
+#pragma once
+// Application, single-document template, frame and view on Qt: command routing (active view,
+// its document, the frame, the application), update handlers for menu items, accelerators,
+// document hints to views, and the application profile.
+#include "afx/document.h"
+#include "ui/dc.h"
+#include "ui/wnd.h"
+
+#include <QPointer>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+class CWinApp;
+
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
+constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+
+// Accelerator flags.
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+struct ACCEL
+{
+    BYTE fVirt;
+    WORD key;   // a virtual key (FVIRTKEY) or a character
+    WORD cmd;
+};
+
+// Virtual keys used by accelerators and key handlers.
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_INSERT = 0x2D;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F1 = 0x70;
+
+// Menu item flags.
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+struct CCreateContext
+{
+    CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CView* m_pLastView = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+// A menu of command items (a menu bar's pop-up or a context menu).
+class CMenu
+{
+public:
+    CMenu();
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+    BOOL CreatePopupMenu();
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
+    UINT GetMenuItemCount() const;
+    UINT GetMenuItemID(int nPos) const;
+    BOOL EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    // Runs update handlers through pWnd's routing, shows the menu and sends the chosen command
+    // to pWnd (or, with TPM_RETURNCMD, returns it).
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
+    QMenu* GetQMenu() const { return m_menu; }
+    // The action of a command id, or nullptr.
+    QAction* FindAction(UINT nID) const;
+
+private:
+    QMenu* m_menu = nullptr;
+};
+
+// Runs the update handlers of the actions of a menu through a command target.
+void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHandler = TRUE);
+
+class CView : public CWnd
+{
+    DECLARE_DYNAMIC(CView)
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    CFrameWnd* GetParentFrame() const;
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr);
+
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnDraw(CDC* pDC);
+    virtual void OnPrepareDC(CDC* pDC);
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    void OnPaint() override;
+    void OnDestroy() override;
+    void PostNcDestroy() override;
+    // The view's own table, then its document's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    CDocument* m_pDocument = nullptr;
+};
+
+class CFrameWnd : public CWnd
+{
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    static const CRect rectDefault;
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
+                DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW, CWnd* pParentWnd = nullptr,
+                           CCreateContext* pContext = nullptr);
+    virtual BOOL OnCreateClient(CCreateContext* pContext);
+    CView* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void SetMessageText(LPCTSTR lpszText);
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+
+    // Commands: the active view (and its document) first, then the frame, then the application.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Runs the update handlers of every menu and accelerator command of the frame.
+    void UpdateCommandUI();
+    // Menus of the menu bar, built in code.
+    CMenu* AddMenu(LPCTSTR lpszTitle);
+    // Keys that send commands to the frame.
+    void SetAccelerators(const ACCEL* pTable, int nCount);
+    // Runs the command of a key, as the accelerator table says; FALSE when the key has none
+    // or its command is disabled.
+    BOOL TranslateAccelerator(UINT nVirtKey, BYTE fModifiers);
+
+    QMainWindow* GetMainWindow() const;
+    void OnClose() override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void PostNcDestroy() override;
+
+    BOOL m_bAutoMenuEnable = TRUE;
+
+protected:
+    CView* m_pActiveView = nullptr;
+    std::vector<std::unique_ptr<CMenu>> m_menus;
+    std::vector<ACCEL> m_accelerators;
+    std::vector<QObject*> m_shortcuts;
+};
+
+class CDocTemplate : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CDocTemplate)
+public:
+    CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    ~CDocTemplate() override;
+
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
+    virtual POSITION GetFirstDocPosition() const = 0;
+    virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
+    virtual void AddDocument(CDocument* pDoc);
+    virtual void RemoveDocument(CDocument* pDoc);
+    virtual CDocument* CreateNewDocument();
+    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    // Save-as filter and default extension given to its documents.
+    void SetFileTypes(LPCTSTR lpszFilter, LPCTSTR lpszDefExt);
+    const CString& GetFilter() const { return m_strFilter; }
+    const CString& GetDefExt() const { return m_strDefExt; }
+
+    UINT m_nIDResource;
+
+protected:
+    CRuntimeClass* m_pDocClass;
+    CRuntimeClass* m_pFrameClass;
+    CRuntimeClass* m_pViewClass;
+    CString m_strFilter;
+    CString m_strDefExt;
+};
+
+class CSingleDocTemplate : public CDocTemplate
+{
+    DECLARE_DYNAMIC(CSingleDocTemplate)
+public:
+    CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    ~CSingleDocTemplate() override;
+    // Reuses the one document and frame; a null path makes a new document.
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    POSITION GetFirstDocPosition() const override;
+    CDocument* GetNextDoc(POSITION& rPos) const override;
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+
+protected:
+    CDocument* m_pOnlyDoc = nullptr;
+};
+
+class CWinApp : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // The event loop (QApplication::exec) until the main window is gone.
+    virtual int Run();
+    virtual BOOL OnIdle(LONG lCount);
+
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    // The profile (forwarded to the program's CAppProfile).
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+    BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    CWnd* m_pMainWnd = nullptr;
+    CString m_strAppName;
+    LPCTSTR m_pszAppName = nullptr;
+    CString m_strCmdLine;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<CDocTemplate*> m_templates;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();

@@ -1,0 +1,301 @@
+#pragma once
+// CWnd over a Qt widget: window handles, messages (sent, posted from any thread, registered),
+// timers by id, commands from controls, control access by id, geometry and placement.
+#include "afx.h"
+#include "afx/cmdtarget.h"
+#include "afx/geometry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QPainter;
+class QTimer;
+class CDC;
+class CFont;
+
+struct HWND__;
+using HWND = HWND__*;
+struct HDC__;
+using HDC = HDC__*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+using LPPOINT = POINT*;
+using LPINT = int*;
+
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_NORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+// SetWindowPos flags.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// WM_SIZE kinds.
+constexpr UINT SIZE_RESTORED = 0;
+constexpr UINT SIZE_MINIMIZED = 1;
+constexpr UINT SIZE_MAXIMIZED = 2;
+
+constexpr UINT SC_MAXIMIZE = 0xF030;
+constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_RESTORE = 0xF120;
+constexpr UINT SC_CLOSE = 0xF060;
+
+// Button check states.
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr UINT BST_INDETERMINATE = 2;
+
+// Owner drawing.
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+struct DRAWITEMSTRUCT
+{
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    UINT_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+// The 44-byte window placement record stored in settings.
+struct WINDOWPLACEMENT
+{
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "placement record is 44 bytes");
+
+// A message id unique to the process for a name (names compare without case); 0xC000..0xFFFF.
+UINT RegisterWindowMessage(LPCTSTR lpszString);
+
+// Safe from any thread: queues the message to the user-interface thread. FALSE when the window
+// is gone; a message whose window is destroyed before it is delivered is dropped.
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// From the user-interface thread: runs the window procedure now; from another thread: waits
+// until the user-interface thread has run it. 0 when the window is gone.
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+BOOL IsWindow(HWND hWnd);
+
+// The virtual screen (all monitors).
+CRect AfxGetVirtualScreenRect();
+// TRUE when left and top are not negative and the rectangle ends left of the right edge and
+// above the bottom edge of the virtual screen.
+BOOL AfxFitsVirtualScreen(const RECT& rc);
+// Pulls a rectangle inside the virtual screen: a negative left or top becomes 0 (size kept),
+// the size is capped to the screen, and a rectangle past the right or bottom edge is moved back.
+CRect AfxClampToVirtualScreen(const RECT& rc);
+
+class CWnd : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CWnd)
+public:
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    QWidget* GetWidget() const { return m_widget.data(); }
+    static CWnd* FromHandle(HWND hWnd);
+    static CWnd* FromWidget(QWidget* pWidget);
+
+    // Takes over a widget (created elsewhere) as this window.
+    BOOL Attach(QWidget* pWidget);
+    QWidget* Detach();
+    // A plain child window.
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID);
+    // Binds the control nID of pParent to this object (its messages then come here first).
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    virtual BOOL DestroyWindow();
+
+    // Messages.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // WM_COMMAND: control notifications and commands by id.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT Default();
+
+    // Timers: WM_TIMER with the id every nElapse ms until KillTimer. Setting a running id restarts it.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
+    // Text.
+    void SetWindowText(LPCTSTR lpszString);
+    void GetWindowText(CString& rString) const;
+    int GetWindowText(LPTSTR lpszString, int nMaxCount) const;
+    int GetWindowTextLength() const;
+
+    // Geometry (screen coordinates for window rectangles, parent client coordinates for moves).
+    void GetWindowRect(LPRECT lpRect) const;
+    void GetClientRect(LPRECT lpRect) const;
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    void ClientToScreen(LPRECT lpRect) const;
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+
+    // State.
+    BOOL ShowWindow(int nCmdShow);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void UpdateWindow();
+    void RedrawWindow() { Invalidate(); UpdateWindow(); }
+    DWORD GetStyle() const { return m_dwStyle; }
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const { return m_pFont; }
+
+    // Family.
+    CWnd* GetParent() const;
+    CWnd* GetOwner() const { return GetParent(); }
+    int GetDlgCtrlID() const { return m_nID; }
+    int SetDlgCtrlID(int nID);
+    CWnd* GetDlgItem(int nID) const;
+    CWnd* GetTopLevelParent() const;
+
+    // Controls by id.
+    void SetDlgItemText(int nID, LPCTSTR lpszString);
+    int GetDlgItemText(int nID, CString& rString) const;
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Drawing outside a paint: inside this window's paint it draws on the window, elsewhere
+    // into a scratch bitmap of the window's size (measuring works, nothing shows).
+    CDC* GetDC();
+    int ReleaseDC(CDC* pDC);
+
+    // Handlers the window procedure calls.
+    virtual void OnTimer(UINT_PTR nIDEvent);
+    virtual void OnPaint();
+    virtual void OnSize(UINT nType, int cx, int cy);
+    virtual void OnMove(int x, int y);
+    virtual void OnClose();
+    virtual void OnDestroy();
+    virtual void OnSetFocus(CWnd* pOldWnd);
+    virtual void OnKillFocus(CWnd* pNewWnd);
+    virtual void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnLButtonDown(UINT nFlags, CPoint point);
+    virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnRButtonDown(UINT nFlags, CPoint point);
+    virtual void OnMouseMove(UINT nFlags, CPoint point);
+    // Called once the window is gone (frames and views delete themselves here).
+    virtual void PostNcDestroy();
+
+    // The painter of the paint in progress (the host widget sets it), or nullptr.
+    QPainter* GetPaintPainter() const { return m_pPaintPainter; }
+
+    // Window-layer internals used by the host widgets and controls.
+    void AfxSetPaintPainter(QPainter* p) { m_pPaintPainter = p; }
+    void AfxSetStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+    void AfxSetID(int nID) { m_nID = nID; }
+    void AfxAdoptChild(std::unique_ptr<CWnd> pChild);
+    void AfxWidgetGone();
+    BOOL AfxIsDestroying() const { return m_bDestroying; }
+
+protected:
+    // Binds this object to its widget and gives it a handle.
+    void AttachWidget(QWidget* pWidget);
+    // The wrapper class for an unclaimed child control.
+    static std::unique_ptr<CWnd> MakeWrapperFor(QWidget* pWidget);
+
+    QPointer<QWidget> m_widget;
+    DWORD m_dwStyle = 0;
+    int m_nID = 0;
+    CFont* m_pFont = nullptr;
+    BOOL m_bOwnsWidget = FALSE;
+    BOOL m_bDestroying = FALSE;
+
+private:
+    QPainter* m_pPaintPainter = nullptr;
+    std::map<UINT_PTR, QTimer*> m_timers;
+    std::vector<std::unique_ptr<CWnd>> m_children;  // wrappers of unclaimed controls
+    QMetaObject::Connection m_destroyedConnection;
+};
+
+// Host widget for windows of our own: forwards paint, timers, size, move, close, keys and mice
+// to the CWnd.
+class CAfxHostWidget : public QWidget
+{
+public:
+    explicit CAfxHostWidget(CWnd* pWnd, QWidget* parent = nullptr);
+    void AfxRelease() { m_pWnd = nullptr; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    CWnd* m_pWnd;
+};
+
+// Shared event forwarding of the host widgets (frames, dialogs, views); FALSE when not handled.
+bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e);

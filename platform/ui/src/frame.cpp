@@ -1,0 +1,988 @@
+#include "ui/frame.h"
+#include "ui/qtui.h"
+#include "ui/text.h"
+
+#include "afx/profile.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShortcut>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+std::vector<CDocTemplate*> g_templates;
+
+CFrameWnd* FrameOfView(CView* pView)
+{
+    return pView ? pView->GetParentFrame() : nullptr;
+}
+
+void HookUpdateView(CView* pView, CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    pView->OnUpdate(pSender, lHint, pHint);
+}
+
+std::vector<CFrameWnd*> FramesOf(CDocument* pDoc)
+{
+    std::vector<CFrameWnd*> frames;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    while (pos) {
+        CFrameWnd* f = FrameOfView(pDoc->GetNextView(pos));
+        if (f && std::find(frames.begin(), frames.end(), f) == frames.end())
+            frames.push_back(f);
+    }
+    return frames;
+}
+
+void HookTitleChanged(CDocument* pDoc)
+{
+    for (CFrameWnd* f : FramesOf(pDoc))
+        f->OnUpdateFrameTitle(TRUE);
+}
+
+void HookCloseFrames(CDocument* pDoc)
+{
+    for (CFrameWnd* f : FramesOf(pDoc))
+        f->DestroyWindow();
+}
+
+void HookDocumentGone(CDocument* pDoc)
+{
+    for (CDocTemplate* t : g_templates)
+        t->RemoveDocument(pDoc);
+}
+
+struct HookInstaller
+{
+    HookInstaller()
+    {
+        AFX_DOCUMENT_HOOKS hooks;
+        hooks.pfnUpdateView = &HookUpdateView;
+        hooks.pfnTitleChanged = &HookTitleChanged;
+        hooks.pfnCloseFrames = &HookCloseFrames;
+        hooks.pfnDocumentGone = &HookDocumentGone;
+        AfxSetDocumentHooks(hooks);
+    }
+} g_hookInstaller;
+
+// Enables, checks and renames a menu action.
+class CActionCmdUI : public CCmdUI
+{
+public:
+    explicit CActionCmdUI(QAction* a) : m_action(a) {}
+    void Enable(BOOL bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        m_action->setEnabled(bOn != FALSE);
+    }
+    void SetCheck(int nCheck) override
+    {
+        m_action->setCheckable(true);
+        m_action->setChecked(nCheck != 0);
+    }
+    void SetText(LPCTSTR lpszText) override { m_action->setText(ToQt(lpszText ? lpszText : "")); }
+
+private:
+    QAction* m_action;
+};
+
+// Records the state an update handler gives (for accelerators).
+class CStateCmdUI : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        enabled = bOn;
+    }
+    BOOL enabled = TRUE;
+};
+
+int QtKeyOf(UINT vk)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key_A + static_cast<int>(vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key_0 + static_cast<int>(vk - '0');
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+CWinApp* AfxGetApp()
+{
+    return g_pApp;
+}
+
+CWnd* AfxGetMainWnd()
+{
+    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
+}
+
+// ---- menus ------------------------------------------------------------------------------------
+
+void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
+{
+    if (pMenu == nullptr || pTarget == nullptr)
+        return;
+    int index = 0;
+    for (QAction* a : pMenu->actions()) {
+        if (a->menu()) {
+            AfxUpdateMenuCommands(a->menu(), pTarget, bDisableIfNoHandler);
+            continue;
+        }
+        const QVariant id = a->property("afxID");
+        if (!id.isValid())
+            continue;
+        CActionCmdUI ui(a);
+        ui.m_nID = id.toUInt();
+        ui.m_nIndex = static_cast<UINT>(index++);
+        ui.DoUpdate(pTarget, bDisableIfNoHandler);
+    }
+}
+
+CMenu::CMenu() = default;
+
+CMenu::~CMenu()
+{
+    delete m_menu;
+}
+
+BOOL CMenu::CreatePopupMenu()
+{
+    if (m_menu)
+        return FALSE;
+    m_menu = new QMenu;
+    return TRUE;
+}
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
+{
+    if (!m_menu)
+        return FALSE;
+    if (nFlags & MF_SEPARATOR) {
+        m_menu->addSeparator();
+        return TRUE;
+    }
+    QString text = ToQt(lpszNewItem ? lpszNewItem : "");
+    text.replace(QLatin1Char('\t'), QStringLiteral("\t"));
+    if (nFlags & MF_POPUP) {
+        auto* sub = reinterpret_cast<CMenu*>(nIDNewItem);
+        if (sub == nullptr || sub->m_menu == nullptr)
+            return FALSE;
+        sub->m_menu->setTitle(text);
+        m_menu->addMenu(sub->m_menu);
+        return TRUE;
+    }
+    QAction* a = m_menu->addAction(text);
+    a->setProperty("afxID", static_cast<uint>(nIDNewItem));
+    a->setEnabled((nFlags & (MF_GRAYED | MF_DISABLED)) == 0);
+    if (nFlags & MF_CHECKED) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    return TRUE;
+}
+
+UINT CMenu::GetMenuItemCount() const
+{
+    return m_menu ? static_cast<UINT>(m_menu->actions().size()) : 0;
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const
+{
+    if (!m_menu || nPos < 0 || nPos >= m_menu->actions().size())
+        return 0;
+    QAction* a = m_menu->actions().at(nPos);
+    if (a->menu())
+        return static_cast<UINT>(-1);
+    return a->property("afxID").toUInt();
+}
+
+QAction* CMenu::FindAction(UINT nID) const
+{
+    if (!m_menu)
+        return nullptr;
+    for (QAction* a : m_menu->findChildren<QAction*>())
+        if (a->property("afxID").isValid() && a->property("afxID").toUInt() == nID)
+            return a;
+    for (QAction* a : m_menu->actions())
+        if (a->property("afxID").isValid() && a->property("afxID").toUInt() == nID)
+            return a;
+    return nullptr;
+}
+
+BOOL CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
+{
+    QAction* a = FindAction(nIDEnableItem);
+    if (!a)
+        return static_cast<BOOL>(-1);
+    const BOOL was = a->isEnabled() ? 0 : MF_GRAYED;
+    a->setEnabled((nEnable & (MF_GRAYED | MF_DISABLED)) == 0);
+    return was;
+}
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
+{
+    QAction* a = FindAction(nIDCheckItem);
+    if (!a)
+        return static_cast<UINT>(-1);
+    const UINT was = a->isChecked() ? MF_CHECKED : 0;
+    a->setCheckable(true);
+    a->setChecked((nCheck & MF_CHECKED) != 0);
+    return was;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
+{
+    if (!m_menu)
+        return FALSE;
+    AfxUpdateMenuCommands(m_menu, pWnd);
+    QAction* chosen = m_menu->exec(QPoint(x, y));
+    if (chosen == nullptr || !chosen->property("afxID").isValid())
+        return 0;
+    const UINT id = chosen->property("afxID").toUInt();
+    if (nFlags & TPM_RETURNCMD)
+        return static_cast<BOOL>(id);
+    if (pWnd)
+        pWnd->PostMessage(WM_COMMAND, id, 0);
+    return TRUE;
+}
+
+// ---- the frame's window -------------------------------------------------------------------
+
+class CAfxFrameWidget : public QMainWindow
+{
+public:
+    explicit CAfxFrameWidget(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+    void AfxRelease() { m_pFrame = nullptr; }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && m_pFrame) {
+            e->ignore();
+            m_pFrame->SendMessage(WM_CLOSE, 0, 0);
+            return true;
+        }
+        AfxForwardEvent(m_pFrame, this, e);
+        return QMainWindow::event(e);
+    }
+
+private:
+    CFrameWnd* m_pFrame;
+};
+
+// ---- CView --------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+CView::CView() = default;
+
+CView::~CView()
+{
+    if (m_pDocument) {
+        CDocument* doc = m_pDocument;
+        m_pDocument = nullptr;
+        doc->RemoveView(this);
+    }
+}
+
+CFrameWnd* CView::GetParentFrame() const
+{
+    for (CWnd* p = GetParent(); p; p = p->GetParent())
+        if (auto* f = dynamic_cast<CFrameWnd*>(p))
+            return f;
+    return nullptr;
+}
+
+BOOL CView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                   UINT nID, CCreateContext* pContext)
+{
+    CWnd* host = pParentWnd;
+    CRect rc(rect);
+    if (!CWnd::Create(lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rc, host, nID))
+        return FALSE;
+    m_widget->setFocusPolicy(Qt::StrongFocus);
+    if (pContext && pContext->m_pCurrentDoc) {
+        m_pDocument = pContext->m_pCurrentDoc;
+        m_pDocument->AddView(this);
+    }
+    return TRUE;
+}
+
+void CView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CView::OnUpdate(CView* pSender, LPARAM, CObject*)
+{
+    (void)pSender;
+    Invalidate(TRUE);
+}
+
+void CView::OnDraw(CDC*) {}
+
+void CView::OnPrepareDC(CDC*) {}
+
+void CView::OnActivateView(BOOL, CView*, CView*) {}
+
+void CView::OnPaint()
+{
+    CPaintDC dc(this);
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+}
+
+void CView::OnDestroy()
+{
+    if (CFrameWnd* f = GetParentFrame(); f && f->GetActiveView() == this)
+        f->SetActiveView(nullptr, FALSE);
+    if (m_pDocument) {
+        CDocument* doc = m_pDocument;
+        m_pDocument = nullptr;
+        doc->RemoveView(this);
+    }
+}
+
+void CView::PostNcDestroy()
+{
+    delete this;
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- CFrameWnd ------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+const CRect CFrameWnd::rectDefault(static_cast<int>(0x80000000), static_cast<int>(0x80000000), 0, 0);
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd()
+{
+    if (g_pApp && g_pApp->m_pMainWnd == this)
+        g_pApp->m_pMainWnd = nullptr;
+}
+
+QMainWindow* CFrameWnd::GetMainWindow() const
+{
+    return qobject_cast<QMainWindow*>(m_widget.data());
+}
+
+BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd*, LPCTSTR, DWORD,
+                       CCreateContext* pContext)
+{
+    if (m_widget)
+        return FALSE;
+    auto* w = new CAfxFrameWidget(this);
+    m_dwStyle = dwStyle;
+    m_bOwnsWidget = TRUE;
+    AttachWidget(w);
+    if (lpszWindowName)
+        w->setWindowTitle(ToQt(lpszWindowName));
+    if (rect.left != static_cast<LONG>(0x80000000)) {
+        w->move(rect.left, rect.top);
+        w->resize(std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
+    } else {
+        w->resize(800, 600);
+    }
+    if (auto* qtui = dynamic_cast<CQtUserInterface*>(AfxGetUI()))
+        qtui->SetStatusBar(w->statusBar());
+    if (!OnCreateClient(pContext)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (dwStyle & WS_VISIBLE)
+        w->show();
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    return Create(nullptr, AfxGetAppTitle(), dwDefaultStyle & ~WS_VISIBLE, rectDefault, pParentWnd, nullptr, 0, pContext);
+}
+
+BOOL CFrameWnd::OnCreateClient(CCreateContext* pContext)
+{
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
+{
+    if (pContext == nullptr || pContext->m_pNewViewClass == nullptr)
+        return nullptr;
+    CObject* obj = pContext->m_pNewViewClass->CreateObject();
+    auto* pView = dynamic_cast<CView*>(obj);
+    if (pView == nullptr) {
+        delete obj;
+        return nullptr;
+    }
+    QMainWindow* mw = GetMainWindow();
+    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), this, nID, pContext)) {
+        delete pView;
+        return nullptr;
+    }
+    if (mw && mw->centralWidget() == nullptr)
+        mw->setCentralWidget(pView->GetWidget());
+    return pView;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CView* first = nullptr;
+    if (pDoc) {
+        POSITION pos = pDoc->GetFirstViewPosition();
+        while (pos) {
+            CView* v = pDoc->GetNextView(pos);
+            if (v->GetParentFrame() == this) {
+                if (!first)
+                    first = v;
+                v->OnInitialUpdate();
+            }
+        }
+    }
+    if (m_pActiveView == nullptr && first)
+        SetActiveView(first);
+    OnUpdateFrameTitle(TRUE);
+    if (bMakeVisible)
+        ShowWindow(SW_SHOW);
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
+{
+    CView* old = m_pActiveView;
+    if (old == pViewNew)
+        return;
+    m_pActiveView = pViewNew;
+    if (bNotify) {
+        if (old)
+            old->OnActivateView(FALSE, pViewNew, old);
+        if (pViewNew)
+            pViewNew->OnActivateView(TRUE, pViewNew, old);
+    }
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return;
+    const CString app = AfxGetAppTitle();
+    CDocument* doc = GetActiveDocument();
+    if (bAddToTitle && doc && !doc->GetTitle().IsEmpty())
+        w->setWindowTitle(ToQt(doc->GetTitle() + " - " + app));
+    else
+        w->setWindowTitle(ToQt(app));
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText)
+{
+    if (QMainWindow* mw = GetMainWindow())
+        mw->statusBar()->showMessage(ToQt(lpszText ? lpszText : ""));
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return g_pApp != nullptr && g_pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::UpdateCommandUI()
+{
+    for (auto& m : m_menus)
+        AfxUpdateMenuCommands(m->GetQMenu(), this, m_bAutoMenuEnable);
+}
+
+CMenu* CFrameWnd::AddMenu(LPCTSTR lpszTitle)
+{
+    QMainWindow* mw = GetMainWindow();
+    if (!mw)
+        return nullptr;
+    auto menu = std::make_unique<CMenu>();
+    menu->CreatePopupMenu();
+    QMenu* qm = menu->GetQMenu();
+    qm->setTitle(ToQt(lpszTitle ? lpszTitle : ""));
+    mw->menuBar()->addMenu(qm);
+    QObject::connect(qm, &QMenu::aboutToShow, qm, [this, qm]() { AfxUpdateMenuCommands(qm, this, m_bAutoMenuEnable); });
+    QObject::connect(qm, &QMenu::triggered, qm, [this](QAction* a) {
+        if (a->property("afxID").isValid())
+            SendMessage(WM_COMMAND, a->property("afxID").toUInt(), 0);
+    });
+    m_menus.push_back(std::move(menu));
+    return m_menus.back().get();
+}
+
+void CFrameWnd::SetAccelerators(const ACCEL* pTable, int nCount)
+{
+    for (QObject* s : m_shortcuts)
+        delete s;
+    m_shortcuts.clear();
+    m_accelerators.assign(pTable, pTable + std::max(0, nCount));
+    QWidget* w = m_widget;
+    if (!w)
+        return;
+    for (const ACCEL& a : m_accelerators) {
+        int key = (a.fVirt & FVIRTKEY) ? QtKeyOf(a.key) : static_cast<int>(QChar(static_cast<char16_t>(a.key)).toUpper().unicode());
+        if (key == 0)
+            continue;
+        int mods = 0;
+        if (a.fVirt & FSHIFT)
+            mods |= Qt::SHIFT;
+        if (a.fVirt & FCONTROL)
+            mods |= Qt::CTRL;
+        if (a.fVirt & FALT)
+            mods |= Qt::ALT;
+        auto* sc = new QShortcut(QKeySequence(key | mods), w);
+        sc->setContext(Qt::WindowShortcut);
+        const WORD vk = a.key;
+        const BYTE fv = a.fVirt;
+        QObject::connect(sc, &QShortcut::activated, w, [this, vk, fv]() { TranslateAccelerator(vk, fv); });
+        m_shortcuts.push_back(sc);
+    }
+}
+
+BOOL CFrameWnd::TranslateAccelerator(UINT nVirtKey, BYTE fModifiers)
+{
+    const BYTE mask = FVIRTKEY | FSHIFT | FCONTROL | FALT;
+    for (const ACCEL& a : m_accelerators) {
+        if (a.key != nVirtKey || (a.fVirt & mask) != (fModifiers & mask))
+            continue;
+        CStateCmdUI ui;
+        ui.m_nID = a.cmd;
+        ui.DoUpdate(this, m_bAutoMenuEnable);
+        if (!ui.enabled)
+            return FALSE;
+        SendMessage(WM_COMMAND, MAKELONG(a.cmd, 1), 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame())
+        return;
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy()
+{
+    m_pActiveView = nullptr;
+    if (auto* qtui = dynamic_cast<CQtUserInterface*>(AfxGetUI()); qtui && GetMainWindow())
+        qtui->SetStatusBar(nullptr);
+    if (auto* fw = dynamic_cast<CAfxFrameWidget*>(m_widget.data()))
+        fw->AfxRelease();
+    if (g_pApp && g_pApp->m_pMainWnd == this) {
+        g_pApp->m_pMainWnd = nullptr;
+        QCoreApplication::quit();
+    }
+}
+
+void CFrameWnd::OnSize(UINT, int, int)
+{
+    RecalcLayout();
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    delete this;
+}
+
+// ---- document templates --------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
+
+CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                           CRuntimeClass* pViewClass)
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
+{
+    g_templates.push_back(this);
+}
+
+CDocTemplate::~CDocTemplate()
+{
+    g_templates.erase(std::remove(g_templates.begin(), g_templates.end(), this), g_templates.end());
+}
+
+void CDocTemplate::AddDocument(CDocument*) {}
+void CDocTemplate::RemoveDocument(CDocument*) {}
+
+void CDocTemplate::SetFileTypes(LPCTSTR lpszFilter, LPCTSTR lpszDefExt)
+{
+    m_strFilter = lpszFilter;
+    m_strDefExt = lpszDefExt;
+}
+
+CDocument* CDocTemplate::CreateNewDocument()
+{
+    if (m_pDocClass == nullptr)
+        return nullptr;
+    CObject* obj = m_pDocClass->CreateObject();
+    auto* doc = dynamic_cast<CDocument*>(obj);
+    if (doc == nullptr) {
+        delete obj;
+        return nullptr;
+    }
+    doc->SetFileTypes(m_strFilter, m_strDefExt);
+    AddDocument(doc);
+    return doc;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
+{
+    CCreateContext ctx;
+    ctx.m_pCurrentFrame = pOther;
+    ctx.m_pCurrentDoc = pDoc;
+    ctx.m_pNewViewClass = m_pViewClass;
+    ctx.m_pNewDocTemplate = this;
+    CObject* obj = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
+    auto* frame = dynamic_cast<CFrameWnd*>(obj);
+    if (frame == nullptr) {
+        delete obj;
+        return nullptr;
+    }
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW, nullptr, &ctx)) {
+        // A frame whose window was made deletes itself when it is destroyed.
+        if (!frame->GetWidget())
+            delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
+{
+    pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+}
+
+BOOL CDocTemplate::SaveAllModified()
+{
+    POSITION pos = GetFirstDocPosition();
+    while (pos)
+        if (!GetNextDoc(pos)->SaveModified())
+            return FALSE;
+    return TRUE;
+}
+
+void CDocTemplate::CloseAllDocuments(BOOL)
+{
+    POSITION pos = GetFirstDocPosition();
+    while (pos)
+        GetNextDoc(pos)->OnCloseDocument();
+}
+
+CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                                       CRuntimeClass* pViewClass)
+    : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
+{
+}
+
+CSingleDocTemplate::~CSingleDocTemplate()
+{
+    if (m_pOnlyDoc) {
+        CDocument* doc = m_pOnlyDoc;
+        m_pOnlyDoc = nullptr;
+        doc->OnCloseDocument();
+    }
+}
+
+POSITION CSingleDocTemplate::GetFirstDocPosition() const
+{
+    return m_pOnlyDoc ? reinterpret_cast<POSITION>(static_cast<INT_PTR>(1)) : nullptr;
+}
+
+CDocument* CSingleDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    CDocument* doc = rPos ? m_pOnlyDoc : nullptr;
+    rPos = nullptr;
+    return doc;
+}
+
+void CSingleDocTemplate::AddDocument(CDocument* pDoc)
+{
+    m_pOnlyDoc = pDoc;
+}
+
+void CSingleDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    if (m_pOnlyDoc == pDoc)
+        m_pOnlyDoc = nullptr;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
+{
+    CDocument* doc = m_pOnlyDoc;
+    CFrameWnd* frame = nullptr;
+    bool created = false;
+    if (doc) {
+        if (!doc->SaveModified())
+            return nullptr;
+        POSITION pos = doc->GetFirstViewPosition();
+        if (pos)
+            frame = doc->GetNextView(pos)->GetParentFrame();
+    } else {
+        doc = CreateNewDocument();
+        if (doc == nullptr)
+            return nullptr;
+        created = true;
+        const BOOL autoDelete = doc->m_bAutoDelete;
+        doc->m_bAutoDelete = FALSE;
+        frame = CreateNewFrame(doc, nullptr);
+        doc->m_bAutoDelete = autoDelete;
+        if (frame == nullptr) {
+            delete doc;
+            return nullptr;
+        }
+    }
+    if (lpszPathName == nullptr) {
+        doc->SetTitle("Untitled");
+        if (!doc->OnNewDocument()) {
+            if (created)
+                frame->DestroyWindow();
+            return nullptr;
+        }
+    } else {
+        BOOL ok;
+        {
+            CWaitCursor wait;
+            ok = doc->OnOpenDocument(lpszPathName);
+        }
+        if (!ok) {
+            if (created)
+                frame->DestroyWindow();
+            else
+                doc->UpdateAllViews(nullptr);
+            return nullptr;
+        }
+        doc->SetPathName(lpszPathName);
+    }
+    if (created && g_pApp && g_pApp->m_pMainWnd == nullptr)
+        g_pApp->m_pMainWnd = frame;
+    if (frame)
+        InitialUpdateFrame(frame, doc, bMakeVisible);
+    return doc;
+}
+
+// ---- CWinApp --------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+    ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+{
+    g_pApp = this;
+    if (lpszAppName) {
+        m_strAppName = lpszAppName;
+        m_pszAppName = m_strAppName.GetString();
+        AfxSetAppTitle(m_strAppName);
+        AfxGetAppProfile()->SetAppName(m_strAppName);
+    }
+}
+
+CWinApp::~CWinApp()
+{
+    for (CDocTemplate* t : m_templates)
+        delete t;
+    m_templates.clear();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
+
+int CWinApp::Run()
+{
+    if (QCoreApplication::instance() == nullptr)
+        return ExitInstance();
+    LONG idleCount = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     QCoreApplication::instance(), [this, &idleCount]() {
+                         if (OnIdle(idleCount))
+                             ++idleCount;
+                         else
+                             idleCount = 0;
+                     });
+    if (m_pMainWnd)
+        QCoreApplication::exec();
+    return ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount == 0)
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+            frame->UpdateCommandUI();
+    return FALSE;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (pTemplate)
+        m_templates.push_back(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const
+{
+    return m_templates.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<INT_PTR>(1));
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
+{
+    const INT_PTR i = reinterpret_cast<INT_PTR>(pos) - 1;
+    if (pos == nullptr || i < 0 || i >= static_cast<INT_PTR>(m_templates.size()))
+        AfxThrowInvalidArgException();
+    pos = i + 1 < static_cast<INT_PTR>(m_templates.size()) ? reinterpret_cast<POSITION>(i + 2) : nullptr;
+    return m_templates[static_cast<size_t>(i)];
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::OnFileNew()
+{
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    CFileDialogRequest req;
+    req.bOpen = TRUE;
+    req.dwFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!m_templates.empty()) {
+        req.strFilter = m_templates.front()->GetFilter();
+        req.strDefExt = m_templates.front()->GetDefExt();
+    }
+    CFileDialogResult result;
+    if (AfxGetUI()->FileDialog(req, result) && !result.paths.empty())
+        OpenDocumentFile(result.paths.front());
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (CDocTemplate* t : m_templates)
+        if (!t->SaveAllModified())
+            return FALSE;
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
+{
+    for (CDocTemplate* t : m_templates)
+        t->CloseAllDocuments(bEndSession);
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
+{
+    AfxGetAppProfile()->SetRegistryKey(lpszRegistryKey);
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
+{
+    return AfxGetAppProfile()->GetProfileInt(lpszSection, lpszEntry, nDefault);
+}
+
+CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
+{
+    return AfxGetAppProfile()->GetProfileString(lpszSection, lpszEntry, lpszDefault);
+}
+
+BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes)
+{
+    return AfxGetAppProfile()->GetProfileBinary(lpszSection, lpszEntry, ppData, pBytes);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
+{
+    return AfxGetAppProfile()->WriteProfileInt(lpszSection, lpszEntry, nValue);
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
+{
+    return AfxGetAppProfile()->WriteProfileString(lpszSection, lpszEntry, lpszValue);
+}
+
+BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes)
+{
+    return AfxGetAppProfile()->WriteProfileBinary(lpszSection, lpszEntry, pData, nBytes);
+}
+
+BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

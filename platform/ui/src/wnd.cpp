@@ -1,0 +1,1043 @@
+#include "ui/wnd.h"
+#include "ui/controls.h"
+#include "ui/dc.h"
+#include "ui/text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// Handles of live windows. Written on the user-interface thread; read under the lock by
+// posting threads.
+std::mutex g_handleMutex;
+std::unordered_map<std::uintptr_t, CWnd*> g_handles;
+std::atomic<std::uintptr_t> g_nextHandle{0x1000};
+
+HWND NewHandle()
+{
+    return reinterpret_cast<HWND>(g_nextHandle.fetch_add(4));
+}
+
+void RegisterHandle(HWND h, CWnd* p)
+{
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    g_handles[reinterpret_cast<std::uintptr_t>(h)] = p;
+}
+
+void UnregisterHandle(HWND h)
+{
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    g_handles.erase(reinterpret_cast<std::uintptr_t>(h));
+}
+
+CWnd* LookupHandle(HWND h)
+{
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    auto it = g_handles.find(reinterpret_cast<std::uintptr_t>(h));
+    return it == g_handles.end() ? nullptr : it->second;
+}
+
+const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class CPostedMessageEvent : public QEvent
+{
+public:
+    CPostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l)
+        : QEvent(kPostedMessageEvent), hWnd(h), message(m), wParam(w), lParam(l) {}
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Receives posted messages on the user-interface thread and hands them to their window, if it
+// still exists.
+class CMessagePump : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kPostedMessageEvent)
+            return QObject::event(e);
+        auto* m = static_cast<CPostedMessageEvent*>(e);
+        if (CWnd* pWnd = LookupHandle(m->hWnd))
+            pWnd->WindowProc(m->message, m->wParam, m->lParam);
+        return true;
+    }
+};
+
+std::atomic<CMessagePump*> g_pump{nullptr};
+
+void EnsurePump()
+{
+    if (g_pump.load() == nullptr && QCoreApplication::instance() != nullptr) {
+        auto* pump = new CMessagePump;
+        pump->moveToThread(QCoreApplication::instance()->thread());
+        pump->setParent(QCoreApplication::instance());
+        g_pump.store(pump);
+    }
+}
+
+bool OnGuiThread()
+{
+    return QCoreApplication::instance() != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+const char* const kWndProperty = "afxWnd";
+
+}  // namespace
+
+UINT RegisterWindowMessage(LPCTSTR lpszString)
+{
+    static std::mutex mutex;
+    static std::map<CString, UINT> ids;
+    if (lpszString == nullptr || *lpszString == 0)
+        return 0;
+    CString key(lpszString);
+    key.MakeUpper();
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = ids.find(key);
+    if (it != ids.end())
+        return it->second;
+    const UINT id = 0xC000 + static_cast<UINT>(ids.size());
+    if (id > 0xFFFF)
+        return 0;
+    ids[key] = id;
+    return id;
+}
+
+BOOL IsWindow(HWND hWnd)
+{
+    return hWnd != nullptr && LookupHandle(hWnd) != nullptr;
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CMessagePump* pump = g_pump.load();
+    if (pump == nullptr || !IsWindow(hWnd))
+        return FALSE;
+    QCoreApplication::postEvent(pump, new CPostedMessageEvent(hWnd, message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (OnGuiThread()) {
+        CWnd* pWnd = LookupHandle(hWnd);
+        return pWnd ? pWnd->WindowProc(message, wParam, lParam) : 0;
+    }
+    CMessagePump* pump = g_pump.load();
+    if (pump == nullptr || !IsWindow(hWnd))
+        return 0;
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        pump,
+        [&]() {
+            if (CWnd* pWnd = LookupHandle(hWnd))
+                result = pWnd->WindowProc(message, wParam, lParam);
+        },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+CRect AfxGetVirtualScreenRect()
+{
+    QRect all;
+    for (QScreen* s : QGuiApplication::screens())
+        all = all.united(s->geometry());
+    if (all.isEmpty())
+        return CRect(0, 0, 0, 0);
+    return CRect(all.left(), all.top(), all.left() + all.width(), all.top() + all.height());
+}
+
+BOOL AfxFitsVirtualScreen(const RECT& rc)
+{
+    const CRect screen = AfxGetVirtualScreenRect();
+    return rc.left >= 0 && rc.top >= 0 && rc.right < screen.right && rc.bottom < screen.bottom;
+}
+
+CRect AfxClampToVirtualScreen(const RECT& rcIn)
+{
+    const CRect screen = AfxGetVirtualScreenRect();
+    CRect rc(rcIn);
+    int w = std::min(rc.Width(), screen.Width());
+    int h = std::min(rc.Height(), screen.Height());
+    int x = std::max<LONG>(rc.left, 0);
+    int y = std::max<LONG>(rc.top, 0);
+    if (x + w > screen.right)
+        x = std::max<LONG>(0, screen.right - w);
+    if (y + h > screen.bottom)
+        y = std::max<LONG>(0, screen.bottom - h);
+    return CRect(x, y, x + w, y + h);
+}
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+CWnd::CWnd()
+{
+    EnsurePump();
+}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd != nullptr) {
+        if (m_bOwnsWidget && m_widget)
+            DestroyWindow();
+        else
+            AfxWidgetGone();
+    }
+    QObject::disconnect(m_destroyedConnection);
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    return LookupHandle(hWnd);
+}
+
+CWnd* CWnd::FromWidget(QWidget* pWidget)
+{
+    if (pWidget == nullptr)
+        return nullptr;
+    const QVariant v = pWidget->property(kWndProperty);
+    return v.isValid() ? static_cast<CWnd*>(v.value<void*>()) : nullptr;
+}
+
+void CWnd::AttachWidget(QWidget* pWidget)
+{
+    EnsurePump();
+    m_widget = pWidget;
+    if (m_hWnd == nullptr)
+        m_hWnd = NewHandle();
+    RegisterHandle(m_hWnd, this);
+    pWidget->setProperty(kWndProperty, QVariant::fromValue(static_cast<void*>(this)));
+    QObject::disconnect(m_destroyedConnection);
+    m_destroyedConnection = QObject::connect(pWidget, &QObject::destroyed, [this]() { AfxWidgetGone(); });
+}
+
+void CWnd::AfxWidgetGone()
+{
+    QObject::disconnect(m_destroyedConnection);
+    for (auto& [id, timer] : m_timers)
+        (void)id, (void)timer;  // owned by the widget
+    m_timers.clear();
+    if (m_hWnd != nullptr)
+        UnregisterHandle(m_hWnd);
+    m_hWnd = nullptr;
+    m_widget = nullptr;
+    m_children.clear();
+}
+
+BOOL CWnd::Attach(QWidget* pWidget)
+{
+    if (pWidget == nullptr || m_widget)
+        return FALSE;
+    AttachWidget(pWidget);
+    return TRUE;
+}
+
+QWidget* CWnd::Detach()
+{
+    QWidget* w = m_widget;
+    if (w)
+        w->setProperty(kWndProperty, QVariant());
+    m_bOwnsWidget = FALSE;
+    AfxWidgetGone();
+    return w;
+}
+
+BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (m_widget)
+        return FALSE;
+    auto* w = new CAfxHostWidget(this, pParentWnd ? pParentWnd->GetWidget() : nullptr);
+    m_dwStyle = dwStyle;
+    m_nID = static_cast<int>(nID);
+    m_bOwnsWidget = TRUE;
+    AttachWidget(w);
+    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (lpszWindowName)
+        w->setWindowTitle(ToQt(lpszWindowName));
+    w->setEnabled((dwStyle & WS_DISABLED) == 0);
+    if (dwStyle & WS_VISIBLE)
+        w->show();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    if (pParent == nullptr || m_widget)
+        return FALSE;
+    CWnd* pOld = pParent->GetDlgItem(static_cast<int>(nID));
+    if (pOld == nullptr)
+        return FALSE;
+    QWidget* w = pOld->GetWidget();
+    m_dwStyle = pOld->m_dwStyle;
+    m_nID = pOld->m_nID;
+    m_pFont = pOld->m_pFont;
+    // The handle moves to this object; the old wrapper lets go of the widget.
+    const HWND h = pOld->m_hWnd;
+    QObject::disconnect(pOld->m_destroyedConnection);
+    pOld->m_hWnd = nullptr;
+    pOld->m_widget = nullptr;
+    m_hWnd = h;
+    AttachWidget(w);
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_widget || m_bDestroying)
+        return FALSE;
+    m_bDestroying = TRUE;
+    WindowProc(WM_DESTROY, 0, 0);
+    QWidget* w = m_widget;
+    for (auto& [id, timer] : m_timers) {
+        (void)id;
+        timer->stop();
+    }
+    if (auto* host = dynamic_cast<CAfxHostWidget*>(w))
+        host->AfxRelease();
+    // Child windows of ours go first; wrappers of controls let go of their widgets.
+    for (QWidget* k : w->findChildren<QWidget*>()) {
+        CWnd* c = FromWidget(k);
+        if (c == nullptr || c == this)
+            continue;
+        if (c->m_bOwnsWidget && !c->m_bDestroying)
+            c->DestroyWindow();
+        else if (FromWidget(k) == c) {
+            k->setProperty(kWndProperty, QVariant());
+            c->AfxWidgetGone();
+        }
+    }
+    w->setProperty(kWndProperty, QVariant());
+    const BOOL bOwned = m_bOwnsWidget;
+    AfxWidgetGone();
+    m_bOwnsWidget = FALSE;
+    if (bOwned) {
+        w->hide();
+        w->deleteLater();
+    }
+    m_bDestroying = FALSE;
+    PostNcDestroy();
+    return TRUE;
+}
+
+void CWnd::PostNcDestroy() {}
+
+void CWnd::AfxAdoptChild(std::unique_ptr<CWnd> pChild)
+{
+    m_children.push_back(std::move(pChild));
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (OnGuiThread() || m_hWnd == nullptr)
+        return WindowProc(message, wParam, lParam);
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        if (OnCommand(wParam, lParam))
+            return 0;
+        return DefWindowProc(message, wParam, lParam);
+    }
+    if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message))
+        return e->handler(this, 0, wParam, lParam, nullptr);
+    switch (message) {
+    case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); return 0;
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_SIZE: OnSize(static_cast<UINT>(wParam), static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))); return 0;
+    case WM_MOVE: OnMove(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))); return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_DRAWITEM: OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), 1, 0); return 0;
+    case WM_CHAR: OnChar(static_cast<UINT>(wParam), 1, 0); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    default: return DefWindowProc(message, wParam, lParam);
+    }
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_CLOSE)
+        DestroyWindow();
+    return 0;
+}
+
+LRESULT CWnd::Default()
+{
+    return 0;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    const int nCode = HIWORD(wParam);
+    if (lParam == 0)
+        return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+    // A control's notification: the control's own object first, then this window's table.
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
+{
+    if (!m_widget)
+        return 0;
+    QTimer*& timer = m_timers[nIDEvent];
+    if (timer == nullptr) {
+        timer = new QTimer(m_widget);
+        QObject::connect(timer, &QTimer::timeout, [this, nIDEvent]() {
+            if (m_timers.count(nIDEvent))
+                WindowProc(WM_TIMER, static_cast<WPARAM>(nIDEvent), 0);
+        });
+    }
+    timer->start(static_cast<int>(std::min<UINT>(nElapse, 0x7FFFFFFF)));
+    return nIDEvent == 0 ? 1 : nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return FALSE;
+    it->second->stop();
+    it->second->deleteLater();
+    m_timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return;
+    const QString text = ToQt(lpszString ? lpszString : "");
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        pe->setPlainText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable())
+            c->setEditText(text);
+    } else
+        w->setWindowTitle(text);
+}
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    QWidget* w = m_widget;
+    rString.Empty();
+    if (!w)
+        return;
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        text = e->text();
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        text = pe->toPlainText();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        text = c->currentText();
+    else
+        text = w->windowTitle();
+    rString = FromQt(text);
+}
+
+int CWnd::GetWindowText(LPTSTR lpszString, int nMaxCount) const
+{
+    if (lpszString == nullptr || nMaxCount <= 0)
+        return 0;
+    CString s;
+    GetWindowText(s);
+    const int n = std::min(s.GetLength(), nMaxCount - 1);
+    std::memcpy(lpszString, s.GetString(), static_cast<size_t>(n));
+    lpszString[n] = 0;
+    return n;
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    CString s;
+    GetWindowText(s);
+    return s.GetLength();
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    QWidget* w = m_widget;
+    if (!w) {
+        *lpRect = CRect();
+        return;
+    }
+    const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *lpRect = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    QWidget* w = m_widget;
+    *lpRect = w ? CRect(0, 0, w->width(), w->height()) : CRect();
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
+{
+    if (QWidget* w = m_widget) {
+        if (w->isWindow()) {
+            w->move(x, y);
+            w->resize(nWidth, nHeight);
+        } else {
+            w->setGeometry(x, y, nWidth, nHeight);
+        }
+    }
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    if (lpRect)
+        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return FALSE;
+    if (!(nFlags & SWP_NOMOVE))
+        w->move(x, y);
+    if (!(nFlags & SWP_NOSIZE))
+        w->resize(cx, cy);
+    if (nFlags & SWP_SHOWWINDOW)
+        w->show();
+    if (nFlags & SWP_HIDEWINDOW)
+        w->hide();
+    return TRUE;
+}
+
+void CWnd::ScreenToClient(LPPOINT p) const
+{
+    if (QWidget* w = m_widget; w && p) {
+        const QPoint q = w->mapFromGlobal(QPoint(p->x, p->y));
+        p->x = q.x();
+        p->y = q.y();
+    }
+}
+
+void CWnd::ClientToScreen(LPPOINT p) const
+{
+    if (QWidget* w = m_widget; w && p) {
+        const QPoint q = w->mapToGlobal(QPoint(p->x, p->y));
+        p->x = q.x();
+        p->y = q.y();
+    }
+}
+
+void CWnd::ScreenToClient(LPRECT r) const
+{
+    if (!r)
+        return;
+    POINT a{r->left, r->top}, b{r->right, r->bottom};
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *r = CRect(a, b);
+}
+
+void CWnd::ClientToScreen(LPRECT r) const
+{
+    if (!r)
+        return;
+    POINT a{r->left, r->top}, b{r->right, r->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *r = CRect(a, b);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return;
+    QRect area;
+    CWnd* owner = pAlternateOwner ? pAlternateOwner : GetParent();
+    if (owner && owner->GetWidget())
+        area = owner->GetWidget()->frameGeometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        area = s->availableGeometry();
+    const QRect g = w->frameGeometry();
+    w->move(area.center() - QPoint(g.width() / 2, g.height() / 2));
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const
+{
+    QWidget* w = m_widget;
+    if (!w || !p)
+        return FALSE;
+    std::memset(p, 0, sizeof *p);
+    p->length = sizeof(WINDOWPLACEMENT);
+    p->showCmd = w->isMinimized() ? SW_SHOWMINIMIZED : w->isMaximized() ? SW_SHOWMAXIMIZED
+                                                     : w->isVisible() ? SW_SHOWNORMAL : SW_HIDE;
+    const QRect g = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->frameGeometry();
+    p->rcNormalPosition = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    p->ptMinPosition = POINT{-1, -1};
+    p->ptMaxPosition = POINT{-1, -1};
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p)
+{
+    QWidget* w = m_widget;
+    if (!w || !p)
+        return FALSE;
+    const CRect& r = static_cast<const CRect&>(p->rcNormalPosition);
+    w->move(r.left, r.top);
+    w->resize(std::max(1, r.Width()), std::max(1, r.Height()));
+    ShowWindow(static_cast<int>(p->showCmd));
+    return TRUE;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return FALSE;
+    const BOOL wasVisible = w->isVisible();
+    switch (nCmdShow) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: w->isWindow() ? w->showNormal() : w->show(); break;
+    default: w->show(); break;
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    QWidget* w = m_widget;
+    return w && w->isVisible();
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return FALSE;
+    const BOOL wasDisabled = !w->isEnabled();
+    w->setEnabled(bEnable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    QWidget* w = m_widget;
+    return w && w->isEnabled();
+}
+
+BOOL CWnd::IsIconic() const
+{
+    QWidget* w = m_widget;
+    return w && w->isMinimized();
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    QWidget* w = m_widget;
+    return w && w->isMaximized();
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* old = GetFocus();
+    if (QWidget* w = m_widget)
+        w->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (CWnd* p = FromWidget(w))
+            return p;
+    return nullptr;
+}
+
+void CWnd::Invalidate(BOOL)
+{
+    if (QWidget* w = m_widget)
+        w->update();
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL)
+{
+    if (QWidget* w = m_widget) {
+        if (lpRect)
+            w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
+        else
+            w->update();
+    }
+}
+
+void CWnd::UpdateWindow()
+{
+    if (QWidget* w = m_widget)
+        w->repaint();
+}
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
+{
+    const DWORD old = m_dwStyle;
+    m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
+    if (QWidget* w = m_widget) {
+        if ((old ^ m_dwStyle) & WS_VISIBLE)
+            w->setVisible((m_dwStyle & WS_VISIBLE) != 0);
+        if ((old ^ m_dwStyle) & WS_DISABLED)
+            w->setEnabled((m_dwStyle & WS_DISABLED) == 0);
+    }
+    return old != m_dwStyle;
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL)
+{
+    m_pFont = pFont;
+    if (QWidget* w = m_widget; w && pFont)
+        w->setFont(pFont->GetQFont());
+}
+
+CWnd* CWnd::GetParent() const
+{
+    QWidget* w = m_widget;
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (CWnd* pWnd = FromWidget(p))
+            return pWnd;
+    return nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    QWidget* w = m_widget;
+    return w ? FromWidget(w->window()) : nullptr;
+}
+
+int CWnd::SetDlgCtrlID(int nID)
+{
+    const int old = m_nID;
+    m_nID = nID;
+    if (QWidget* w = m_widget)
+        w->setProperty("afxID", nID);
+    return old;
+}
+
+std::unique_ptr<CWnd> CWnd::MakeWrapperFor(QWidget* w)
+{
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return std::make_unique<CEdit>();
+    if (qobject_cast<QAbstractButton*>(w))
+        return std::make_unique<CButton>();
+    if (qobject_cast<QComboBox*>(w))
+        return std::make_unique<CComboBox>();
+    if (qobject_cast<QListWidget*>(w))
+        return std::make_unique<CListBox>();
+    if (qobject_cast<QTreeWidget*>(w))
+        return std::make_unique<CListCtrl>();
+    if (qobject_cast<QLabel*>(w))
+        return std::make_unique<CStatic>();
+    return std::make_unique<CWnd>();
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    QWidget* w = m_widget;
+    if (!w)
+        return nullptr;
+    const QList<QWidget*> kids = w->findChildren<QWidget*>();
+    for (QWidget* k : kids) {
+        const QVariant id = k->property("afxID");
+        if (!id.isValid() || id.toInt() != nID)
+            continue;
+        if (CWnd* p = FromWidget(k))
+            return p;
+        // An unclaimed control: a wrapper of the right class, kept with this window.
+        std::unique_ptr<CWnd> wrapper = MakeWrapperFor(k);
+        wrapper->m_nID = nID;
+        wrapper->m_dwStyle = k->property("afxStyle").toUInt();
+        wrapper->AttachWidget(k);
+        CWnd* raw = wrapper.get();
+        const_cast<CWnd*>(this)->m_children.push_back(std::move(wrapper));
+        return raw;
+    }
+    return nullptr;
+}
+
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
+{
+    if (CWnd* p = GetDlgItem(nID))
+        p->SetWindowText(lpszString);
+}
+
+int CWnd::GetDlgItemText(int nID, CString& rString) const
+{
+    rString.Empty();
+    if (CWnd* p = GetDlgItem(nID))
+        p->GetWindowText(rString);
+    return rString.GetLength();
+}
+
+UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
+{
+    CString s;
+    GetDlgItemText(nID, s);
+    s.Trim();
+    bool ok = false;
+    long long v = 0;
+    if (!s.IsEmpty()) {
+        char* end = nullptr;
+        v = std::strtoll(s.GetString(), &end, 10);
+        ok = end && *end == 0 && (bSigned ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= UINT32_MAX));
+    }
+    if (lpTrans)
+        *lpTrans = ok ? TRUE : FALSE;
+    return ok ? static_cast<UINT>(v) : 0;
+}
+
+void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
+{
+    CString s;
+    if (bSigned)
+        s.Format("%d", static_cast<int>(nValue));
+    else
+        s.Format("%u", nValue);
+    SetDlgItemText(nID, s);
+}
+
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck)
+{
+    if (auto* b = dynamic_cast<CButton*>(GetDlgItem(nIDButton)))
+        b->SetCheck(static_cast<int>(nCheck));
+}
+
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const
+{
+    auto* b = dynamic_cast<CButton*>(GetDlgItem(nIDButton));
+    return b ? static_cast<UINT>(b->GetCheck()) : 0;
+}
+
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        CheckDlgButton(id, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        if (IsDlgButtonChecked(id))
+            return id;
+    return 0;
+}
+
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* p = GetDlgItem(nID);
+    return p ? p->SendMessage(message, wParam, lParam) : 0;
+}
+
+CDC* CWnd::GetDC()
+{
+    QWidget* w = m_widget;
+    if (m_pPaintPainter)
+        return new CDC(m_pPaintPainter);
+    auto* dc = new CDC;
+    dc->AfxCreateScratch(w ? std::max(1, w->width()) : 1, w ? std::max(1, w->height()) : 1);
+    return dc;
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    delete pDC;
+    return 1;
+}
+
+void CWnd::OnTimer(UINT_PTR) {}
+void CWnd::OnPaint() {}
+void CWnd::OnSize(UINT, int, int) {}
+void CWnd::OnMove(int, int) {}
+void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnDestroy() {}
+void CWnd::OnSetFocus(CWnd*) {}
+void CWnd::OnKillFocus(CWnd*) {}
+void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    // Reflected to an owner-drawn button.
+    if (auto* b = dynamic_cast<CButton*>(GetDlgItem(nIDCtl)))
+        b->DrawItem(lpDrawItemStruct);
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {}
+void CWnd::OnChar(UINT, UINT, UINT) {}
+void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnLButtonUp(UINT, CPoint) {}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {}
+void CWnd::OnRButtonDown(UINT, CPoint) {}
+void CWnd::OnMouseMove(UINT, CPoint) {}
+
+// ---- host widget ---------------------------------------------------------------------------
+
+namespace {
+LPARAM PointParam(const QPoint& p)
+{
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
+}
+
+UINT VirtualKeyOf(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return static_cast<UINT>('A' + (qtKey - Qt::Key_A));
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return static_cast<UINT>('0' + (qtKey - Qt::Key_0));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 0x70 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+    }
+}
+}  // namespace
+
+bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
+{
+    if (pWnd == nullptr)
+        return false;
+    switch (e->type()) {
+    case QEvent::Resize: {
+        const QSize s = pWidget->size();
+        const UINT kind = pWidget->isMaximized() ? SIZE_MAXIMIZED : pWidget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
+        pWnd->WindowProc(WM_SIZE, kind, PointParam(QPoint(s.width(), s.height())));
+        return false;
+    }
+    case QEvent::Move:
+        pWnd->WindowProc(WM_MOVE, 0, PointParam(pWidget->pos()));
+        return false;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (const UINT vk = VirtualKeyOf(k->key()))
+            pWnd->WindowProc(WM_KEYDOWN, vk, 0);
+        const QString t = k->text();
+        if (t.size() == 1 && t.at(0).unicode() >= 0x20)
+            pWnd->WindowProc(WM_CHAR, static_cast<unsigned char>(AfxCharFromQt(t.at(0))), 0);
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        pWnd->WindowProc(m->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, PointParam(m->position().toPoint()));
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton)
+            pWnd->WindowProc(WM_LBUTTONUP, 0, PointParam(m->position().toPoint()));
+        return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        pWnd->WindowProc(WM_LBUTTONDBLCLK, 0, PointParam(m->position().toPoint()));
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        pWnd->WindowProc(WM_MOUSEMOVE, 0, PointParam(m->position().toPoint()));
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+CAfxHostWidget::CAfxHostWidget(CWnd* pWnd, QWidget* parent) : QWidget(parent), m_pWnd(pWnd) {}
+
+bool CAfxHostWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::Close && m_pWnd) {
+        // The window decides: its OnClose destroys it by default.
+        e->ignore();
+        m_pWnd->WindowProc(WM_CLOSE, 0, 0);
+        return true;
+    }
+    AfxForwardEvent(m_pWnd, this, e);
+    return QWidget::event(e);
+}
+
+void CAfxHostWidget::paintEvent(QPaintEvent*)
+{
+    if (!m_pWnd)
+        return;
+    QPainter painter(this);
+    m_pWnd->AfxSetPaintPainter(&painter);
+    m_pWnd->WindowProc(WM_PAINT, 0, 0);
+    if (m_pWnd)
+        m_pWnd->AfxSetPaintPainter(nullptr);
+}

@@ -1,0 +1,378 @@
+#include "afxwin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Runs the event loop until pred holds or the (generous) limit passes.
+bool SpinUntil(const std::function<bool()>& pred, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+const UINT WM_TEST_PING = WM_USER + 42;
+const UINT WM_PROBE_REGISTERED = RegisterWindowMessage("TessalyProbeMessage");
+
+class CProbeWnd : public CWnd
+{
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> pings;
+    std::vector<UINT_PTR> timers;
+    std::vector<LRESULT> registered;
+    LRESULT OnPing(WPARAM w, LPARAM l)
+    {
+        pings.emplace_back(w, l);
+        return static_cast<LRESULT>(w * 2);
+    }
+    LRESULT OnRegistered(WPARAM w, LPARAM)
+    {
+        registered.push_back(static_cast<LRESULT>(w));
+        return 0;
+    }
+    void OnTimer(UINT_PTR id) override { timers.push_back(id); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
+    ON_MESSAGE(WM_TEST_PING, &CProbeWnd::OnPing)
+    ON_REGISTERED_MESSAGE(WM_PROBE_REGISTERED, &CProbeWnd::OnRegistered)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(WindowMessages, PostedFromWorkerArriveOnTheUiThreadAndAreDroppedAfterDestroy)
+{
+    auto* wnd = new CProbeWnd;
+    ASSERT_TRUE(wnd->Create(nullptr, "probe", WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    const HWND h = wnd->GetSafeHwnd();
+    ASSERT_TRUE(IsWindow(h));
+
+    std::thread::id handlerThread;
+    std::atomic<int> posted{0};
+    std::thread worker([&]() {
+        for (int i = 0; i < 3; ++i)
+            if (PostMessage(h, WM_TEST_PING, static_cast<WPARAM>(i), 100 + i))
+                ++posted;
+    });
+    worker.join();
+    EXPECT_EQ(posted.load(), 3);
+    EXPECT_TRUE(wnd->pings.empty());  // nothing runs on the worker
+    ASSERT_TRUE(SpinUntil([&]() { return wnd->pings.size() == 3; }));
+    EXPECT_EQ(wnd->pings[0], (std::pair<WPARAM, LPARAM>(0, 100)));
+    EXPECT_EQ(wnd->pings[2], (std::pair<WPARAM, LPARAM>(2, 102)));
+
+    // Queued while the window lives, delivered after it is gone: dropped without a crash.
+    std::thread late([&]() { EXPECT_TRUE(PostMessage(h, WM_TEST_PING, 7, 0)); });
+    late.join();
+    wnd->DestroyWindow();
+    delete wnd;
+    EXPECT_FALSE(IsWindow(h));
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    // Posting to a window that is gone fails at once.
+    std::thread after([&]() { EXPECT_FALSE(PostMessage(h, WM_TEST_PING, 8, 0)); });
+    after.join();
+}
+
+TEST(WindowMessages, SendFromWorkerWaitsForTheUiThread)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "probe", 0, CRect(0, 0, 10, 10), nullptr, 0));
+    const HWND h = wnd.GetSafeHwnd();
+    std::atomic<LRESULT> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&]() {
+        result = SendMessage(h, WM_TEST_PING, 21, 0);
+        done = true;
+    });
+    ASSERT_TRUE(SpinUntil([&]() { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_EQ(wnd.SendMessage(WM_TEST_PING, 5, 0), 10);  // same thread: at once
+}
+
+TEST(WindowMessages, RegisteredMessagesAreUniquePerNameWithoutCase)
+{
+    const UINT a = RegisterWindowMessage("TessalyProbeMessage");
+    const UINT b = RegisterWindowMessage("tessalyprobemessage");
+    const UINT c = RegisterWindowMessage("TessalyOtherMessage");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_LE(c, 0xFFFFu);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "probe", 0, CRect(0, 0, 10, 10), nullptr, 0));
+    wnd.SendMessage(a, 9, 0);
+    ASSERT_TRUE(wnd.PostMessage(a, 10, 0));
+    ASSERT_TRUE(SpinUntil([&]() { return wnd.registered.size() == 2; }));
+    EXPECT_EQ(wnd.registered, (std::vector<LRESULT>{9, 10}));
+}
+
+TEST(WindowTimers, FireByIdUntilKilled)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "probe", 0, CRect(0, 0, 10, 10), nullptr, 0));
+    EXPECT_EQ(wnd.SetTimer(85, 10), 85u);
+    EXPECT_EQ(wnd.SetTimer(102, 10), 102u);
+    ASSERT_TRUE(SpinUntil([&]() {
+        return std::count(wnd.timers.begin(), wnd.timers.end(), 85) >= 2 &&
+               std::count(wnd.timers.begin(), wnd.timers.end(), 102) >= 1;
+    }));
+    EXPECT_TRUE(wnd.KillTimer(85));
+    EXPECT_FALSE(wnd.KillTimer(85));
+    EXPECT_TRUE(wnd.KillTimer(102));
+    wnd.timers.clear();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(wnd.timers.empty());
+}
+
+TEST(WindowPlacement, FitsAndClampsAgainstTheVirtualScreen)
+{
+    const CRect screen = AfxGetVirtualScreenRect();
+    ASSERT_GT(screen.Width(), 100);
+    ASSERT_GT(screen.Height(), 100);
+    const int W = screen.right, H = screen.bottom;
+    struct Case { CRect rc; BOOL fits; CRect clamped; };
+    const Case cases[] = {
+        {CRect(10, 10, 110, 60), TRUE, CRect(10, 10, 110, 60)},
+        {CRect(-5, 10, 95, 60), FALSE, CRect(0, 10, 100, 60)},
+        {CRect(W - 50, 10, W + 50, 60), FALSE, CRect(W - 100, 10, W, 60)},
+        {CRect(10, H - 20, 110, H), FALSE, CRect(10, H - 20, 110, H)},  // bottom edge reached: refused
+        {CRect(0, 0, W + 500, 40), FALSE, CRect(0, 0, W, 40)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AfxFitsVirtualScreen(c.rc), c.fits) << c.rc.left << "," << c.rc.top;
+        EXPECT_EQ(AfxClampToVirtualScreen(c.rc), c.clamped) << c.rc.left << "," << c.rc.top;
+    }
+}
+
+// ---- document, view, frame, application -------------------------------------------------------
+
+namespace {
+
+constexpr UINT ID_VIEW_ONLY = 32001;
+constexpr UINT ID_DOC_ONLY = 32002;
+constexpr UINT ID_FRAME_ONLY = 32003;
+constexpr UINT ID_APP_ONLY = 32004;
+constexpr UINT ID_BOTH = 32005;
+constexpr UINT ID_MARK_FIRST = 32010;
+constexpr UINT ID_MARK_LAST = 32019;
+constexpr UINT ID_LOCKED = 32020;
+constexpr UINT ID_NOBODY = 32021;
+
+std::vector<CString> g_log;
+
+class CHintObject : public CObject
+{
+public:
+    int value = 0;
+};
+
+class CTestDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CTestDoc)
+public:
+    void OnDocOnly() { g_log.push_back("doc"); }
+    void OnBoth() { g_log.push_back("doc-both"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
+    ON_COMMAND(ID_DOC_ONLY, &CTestDoc::OnDocOnly)
+    ON_COMMAND(ID_BOTH, &CTestDoc::OnBoth)
+END_MESSAGE_MAP()
+
+class CTestView : public CView
+{
+    DECLARE_DYNCREATE(CTestView)
+public:
+    std::vector<std::pair<LPARAM, int>> hints;
+    int initial = 0;
+    void OnInitialUpdate() override { ++initial; }
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        auto* h = dynamic_cast<CHintObject*>(pHint);
+        hints.emplace_back(lHint, h ? h->value : -1);
+    }
+    void OnViewOnly() { g_log.push_back("view"); }
+    void OnBoth() { g_log.push_back("view-both"); }
+    void OnMark(UINT nID)
+    {
+        CString s;
+        s.Format("mark %u", nID - ID_MARK_FIRST);
+        g_log.push_back(s);
+    }
+    void OnUpdateLocked(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    void OnUpdateMark(CCmdUI* pCmdUI)
+    {
+        pCmdUI->SetCheck(pCmdUI->m_nID == ID_MARK_FIRST + 1);
+        if (pCmdUI->m_nID == ID_MARK_FIRST)
+            pCmdUI->SetText("First mark");
+    }
+    void OnLocked() { g_log.push_back("locked"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CView)
+BEGIN_MESSAGE_MAP(CTestView, CView)
+    ON_COMMAND(ID_VIEW_ONLY, &CTestView::OnViewOnly)
+    ON_COMMAND(ID_BOTH, &CTestView::OnBoth)
+    ON_COMMAND_RANGE(ID_MARK_FIRST, ID_MARK_LAST, &CTestView::OnMark)
+    ON_COMMAND(ID_LOCKED, &CTestView::OnLocked)
+    ON_UPDATE_COMMAND_UI(ID_LOCKED, &CTestView::OnUpdateLocked)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_MARK_FIRST, ID_MARK_LAST, &CTestView::OnUpdateMark)
+END_MESSAGE_MAP()
+
+class CTestFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CTestFrame)
+public:
+    void OnFrameOnly() { g_log.push_back("frame"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+    ON_COMMAND(ID_FRAME_ONLY, &CTestFrame::OnFrameOnly)
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp
+{
+public:
+    CTestApp() : CWinApp("Probe") {}
+    void OnAppOnly() { g_log.push_back("app"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_COMMAND(ID_APP_ONLY, &CTestApp::OnAppOnly)
+END_MESSAGE_MAP()
+
+struct AppFixture : ::testing::Test
+{
+    CScriptedUI ui;
+    CUIScope scope{&ui};
+    std::unique_ptr<CTestApp> app = std::make_unique<CTestApp>();
+    CSingleDocTemplate* tmpl = nullptr;
+    CTestDoc* doc = nullptr;
+    CFrameWnd* frame = nullptr;
+    CTestView* view = nullptr;
+
+    void SetUp() override
+    {
+        g_log.clear();
+        tmpl = new CSingleDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView));
+        app->AddDocTemplate(tmpl);
+        doc = dynamic_cast<CTestDoc*>(app->OpenDocumentFile(nullptr));
+        ASSERT_NE(doc, nullptr);
+        frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        view = dynamic_cast<CTestView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindow();
+        app.reset();
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+};
+
+}  // namespace
+
+TEST_F(AppFixture, CommandsRouteViewDocumentFrameApplication)
+{
+    EXPECT_EQ(view->GetDocument(), doc);
+    EXPECT_EQ(view->initial, 1);
+    EXPECT_EQ(doc->GetTitle(), CString("Untitled"));
+    EXPECT_EQ(frame->GetWidget()->windowTitle(), QString("Untitled - Probe"));
+
+    for (UINT id : {ID_VIEW_ONLY, ID_DOC_ONLY, ID_FRAME_ONLY, ID_APP_ONLY, ID_BOTH, ID_MARK_FIRST + 3, ID_NOBODY})
+        Command(id);
+    EXPECT_EQ(g_log, (std::vector<CString>{"view", "doc", "frame", "app", "view-both", "mark 3"}));
+}
+
+TEST_F(AppFixture, UpdateHandlersEnableCheckRenameAndDisableUnhandled)
+{
+    CMenu* menu = frame->AddMenu("&Test");
+    ASSERT_NE(menu, nullptr);
+    menu->AppendMenu(MF_STRING, ID_LOCKED, "Locked");
+    menu->AppendMenu(MF_STRING, ID_MARK_FIRST, "Mark 0");
+    menu->AppendMenu(MF_STRING, ID_MARK_FIRST + 1, "Mark 1");
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, ID_DOC_ONLY, "Doc");
+    menu->AppendMenu(MF_STRING, ID_NOBODY, "Nobody");
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(menu->FindAction(ID_LOCKED)->isEnabled());
+    EXPECT_EQ(menu->FindAction(ID_MARK_FIRST)->text(), QString("First mark"));
+    EXPECT_FALSE(menu->FindAction(ID_MARK_FIRST)->isChecked());
+    EXPECT_TRUE(menu->FindAction(ID_MARK_FIRST + 1)->isChecked());
+    EXPECT_TRUE(menu->FindAction(ID_DOC_ONLY)->isEnabled());
+    EXPECT_FALSE(menu->FindAction(ID_NOBODY)->isEnabled());
+
+    // Choosing a menu item sends its command through the frame.
+    menu->FindAction(ID_DOC_ONLY)->trigger();
+    EXPECT_EQ(g_log, (std::vector<CString>{"doc"}));
+}
+
+TEST_F(AppFixture, AcceleratorsRunEnabledCommandsOnly)
+{
+    const ACCEL table[] = {
+        {FVIRTKEY | FCONTROL, 'D', static_cast<WORD>(ID_DOC_ONLY)},
+        {FVIRTKEY, VK_F1 + 4, static_cast<WORD>(ID_LOCKED)},
+        {FVIRTKEY | FSHIFT, VK_DELETE, static_cast<WORD>(ID_MARK_FIRST + 2)},
+    };
+    frame->SetAccelerators(table, 3);
+    EXPECT_TRUE(frame->TranslateAccelerator('D', FVIRTKEY | FCONTROL));
+    EXPECT_FALSE(frame->TranslateAccelerator('D', FVIRTKEY));  // without Ctrl: no accelerator
+    EXPECT_FALSE(frame->TranslateAccelerator(VK_F1 + 4, FVIRTKEY));  // disabled by its handler
+    EXPECT_TRUE(frame->TranslateAccelerator(VK_DELETE, FVIRTKEY | FSHIFT));
+    EXPECT_EQ(g_log, (std::vector<CString>{"doc", "mark 2"}));
+}
+
+TEST_F(AppFixture, UpdateAllViewsSendsHintsToOtherViews)
+{
+    CHintObject hint;
+    hint.value = 17;
+    doc->UpdateAllViews(nullptr, 1003, &hint);
+    doc->UpdateAllViews(nullptr, 1006);
+    doc->UpdateAllViews(view, 1001);  // the sender is not told
+    EXPECT_EQ(view->hints, (std::vector<std::pair<LPARAM, int>>{{1003, 17}, {1006, -1}}));
+}
+
+TEST_F(AppFixture, ClosingTheModifiedDocumentAsksAndCancelKeepsTheFrame)
+{
+    doc->SetModifiedFlag();
+    ui.QueueAnswer(IDCANCEL);
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(ui.LastMessage(), CString("Save changes to Untitled?"));
+    EXPECT_EQ(app->m_pMainWnd, frame);
+    EXPECT_TRUE(frame->IsWindowVisible());
+
+    ui.QueueAnswer(IDNO);
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    // The frame, its view and the document are gone with the window.
+    POSITION pos = tmpl->GetFirstDocPosition();
+    EXPECT_EQ(pos, nullptr);
+}
