@@ -4,39 +4,50 @@
 
 using namespace tessview;
 
+namespace {
+
+void Invert(CDC* pDC, const CRect& r) { pDC->PatBlt(r.left, r.top, r.Width(), r.Height(), DSTINVERT); }
+
+}  // namespace
+
 BOOL CViewTableCore::IsRecordsetValid() const { return m_pSet != nullptr && m_pSet->IsOpen(); }
 
 BOOL CViewTableCore::IsRecordsetEmpty() const { return m_pSet->IsEOF() && m_pSet->IsBOF(); }
 
 CRect CViewTableCore::RowRect(int i) const {
-    const CRect client = GetClientRect();
+    const CRect client = HostClientRect();
     const int top = m_nHeaderHeight + 3 + i * m_nRowHeight;
     return CRect(client.left, top, client.right, top + m_nRowHeight);
 }
 
-void CViewTableCore::MarkRow(ITableDC* pDC, const CRect& rect) {
-    if (HasFocus()) {
-        pDC->InvertRect(rect);
+void CViewTableCore::MarkRow(CDC* pDC, const CRect& rect) {
+    if (HostHasFocus()) {
+        Invert(pDC, rect);
     } else {
-        pDC->DrawFocusRect(rect);
+        pDC->DrawFocusRect(&rect);
     }
 }
 
-void CViewTableCore::DrawHeader(ITableDC* pDC, int& y) {
+void CViewTableCore::DrawHeader(CDC* pDC, int& y) {
     if (!m_bShowHeader) {
         m_nHeaderHeight = 0;
         return;
     }
     m_nHeaderHeight = m_nRowHeight;
     y += m_nHeaderHeight;
-    const CRect client = GetClientRect();
-    pDC->FillSolidRect(CRect(client.left, client.top, client.right, y), RGB(192, 192, 192));
-    pDC->Line(client.left, y - 1, client.right, y - 1);
+    const CRect client = HostClientRect();
+    const CRect band(client.left, client.top, client.right, y);
+    pDC->FillSolidRect(&band, RGB(192, 192, 192));
+    pDC->MoveTo(client.left, y - 1);
+    pDC->LineTo(client.right, y - 1);
 }
 
-void CViewTableCore::OnDraw(ITableDC* pDC) {
-    const CRect client = GetClientRect();
-    if (m_bBorder) pDC->DrawSunkenEdge(client);
+void CViewTableCore::PaintTable(CDC* pDC) {
+    const CRect client = HostClientRect();
+    if (m_bBorder) pDC->Draw3dRect(&client, RGB(128, 128, 128), RGB(255, 255, 255));
+    pDC->SetBkColor(RGB(255, 255, 255));
+    pDC->SetTextColor(RGB(0, 0, 0));
+    if (m_font.IsCreated()) pDC->SelectObject(&m_font);
     if (!IsRecordsetValid()) {
         pDC->TextOut(3, 0, "Table is not open");
         return;
@@ -45,7 +56,9 @@ void CViewTableCore::OnDraw(ITableDC* pDC) {
         pDC->TextOut(3, 0, "Table is empty");
         return;
     }
-    m_nRowHeight = std::max(1, pDC->GetRowHeight());
+    TEXTMETRIC tm{};
+    pDC->GetTextMetrics(&tm);
+    m_nRowHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
     int y = 3;
     DrawHeader(pDC, y);
     m_nRowsPerPage = (client.bottom - m_nHeaderHeight - client.top) / m_nRowHeight;
@@ -91,8 +104,8 @@ void CViewTableCore::Top() {
     m_varTop = m_pSet->GetBookmark();
     m_nTopRow = 0;
     m_nSel = 0;
-    SetVScrollPos(1);
-    Invalidate(FALSE);
+    HostSetVScrollPos(1);
+    HostInvalidate(FALSE);
 }
 
 void CViewTableCore::Bottom() {
@@ -106,8 +119,8 @@ void CViewTableCore::Bottom() {
     }
     m_varTop = m_pSet->GetBookmark();
     m_nSel = m_nRowsPerPage;
-    SetVScrollPos(3);
-    Invalidate(FALSE);
+    HostSetVScrollPos(3);
+    HostInvalidate(FALSE);
 }
 
 void CViewTableCore::Scroll(int n) {
@@ -142,7 +155,7 @@ void CViewTableCore::Scroll(int n) {
             m_pSet->Move(n);
         }
     }
-    if (n != 0) SetVScrollPos(pos);
+    if (n != 0) HostSetVScrollPos(pos);
     m_varTop = m_pSet->GetBookmark();
 }
 
@@ -152,18 +165,18 @@ void CViewTableCore::MoveSelection(int n) {
     const CRect old = m_rectSel;
     const int height = old.Height() > 0 ? old.Height() : m_nRowHeight;
     m_nSel = sel;
-    const CRect client = GetClientRect();
+    const CRect client = HostClientRect();
     const int top = m_nHeaderHeight + 3 + m_nSel * height;
     m_rectSel = CRect(client.left, top, client.right, top + height);
-    if (ITableDC* pDC = GetWindowDC()) {
-        pDC->InvertRect(old);
-        pDC->InvertRect(m_rectSel);
-        ReleaseWindowDC(pDC);
+    if (CDC* pDC = HostGetDC()) {
+        Invert(pDC, old);
+        Invert(pDC, m_rectSel);
+        HostReleaseDC(pDC);
     } else {
-        InvalidateRect(old, FALSE);
-        InvalidateRect(m_rectSel, FALSE);
+        HostInvalidateRect(old, FALSE);
+        HostInvalidateRect(m_rectSel, FALSE);
     }
-    if (m_nSel > 0 && m_nSel < m_nRowsShown) SetVScrollPos(2);
+    if (m_nSel > 0 && m_nSel < m_nRowsShown) HostSetVScrollPos(2);
 }
 
 void CViewTableCore::LineDown() {
@@ -172,7 +185,7 @@ void CViewTableCore::LineDown() {
         MoveSelection(1);
     } else {
         Scroll(1);
-        Invalidate(FALSE);
+        HostInvalidate(FALSE);
     }
 }
 
@@ -182,20 +195,20 @@ void CViewTableCore::LineUp() {
         MoveSelection(-1);
     } else {
         Scroll(-1);
-        Invalidate(FALSE);
+        HostInvalidate(FALSE);
     }
 }
 
 void CViewTableCore::PageUp() {
     if (!CanNavigate()) return;
     Scroll(1 - m_nRowsPerPage);
-    Invalidate(FALSE);
+    HostInvalidate(FALSE);
 }
 
 void CViewTableCore::PageDown() {
     if (!CanNavigate()) return;
     Scroll(m_nRowsPerPage - 1);
-    Invalidate(FALSE);
+    HostInvalidate(FALSE);
 }
 
 int CViewTableCore::ConfirmDeleteDlg() { return AfxMessageBox("Delete the selected entry\nAre you Sure?", MB_YESNO); }
@@ -228,18 +241,18 @@ void CViewTableCore::Delete(int confirm) {
             // Nothing more to move to (the last row went); the repaint shows what is left.
         }
     }
-    Invalidate(TRUE);
+    HostInvalidate(TRUE);
 }
 
 void CViewTableCore::Guarded(void (CViewTableCore::*fn)()) {
     try {
         (this->*fn)();
     } catch (const CDaoException&) {
-        Invalidate(TRUE);
+        HostInvalidate(TRUE);
     }
 }
 
-BOOL CViewTableCore::OnKeyDown(UINT nChar, BOOL bCtrl, BOOL bShift) {
+BOOL CViewTableCore::HandleKeyDown(UINT nChar, BOOL bCtrl, BOOL bShift) {
     try {
         switch (nChar) {
             case kVkSpace:
@@ -271,13 +284,13 @@ BOOL CViewTableCore::OnKeyDown(UINT nChar, BOOL bCtrl, BOOL bShift) {
             default: return FALSE;
         }
     } catch (const CDaoException&) {
-        Invalidate(TRUE);
+        HostInvalidate(TRUE);
         return TRUE;
     }
 }
 
-BOOL CViewTableCore::OnButtonDown(BOOL bLeft, CPoint point) {
-    SetFocus();
+BOOL CViewTableCore::HandleButtonDown(BOOL bLeft, CPoint point) {
+    HostSetFocus();
     if (m_rectSel.Height() == 0) return TRUE;
     if (point.y - 2 < m_nHeaderHeight) {
         if (bLeft) OnHeaderLButtonDown(point.x);
@@ -291,11 +304,11 @@ BOOL CViewTableCore::OnButtonDown(BOOL bLeft, CPoint point) {
     return TRUE;
 }
 
-void CViewTableCore::OnLButtonDblClk(CPoint point) {
+void CViewTableCore::HandleDblClk(CPoint point) {
     if (CanNavigate() && point.y - 2 >= m_nHeaderHeight) Edit();
 }
 
-void CViewTableCore::OnVScroll(UINT nSBCode, UINT nPos) {
+void CViewTableCore::HandleVScroll(UINT nSBCode, UINT nPos) {
     switch (nSBCode) {
         case kSbLineUp: Guarded(&CViewTableCore::LineUp); break;
         case kSbLineDown: Guarded(&CViewTableCore::LineDown); break;
@@ -311,9 +324,9 @@ void CViewTableCore::OnVScroll(UINT nSBCode, UINT nPos) {
     }
 }
 
-void CViewTableCore::OnHScroll(UINT nSBCode, UINT nPos) {
-    const int limit = GetHScrollLimit();
-    int pos = GetHScrollPos();
+void CViewTableCore::HandleHScroll(UINT nSBCode, UINT nPos) {
+    const int limit = HostHScrollLimit();
+    int pos = HostHScrollPos();
     switch (nSBCode) {
         case kSbLineUp:
         case kSbPageUp: pos = std::max(1, pos - 1); break;
@@ -325,13 +338,13 @@ void CViewTableCore::OnHScroll(UINT nSBCode, UINT nPos) {
         case kSbBottom: pos = limit; break;
         default: break;
     }
-    SetHScrollPos(pos);
-    Invalidate(TRUE);
+    HostSetHScrollPos(pos);
+    HostInvalidate(TRUE);
 }
 
-BOOL CViewTableCore::OnMouseWheel(short zDelta) {
+BOOL CViewTableCore::HandleMouseWheel(short zDelta) {
     m_nWheelDelta += zDelta;
-    int lines = GetWheelScrollLines();
+    int lines = HostWheelScrollLines();
     if (lines < 0) lines = 3;
     try {
         while (m_nWheelDelta >= 120) {
@@ -344,6 +357,6 @@ BOOL CViewTableCore::OnMouseWheel(short zDelta) {
         }
     } catch (const CDaoException&) {
     }
-    Invalidate(FALSE);
+    HostInvalidate(FALSE);
     return TRUE;
 }

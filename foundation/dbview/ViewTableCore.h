@@ -1,24 +1,11 @@
 #pragma once
 // Paging, selection and navigation of a grid that shows a recordset one page at a time. The
-// window that hosts it supplies the client area, focus, scroll bars and drawing surface by
-// overriding the host operations; derived views paint rows and handle Edit and Add.
+// window that hosts it supplies the client area, focus, scroll bars and a device context for
+// direct painting through the Host operations; derived views paint rows and handle Edit and Add.
 #include "afx.h"
 #include "afx/geometry.h"
 #include "afxdao.h"
-
-// The drawing calls the grid makes; implemented over the window's device context.
-class ITableDC {
-public:
-    virtual ~ITableDC() = default;
-    // Height plus external leading of the selected font.
-    virtual int GetRowHeight() = 0;
-    virtual void TextOut(int x, int y, const CString& text) = 0;
-    virtual void FillSolidRect(const CRect& rect, COLORREF color) = 0;
-    virtual void InvertRect(const CRect& rect) = 0;
-    virtual void DrawFocusRect(const CRect& rect) = 0;
-    virtual void DrawSunkenEdge(const CRect& rect) = 0;
-    virtual void Line(int x1, int y1, int x2, int y2) = 0;
-};
+#include "ui/dc.h"
 
 namespace tessview {
 // Virtual-key and scroll codes of the handlers.
@@ -38,7 +25,7 @@ public:
     virtual ~CViewTableCore() = default;
 
     // Operations a derived view overrides.
-    virtual void DisplayRecord(ITableDC* /*pDC*/, int /*y*/) {}
+    virtual void DisplayRecord(CDC* /*pDC*/, int /*y*/) {}
     virtual void LineDown();
     virtual void LineUp();
     virtual void Delete(int confirm);
@@ -47,7 +34,7 @@ public:
     virtual void PageDown();
     virtual void Edit() {}
     virtual void Add() {}
-    virtual void DrawHeader(ITableDC* pDC, int& y);
+    virtual void DrawHeader(CDC* pDC, int& y);
     virtual void OnHeaderLButtonDown(int /*x*/) {}
     virtual void PreMouseSelection() {}
     virtual void PostMouseSelection() {}
@@ -62,16 +49,16 @@ public:
     void MoveSelection(int n);
 
     // Handlers the window forwards.
-    void OnDraw(ITableDC* pDC);
-    BOOL OnKeyDown(UINT nChar, BOOL bCtrl, BOOL bShift);  // TRUE when handled
-    BOOL OnButtonDown(BOOL bLeft, CPoint point);          // both buttons count as handled
-    void OnLButtonDblClk(CPoint point);
-    void OnVScroll(UINT nSBCode, UINT nPos);
-    void OnHScroll(UINT nSBCode, UINT nPos);
-    BOOL OnMouseWheel(short zDelta);
-    void OnSetFocus() { Invalidate(TRUE); }
-    void OnKillFocus() { InvalidateRect(m_rectSel, TRUE); }
-    void OnInitialUpdate() { ShowVScrollBar(1, 3); }
+    void PaintTable(CDC* pDC);
+    BOOL HandleKeyDown(UINT nChar, BOOL bCtrl, BOOL bShift);  // TRUE when handled
+    BOOL HandleButtonDown(BOOL bLeft, CPoint point);          // both buttons count as handled
+    void HandleDblClk(CPoint point);
+    void HandleVScroll(UINT nSBCode, UINT nPos);
+    void HandleHScroll(UINT nSBCode, UINT nPos);
+    BOOL HandleMouseWheel(short zDelta);
+    void FocusGained() { HostInvalidate(TRUE); }
+    void FocusLost() { HostInvalidateRect(m_rectSel, TRUE); }
+    void InitialUpdateTable() { HostShowVScrollBar(1, 3); }
 
     // The row rectangle of page row i.
     CRect RowRect(int i) const;
@@ -85,6 +72,7 @@ public:
     int m_nSel = 0;
     int m_nRowsPerPage = 0;
     int m_nRowsShown = 0;
+    CFont m_font;  // selected for painting when it holds a font
     COleVariant m_varTop;
     int m_nTopRow = 0;
     BOOL m_bBorder = TRUE;
@@ -94,24 +82,24 @@ public:
 
 protected:
     // Host operations: the window that shows the grid.
-    virtual CRect GetClientRect() const { return CRect(0, 0, 0, 0); }
-    virtual BOOL HasFocus() const { return FALSE; }
-    virtual void SetFocus() {}
-    virtual void Invalidate(BOOL /*bErase*/) {}
-    virtual void InvalidateRect(const CRect& /*rect*/, BOOL /*bErase*/) {}
-    virtual void SetVScrollPos(int /*pos*/) {}
-    virtual void ShowVScrollBar(int /*min*/, int /*max*/) {}
-    virtual int GetHScrollPos() const { return 1; }
-    virtual int GetHScrollLimit() const { return 1; }
-    virtual void SetHScrollPos(int /*pos*/) {}
+    virtual CRect HostClientRect() const { return CRect(0, 0, 0, 0); }
+    virtual BOOL HostHasFocus() const { return FALSE; }
+    virtual void HostSetFocus() {}
+    virtual void HostInvalidate(BOOL /*bErase*/) {}
+    virtual void HostInvalidateRect(const CRect& /*rect*/, BOOL /*bErase*/) {}
+    virtual void HostSetVScrollPos(int /*pos*/) {}
+    virtual void HostShowVScrollBar(int /*min*/, int /*max*/) {}
+    virtual int HostHScrollPos() const { return 1; }
+    virtual int HostHScrollLimit() const { return 1; }
+    virtual void HostSetHScrollPos(int /*pos*/) {}
     // Lines a wheel notch scrolls; negative when the setting cannot be read.
-    virtual int GetWheelScrollLines() const { return 3; }
-    // A drawing surface on the window for direct painting, or null.
-    virtual ITableDC* GetWindowDC() { return nullptr; }
-    virtual void ReleaseWindowDC(ITableDC* /*pDC*/) {}
+    virtual int HostWheelScrollLines() const { return 3; }
+    // A device context on the window, prepared for painting, for direct drawing; or null.
+    virtual CDC* HostGetDC() { return nullptr; }
+    virtual void HostReleaseDC(CDC* /*pDC*/) {}
 
 private:
     BOOL CanNavigate() const { return IsRecordsetValid() && !IsRecordsetEmpty(); }
-    void MarkRow(ITableDC* pDC, const CRect& rect);
+    void MarkRow(CDC* pDC, const CRect& rect);
     void Guarded(void (CViewTableCore::*fn)());
 };

@@ -1,38 +1,24 @@
 #include "dbview_fixture.h"
 #include "dbview/ViewTableCore.h"
 
+#include <cstdarg>
 #include <vector>
 
 namespace {
 
-// Records every drawing call; rows are 16 units high.
-class CRecordingTableDC : public ITableDC {
-public:
-    int GetRowHeight() override { return 16; }
-    void TextOut(int x, int y, const CString& text) override { Log("text %d %d %s", x, y, text.GetString()); }
-    void FillSolidRect(const CRect& r, COLORREF c) override {
-        Log("fill %d %d %d %d %06X", r.left, r.top, r.right, r.bottom, static_cast<unsigned>(c));
-    }
-    void InvertRect(const CRect& r) override { Log("invert %d %d", r.top, r.bottom); }
-    void DrawFocusRect(const CRect& r) override { Log("focus %d %d", r.top, r.bottom); }
-    void DrawSunkenEdge(const CRect&) override { Log("edge"); }
-    void Line(int x1, int y1, int x2, int y2) override { Log("line %d %d %d %d", x1, y1, x2, y2); }
-    std::vector<CString> calls;
+// Height of a row with the recording context's default font.
+int RowHeight() {
+    CRecordingDC dc;
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    return tm.tmHeight + tm.tmExternalLeading;
+}
 
-private:
-    void Log(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        va_list ap;
-        va_start(ap, fmt);
-        CString s;
-        s.FormatV(fmt, ap);
-        va_end(ap);
-        calls.push_back(s);
-    }
-};
+const int R = RowHeight();
 
 class CTestTable : public CViewTableCore {
 public:
-    void DisplayRecord(ITableDC* pDC, int y) override {
+    void DisplayRecord(CDC* pDC, int y) override {
         pDC->TextOut(3, y, static_cast<CRowsRecordset*>(m_pSet)->Steno());
     }
     void Edit() override { ++edits; }
@@ -41,37 +27,46 @@ public:
 
     // Paints and returns the texts of the rows painted and the marked row's rectangle.
     std::vector<CString> Paint() {
-        dc.calls.clear();
-        OnDraw(&dc);
+        dc.Clear();
+        PaintTable(&dc);
         std::vector<CString> rows;
-        for (const auto& c : dc.calls)
-            if (c.Left(5) == "text ") {
-                const int a = c.Find(' ', 5);
-                rows.push_back(c.Mid(c.Find(' ', a + 1) + 1));
-            }
+        for (const auto& op : dc.m_ops)
+            if (op.kind == CDrawOp::Text) rows.push_back(op.text);
         return rows;
     }
+    // "invert top bottom" or "focus top bottom" of the marked row.
     CString Marked() const {
-        for (const auto& c : dc.calls)
-            if (c.Left(7) == "invert " || c.Left(6) == "focus ") return c;
-        return "";
+        CString s;
+        for (const auto& op : dc.m_ops) {
+            const CRect& r = op.logical;
+            if (op.kind == CDrawOp::Frame) s.Format("focus %d %d", r.top, r.bottom);
+            if (op.kind == CDrawOp::Fill && r.left == 0 && r.right == 200 && r.top >= 3 && r.Height() > 1)
+                s.Format("invert %d %d", r.top, r.bottom);
+        }
+        return s;
+    }
+    const CDrawOp* FindOp(CDrawOp::Kind kind, int top) const {
+        for (const auto& op : dc.m_ops)
+            if (op.kind == kind && op.logical.top == top && (kind != CDrawOp::Fill || (op.logical.Height() > 1 && op.logical.Width() > 1)))
+                return &op;
+        return nullptr;
     }
 
-    CRect client{0, 0, 200, 83};  // five rows of 16
+    CRect client{0, 0, 200, 5 * R + 3};  // five rows
     bool focus = true;
     int vpos = 0;
     int erases = 0;
     int edits = 0;
     int adds = 0;
     std::vector<int> headerClicks;
-    CRecordingTableDC dc;
+    CRecordingDC dc;
 
 protected:
-    CRect GetClientRect() const override { return client; }
-    BOOL HasFocus() const override { return focus; }
-    void Invalidate(BOOL bErase) override { erases += bErase ? 1 : 0; }
-    void SetVScrollPos(int pos) override { vpos = pos; }
-    ITableDC* GetWindowDC() override { return &dc; }
+    CRect HostClientRect() const override { return client; }
+    BOOL HostHasFocus() const override { return focus; }
+    void HostInvalidate(BOOL bErase) override { erases += bErase ? 1 : 0; }
+    void HostSetVScrollPos(int pos) override { vpos = pos; }
+    CDC* HostGetDC() override { return &dc; }
 };
 
 class DbViewTable : public ::testing::Test {
@@ -115,10 +110,13 @@ TEST_F(DbViewTable, PagesScrollsAndSelects) {
     Open(12);
     EXPECT_EQ(view.Paint(), Rows(0, 4));
     EXPECT_EQ(view.m_nRowsPerPage, 5);
-    EXPECT_EQ(view.Marked(), "invert 3 19");
+    CString want;
+    want.Format("invert 3 %d", 3 + R);
+    EXPECT_EQ(view.Marked(), want);
     view.focus = false;
     view.Paint();
-    EXPECT_EQ(view.Marked(), "focus 3 19");
+    want.Format("focus 3 %d", 3 + R);
+    EXPECT_EQ(view.Marked(), want);
     view.focus = true;
     EXPECT_EQ(Steno(), "R05");  // the recordset is left on the row after the page
 
@@ -162,7 +160,9 @@ TEST_F(DbViewTable, ShortTableAndHeader) {
     view.m_nSel = 4;
     EXPECT_EQ(view.Paint(), Rows(0, 2));
     EXPECT_EQ(view.m_nSel, 2);  // moved up to the last row
-    EXPECT_EQ(view.Marked(), "invert 35 51");
+    CString want;
+    want.Format("invert %d %d", 3 + 2 * R, 3 + 3 * R);
+    EXPECT_EQ(view.Marked(), want);
     EXPECT_EQ(Steno(), "R02");  // the recordset ends on the last row
     view.Bottom();
     EXPECT_EQ(view.Paint(), Rows(0, 2));
@@ -171,11 +171,14 @@ TEST_F(DbViewTable, ShortTableAndHeader) {
 
     view.m_bShowHeader = TRUE;
     view.Paint();
-    EXPECT_EQ(view.m_nHeaderHeight, 16);
+    EXPECT_EQ(view.m_nHeaderHeight, R);
     EXPECT_EQ(view.m_nRowsPerPage, 4);
-    EXPECT_EQ(view.dc.calls[1], "fill 0 0 200 19 C0C0C0");
-    EXPECT_EQ(view.dc.calls[2], "line 0 18 200 18");
-    EXPECT_EQ(view.RowRect(0).top, 19);
+    const CDrawOp* band = view.FindOp(CDrawOp::Fill, 0);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->logical.right, 200);
+    EXPECT_EQ(band->logical.bottom, 3 + R);
+    EXPECT_NE(view.FindOp(CDrawOp::Line, 2 + R), nullptr);
+    EXPECT_EQ(view.RowRect(0).top, 3 + R);
 }
 
 TEST_F(DbViewTable, KeysAndTheDeletePrompt) {
@@ -187,35 +190,35 @@ TEST_F(DbViewTable, KeysAndTheDeletePrompt) {
         UINT ch;
         BOOL ctrl, shift;
     };
-    for (Key k : {Key{tessview::kVkSpace, 0, 0}, Key{'E', 0, 0}}) EXPECT_TRUE(view.OnKeyDown(k.ch, k.ctrl, k.shift));
+    for (Key k : {Key{tessview::kVkSpace, 0, 0}, Key{'E', 0, 0}}) EXPECT_TRUE(view.HandleKeyDown(k.ch, k.ctrl, k.shift));
     EXPECT_EQ(view.edits, 2);
-    EXPECT_TRUE(view.OnKeyDown(tessview::kVkInsert, 0, 0));
-    EXPECT_TRUE(view.OnKeyDown('A', 0, 0));
+    EXPECT_TRUE(view.HandleKeyDown(tessview::kVkInsert, 0, 0));
+    EXPECT_TRUE(view.HandleKeyDown('A', 0, 0));
     EXPECT_EQ(view.adds, 2);
-    EXPECT_FALSE(view.OnKeyDown('Q', 0, 0));
-    EXPECT_TRUE(view.OnKeyDown('M', 0, 0));
+    EXPECT_FALSE(view.HandleKeyDown('Q', 0, 0));
+    EXPECT_TRUE(view.HandleKeyDown('M', 0, 0));
     EXPECT_EQ(view.m_nSel, 1);
-    EXPECT_TRUE(view.OnKeyDown('I', 0, 0));
+    EXPECT_TRUE(view.HandleKeyDown('I', 0, 0));
     EXPECT_EQ(view.m_nSel, 0);
-    EXPECT_TRUE(view.OnKeyDown('M', 0, TRUE));  // page down
+    EXPECT_TRUE(view.HandleKeyDown('M', 0, TRUE));  // page down
     EXPECT_EQ(view.Paint(), Rows(3, 7));
-    EXPECT_TRUE(view.OnKeyDown(tessview::kVkHome, 0, 0));
+    EXPECT_TRUE(view.HandleKeyDown(tessview::kVkHome, 0, 0));
     view.Paint();
 
     // Delete asks; No keeps the row.
     ui.QueueAnswer(IDNO);
-    EXPECT_TRUE(view.OnKeyDown(tessview::kVkDelete, 0, 0));
+    EXPECT_TRUE(view.HandleKeyDown(tessview::kVkDelete, 0, 0));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, "Delete the selected entry\nAre you Sure?");
     EXPECT_EQ(ui.Messages()[0].type & 0xF, MB_YESNO);
     EXPECT_EQ(rs.GetRecordCount(), 8);
     // Yes deletes; the selected top row's successor becomes the top row.
     ui.QueueAnswer(IDYES);
-    view.OnKeyDown('D', 0, 0);
+    view.HandleKeyDown('D', 0, 0);
     EXPECT_EQ(view.Paint(), Rows(1, 5));
     // Ctrl+Delete deletes without asking.
     view.LineDown();
-    view.OnKeyDown(tessview::kVkDelete, TRUE, 0);
+    view.HandleKeyDown(tessview::kVkDelete, TRUE, 0);
     EXPECT_EQ(ui.Messages().size(), 2u);
     EXPECT_EQ(view.Paint(), (std::vector<CString>{"R01", "R03", "R04", "R05", "R06"}));
     EXPECT_GT(view.erases, 0);
@@ -246,36 +249,36 @@ TEST_F(DbViewTable, MouseWheelAndScrollBar) {
     // A right click in the header band does nothing; a left click there goes to the header.
     view.m_bShowHeader = TRUE;
     view.Paint();
-    EXPECT_TRUE(view.OnButtonDown(FALSE, CPoint(40, 5)));
+    EXPECT_TRUE(view.HandleButtonDown(FALSE, CPoint(40, 5)));
     EXPECT_TRUE(view.headerClicks.empty());
-    EXPECT_TRUE(view.OnButtonDown(TRUE, CPoint(40, 5)));
+    EXPECT_TRUE(view.HandleButtonDown(TRUE, CPoint(40, 5)));
     EXPECT_EQ(view.headerClicks, std::vector<int>{40});
-    view.OnLButtonDblClk(CPoint(40, 5));
+    view.HandleDblClk(CPoint(40, 5));
     EXPECT_EQ(view.edits, 0);
     // A click on the third row selects it; a double click there edits.
-    EXPECT_TRUE(view.OnButtonDown(TRUE, CPoint(40, 2 + 16 + 2 * 16 + 5)));
+    EXPECT_TRUE(view.HandleButtonDown(TRUE, CPoint(40, 2 + R + 2 * R + 1)));
     EXPECT_EQ(view.m_nSel, 2);
-    view.OnLButtonDblClk(CPoint(40, 60));
+    view.HandleDblClk(CPoint(40, 2 + R + 2 * R + 1));
     EXPECT_EQ(view.edits, 1);
 
     // Two half notches make one notch of three rows down.
-    view.OnMouseWheel(-60);
+    view.HandleMouseWheel(-60);
     EXPECT_EQ(view.m_nTopRow, 0);
-    view.OnMouseWheel(-60);
+    view.HandleMouseWheel(-60);
     EXPECT_EQ(view.m_nTopRow, 3);
     EXPECT_EQ(view.m_nWheelDelta, 0);
     view.Paint();
-    view.OnMouseWheel(250);  // two notches up, 10 left over
+    view.HandleMouseWheel(250);  // two notches up, 10 left over
     EXPECT_EQ(view.m_nTopRow, 0);
     EXPECT_EQ(view.m_nWheelDelta, 10);
 
-    view.OnVScroll(tessview::kSbThumbPosition, 3);
+    view.HandleVScroll(tessview::kSbThumbPosition, 3);
     EXPECT_EQ(view.vpos, 3);
     EXPECT_EQ(view.Paint(), Rows(16, 19));
-    view.OnVScroll(tessview::kSbThumbPosition, 2);
+    view.HandleVScroll(tessview::kSbThumbPosition, 2);
     EXPECT_EQ(view.vpos, 3);
-    view.OnVScroll(tessview::kSbTop, 0);
+    view.HandleVScroll(tessview::kSbTop, 0);
     EXPECT_EQ(view.Paint(), Rows(0, 3));
-    view.OnVScroll(tessview::kSbLineDown, 0);
+    view.HandleVScroll(tessview::kSbLineDown, 0);
     EXPECT_EQ(view.m_nSel, 1);
 }
