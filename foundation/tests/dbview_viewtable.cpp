@@ -1,4 +1,5 @@
 #include "dbview_fixture.h"
+#include "dbview/ViewTable.h"
 #include "dbview/ViewTableCore.h"
 
 #include <cstdarg>
@@ -281,4 +282,24 @@ TEST_F(DbViewTable, MouseWheelAndScrollBar) {
     EXPECT_EQ(view.Paint(), Rows(0, 3));
     view.HandleVScroll(tessview::kSbLineDown, 0);
     EXPECT_EQ(view.m_nSel, 1);
+}
+
+TEST(DbViewTableView, ViewPaintsThroughTheGrid) {
+    const std::string dir = tesstest::NewDir("viewtable-view");
+    CDaoDatabase db;
+    MakeRows(db, dir + "/d.dct", 0);
+    CRowsRecordset rs(&db);
+    CViewTable view;
+    CRecordingDC dc;
+    view.OnDraw(&dc);
+    ASSERT_EQ(dc.TextOps().size(), 1u);
+    EXPECT_EQ(dc.TextOps()[0].text, "Table is not open");
+    rs.OpenRows();
+    view.m_pSet = &rs;
+    dc.Clear();
+    view.OnDraw(&dc);
+    ASSERT_EQ(dc.TextOps().size(), 1u);
+    EXPECT_EQ(dc.TextOps()[0].text, "Table is empty");
+    view.OnKeyDown(tessview::kVkDown, 1, 0);  // nothing to move on an empty table
+    EXPECT_EQ(view.m_nSel, 0);
 }
