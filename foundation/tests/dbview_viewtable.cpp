@@ -303,3 +303,40 @@ TEST(DbViewTableView, ViewPaintsThroughTheGrid) {
     view.OnKeyDown(tessview::kVkDown, 1, 0);  // nothing to move on an empty table
     EXPECT_EQ(view.m_nSel, 0);
 }
+
+class CStenoViewTable : public CViewTable {
+public:
+    void DisplayRecord(CDC* pDC, int y) override { pDC->TextOut(3, y, static_cast<CRowsRecordset*>(m_pSet)->Steno()); }
+};
+
+TEST(DbViewTableView, WindowMessagesReachTheGrid) {
+    const std::string dir = tesstest::NewDir("viewtable-window");
+    CDaoDatabase db;
+    MakeRows(db, dir + "/d.dct", 12);
+    CRowsRecordset rs(&db);
+    rs.OpenRows();
+    auto* view = new CStenoViewTable;  // a view deletes itself when its window goes
+    ASSERT_TRUE(view->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 200, 5 * R + 3), nullptr, 1));
+    CRect client;
+    view->GetClientRect(&client);
+    ASSERT_EQ(client.Height(), 5 * R + 3) << client.Width();
+    view->m_pSet = &rs;
+    view->OnInitialUpdate();
+    view->Top();
+    CRecordingDC dc;
+    view->OnDraw(&dc);
+    ASSERT_EQ(dc.TextOps().size(), 5u);
+    EXPECT_EQ(view->m_nRowsPerPage, 5);
+    view->SendMessage(WM_KEYDOWN, tessview::kVkDown, 0);
+    EXPECT_EQ(view->m_nSel, 1);
+    view->SendMessage(WM_KEYDOWN, tessview::kVkNext, 0);
+    dc.Clear();
+    view->OnDraw(&dc);
+    EXPECT_EQ(dc.TextOps()[0].text, "R04");
+    EXPECT_EQ(view->GetVScrollBoxPos(), 2);
+    view->SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(10, 2 + 3 * R + 1));
+    EXPECT_EQ(view->m_nSel, 3);
+    view->SendMessage(WM_KEYDOWN, tessview::kVkEnd, 0);
+    EXPECT_EQ(view->GetVScrollBoxPos(), 3);
+    view->DestroyWindow();
+}
