@@ -655,8 +655,9 @@ void CDaoTableDef::Close() {
 
 namespace {
 
-const TableDef& Def(const CDaoTableDef* self, const CDaoDatabase* db, const CString& name, const void* pending) {
-    if (pending) return static_cast<const TableDef&>(*static_cast<const TableDef*>(pending));
+// The definition being built, or the open table's.
+const TableDef& Def(const CDaoTableDef* self, const CDaoDatabase* db, const CString& name, const TableDef* pending) {
+    if (pending) return *pending;
     Connection* c = Need(db);
     TableDef* t = c->FindTable(name);
     if (!t || !self->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
