@@ -257,6 +257,31 @@ int main(int argc, char** argv) {
 
     for (auto* st : {eq, ge, byId, page, en}) sqlite3_finalize(st);
     sqlite3_close(raw);
+
+    // Single edits outside a transaction: each one is a synchronous commit.
+    rs.SetCurrentIndex("StenoIndex");
+    rs.MoveFirst();
+    const int edits = 100;
+    t0 = Clock::now();
+    for (int i = 0; i < edits; ++i) {
+        rs.Edit();
+        rs.SetFieldValue(3, COleVariant(static_cast<long>(i)));
+        rs.Update();
+        rs.MoveNext();
+    }
+    layer = Seconds(t0) / edits * 1e3;
+    sqlite3_open(rawPath.c_str(), &raw);
+    sqlite3_stmt* upd = Prep(raw, "UPDATE d SET TranCount = ? WHERE rowid = ?");
+    t0 = Clock::now();
+    for (int i = 0; i < edits; ++i) {
+        sqlite3_bind_int(upd, 1, i);
+        sqlite3_bind_int(upd, 2, i + 1);
+        sqlite3_step(upd);
+        sqlite3_reset(upd);
+    }
+    sqlite3_finalize(upd);
+    sqlite3_close(raw);
+    figures.push_back({"edit outside a transaction (per edit)", layer, Seconds(t0) / edits * 1e3, "ms"});
     std::printf("rows %d (added %d), walked %ld, checksum %ld\n", rows, added, walked, sink);
     for (const auto& f : figures) Report(f);
     rs.Close();

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace tessdao {
 
@@ -36,7 +37,9 @@ void Connection::Exec(const char* sql) {
 }
 
 void Connection::ShareGeneration() {
+    static std::mutex lock;
     static std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> counters;
+    std::lock_guard<std::mutex> guard(lock);
     char buf[PATH_MAX];
     const std::string key = realpath(path, buf) ? buf : path.GetString();
     auto& slot = counters[key];

@@ -38,8 +38,10 @@ void Cursor::SetIndex(int index) {
     currentIndex = index;
     order.clear();
     ignoreNullsSql.clear();
+    uniqueOrder = false;
     if (index >= 0) {
         const IndexDef& ix = table.indexes[static_cast<std::size_t>(index)];
+        uniqueOrder = ix.Has(kIdxUnique);
         for (const auto& f : ix.fields) order.push_back({f.col, f.desc});
         if (ix.Has(kIdxIgnoreNulls)) {
             // Rows whose key is all Null are not in such an index.
@@ -54,6 +56,7 @@ void Cursor::SetIndex(int index) {
 
 void Cursor::SetSort(const CDaoSort& sort) {
     order.clear();
+    uniqueOrder = false;
     for (const auto& k : sort.GetKeys()) {
         const int i = table.FindField(k.field);
         if (i < 0) AfxThrowDaoError(DAOERR_UNKNOWN_FIELD_IN_EXPRESSION, k.field);
@@ -128,7 +131,10 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
         return out;
     }
     const int j = static_cast<int>(anchor->size());
-    const int levels = j + (hasRowid ? 1 : 0);
+    // In a unique order no other row shares a whole key without Nulls: no rowid level.
+    bool shared = !uniqueOrder || j < static_cast<int>(order.size());
+    for (const auto& v : *anchor) shared = shared || v.IsNull();
+    const int levels = j + (hasRowid && shared ? 1 : 0);
     for (int lev = levels - 1; lev >= 0 && static_cast<int>(out.size()) < limit; --lev) {
         const bool last = lev == levels - 1;
         const bool incl = last && inclusive;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 using namespace tessdao;
@@ -54,6 +55,28 @@ std::function<void(const CString&)>& CompactHook() {
 std::vector<std::string>& OpenFiles() {
     static std::vector<std::string> files;
     return files;
+}
+
+std::mutex& OpenFilesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool IsOpenHere(const std::string& canon) {
+    std::lock_guard<std::mutex> guard(OpenFilesLock());
+    return std::find(OpenFiles().begin(), OpenFiles().end(), canon) != OpenFiles().end();
+}
+
+void NoteOpen(const std::string& canon) {
+    std::lock_guard<std::mutex> guard(OpenFilesLock());
+    OpenFiles().push_back(canon);
+}
+
+void NoteClosed(const std::string& canon) {
+    std::lock_guard<std::mutex> guard(OpenFilesLock());
+    auto& files = OpenFiles();
+    auto it = std::find(files.begin(), files.end(), canon);
+    if (it != files.end()) files.erase(it);
 }
 
 std::string CanonicalPath(const CString& path) {
@@ -181,8 +204,7 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
     const std::string dstCanon = CanonicalPath(dst);
     const bool inPlace = srcCanon == dstCanon;
     if (!inPlace && FileExists(dst)) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, dst);
-    if (inPlace && std::find(OpenFiles().begin(), OpenFiles().end(), srcCanon) != OpenFiles().end())
-        AfxThrowDaoError(DAOERR_FILE_IN_USE, src);
+    if (inPlace && IsOpenHere(srcCanon)) AfxThrowDaoError(DAOERR_FILE_IN_USE, src);
 
     CString connect;
     if (lpszPassword && *lpszPassword) connect = CString(";PWD=") + lpszPassword;
@@ -324,7 +346,7 @@ void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int /*dwOptions*
     m_pConn = std::move(conn);
     m_strName = lpszName;
     m_strConnect = ConnectWithoutPassword(lpszLocale);
-    OpenFiles().push_back(CanonicalPath(path));
+    NoteOpen(CanonicalPath(path));
     if (m_pWorkspace) m_pWorkspace->Attach(this);
 }
 
@@ -380,16 +402,14 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
     m_pConn = std::move(conn);
     m_strName = lpszName;
     m_strConnect = ConnectWithoutPassword(lpszConnect);
-    OpenFiles().push_back(CanonicalPath(path));
+    NoteOpen(CanonicalPath(path));
     if (m_pWorkspace) m_pWorkspace->Attach(this);
 }
 
 void CDaoDatabase::Close() {
     if (!m_pConn) return;
     if (m_pWorkspace) m_pWorkspace->Detach(this);
-    auto& files = OpenFiles();
-    auto it = std::find(files.begin(), files.end(), CanonicalPath(m_pConn->path));
-    if (it != files.end()) files.erase(it);
+    NoteClosed(CanonicalPath(m_pConn->path));
     m_pConn.reset();
     m_strName.Empty();
     m_strConnect.Empty();
@@ -635,8 +655,9 @@ void CDaoTableDef::Close() {
 
 namespace {
 
-const TableDef& Def(const CDaoTableDef* self, const CDaoDatabase* db, const CString& name, const void* pending) {
-    if (pending) return static_cast<const TableDef&>(*static_cast<const TableDef*>(pending));
+// The definition being built, or the open table's.
+const TableDef& Def(const CDaoTableDef* self, const CDaoDatabase* db, const CString& name, const TableDef* pending) {
+    if (pending) return *pending;
     Connection* c = Need(db);
     TableDef* t = c->FindTable(name);
     if (!t || !self->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);

@@ -1,5 +1,8 @@
 #include "internal.h"
 
+#include <cctype>
+#include <string>
+
 using namespace tessdao;
 
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
@@ -12,6 +15,32 @@ void CDaoRecordset::CheckOpen() const {
     if (!m_pCursor || !m_pDatabase || !m_pDatabase->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
 }
 
+namespace {
+
+// The table a recordset source names: a table name, or the plain query "SELECT * FROM name"
+// (the name bare, in brackets or in double quotes). Anything else is not taken.
+CString SourceTable(const char* source) {
+    std::string s = source ? source : "";
+    auto trim = [](std::string& t) {
+        while (!t.empty() && (t.back() == ' ' || t.back() == ';')) t.pop_back();
+        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    };
+    trim(s);
+    std::string head = s.substr(0, 14);
+    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (head != "SELECT * FROM ") {
+        if (s.size() >= 6 && EqualNoCase(CString(s.substr(0, 6)), "SELECT")) AfxThrowDaoError(DAOERR_NOT_SUPPORTED);
+        return CString(s);
+    }
+    std::string name = s.substr(14);
+    trim(name);
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+        name = name.substr(1, name.size() - 2);
+    return CString(name);
+}
+
+}  // namespace
+
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
     if (!m_pDatabase || !m_pDatabase->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     if (m_pCursor) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
@@ -19,8 +48,9 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
         nOpenType != dbOpenForwardOnly)
         AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     Connection* c = m_pDatabase->GetConnection();
-    TableDef* t = c->FindTable(lpszSQL ? lpszSQL : "");
-    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszSQL);
+    const CString source = SourceTable(lpszSQL);
+    TableDef* t = c->FindTable(source);
+    if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, source);
     if (nOpenType == dbOpenTable && (!m_filter.IsEmpty() || !m_sort.IsEmpty())) AfxThrowDaoError(DAOERR_NOT_SUPPORTED);
     auto cur = std::make_unique<Cursor>(m_pDatabase, *t, nOpenType, (nOptions & dbReadOnly) != 0);
     if (nOpenType != dbOpenTable) {

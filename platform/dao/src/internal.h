@@ -183,6 +183,7 @@ public:
     bool readOnly;
     int currentIndex = -1;
     std::vector<OrderCol> order;
+    bool uniqueOrder = false;  // the order is a unique index
     CompiledFilter filter;
     std::string ignoreNullsSql;
 

@@ -321,3 +321,85 @@ TEST_F(DaoTest, CompactKeepsDataAndReplacesOnlyAfterTheCheck) {
     EXPECT_EQ(DaoError([&] { CDaoWorkspace::CompactDatabase(path.c_str(), path.c_str(), dbLangGeneral, 0, "pw"); }),
               DAOERR_FILE_IN_USE);
 }
+
+TEST_F(DaoTest, ChangingAnAppendedTable) {
+    CDaoDatabase db;
+    db.Create(path.c_str());
+    DefineWords(db);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenTable, "Words");
+    db.m_pWorkspace->BeginTrans();
+    AddWord(rs, "000001", "same");
+    AddWord(rs, "000002", "Same");
+    db.m_pWorkspace->CommitTrans();
+
+    CDaoTableDef td(&db);
+    td.Open("Words");
+    td.CreateField("Note", dbMemo, 0);
+    EXPECT_EQ(td.GetFieldCount(), 6);
+    // A unique index over values that repeat (without case) is refused and leaves no trace.
+    CDaoIndexFieldInfo f[] = {{"English", FALSE}};
+    CDaoIndexInfo ix;
+    ix.m_strName = "UniqueEnglish";
+    ix.m_pFieldInfos = f;
+    ix.m_nFields = 1;
+    ix.m_bUnique = TRUE;
+    EXPECT_EQ(DaoError([&] { td.CreateIndex(ix); }), DAOERR_DUPLICATE_KEY);
+    EXPECT_EQ(td.GetIndexCount(), 3);
+    ix.m_bUnique = FALSE;
+    td.CreateIndex(ix);
+    EXPECT_EQ(td.GetIndexCount(), 4);
+    td.DeleteIndex("EnglishIndex");
+    EXPECT_EQ(td.GetIndexCount(), 3);
+    CDaoIndexInfo info;
+    td.GetIndexInfo(2, info);
+    EXPECT_EQ(info.m_strName, "UniqueEnglish");
+
+    // The definitions survive a reopen; a new recordset sees the new field.
+    rs.Close();
+    td.Close();
+    db.Close();
+    db.Open(path.c_str());
+    CDaoRecordset again(&db);
+    again.Open(dbOpenTable, "Words");
+    again.SetCurrentIndex("UniqueEnglish");
+    EXPECT_EQ(DaoError([&] { again.SetCurrentIndex("EnglishIndex"); }), DAOERR_NOT_AN_INDEX);
+    again.MoveFirst();
+    EXPECT_TRUE(again.IsFieldNull("Note"));
+    again.Edit();
+    again.SetFieldValue("Note", COleVariant(CString('n', 5000)));  // memo fields have no size limit
+    again.Update();
+    EXPECT_EQ(again.GetFieldValue("Note").GetString().GetLength(), 5000);
+    again.Close();
+    db.DeleteTableDef("Words");
+    EXPECT_EQ(db.GetTableDefCount(), 0);
+    EXPECT_EQ(DaoError([&] { db.DeleteTableDef("Words"); }), DAOERR_ITEM_NOT_FOUND);
+}
+
+TEST_F(DaoTest, OneTransactionSpansTheDatabasesOfAWorkspace) {
+    CDaoWorkspace ws;
+    CDaoDatabase a(&ws), b(&ws);
+    a.Create(path.c_str());
+    b.Create((dir + "/other.dct").c_str());
+    DefineWords(a);
+    DefineWords(b);
+    CDaoRecordset ra(&a), rb(&b);
+    ra.Open(dbOpenTable, "Words");
+    rb.Open(dbOpenTable, "Words");
+    ws.BeginTrans();
+    AddWord(ra, "000001", "a");
+    AddWord(rb, "000001", "b");
+    ws.Rollback();
+    EXPECT_EQ(ra.GetRecordCount(), 0);
+    EXPECT_EQ(rb.GetRecordCount(), 0);
+    ws.BeginTrans();
+    AddWord(ra, "000001", "a");
+    AddWord(rb, "000001", "b");
+    ws.CommitTrans();
+    // The default workspace's transactions do not touch these databases.
+    CDaoWorkspace::GetDefault()->BeginTrans();
+    AddWord(ra, "000002", "a2");
+    CDaoWorkspace::GetDefault()->Rollback();
+    EXPECT_EQ(ra.GetRecordCount(), 2);
+    EXPECT_EQ(rb.GetRecordCount(), 1);
+}

@@ -453,6 +453,14 @@ TEST_F(RecordsetTest, DynasetsFilterSortAndEdit) {
         EXPECT_EQ(e, c.english);
         EXPECT_EQ(DaoError([&] { d.AddNew(); }), DAOERR_READ_ONLY);  // a snapshot is not editable
     }
+    // The plain query form names the table; other query text is refused.
+    CDaoRecordset all(&db);
+    all.Open(dbOpenDynaset, "SELECT * FROM [Words];");
+    EXPECT_EQ(all.GetRecordCount(), 6);
+    CDaoRecordset query(&db);
+    EXPECT_EQ(DaoError([&] { query.Open(dbOpenDynaset, "SELECT * FROM Words WHERE English = 'cat'"); }),
+              DAOERR_ITEM_NOT_FOUND);
+    EXPECT_EQ(DaoError([&] { query.Open(dbOpenDynaset, "select English from Words"); }), DAOERR_NOT_SUPPORTED);
     CDaoRecordset bad(&db);
     bad.m_filter = CDaoFilter::Equal("Nope", COleVariant(1L));
     EXPECT_EQ(DaoError([&] { bad.Open(dbOpenDynaset, "Words"); }), DAOERR_UNKNOWN_FIELD_IN_EXPRESSION);

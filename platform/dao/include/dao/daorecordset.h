@@ -21,7 +21,8 @@ public:
     CDaoRecordset(const CDaoRecordset&) = delete;
     CDaoRecordset& operator=(const CDaoRecordset&) = delete;
 
-    // lpszSQL is the table's name. For a dynaset, m_filter and m_sort choose and order the rows.
+    // lpszSQL is the table's name or "SELECT * FROM " and the name; any other query text is
+    // refused (3251). For a dynaset, m_filter and m_sort choose and order the rows.
     virtual void Open(int nOpenType, LPCTSTR lpszSQL, int nOptions = 0);
     virtual void Open(CDaoTableDef* pTableDef, int nOpenType = dbOpenTable, int nOptions = 0);
     virtual void Close();
@@ -83,6 +84,8 @@ public:
     void SetFieldValue(int nIndex, const COleVariant& varValue);
     void SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue);
     void SetFieldValue(int nIndex, LPCTSTR lpszValue);
+    void SetFieldValue(LPCTSTR lpszName, const CString& strValue) { SetFieldValue(lpszName, COleVariant(strValue)); }
+    void SetFieldValue(int nIndex, const CString& strValue) { SetFieldValue(nIndex, COleVariant(strValue)); }
     void SetFieldValueNull(LPCTSTR lpszName);
     void SetFieldValueNull(int nIndex);
     BOOL IsFieldNull(LPCTSTR lpszName) const;
