@@ -121,7 +121,11 @@ bool ReadIni(const std::string& path, IniFile& ini) {
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {  // half a file must never be written back
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -274,6 +278,12 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     if (!lpAppName || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString)) return FALSE;
     const CString path = AfxResolveProfilePath(lpFileName);
     if (path.IsEmpty()) return FALSE;
+    if (AfxNormalizePath(lpFileName).Find('/') < 0) {
+        // A bare name lives in the suite's configuration folder, which may not exist yet.
+        const CString config = AfxGetConfigDir();
+        ::mkdir(config, 0700);
+        ::mkdir(config + "/Veltrane", 0700);
+    }
     const std::string target = path.GetString();
     std::lock_guard<std::mutex> writer(g_writeMutex);
     FolderLock lock(target);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -115,6 +116,20 @@ TEST(IniFile, WritesTheExpectedText) {
     EXPECT_EQ("; settings\r\n[A]\r\nz=3\r\n\r\n", tesstest::ReadFile(file));
     // Windows-style separators name the same file.
     EXPECT_EQ("3", Get(dir + "\\h.ini", "A", "z"));
+}
+
+// A bare file name stands for the suite's configuration folder, which a fresh account lacks.
+TEST(IniFile, BareNameIsWrittenIntoANewConfigurationFolder) {
+    const std::string saved = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string config = tesstest::NewDir("ini") + "/fresh-config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const bool written = WritePrivateProfileString("S", "k", "v", "Bare.INI");
+    const std::string text = tesstest::ReadFile(config + "/Veltrane/Bare.INI");
+    const std::string read = Get("Bare.INI", "S", "k");
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_TRUE(written);
+    EXPECT_EQ("[S]\r\nk=v\r\n", text);
+    EXPECT_EQ("v", read);
 }
 
 TEST(IniFile, TwoProcessesWritingAtOnceLoseNothing) {
