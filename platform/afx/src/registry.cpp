@@ -374,7 +374,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
     out += path;
     out += "]\r\n";
     for (const auto& v : k.values) {
-        const std::size_t lineStart = out.size();
         if (v.name.empty()) {
             out += '@';
         } else {
@@ -396,7 +395,6 @@ void WriteKey(std::string& out, const Node& k, const std::string& path) {
                 std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
                 out += buf;
             }
-            (void)lineStart;
             AppendHex(out, v.data);
         }
         out += "\r\n";
