@@ -239,7 +239,8 @@ CString AfxGetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR
     for (;;) {
         const DWORD n = GetPrivateProfileString(lpAppName, lpKeyName, lpDefault, buf.data(), static_cast<DWORD>(buf.size()),
                                                 lpFileName);
-        if (n + 1 < buf.size() || buf.size() >= kMaxIniBytes) return CString(buf.data(), static_cast<int>(n));
+        // A cut value fills nSize - 1, a cut list nSize - 2: grow until neither can be.
+        if (n + 2 < buf.size() || buf.size() >= kMaxIniBytes) return CString(buf.data(), static_cast<int>(n));
         buf.resize(buf.size() * 4);
     }
 }
