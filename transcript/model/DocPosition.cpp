@@ -8,6 +8,24 @@ int Cmp(int a, int b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
+
+void Store(CTessRecordWriter& wr, int nPage, int nLine, int nCol)
+{
+    wr.WriteInt32(nPage);
+    wr.WriteInt32(nLine);
+    wr.WriteInt32(nCol);
+}
+
+// The position changes only once all three fields were read.
+void Load(CTessRecordReader& rd, int& nPage, int& nLine, int& nCol)
+{
+    const int p = rd.ReadInt32();
+    const int l = rd.ReadInt32();
+    const int c = rd.ReadInt32();
+    nPage = p;
+    nLine = l;
+    nCol = c;
+}
 } // namespace
 
 int CDocPosition::Compare(int nPage, int nLine, int nCol) const
@@ -31,18 +49,11 @@ void CDocPosition::Serialize(IStream* pStream, int bStoring)
     if (bStoring)
     {
         CTessStreamWriter wr(pStream);
-        wr.WriteInt32(m_nPage);
-        wr.WriteInt32(m_nLine);
-        wr.WriteInt32(m_nCol);
+        Store(wr, m_nPage, m_nLine, m_nCol);
         return;
     }
     CTessStreamReader rd(pStream);
-    const int p = rd.ReadInt32();
-    const int l = rd.ReadInt32();
-    const int c = rd.ReadInt32();
-    m_nPage = p;
-    m_nLine = l;
-    m_nCol = c;
+    Load(rd, m_nPage, m_nLine, m_nCol);
 }
 
 void CDocPosition::Serialize(CArchive& ar)
@@ -50,16 +61,9 @@ void CDocPosition::Serialize(CArchive& ar)
     if (ar.IsStoring())
     {
         CTessArchiveWriter wr(ar);
-        wr.WriteInt32(m_nPage);
-        wr.WriteInt32(m_nLine);
-        wr.WriteInt32(m_nCol);
+        Store(wr, m_nPage, m_nLine, m_nCol);
         return;
     }
     CTessArchiveReader rd(ar);
-    const int p = rd.ReadInt32();
-    const int l = rd.ReadInt32();
-    const int c = rd.ReadInt32();
-    m_nPage = p;
-    m_nLine = l;
-    m_nCol = c;
+    Load(rd, m_nPage, m_nLine, m_nCol);
 }

@@ -830,6 +830,15 @@ CTessChar CTessString::GetFirstChar()
     return m_pChars[a];
 }
 
+void CTessString::NoteCommand(int nIndex)
+{
+    const unsigned char letter = m_pChars[nIndex].GetFontID();
+    if (letter == kLetterTranSource)
+        m_nTranSource = nIndex;
+    else if (letter == kLetterRedaction)
+        m_nRedaction = nIndex;
+}
+
 CTessChar CTessString::GetNextChar()
 {
     // Step over a whole command when the iterator stands on one.
@@ -847,12 +856,7 @@ CTessChar CTessString::GetNextChar()
         if (!c.IsCommand())
             return c;
         if (m_nIterator + 3 <= m_nLength)
-        {
-            if (c.GetFontID() == kLetterTranSource)
-                m_nTranSource = m_nIterator;
-            else if (c.GetFontID() == kLetterRedaction)
-                m_nRedaction = m_nIterator;
-        }
+            NoteCommand(m_nIterator);
         m_nIterator += 3;
     }
     m_nIterator = m_nLength;
@@ -886,12 +890,7 @@ int CTessString::GetNextCharOrCommand(CTessChar& out, int& nCmdIndex, int bStopA
             return 1;
         }
         if (whole)
-        {
-            if (c.GetFontID() == kLetterTranSource)
-                m_nTranSource = m_nIterator;
-            else if (c.GetFontID() == kLetterRedaction)
-                m_nRedaction = m_nIterator;
-        }
+            NoteCommand(m_nIterator);
         m_nIterator += 3;
     }
     m_nIterator = m_nLength;

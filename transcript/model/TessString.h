@@ -169,6 +169,8 @@ private:
     void ReadSlots(class CTessRecordReader& rd, int nVersion, int nSlots, bool bArchive);
     void ReadRecord(class CTessRecordReader& rd, int nVersion, bool bArchive);
     int CountVisibleSlots() const;
+    // Notes an R or N command the iterator steps over.
+    void NoteCommand(int nIndex);
     void WriteSlots3(class CTessRecordWriter& wr) const;
 
     int m_nTextLength;

@@ -121,7 +121,11 @@ bool ReadIni(const std::string& path, IniFile& ini) {
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {  // half a file must never be written back
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -235,7 +239,8 @@ CString AfxGetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR
     for (;;) {
         const DWORD n = GetPrivateProfileString(lpAppName, lpKeyName, lpDefault, buf.data(), static_cast<DWORD>(buf.size()),
                                                 lpFileName);
-        if (n + 1 < buf.size() || buf.size() >= kMaxIniBytes) return CString(buf.data(), static_cast<int>(n));
+        // A cut value fills nSize - 1, a cut list nSize - 2: grow until neither can be.
+        if (n + 2 < buf.size() || buf.size() >= kMaxIniBytes) return CString(buf.data(), static_cast<int>(n));
         buf.resize(buf.size() * 4);
     }
 }
@@ -274,6 +279,12 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     if (!lpAppName || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString)) return FALSE;
     const CString path = AfxResolveProfilePath(lpFileName);
     if (path.IsEmpty()) return FALSE;
+    if (AfxNormalizePath(lpFileName).Find('/') < 0) {
+        // A bare name lives in the suite's configuration folder, which may not exist yet.
+        const CString config = AfxGetConfigDir();
+        ::mkdir(config, 0700);
+        ::mkdir(config + "/Veltrane", 0700);
+    }
     const std::string target = path.GetString();
     std::lock_guard<std::mutex> writer(g_writeMutex);
     FolderLock lock(target);

@@ -6,6 +6,22 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+// The whole value, sized by a query first; tried again when it grew in between.
+LONG ReadValue(HKEY h, LPCTSTR lpszEntry, DWORD& type, std::vector<BYTE>& data) {
+    LONG rc = ERROR_MORE_DATA;
+    for (int attempt = 0; attempt < 4 && rc == ERROR_MORE_DATA; ++attempt) {
+        DWORD size = 0;
+        rc = RegQueryValueEx(h, lpszEntry, nullptr, &type, nullptr, &size);
+        if (rc != ERROR_SUCCESS) break;
+        data.resize(size);
+        rc = RegQueryValueEx(h, lpszEntry, nullptr, &type, data.data(), &size);
+        if (rc == ERROR_SUCCESS) data.resize(size);
+    }
+    return rc;
+}
+}  // namespace
+
 void CAppProfile::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     std::lock_guard<std::mutex> lk(m_mutex);
     m_strRegistryKey = lpszRegistryKey ? lpszRegistryKey : "";
@@ -99,15 +115,7 @@ CString CAppProfile::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LP
     if (!h) return def;
     std::vector<BYTE> data;
     DWORD type = 0;
-    LONG rc = ERROR_MORE_DATA;
-    for (int attempt = 0; attempt < 4 && rc == ERROR_MORE_DATA; ++attempt) {
-        DWORD size = 0;
-        rc = RegQueryValueEx(h, lpszEntry, nullptr, &type, nullptr, &size);
-        if (rc != ERROR_SUCCESS) break;
-        data.resize(size);
-        rc = RegQueryValueEx(h, lpszEntry, nullptr, &type, data.data(), &size);
-        if (rc == ERROR_SUCCESS) data.resize(size);
-    }
+    const LONG rc = ReadValue(h, lpszEntry, type, data);
     RegCloseKey(h);
     if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return def;
     std::size_t len = 0;
@@ -136,15 +144,7 @@ BOOL CAppProfile::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYT
     if (!h) return FALSE;
     std::vector<BYTE> data;
     DWORD type = 0;
-    LONG rc = ERROR_MORE_DATA;
-    for (int attempt = 0; attempt < 4 && rc == ERROR_MORE_DATA; ++attempt) {
-        DWORD size = 0;
-        rc = RegQueryValueEx(h, lpszEntry, nullptr, &type, nullptr, &size);
-        if (rc != ERROR_SUCCESS) break;
-        data.resize(size);
-        rc = RegQueryValueEx(h, lpszEntry, nullptr, &type, data.data(), &size);
-        if (rc == ERROR_SUCCESS) data.resize(size);
-    }
+    const LONG rc = ReadValue(h, lpszEntry, type, data);
     RegCloseKey(h);
     if (rc != ERROR_SUCCESS || type != REG_BINARY) return FALSE;
     *ppData = new BYTE[data.empty() ? 1 : data.size()];

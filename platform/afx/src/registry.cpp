@@ -246,6 +246,9 @@ Parsed Parse(const std::vector<BYTE>& bytes) {
             if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
             pos = nl + 1;
             ++number;
+            // A line that starts a key, a value or a comment is never the rest of a hex list.
+            const std::string_view lt = TrimView(l);
+            if (cont && !lt.empty() && std::string_view("[\"@;").find(lt.front()) != std::string_view::npos) cont = false;
             if (cont) {
                 lines.back().text += TrimView(l);
             } else {

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -115,6 +117,38 @@ TEST(IniFile, WritesTheExpectedText) {
     EXPECT_EQ("; settings\r\n[A]\r\nz=3\r\n\r\n", tesstest::ReadFile(file));
     // Windows-style separators name the same file.
     EXPECT_EQ("3", Get(dir + "\\h.ini", "A", "z"));
+}
+
+// The CString form returns whole lists, however long, as it returns whole values.
+TEST(IniFile, StringFormReturnsLongListsWhole) {
+    const std::string file = tesstest::NewDir("ini") + "/long.ini";
+    std::string text = "[S]\r\n", expected;
+    for (int i = 0; i < 600; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "key%03d", i);
+        text += std::string(key) + "=v\r\n";
+        expected += std::string(key) + '\0';
+    }
+    text += "[Long]\r\nvalue=" + std::string(5000, 'x') + "\r\n";
+    tesstest::WriteFile(file, text);
+    const CString keys = AfxGetPrivateProfileString("S", nullptr, "", file.c_str());
+    ASSERT_EQ(static_cast<int>(expected.size()), keys.GetLength());
+    EXPECT_TRUE(expected == std::string(keys.GetString(), keys.GetLength()));
+    EXPECT_EQ(5000, AfxGetPrivateProfileString("Long", "value", "", file.c_str()).GetLength());
+}
+
+// A bare file name stands for the suite's configuration folder, which a fresh account lacks.
+TEST(IniFile, BareNameIsWrittenIntoANewConfigurationFolder) {
+    const std::string saved = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string config = tesstest::NewDir("ini") + "/fresh-config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const bool written = WritePrivateProfileString("S", "k", "v", "Bare.INI");
+    const std::string text = tesstest::ReadFile(config + "/Veltrane/Bare.INI");
+    const std::string read = Get("Bare.INI", "S", "k");
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_TRUE(written);
+    EXPECT_EQ("[S]\r\nk=v\r\n", text);
+    EXPECT_EQ("v", read);
 }
 
 TEST(IniFile, TwoProcessesWritingAtOnceLoseNothing) {

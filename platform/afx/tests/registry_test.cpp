@@ -366,6 +366,36 @@ TEST_F(RegistryTest, DamagedFileGivesDefaultsAMessageAndABackup) {
     EXPECT_NE(std::string::npos, now.find("\"New\"=\"n\""));
 }
 
+// A damaged line ending in "\" (an unquoted hand-typed folder) must not swallow the key
+// header below it: the values of that key would move into the key above.
+TEST_F(RegistryTest, DamagedLineEndingInBackslashKeepsTheNextKey) {
+    tesstest::WriteFile(m_path,
+                        "REGEDIT4\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\First]\r\n"
+                        "\"Dir\"=C:\\Tessaly\\\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                        "\"X\"=dword:00000001\r\n"
+                        "\"Y\"=C:\\\r\n"
+                        "\"Z\"=dword:00000002\r\n");
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\First", 0, KEY_READ, &h));
+    DWORD cb = 0;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueEx(h, "X", nullptr, nullptr, nullptr, &cb));
+    RegCloseKey(h);
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &h));
+    DWORD v = 0;
+    cb = 4;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(h, "X", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb));
+    EXPECT_EQ(1u, v);
+    cb = 4;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(h, "Z", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb));
+    EXPECT_EQ(2u, v);
+    RegCloseKey(h);
+    EXPECT_EQ(4, AfxRegGetStatus().nLine);
+}
+
 TEST_F(RegistryTest, GarbageFileIsNotAStore) {
     std::string garbage = "\x89PNG\r\n\x1a\n";
     garbage += std::string(200, '\0');
