@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -150,7 +152,12 @@ TEST(CommPortDlg, WindowShowsLogAndTakesTypedData)
             dlg.LogEvent("12-01-26 10:00:00\tRead\t02 \r\n");
     }).join();
     EXPECT_EQ(ShownLog(dlg).Find("12-01-26"), -1);
-    QCoreApplication::processEvents();
+    // The entries arrive through the event loop; give a loaded machine time to deliver them.
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (ShownLog(dlg).Find("12-01-26 10:00:00\tRead\t02 ") != 0 && !clock.hasExpired(5000));
     EXPECT_EQ(ShownLog(dlg).Find("12-01-26 10:00:00\tRead\t02 "), 0) << ShownLog(dlg).GetString();
 
     // Messages still queued when the window goes are dropped.
