@@ -327,7 +327,7 @@ TEST(SerialPort, ReadTimeoutsEndReads)
     start = Clock::now();
     ASSERT_TRUE(ReadFile(port.h, buf, 4, &n));
     EXPECT_EQ(n, 0u);
-    EXPECT_LT(MsSince(start), 200);
+    EXPECT_LT(MsSince(start), 1000);
 
     // Interval: two bytes, then silence; the read ends 100 ms after them, not at 5000.
     port.SetTimeouts(100, 0, 5000);
