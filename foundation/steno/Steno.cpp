@@ -1,20 +1,12 @@
 #include "steno/Steno.h"
+#include "stroke/LittleEndian.h"
 
 namespace {
 
 constexpr UINT kRecordSize = 12;
 
-void PutLE32(BYTE* p, UINT v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
-
-UINT GetLE32(const BYTE* p) {
-    return static_cast<UINT>(p[0]) | (static_cast<UINT>(p[1]) << 8) | (static_cast<UINT>(p[2]) << 16) |
-           (static_cast<UINT>(p[3]) << 24);
-}
+using le::GetLE32;
+using le::PutLE32;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Writer packets, steno-file records, transcript stroke records and the RTF steno group.
 #include "stroke/Stroke.h"
+#include "stroke/LittleEndian.h"
 
 #include <limits>
 
@@ -17,17 +18,8 @@ BYTE Reverse(BYTE b) {
     return r;
 }
 
-void PutLE32(BYTE* p, UINT v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
-
-UINT GetLE32(const BYTE* p) {
-    return static_cast<UINT>(p[0]) | (static_cast<UINT>(p[1]) << 8) | (static_cast<UINT>(p[2]) << 16) |
-           (static_cast<UINT>(p[3]) << 24);
-}
+using le::GetLE32;
+using le::PutLE32;
 
 void StreamRead(IStream* s, BYTE* p, ULONG n) {
     if (!AfxStreamReadExact(s, p, n)) AfxThrowArchiveException(CArchiveException::endOfFile);
@@ -98,26 +90,51 @@ void CStroke::SetMerit(const unsigned char* packet) {
 
 // --- Steno-file records ---------------------------------------------------------------------
 
-UINT CStroke::ReadStn(CArchive& ar) {
+namespace {
+
+// The record as two 4-byte reads of source (a CArchive or a CFile); the bytes read.
+template <class Source>
+UINT ReadStnRecord(Source& source, BYTE (&rec)[8]) {
+    const UINT n = source.Read(rec, 4);
+    return n < 4 ? n : n + source.Read(rec + 4, 4);
+}
+
+// Key word and time stamp, the first 8 bytes of every stored stroke record.
+void PutStnRecord(const CStroke& stroke, BYTE (&rec)[8]) {
+    PutLE32(rec, stroke.GetUINT());
+    PutLE32(rec + 4, static_cast<UINT>(stroke.GetTimeStamp().GetTime()));
+}
+
+// The record as two 4-byte writes to sink (a CArchive or a CFile).
+template <class Sink>
+void WriteStnRecord(Sink& sink, const CStroke& stroke) {
     BYTE rec[8];
-    const UINT n = ar.Read(rec, 4);
-    const UINT total = n < 4 ? n : n + ar.Read(rec + 4, 4);
+    PutStnRecord(stroke, rec);
+    sink.Write(rec, 4);
+    sink.Write(rec + 4, 4);
+}
+
+// A whole record goes into the stroke; a short one leaves it as it was.
+UINT TakeStnRecord(CStroke& stroke, const BYTE (&rec)[8], UINT total) {
     if (total == 8) {
-        m_keys = GetLE32(rec);
-        m_time = static_cast<LONG>(GetLE32(rec + 4));
+        stroke.SetUINT(GetLE32(rec));
+        stroke.SetTimeStamp(CTime32(static_cast<LONG>(GetLE32(rec + 4))));
     }
     return total;
 }
 
+}  // namespace
+
+UINT CStroke::ReadStn(CArchive& ar) {
+    BYTE rec[8];
+    const UINT total = ReadStnRecord(ar, rec);
+    return TakeStnRecord(*this, rec, total);
+}
+
 UINT CStroke::ReadStn(CFile* pFile) {
     BYTE rec[8];
-    const UINT n = pFile->Read(rec, 4);
-    const UINT total = n < 4 ? n : n + pFile->Read(rec + 4, 4);
-    if (total == 8) {
-        m_keys = GetLE32(rec);
-        m_time = static_cast<LONG>(GetLE32(rec + 4));
-    }
-    return total;
+    const UINT total = ReadStnRecord(*pFile, rec);
+    return TakeStnRecord(*this, rec, total);
 }
 
 UINT CStroke::ReadStn(IStream* pStream) {
@@ -125,34 +142,16 @@ UINT CStroke::ReadStn(IStream* pStream) {
     ULONG first = 0, second = 0;
     if (FAILED(pStream->Read(rec, 4, &first))) first = 0;
     if (first == 4 && FAILED(pStream->Read(rec + 4, 4, &second))) second = 0;
-    const UINT total = static_cast<UINT>(first + second);
-    if (total == 8) {
-        m_keys = GetLE32(rec);
-        m_time = static_cast<LONG>(GetLE32(rec + 4));
-    }
-    return total;
+    return TakeStnRecord(*this, rec, static_cast<UINT>(first + second));
 }
 
-void CStroke::WriteStn(CArchive& ar) const {
-    BYTE rec[8];
-    PutLE32(rec, m_keys);
-    PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
-    ar.Write(rec, 4);
-    ar.Write(rec + 4, 4);
-}
+void CStroke::WriteStn(CArchive& ar) const { WriteStnRecord(ar, *this); }
 
-void CStroke::WriteStn(CFile* pFile) const {
-    BYTE rec[8];
-    PutLE32(rec, m_keys);
-    PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
-    pFile->Write(rec, 4);
-    pFile->Write(rec + 4, 4);
-}
+void CStroke::WriteStn(CFile* pFile) const { WriteStnRecord(*pFile, *this); }
 
 ULONG CStroke::WriteStn(IStream* pStream) const {
     BYTE rec[8];
-    PutLE32(rec, m_keys);
-    PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+    PutStnRecord(*this, rec);
     ULONG first = 0, second = 0;
     if (FAILED(pStream->Write(rec, 4, &first))) first = 0;
     if (first == 4 && FAILED(pStream->Write(rec + 4, 4, &second))) second = 0;
@@ -164,8 +163,7 @@ ULONG CStroke::WriteStn(IStream* pStream) const {
 void CStroke::Serialize(CArchive& ar, int nVersion, LONG& previousTime) {
     BYTE rec[8];
     if (ar.IsStoring()) {
-        PutLE32(rec, m_keys);
-        PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+        PutStnRecord(*this, rec);
         ar.Write(rec, 8);
         return;
     }
@@ -186,8 +184,7 @@ void CStroke::Serialize(IStream* pStream, int nVersion, int bStoring, LONG& prev
     if (!pStream) AfxThrowInvalidArgException();
     BYTE rec[8];
     if (bStoring) {
-        PutLE32(rec, m_keys);
-        PutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+        PutStnRecord(*this, rec);
         StreamWrite(pStream, rec, 8);
         return;
     }
