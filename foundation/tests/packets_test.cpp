@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tess_test.h"
+#include "tess_zone.h"
 
 namespace {
 
@@ -30,27 +30,7 @@ CStroke Keys(UINT w, LONG time = 0, UINT elapsed = 0) {
 
 constexpr int kS = 5, kK = 3, kA = 14, kRR = 8, kRT = 19, kRZ = 16, kNum = 6, kMark = 7;
 
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* tz) {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using tesstest::ZoneScope;
 
 TEST(WriterPackets, Sten8000) {
     struct Case {

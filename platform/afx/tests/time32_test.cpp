@@ -3,33 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include "tess_zone.h"
 
 namespace {
 
-// Pins the process time zone for one test and restores the previous one.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* tz) {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using tesstest::ZoneScope;
 
 constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";
 
