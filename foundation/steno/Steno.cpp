@@ -1,5 +1,4 @@
 #include "steno/Steno.h"
-
 #include "afx/byteorder.h"
 
 namespace {

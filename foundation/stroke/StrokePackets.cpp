@@ -1,7 +1,6 @@
 // Writer packets, steno-file records, transcript stroke records and the RTF steno group.
-
-#include "afx/byteorder.h"
 #include "stroke/Stroke.h"
+#include "afx/byteorder.h"
 
 #include <limits>
 
@@ -89,26 +88,51 @@ void CStroke::SetMerit(const unsigned char* packet) {
 
 // --- Steno-file records ---------------------------------------------------------------------
 
-UINT CStroke::ReadStn(CArchive& ar) {
+namespace {
+
+// The record as two 4-byte reads of source (a CArchive or a CFile); the bytes read.
+template <class Source>
+UINT ReadStnRecord(Source& source, BYTE (&rec)[8]) {
+    const UINT n = source.Read(rec, 4);
+    return n < 4 ? n : n + source.Read(rec + 4, 4);
+}
+
+// Key word and time stamp, the first 8 bytes of every stored stroke record.
+void PutStnRecord(const CStroke& stroke, BYTE (&rec)[8]) {
+    AfxPutLE32(rec, stroke.GetUINT());
+    AfxPutLE32(rec + 4, static_cast<UINT>(stroke.GetTimeStamp().GetTime()));
+}
+
+// The record as two 4-byte writes to sink (a CArchive or a CFile).
+template <class Sink>
+void WriteStnRecord(Sink& sink, const CStroke& stroke) {
     BYTE rec[8];
-    const UINT n = ar.Read(rec, 4);
-    const UINT total = n < 4 ? n : n + ar.Read(rec + 4, 4);
+    PutStnRecord(stroke, rec);
+    sink.Write(rec, 4);
+    sink.Write(rec + 4, 4);
+}
+
+// A whole record goes into the stroke; a short one leaves it as it was.
+UINT TakeStnRecord(CStroke& stroke, const BYTE (&rec)[8], UINT total) {
     if (total == 8) {
-        m_keys = AfxGetLE32(rec);
-        m_time = static_cast<LONG>(AfxGetLE32(rec + 4));
+        stroke.SetUINT(AfxGetLE32(rec));
+        stroke.SetTimeStamp(CTime32(static_cast<LONG>(AfxGetLE32(rec + 4))));
     }
     return total;
 }
 
+}  // namespace
+
+UINT CStroke::ReadStn(CArchive& ar) {
+    BYTE rec[8];
+    const UINT total = ReadStnRecord(ar, rec);
+    return TakeStnRecord(*this, rec, total);
+}
+
 UINT CStroke::ReadStn(CFile* pFile) {
     BYTE rec[8];
-    const UINT n = pFile->Read(rec, 4);
-    const UINT total = n < 4 ? n : n + pFile->Read(rec + 4, 4);
-    if (total == 8) {
-        m_keys = AfxGetLE32(rec);
-        m_time = static_cast<LONG>(AfxGetLE32(rec + 4));
-    }
-    return total;
+    const UINT total = ReadStnRecord(*pFile, rec);
+    return TakeStnRecord(*this, rec, total);
 }
 
 UINT CStroke::ReadStn(IStream* pStream) {
@@ -116,34 +140,16 @@ UINT CStroke::ReadStn(IStream* pStream) {
     ULONG first = 0, second = 0;
     if (FAILED(pStream->Read(rec, 4, &first))) first = 0;
     if (first == 4 && FAILED(pStream->Read(rec + 4, 4, &second))) second = 0;
-    const UINT total = static_cast<UINT>(first + second);
-    if (total == 8) {
-        m_keys = AfxGetLE32(rec);
-        m_time = static_cast<LONG>(AfxGetLE32(rec + 4));
-    }
-    return total;
+    return TakeStnRecord(*this, rec, static_cast<UINT>(first + second));
 }
 
-void CStroke::WriteStn(CArchive& ar) const {
-    BYTE rec[8];
-    AfxPutLE32(rec, m_keys);
-    AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
-    ar.Write(rec, 4);
-    ar.Write(rec + 4, 4);
-}
+void CStroke::WriteStn(CArchive& ar) const { WriteStnRecord(ar, *this); }
 
-void CStroke::WriteStn(CFile* pFile) const {
-    BYTE rec[8];
-    AfxPutLE32(rec, m_keys);
-    AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
-    pFile->Write(rec, 4);
-    pFile->Write(rec + 4, 4);
-}
+void CStroke::WriteStn(CFile* pFile) const { WriteStnRecord(*pFile, *this); }
 
 ULONG CStroke::WriteStn(IStream* pStream) const {
     BYTE rec[8];
-    AfxPutLE32(rec, m_keys);
-    AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+    PutStnRecord(*this, rec);
     ULONG first = 0, second = 0;
     if (FAILED(pStream->Write(rec, 4, &first))) first = 0;
     if (first == 4 && FAILED(pStream->Write(rec + 4, 4, &second))) second = 0;
@@ -155,8 +161,7 @@ ULONG CStroke::WriteStn(IStream* pStream) const {
 void CStroke::Serialize(CArchive& ar, int nVersion, LONG& previousTime) {
     BYTE rec[8];
     if (ar.IsStoring()) {
-        AfxPutLE32(rec, m_keys);
-        AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+        PutStnRecord(*this, rec);
         ar.Write(rec, 8);
         return;
     }
@@ -177,8 +182,7 @@ void CStroke::Serialize(IStream* pStream, int nVersion, int bStoring, LONG& prev
     if (!pStream) AfxThrowInvalidArgException();
     BYTE rec[8];
     if (bStoring) {
-        AfxPutLE32(rec, m_keys);
-        AfxPutLE32(rec + 4, static_cast<UINT>(m_time.GetTime()));
+        PutStnRecord(*this, rec);
         StreamWrite(pStream, rec, 8);
         return;
     }

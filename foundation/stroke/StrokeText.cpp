@@ -1,6 +1,7 @@
 // Text forms of a stroke and their parsers.
 #include "stroke/Stroke.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -100,24 +101,34 @@ bool NumeralKey(char c, int& bit, bool& movesRight) {
 
 enum class Form { text, rtf };
 
+// The mark prefix, "@", "#" and the numerals, alike in the Normal and German parsers; false
+// when c is none of them. i moves to the last character of a mark prefix.
+bool TakeMarkOrNumber(Parse& p, char c, int& i, bool rtf, bool sevenMovesRight) {
+    int bit;
+    bool movesRight;
+    if (c == '!') {
+        i = p.SkipMarkPrefix(i) - 1;
+    } else if (c == '@') {
+        p.Press(7, i);
+    } else if (c == '#') {
+        p.Press(6, i, !rtf);
+    } else if (NumeralKey(c, bit, movesRight)) {
+        p.Press(6, i, false);
+        p.Press(bit, i);
+        if (movesRight && (c != '7' || sevenMovesRight)) p.right = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int ParseNormal(const CString& text, Form form, UINT& keys) {
     Parse p(text);
     const bool rtf = form == Form::rtf;
     for (int i = 0; i < p.Length(); ++i) {
         if (!rtf && i >= 15) p.right = true;
         const char c = p.At(i);
-        int bit;
-        bool movesRight;
-        if (c == '!') {
-            i = p.SkipMarkPrefix(i) - 1;
-        } else if (c == '@') {
-            p.Press(7, i);
-        } else if (c == '#') {
-            p.Press(6, i, !rtf);
-        } else if (NumeralKey(c, bit, movesRight)) {
-            p.Press(6, i, false);
-            p.Press(bit, i);
-            if (movesRight && !(rtf && c == '7')) p.right = true;
+        if (TakeMarkOrNumber(p, c, i, rtf, !rtf)) {  // "7" of the RTF form stays on the left
         } else if (const int left = IndexIn("HKW", c); left >= 0) {
             static const int bits[] = {0, 3, 1};
             p.Press(bits[left], i);
@@ -150,14 +161,29 @@ int ParseNormal(const CString& text, Form form, UINT& keys) {
     return p.result;
 }
 
+// A letter with a key on each side. In the RTF forms it is the left key only while none of
+// blockers (the left keys from its own on, in steno order) is down.
+struct TwoSided {
+    char c;
+    int left, right;
+    UINT blockers;
+};
+
+template <std::size_t N>
+const TwoSided* FindTwoSided(const TwoSided (&table)[N], char c) {
+    for (const TwoSided& t : table)
+        if (t.c == c) return &t;
+    return nullptr;
+}
+
+void PressTwoSided(Parse& p, const TwoSided& t, int i, bool rtf) {
+    const bool left = !p.right && !(rtf && p.Has(t.blockers));
+    p.Press(left ? t.left : t.right, i);
+}
+
 int ParseGerman(const CString& text, Form form, UINT& keys) {
     Parse p(text);
     const bool rtf = form == Form::rtf;
-    struct TwoSided {
-        char c;
-        int left, right;
-        UINT blockers;  // RTF: keys after the left one in steno order
-    };
     static const TwoSided twoSided[] = {
         {'B', 4, 22, Mask({15, 0, 1, 2, 3, 4})}, {'D', 1, 20, Mask({15, 0})},
         {'G', 2, 21, Mask({15, 0, 1})},          {'S', 5, 19, Mask({15, 0, 1, 2, 3, 4, 5})},
@@ -166,24 +192,10 @@ int ParseGerman(const CString& text, Form form, UINT& keys) {
     for (int i = 0; i < p.Length(); ++i) {
         if (!rtf && i >= 15) p.right = true;
         const char c = p.At(i);
-        int bit;
-        bool movesRight;
-        const TwoSided* two = nullptr;
-        for (const TwoSided& t : twoSided)
-            if (t.c == c) two = &t;
-        if (c == '!') {
-            i = p.SkipMarkPrefix(i) - 1;
-        } else if (c == '@') {
-            p.Press(7, i);
-        } else if (c == '#') {
-            p.Press(6, i, !rtf);
-        } else if (NumeralKey(c, bit, movesRight)) {
-            p.Press(6, i, false);
-            p.Press(bit, i);
-            if (movesRight) p.right = true;
+        const TwoSided* two = FindTwoSided(twoSided, c);
+        if (TakeMarkOrNumber(p, c, i, rtf, true)) {
         } else if (two) {
-            const bool left = !p.right && !(rtf && p.Has(two->blockers));
-            p.Press(left ? two->left : two->right, i);
+            PressTwoSided(p, *two, i, rtf);
         } else if (c == 'R') {
             if (!rtf) {
                 p.Press(p.right ? 9 : 0, i);
@@ -216,11 +228,6 @@ int ParseGerman(const CString& text, Form form, UINT& keys) {
 int ParseGrandJean(const CString& text, Form form, UINT& keys) {
     Parse p(text);
     const bool rtf = form == Form::rtf;
-    struct TwoSided {
-        char c;
-        int left, right;
-        UINT blockers;
-    };
     static const TwoSided twoSided[] = {
         {'L', 12, 21, Mask({12})},
         {'N', 13, 20, Mask({13, 12})},
@@ -228,12 +235,9 @@ int ParseGrandJean(const CString& text, Form form, UINT& keys) {
     };
     for (int i = 0; i < p.Length(); ++i) {
         const char c = p.At(i);
-        const TwoSided* two = nullptr;
-        for (const TwoSided& t : twoSided)
-            if (t.c == c) two = &t;
+        const TwoSided* two = FindTwoSided(twoSided, c);
         if (two) {
-            const bool left = !p.right && !(rtf && p.Has(two->blockers));
-            p.Press(left ? two->left : two->right, i);
+            PressTwoSided(p, *two, i, rtf);
         } else if (const int one = IndexIn("*FKMPRT", c); one >= 0) {
             static const int bits[] = {15, 0, 4, 2, 3, 14, 1};
             p.Press(bits[one], i);
@@ -398,6 +402,20 @@ CString Clipboard(UINT keys, const char* letters, const char* numbers) {
     return s;
 }
 
+// GrandJean: the mark (when shown), the letters of positions 2 to lastLeft, then, when a later
+// key is down, "-", the letters up to position 22 and a blank for the position-23 key.
+CString GrandJeanForm(UINT keys, bool showMark, int lastLeft) {
+    CString s;
+    if (showMark && Pressed(keys, 0)) s += '@';
+    AppendLetters(s, keys, kGrandJean, 2, lastLeft);
+    if (AnyPressed(keys, lastLeft + 1, 23)) {
+        s += '-';
+        AppendLetters(s, keys, kGrandJean, lastLeft + 1, 22);
+        if (Pressed(keys, 23)) s += ' ';
+    }
+    return s;
+}
+
 }  // namespace
 
 CString CStroke::GetStrCompressed(short layout) const {
@@ -409,17 +427,7 @@ CString CStroke::GetStrCompressed(short layout) const {
 CString CStroke::GetStrCompressedNormal() const { return Compressed(m_keys, kNormal, kNormalNumbers, "@"); }
 CString CStroke::GetStrCompressedGerman() const { return Compressed(m_keys, kGerman, kGermanNumbers, "@"); }
 
-CString CStroke::GetStrCompressedGrandJean() const {
-    CString s;
-    if (GetMark()) s += '@';
-    AppendLetters(s, m_keys, kGrandJean, 2, 12);
-    if (AnyPressed(m_keys, 13, 23)) {
-        s += '-';
-        AppendLetters(s, m_keys, kGrandJean, 13, 22);
-        if (Pressed(m_keys, 23)) s += ' ';
-    }
-    return s;
-}
+CString CStroke::GetStrCompressedGrandJean() const { return GrandJeanForm(m_keys, true, 12); }
 
 CString CStroke::GetStrClipboard(short layout) const {
     if (IsGrandJean(layout)) return GetStrClipboardGrandJean();
@@ -440,16 +448,7 @@ CString CStroke::GetStrRtf(short layout) const {
 CString CStroke::GetStrRtfNormal() const { return Compressed(m_keys, kNormal, kNormalNumbers, "!,"); }
 CString CStroke::GetStrRtfGerman() const { return Compressed(m_keys, kGerman, kGermanNumbers, "!,"); }
 
-CString CStroke::GetStrRtfGrandJean() const {
-    CString s;
-    AppendLetters(s, m_keys, kGrandJean, 2, 11);
-    if (AnyPressed(m_keys, 12, 23)) {
-        s += '-';
-        AppendLetters(s, m_keys, kGrandJean, 12, 22);
-        if (Pressed(m_keys, 23)) s += ' ';
-    }
-    return s;
-}
+CString CStroke::GetStrRtfGrandJean() const { return GrandJeanForm(m_keys, false, 11); }
 
 // --- Hex form -------------------------------------------------------------------------------
 

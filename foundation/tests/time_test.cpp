@@ -4,7 +4,6 @@
 
 #include "tess_test.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {

@@ -103,9 +103,11 @@ BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, FILETIME* lpLocalFileTi
     struct tm local;
     if (!localtime_r(&t, &local)) return FALSE;
     const std::int64_t offsetTicks = static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond;
-    const std::int64_t result = static_cast<std::int64_t>(utc) + offsetTicks;
-    if (result < 0 || (offsetTicks > 0 && static_cast<std::uint64_t>(result) < utc)) return FALSE;
-    FromU64(static_cast<std::uint64_t>(result), *lpLocalFileTime);
+    const std::int64_t utcTicks = static_cast<std::int64_t>(utc);
+    // The local time must stay within 0 .. kMaxFileTime, checked before adding.
+    if (offsetTicks > 0 ? utcTicks > static_cast<std::int64_t>(kMaxFileTime) - offsetTicks : utcTicks < -offsetTicks)
+        return FALSE;
+    FromU64(static_cast<std::uint64_t>(utcTicks + offsetTicks), *lpLocalFileTime);
     return TRUE;
 }
 

@@ -5,9 +5,6 @@
 
 #include "tess_test.h"
 
-#include <cstdlib>
-#include <string>
-
 namespace {
 
 using tesstest::ZoneScope;
@@ -150,6 +147,20 @@ TEST(Time32, LocalFileTimeUsesTheOffsetOfThatMoment) {
     // West of Greenwich the first moments of 1601 have no local file time.
     const FILETIME first = MakeFileTime(0, 0);
     EXPECT_FALSE(FileTimeToLocalFileTime(&first, &local));
+}
+
+// East of Greenwich the last file times have no local file time; the sum is never formed.
+TEST(Time32, LocalFileTimePastTheLastIsRefused) {
+    ZoneScope zone("CET-1");  // one hour east, no daylight time
+    FILETIME local{1, 2};
+    const FILETIME last = MakeFileTime(0x7FFFFFFF, 0xFFFFFFFF);
+    EXPECT_FALSE(FileTimeToLocalFileTime(&last, &local));
+    const FILETIME oneTickTooLate = MakeFileTime(0x7FFFFFF7, 0x9E3B9800);  // last - 1 h + 1 tick
+    EXPECT_FALSE(FileTimeToLocalFileTime(&oneTickTooLate, &local));
+    const FILETIME hourBeforeLast = MakeFileTime(0x7FFFFFF7, 0x9E3B97FF);  // last - 1 h
+    ASSERT_TRUE(FileTimeToLocalFileTime(&hourBeforeLast, &local));
+    EXPECT_EQ(local.dwHighDateTime, 0x7FFFFFFFu);
+    EXPECT_EQ(local.dwLowDateTime, 0xFFFFFFFFu);
 }
 
 }  // namespace
