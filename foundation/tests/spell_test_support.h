@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         AfxSetSpellPromptHost(nullptr);
         CSpellChecker::CloseLookupSession();
+        TessSpellResetMainDictionary();
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
     std::string dir;

@@ -47,14 +47,17 @@ struct Session {
     std::vector<std::pair<SSCE_S16, std::shared_ptr<Lexicon>>> lexicons;  // in opening order
 };
 
+constexpr const char* kDefaultAff = "/usr/share/hunspell/en_US.aff";
+constexpr const char* kDefaultDic = "/usr/share/hunspell/en_US.dic";
+
 struct Engine {
     std::mutex mutex;
     std::map<SSCE_S16, Session> sessions;
     // A lexicon file is loaded once and shared by every session that opens it.
     std::map<std::string, std::weak_ptr<Lexicon>> loaded;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Hunspell>> dictionaries;
-    std::string affPath = "/usr/share/hunspell/en_US.aff";
-    std::string dicPath = "/usr/share/hunspell/en_US.dic";
+    std::string affPath = kDefaultAff;
+    std::string dicPath = kDefaultDic;
     SSCE_S16 autoCorrect = 1;
     SSCE_S16 minSuggestDepth = 50;
     std::string userLexFiles;
@@ -491,6 +494,8 @@ SSCE_S16 SSCE_SetMainLexFiles(const SSCE_CHAR* fileList) {
     E().mainLexFiles = fileList ? fileList : "";
     return 0;
 }
+
+void TessSpellResetMainDictionary() { TessSpellSetMainDictionary(kDefaultAff, kDefaultDic); }
 
 void TessSpellSetMainDictionary(const char* affPath, const char* dicPath) {
     std::lock_guard lock(E().mutex);

@@ -114,3 +114,5 @@ SSCE_S16 SSCE_Suggest(SSCE_S16 sid, const SSCE_CHAR* word, SSCE_S16 depth, SSCE_
 // The hunspell dictionary used as main lexicon by sessions opened from now on (paths of the
 // .aff and .dic files). The default is the system's en_US dictionary.
 void TessSpellSetMainDictionary(const char* affPath, const char* dicPath);
+// Back to the system's en_US dictionary.
+void TessSpellResetMainDictionary();
