@@ -576,7 +576,7 @@ int CListBox::SetCurSel(int nSelect)
     if (nSelect < 0 || nSelect >= l->count()) {
         l->clearSelection();
         l->setCurrentRow(-1);
-        return nSelect == -1 ? 0 : LB_ERR;
+        return LB_ERR;  // also for -1, as the system answers
     }
     l->setCurrentRow(nSelect, QItemSelectionModel::ClearAndSelect);
     return nSelect;

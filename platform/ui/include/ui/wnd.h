@@ -155,7 +155,8 @@ public:
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     virtual BOOL DestroyWindow();
 
-    // Messages.
+    // Messages. Worker threads keep the handle and use ::PostMessage(hWnd, ...): the object
+    // itself may go away on the user-interface thread at any time.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
