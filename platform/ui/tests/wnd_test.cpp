@@ -456,3 +456,48 @@ TEST(WindowPlacement, SavedPositionIsRestoredOnlyInsideTheScreen)
     wnd.GetWindowRect(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(0, 20));
 }
+
+// ---- a view paints through its device context ------------------------------------------------
+
+namespace {
+class CTwipsView : public CView
+{
+public:
+    void OnPrepareDC(CDC* pDC) override { pDC->SetMapMode(MM_TWIPS); }
+    void OnDraw(CDC* pDC) override
+    {
+        CRect client;
+        GetClientRect(&client);
+        pDC->SetMapMode(MM_TEXT);
+        pDC->FillSolidRect(&client, RGB(255, 255, 255));
+        pDC->SetMapMode(MM_TWIPS);
+        CBrush red(RGB(255, 0, 0));
+        // Half an inch square, a quarter inch in from the top left, y upward.
+        const CRect box(360, -360, 1080, -1080);
+        pDC->FillRect(&box, &red);
+        ++draws;
+    }
+    int draws = 0;
+};
+}  // namespace
+
+TEST(ViewPainting, OnDrawRunsWithThePreparedMappingMode)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "paint", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
+    auto* view = new CTwipsView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 150), frame, AFX_IDW_PANE_FIRST));
+    frame->GetMainWindow()->setCentralWidget(view->GetWidget());
+    view->GetWidget()->resize(150, 150);
+    const QImage img = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(view->draws, 1);
+    const qreal dpr = img.devicePixelRatio();
+    const int dpi = view->GetWidget()->logicalDpiX();
+    auto at = [&](int x, int y) { return img.pixel(static_cast<int>(x * dpr), static_cast<int>(y * dpr)); };
+    const int in = dpi / 4, out = dpi * 3 / 4;
+    EXPECT_EQ(at(in + 2, in + 2), qRgb(255, 0, 0));
+    EXPECT_EQ(at(out - 2, out - 2), qRgb(255, 0, 0));
+    EXPECT_EQ(at(out + 3, in + 2), qRgb(255, 255, 255));
+    EXPECT_EQ(at(in - 3, in + 2), qRgb(255, 255, 255));
+    frame->DestroyWindow();
+}
