@@ -205,6 +205,9 @@ CWnd::CWnd()
 
 CWnd::~CWnd()
 {
+    // A widget that outlives this object must not lead back to it.
+    if (QWidget* w = m_widget; w && FromWidget(w) == this)
+        w->setProperty(kWndProperty, QVariant());
     if (m_hWnd != nullptr) {
         if (m_bOwnsWidget && m_widget)
             DestroyWindow();
