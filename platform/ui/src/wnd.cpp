@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -92,6 +93,95 @@ public:
 
 std::atomic<CMessagePump*> g_pump{nullptr};
 
+const char* const kWndProperty = "afxWnd";
+
+// Hands keyboard events to PreTranslateMessage of our windows, focused one first.
+class CKeyFilter : public QObject
+{
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
+            return false;
+        auto* target = qobject_cast<QWidget*>(obj);
+        if (target == nullptr)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        // An event ignored by a child is delivered again to its parents: walk once.
+        if (e == m_lastEvent && k->timestamp() == m_lastTimestamp)
+            return false;
+        m_lastEvent = e;
+        m_lastTimestamp = k->timestamp();
+
+        MSG msg{};
+        msg.hwnd = HandleFor(target);
+        msg.time = static_cast<DWORD>(k->timestamp());
+        const QPoint pos = QCursor::pos();
+        msg.pt = POINT{pos.x(), pos.y()};
+        const UINT vk = AfxVirtualKeyOfQtKey(k->key());
+        const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
+        if (t == QEvent::KeyPress) {
+            if (vk != 0) {
+                msg.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+                msg.wParam = vk;
+                msg.lParam = 1 | (k->isAutoRepeat() ? (1 << 30) : 0);
+                if (Walk(target, &msg))
+                    return true;
+            }
+            const QString text = k->text();
+            if (text.size() == 1 && (text.at(0).unicode() >= 0x20 || text.at(0) == QLatin1Char('\r') ||
+                                     text.at(0) == QLatin1Char('\b') || text.at(0) == QLatin1Char('\t'))) {
+                msg.message = WM_CHAR;
+                msg.wParam = static_cast<unsigned char>(AfxCharFromQt(text.at(0)));
+                msg.lParam = 1;
+                if (Walk(target, &msg))
+                    return true;
+            }
+            return false;
+        }
+        if (vk == 0 || k->isAutoRepeat())
+            return false;
+        msg.message = alt ? WM_SYSKEYUP : WM_KEYUP;
+        msg.wParam = vk;
+        msg.lParam = static_cast<LPARAM>(1 | (1u << 30) | (1u << 31));
+        return Walk(target, &msg);
+    }
+
+private:
+    static CWnd* WndFor(QWidget* w)
+    {
+        if (CWnd* p = CWnd::FromWidget(w))
+            return p;
+        // An unclaimed control: its wrapper, made by its owner.
+        const QVariant id = w->property("afxID");
+        if (!id.isValid())
+            return nullptr;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (CWnd* owner = CWnd::FromWidget(p))
+                return owner->GetDlgItem(id.toInt());
+        return nullptr;
+    }
+    static HWND HandleFor(QWidget* target)
+    {
+        for (QWidget* w = target; w; w = w->parentWidget())
+            if (CWnd* p = WndFor(w))
+                return p->GetSafeHwnd();
+        return nullptr;
+    }
+    static bool Walk(QWidget* target, MSG* msg)
+    {
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            CWnd* p = CWnd::FromWidget(w);
+            if (p && p->PreTranslateMessage(msg))
+                return true;
+        }
+        return false;
+    }
+    const QEvent* m_lastEvent = nullptr;
+    ulong m_lastTimestamp = 0;
+};
+
 void EnsurePump()
 {
     if (g_pump.load() == nullptr && QCoreApplication::instance() != nullptr) {
@@ -99,6 +189,9 @@ void EnsurePump()
         pump->moveToThread(QCoreApplication::instance()->thread());
         pump->setParent(QCoreApplication::instance());
         g_pump.store(pump);
+        auto* keys = new CKeyFilter;
+        keys->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(keys);
     }
 }
 
@@ -107,8 +200,6 @@ bool OnGuiThread()
     return QCoreApplication::instance() != nullptr &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
-
-const char* const kWndProperty = "afxWnd";
 
 }  // namespace
 
@@ -407,6 +498,24 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
 LRESULT CWnd::Default()
 {
     return 0;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+SHORT GetKeyState(int nVirtKey)
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    bool down = false;
+    switch (nVirtKey) {
+    case 0x10: down = (mods & Qt::ShiftModifier) != 0; break;
+    case 0x11: down = (mods & Qt::ControlModifier) != 0; break;
+    case 0x12: down = (mods & Qt::AltModifier) != 0; break;
+    default: break;
+    }
+    return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -941,7 +1050,9 @@ LPARAM PointParam(const QPoint& p)
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
 }
 
-UINT VirtualKeyOf(int qtKey)
+}  // namespace
+
+UINT AfxVirtualKeyOfQtKey(int qtKey)
 {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return static_cast<UINT>('A' + (qtKey - Qt::Key_A));
@@ -972,7 +1083,6 @@ UINT VirtualKeyOf(int qtKey)
     default: return 0;
     }
 }
-}  // namespace
 
 bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
 {
@@ -990,7 +1100,7 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         return false;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (const UINT vk = VirtualKeyOf(k->key()))
+        if (const UINT vk = AfxVirtualKeyOfQtKey(k->key()))
             pWnd->WindowProc(WM_KEYDOWN, vk, 0);
         const QString t = k->text();
         if (t.size() == 1 && t.at(0).unicode() >= 0x20)

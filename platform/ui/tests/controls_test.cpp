@@ -91,3 +91,74 @@ TEST_F(ControlsFixture, EditSelectionAndListControlRows)
     EXPECT_TRUE(rows.DeleteItem(0));
     EXPECT_EQ(rows.GetItemCount(), 1);
 }
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class CKeyEdit : public CEdit
+{
+public:
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        seen.emplace_back(pMsg->message, pMsg->wParam);
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 + 5)
+            return TRUE;  // F6 is ours
+        if (pMsg->message == WM_CHAR && pMsg->wParam == 'x')
+            return TRUE;
+        return FALSE;
+    }
+};
+
+class CKeyDialog : public CDialog
+{
+public:
+    std::vector<MSG> seen;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        seen.push_back(*pMsg);
+        return FALSE;
+    }
+};
+
+void Press(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &up);
+}
+
+}  // namespace
+
+TEST(PreTranslate, KeysPassTheFocusedControlThenItsDialog)
+{
+    CKeyDialog dlg;
+    ASSERT_TRUE(dlg.Create(0));
+    CKeyEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &dlg, 30));
+    QWidget* line = edit.GetWidget();
+
+    Press(line, Qt::Key_A, "a");
+    Press(line, Qt::Key_F6, QString());
+    Press(line, Qt::Key_X, "x");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString("a"));  // F6 and 'x' were consumed before the edit saw them
+
+    const std::vector<std::pair<UINT, WPARAM>> expectedEdit = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_F1 + 5}, {WM_KEYUP, VK_F1 + 5},
+        {WM_KEYDOWN, 'X'}, {WM_CHAR, 'x'}, {WM_KEYUP, 'X'}};
+    EXPECT_EQ(edit.seen, expectedEdit);
+    // The dialog sees what the edit let through, addressed to the edit.
+    ASSERT_EQ(dlg.seen.size(), 6u);
+    EXPECT_EQ(dlg.seen[0].message, WM_KEYDOWN);
+    EXPECT_EQ(dlg.seen[0].hwnd, edit.GetSafeHwnd());
+    EXPECT_EQ(dlg.seen[1].message, WM_CHAR);
+    EXPECT_EQ(dlg.seen[3].wParam, static_cast<WPARAM>(VK_F1 + 5));
+    EXPECT_EQ(dlg.seen[3].message, WM_KEYUP);
+    dlg.DestroyWindow();
+}

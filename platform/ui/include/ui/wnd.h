@@ -110,6 +110,27 @@ struct WINDOWPLACEMENT
 };
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "placement record is 44 bytes");
 
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+
+// A keyboard message as the message loop hands it to PreTranslateMessage.
+struct MSG
+{
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+
+// The state of a key now: the high bit (negative value) while it is down. Knows the Shift,
+// Control and Alt keys (VK_SHIFT 0x10, VK_CONTROL 0x11, VK_MENU 0x12).
+SHORT GetKeyState(int nVirtKey);
+// The virtual key of a Qt key code (0 when it has none).
+UINT AfxVirtualKeyOfQtKey(int qtKey);
+
 // A message id unique to the process for a name (names compare without case); 0xC000..0xFFFF.
 UINT RegisterWindowMessage(LPCTSTR lpszString);
 
@@ -164,6 +185,9 @@ public:
     // WM_COMMAND: control notifications and commands by id.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT Default();
+    // Keyboard messages pass every window of ours from the focused one up to the top before the
+    // focused control sees them (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_CHAR); TRUE consumes.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     // Timers: WM_TIMER with the id every nElapse ms until KillTimer. Setting a running id restarts it.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
