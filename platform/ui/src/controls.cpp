@@ -894,6 +894,20 @@ BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar)
     return TRUE;
 }
 
+DWORD CComboBox::GetEditSel() const
+{
+    auto* c = ComboOf(m_widget);
+    if (c == nullptr || !c->isEditable())
+        return static_cast<DWORD>(CB_ERR);
+    QLineEdit* e = c->lineEdit();
+    int start = e->cursorPosition(), end = start;
+    if (e->hasSelectedText()) {
+        start = e->selectionStart();
+        end = e->selectionEnd();
+    }
+    return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+}
+
 // ---- CListCtrl ----
 
 namespace {

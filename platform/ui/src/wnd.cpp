@@ -1004,6 +1004,11 @@ LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lP
     return p ? p->SendMessage(message, wParam, lParam) : 0;
 }
 
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    return AfxGetUI()->MessageBox(lpszText ? lpszText : "", lpszCaption ? CString(lpszCaption) : AfxGetAppTitle(), nType);
+}
+
 CDC* CWnd::GetDC()
 {
     QWidget* w = m_widget;

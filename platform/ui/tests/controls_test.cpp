@@ -34,6 +34,14 @@ TEST_F(ControlsFixture, SortedListsFindAndSelectWithoutCase)
     combo.SetItemData(1, 77);
     EXPECT_EQ(combo.GetItemData(1), 77u);
     EXPECT_EQ(combo.DeleteString(9), CB_ERR);
+    combo.SetEditSel(1, 3);
+    EXPECT_EQ(combo.GetEditSel(), MAKELONG(1, 3));
+
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    ui.QueueAnswer(IDNO);
+    EXPECT_EQ(combo.MessageBox("Replace?", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(ui.Messages().back().caption, AfxGetAppTitle());
 
     CListBox list;
     ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 30, 100, 90), &host, 11));

@@ -249,6 +249,8 @@ public:
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
     int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Through the message-box service; the caption defaults to the program's title.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // Drawing outside a paint: inside this window's paint it draws on the window, elsewhere
     // into a scratch bitmap of the window's size (measuring works, nothing shows).
