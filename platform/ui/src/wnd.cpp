@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,17 +103,16 @@ public:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonPress)
+            return MousePress(qobject_cast<QWidget*>(obj), static_cast<QMouseEvent*>(e));
         if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
             return false;
         auto* target = qobject_cast<QWidget*>(obj);
         if (target == nullptr)
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        // An event ignored by a child is delivered again to its parents: walk once.
-        if (e == m_lastEvent && k->timestamp() == m_lastTimestamp)
+        if (Propagated(e, target))
             return false;
-        m_lastEvent = e;
-        m_lastTimestamp = k->timestamp();
 
         MSG msg{};
         msg.hwnd = HandleFor(target);
@@ -149,6 +149,36 @@ public:
     }
 
 private:
+    bool MousePress(QWidget* target, QMouseEvent* m)
+    {
+        if (target == nullptr || (m->button() != Qt::LeftButton && m->button() != Qt::RightButton))
+            return false;
+        if (Propagated(m, target))
+            return false;
+        MSG msg{};
+        QWidget* owner = target;
+        CWnd* wnd = nullptr;
+        for (; owner; owner = owner->parentWidget())
+            if ((wnd = WndFor(owner)) != nullptr)
+                break;
+        if (wnd == nullptr)
+            return false;
+        msg.hwnd = wnd->GetSafeHwnd();
+        msg.message = m->button() == Qt::LeftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        const QPoint global = m->globalPosition().toPoint();
+        const QPoint client = owner->mapFromGlobal(global);
+        UINT flags = m->button() == Qt::LeftButton ? MK_LBUTTON : MK_RBUTTON;
+        if (m->modifiers() & Qt::ShiftModifier)
+            flags |= MK_SHIFT;
+        if (m->modifiers() & Qt::ControlModifier)
+            flags |= MK_CONTROL;
+        msg.wParam = flags;
+        msg.lParam = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x()), static_cast<WORD>(client.y())));
+        msg.time = static_cast<DWORD>(m->timestamp());
+        msg.pt = POINT{global.x(), global.y()};
+        return Walk(target, &msg);
+    }
+
     static CWnd* WndFor(QWidget* w)
     {
         if (CWnd* p = CWnd::FromWidget(w))
@@ -178,8 +208,19 @@ private:
         }
         return false;
     }
+    // An event ignored by a widget is delivered again to its parents: walk it once, for the
+    // widget that got it first.
+    bool Propagated(const QEvent* e, QWidget* target)
+    {
+        if (e == m_lastEvent && m_lastReceiver && m_lastReceiver != target &&
+            target->isAncestorOf(m_lastReceiver.data()))
+            return true;
+        m_lastEvent = e;
+        m_lastReceiver = target;
+        return false;
+    }
     const QEvent* m_lastEvent = nullptr;
-    ulong m_lastTimestamp = 0;
+    QPointer<QWidget> m_lastReceiver;
 };
 
 void EnsurePump()
@@ -483,6 +524,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
     case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),
+                            CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))));
+    case WM_SETFOCUS: OnSetFocus(nullptr); return 0;
+    case WM_KILLFOCUS: OnKillFocus(nullptr); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
     default: return DefWindowProc(message, wParam, lParam);
     }
@@ -1046,6 +1092,7 @@ void CWnd::OnLButtonUp(UINT, CPoint) {}
 void CWnd::OnLButtonDblClk(UINT, CPoint) {}
 void CWnd::OnRButtonDown(UINT, CPoint) {}
 void CWnd::OnMouseMove(UINT, CPoint) {}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
 
 // ---- host widget ---------------------------------------------------------------------------
 
@@ -1128,6 +1175,27 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         pWnd->WindowProc(WM_LBUTTONDBLCLK, 0, PointParam(m->position().toPoint()));
         return false;
     }
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(e);
+        const int delta = w->angleDelta().y();
+        if (delta == 0)
+            return false;
+        const QPoint g = w->globalPosition().toPoint();
+        UINT flags = 0;
+        if (w->modifiers() & Qt::ShiftModifier)
+            flags |= MK_SHIFT;
+        if (w->modifiers() & Qt::ControlModifier)
+            flags |= MK_CONTROL;
+        pWnd->WindowProc(WM_MOUSEWHEEL, MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(static_cast<SHORT>(delta))),
+                         PointParam(g));
+        return true;
+    }
+    case QEvent::FocusIn:
+        pWnd->WindowProc(WM_SETFOCUS, 0, 0);
+        return false;
+    case QEvent::FocusOut:
+        pWnd->WindowProc(WM_KILLFOCUS, 0, 0);
+        return false;
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
         pWnd->WindowProc(WM_MOUSEMOVE, 0, PointParam(m->position().toPoint()));

@@ -168,5 +168,15 @@ TEST(PreTranslate, KeysPassTheFocusedControlThenItsDialog)
     EXPECT_EQ(dlg.seen[1].message, WM_CHAR);
     EXPECT_EQ(dlg.seen[3].wParam, static_cast<WPARAM>(VK_F1 + 5));
     EXPECT_EQ(dlg.seen[3].message, WM_KEYUP);
+
+    // A key the edit ignores travels on to the dialog's widget, but is walked only once.
+    dlg.seen.clear();
+    edit.seen.clear();
+    Press(line, Qt::Key_F5, QString());
+    auto downs = [](const auto& v, auto get) {
+        return std::count_if(v.begin(), v.end(), [&](const auto& m) { return get(m) == WM_KEYDOWN; });
+    };
+    EXPECT_EQ(downs(edit.seen, [](const std::pair<UINT, WPARAM>& m) { return m.first; }), 1);
+    EXPECT_EQ(downs(dlg.seen, [](const MSG& m) { return m.message; }), 1);
     dlg.DestroyWindow();
 }

@@ -501,3 +501,79 @@ TEST(ViewPainting, OnDrawRunsWithThePreparedMappingMode)
     EXPECT_EQ(at(in - 3, in + 2), qRgb(255, 255, 255));
     frame->DestroyWindow();
 }
+
+// ---- mouse through PreTranslateMessage, the wheel, inverted rectangles ---------------------
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+class CMouseWnd : public CWnd
+{
+public:
+    std::vector<MSG> pre;
+    std::vector<short> wheel;
+    std::vector<CPoint> downs;
+    BOOL consume = FALSE;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN) {
+            pre.push_back(*pMsg);
+            return consume;
+        }
+        return FALSE;
+    }
+    void OnLButtonDown(UINT, CPoint point) override { downs.push_back(point); }
+    BOOL OnMouseWheel(UINT, short zDelta, CPoint) override
+    {
+        wheel.push_back(zDelta);
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(WindowMouse, PressesPassPreTranslateAndTheWheelArrives)
+{
+    CMouseWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "mouse", WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    QWidget* w = wnd.GetWidget();
+    auto press = [&](Qt::MouseButton b, QPoint p) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), b, b, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &r);
+    };
+    press(Qt::LeftButton, QPoint(10, 20));
+    press(Qt::RightButton, QPoint(30, 40));
+    wnd.consume = TRUE;
+    press(Qt::LeftButton, QPoint(50, 60));
+    ASSERT_EQ(wnd.pre.size(), 3u);
+    EXPECT_EQ(wnd.pre[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(wnd.pre[0].hwnd, wnd.GetSafeHwnd());
+    EXPECT_EQ(LOWORD(wnd.pre[0].lParam), 10);
+    EXPECT_EQ(HIWORD(wnd.pre[0].lParam), 20);
+    EXPECT_EQ(wnd.pre[1].message, WM_RBUTTONDOWN);
+    EXPECT_EQ(wnd.downs, (std::vector<CPoint>{CPoint(10, 20)}));  // the consumed press never arrived
+
+    QWheelEvent down(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -240), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &down);
+    EXPECT_EQ(wnd.wheel, (std::vector<short>{-240}));
+}
+
+TEST(MemoryDC, InvertRectTwiceRestores)
+{
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&mem, 10, 10);
+    mem.SelectObject(&bmp);
+    const CRect all(0, 0, 10, 10);
+    mem.FillSolidRect(&all, RGB(255, 255, 255));
+    const CRect part(2, 2, 5, 5);
+    mem.InvertRect(&part);
+    EXPECT_EQ(mem.GetPixel(3, 3), RGB(0, 0, 0));
+    EXPECT_EQ(mem.GetPixel(6, 6), RGB(255, 255, 255));
+    mem.InvertRect(&part);
+    EXPECT_EQ(mem.GetPixel(3, 3), RGB(255, 255, 255));
+}

@@ -110,6 +110,13 @@ struct WINDOWPLACEMENT
 };
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "placement record is 44 bytes");
 
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr int WHEEL_DELTA = 120;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 
@@ -185,7 +192,7 @@ public:
     // WM_COMMAND: control notifications and commands by id.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT Default();
-    // Keyboard messages pass every window of ours from the focused one up to the top before the
+    // Keyboard messages and mouse-button presses pass every window of ours from the focused one up to the top before the
     // focused control sees them (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_CHAR); TRUE consumes.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
@@ -274,6 +281,8 @@ public:
     virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
+    // zDelta: multiples of WHEEL_DELTA, positive away from the user; pt in screen coordinates.
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     // Called once the window is gone (frames and views delete themselves here).
     virtual void PostNcDestroy();
 
