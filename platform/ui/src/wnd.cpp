@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -418,6 +420,10 @@ BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& re
     if (lpszWindowName)
         w->setWindowTitle(ToQt(lpszWindowName));
     w->setEnabled((dwStyle & WS_DISABLED) == 0);
+    if (dwStyle & WS_VSCROLL)
+        w->Bar(SB_VERT, true);
+    if (dwStyle & WS_HSCROLL)
+        w->Bar(SB_HORZ, true);
     if (dwStyle & WS_VISIBLE)
         w->show();
     return TRUE;
@@ -527,6 +533,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),
                             CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))));
+    case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam), nullptr); return 0;
+    case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam), nullptr); return 0;
     case WM_SETFOCUS: OnSetFocus(nullptr); return 0;
     case WM_KILLFOCUS: OnKillFocus(nullptr); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
@@ -681,7 +689,78 @@ void CWnd::GetClientRect(LPRECT lpRect) const
     if (!lpRect)
         return;
     QWidget* w = m_widget;
+    if (auto* host = dynamic_cast<CAfxHostWidget*>(w)) {
+        const QRect a = host->ClientArea();
+        *lpRect = CRect(0, 0, a.width(), a.height());
+        return;
+    }
     *lpRect = w ? CRect(0, 0, w->width(), w->height()) : CRect();
+}
+
+QWidget* CWnd::GetScrollBarWidget(int nBar) const
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    return host ? host->Bar(nBar, false) : nullptr;
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL)
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, true) : nullptr;
+    if (bar == nullptr)
+        return 0;
+    const int old = bar->property("afxPos").toInt();
+    const int pos = std::clamp(nPos, bar->minimum(), bar->maximum());
+    bar->setProperty("afxPos", pos);
+    QSignalBlocker block(bar);
+    bar->setSliderPosition(pos);
+    bar->setValue(pos);
+    return old;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, false) : nullptr;
+    return bar ? bar->property("afxPos").toInt() : 0;
+}
+
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL)
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, true) : nullptr;
+    if (bar == nullptr)
+        return;
+    QSignalBlocker block(bar);
+    bar->setRange(std::min(nMinPos, nMaxPos), std::max(nMinPos, nMaxPos));
+    const int pos = std::clamp(bar->property("afxPos").toInt(), bar->minimum(), bar->maximum());
+    bar->setProperty("afxPos", pos);
+    bar->setValue(pos);
+    // A range of nothing hides the bar, as the system does.
+    bar->setVisible(nMinPos != nMaxPos);
+    host->LayoutBars();
+}
+
+void CWnd::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, false) : nullptr;
+    if (lpMinPos)
+        *lpMinPos = bar ? bar->minimum() : 0;
+    if (lpMaxPos)
+        *lpMaxPos = bar ? bar->maximum() : 0;
+}
+
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    if (host == nullptr)
+        return;
+    for (int b : {SB_HORZ, SB_VERT})
+        if (nBar == SB_BOTH || static_cast<int>(nBar) == b)
+            if (QScrollBar* bar = host->Bar(b, bShow != FALSE))
+                bar->setVisible(bShow != FALSE);
+    host->LayoutBars();
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
@@ -1092,6 +1171,8 @@ void CWnd::OnLButtonUp(UINT, CPoint) {}
 void CWnd::OnLButtonDblClk(UINT, CPoint) {}
 void CWnd::OnRButtonDown(UINT, CPoint) {}
 void CWnd::OnMouseMove(UINT, CPoint) {}
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
 
 // ---- host widget ---------------------------------------------------------------------------
@@ -1142,7 +1223,8 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         return false;
     switch (e->type()) {
     case QEvent::Resize: {
-        const QSize s = pWidget->size();
+        auto* host = dynamic_cast<CAfxHostWidget*>(pWidget);
+        const QSize s = host ? host->ClientArea().size() : pWidget->size();
         const UINT kind = pWidget->isMaximized() ? SIZE_MAXIMIZED : pWidget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
         pWnd->WindowProc(WM_SIZE, kind, PointParam(QPoint(s.width(), s.height())));
         return false;
@@ -1208,8 +1290,71 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
 
 CAfxHostWidget::CAfxHostWidget(CWnd* pWnd, QWidget* parent) : QWidget(parent), m_pWnd(pWnd) {}
 
+QScrollBar* CAfxHostWidget::Bar(int nBar, bool create)
+{
+    if (nBar != SB_HORZ && nBar != SB_VERT)
+        return nullptr;
+    QScrollBar*& bar = m_bars[nBar];
+    if (bar == nullptr && create) {
+        bar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
+        bar->setRange(0, 100);
+        bar->setProperty("afxPos", 0);
+        const UINT message = nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {
+            UINT code = SB_ENDSCROLL;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+            case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+            case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+            default: return;
+            }
+            const int track = bar->sliderPosition();
+            if (m_pWnd)
+                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(code), static_cast<WORD>(track)), 0);
+            // The bar stays where the program put it.
+            bar->setSliderPosition(bar->property("afxPos").toInt());
+        });
+        QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar, message]() {
+            const int track = bar->sliderPosition();
+            if (m_pWnd) {
+                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(track)), 0);
+                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(SB_ENDSCROLL), 0), 0);
+            }
+            bar->setSliderPosition(bar->property("afxPos").toInt());
+        });
+        bar->show();
+        LayoutBars();
+    }
+    return bar;
+}
+
+QRect CAfxHostWidget::ClientArea() const
+{
+    int w = width(), h = height();
+    if (m_bars[SB_VERT] && !m_bars[SB_VERT]->isHidden())
+        w -= m_bars[SB_VERT]->sizeHint().width();
+    if (m_bars[SB_HORZ] && !m_bars[SB_HORZ]->isHidden())
+        h -= m_bars[SB_HORZ]->sizeHint().height();
+    return QRect(0, 0, std::max(0, w), std::max(0, h));
+}
+
+void CAfxHostWidget::LayoutBars()
+{
+    const QRect client = ClientArea();
+    if (QScrollBar* v = m_bars[SB_VERT])
+        v->setGeometry(client.width(), 0, v->sizeHint().width(), client.height());
+    if (QScrollBar* hb = m_bars[SB_HORZ])
+        hb->setGeometry(0, client.height(), client.width(), hb->sizeHint().height());
+}
+
 bool CAfxHostWidget::event(QEvent* e)
 {
+    if (e->type() == QEvent::Resize)
+        LayoutBars();
     if (e->type() == QEvent::Close && m_pWnd) {
         // The window decides: its OnClose destroys it by default.
         e->ignore();

@@ -577,3 +577,60 @@ TEST(MemoryDC, InvertRectTwiceRestores)
     mem.InvertRect(&part);
     EXPECT_EQ(mem.GetPixel(3, 3), RGB(255, 255, 255));
 }
+
+// ---- the window's own scroll bars -------------------------------------------------------------
+
+#include <QScrollBar>
+
+namespace {
+class CScrollWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, UINT>> vscroll;
+    bool follow = false;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd*) override
+    {
+        vscroll.emplace_back(nSBCode, nPos);
+        if (follow && nSBCode == SB_LINEDOWN)
+            SetScrollPos(SB_VERT, GetScrollPos(SB_VERT) + 1);
+    }
+};
+}  // namespace
+
+TEST(WindowScrollBars, MoveOnlyWhenTheProgramSetsThePosition)
+{
+    CScrollWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "scroll", WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 120, 100), nullptr, 0));
+    auto* bar = qobject_cast<QScrollBar*>(wnd.GetScrollBarWidget(SB_VERT));
+    ASSERT_NE(bar, nullptr);
+    CRect client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), wnd.GetWidget()->width() - bar->sizeHint().width());
+
+    wnd.SetScrollRange(SB_VERT, 1, 3);
+    EXPECT_EQ(wnd.SetScrollPos(SB_VERT, 2), 1);
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 2);
+    EXPECT_EQ(wnd.SetScrollPos(SB_VERT, 9), 2);  // kept inside the range
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 3);
+    wnd.SetScrollPos(SB_VERT, 2);
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_EQ(wnd.vscroll.size(), 3u);
+    EXPECT_EQ(wnd.vscroll[0].first, SB_LINEDOWN);
+    EXPECT_EQ(wnd.vscroll[1].first, SB_PAGEUP);
+    EXPECT_EQ(wnd.vscroll[2].first, SB_BOTTOM);
+    EXPECT_EQ(bar->sliderPosition(), 2);  // nobody moved it
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 2);
+
+    wnd.follow = true;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 3);
+    EXPECT_EQ(bar->sliderPosition(), 3);
+
+    wnd.SetScrollRange(SB_VERT, 0, 0);  // nothing to scroll: the bar goes
+    EXPECT_TRUE(bar->isHidden());
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), wnd.GetWidget()->width());
+}

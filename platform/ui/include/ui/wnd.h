@@ -138,6 +138,26 @@ SHORT GetKeyState(int nVirtKey);
 // The virtual key of a Qt key code (0 when it has none).
 UINT AfxVirtualKeyOfQtKey(int qtKey);
 
+// Scroll bars of a window and their notification codes (LOWORD of WM_HSCROLL/WM_VSCROLL).
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINELEFT = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGELEFT = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_PAGERIGHT = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_LEFT = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_RIGHT = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+
 // A message id unique to the process for a name (names compare without case); 0xC000..0xFFFF.
 UINT RegisterWindowMessage(LPCTSTR lpszString);
 
@@ -264,6 +284,16 @@ public:
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
 
+    // The window's own scroll bars (windows of ours created with WS_VSCROLL / WS_HSCROLL). As
+    // with the system's, a bar moves only when the program sets its position; the user's
+    // actions arrive as WM_VSCROLL / WM_HSCROLL.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    QWidget* GetScrollBarWidget(int nBar) const;
+
     // Handlers the window procedure calls.
     virtual void OnTimer(UINT_PTR nIDEvent);
     virtual void OnPaint();
@@ -281,6 +311,8 @@ public:
     virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     // zDelta: multiples of WHEEL_DELTA, positive away from the user; pt in screen coordinates.
     virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     // Called once the window is gone (frames and views delete themselves here).
@@ -319,11 +351,17 @@ private:
 
 // Host widget for windows of our own: forwards paint, timers, size, move, close, keys and mice
 // to the CWnd.
+class QScrollBar;
 class CAfxHostWidget : public QWidget
 {
 public:
     explicit CAfxHostWidget(CWnd* pWnd, QWidget* parent = nullptr);
     void AfxRelease() { m_pWnd = nullptr; }
+    // The window's scroll bar (made on first use), docked at the right or bottom edge.
+    QScrollBar* Bar(int nBar, bool create);
+    // The area not covered by visible scroll bars.
+    QRect ClientArea() const;
+    void LayoutBars();
 
 protected:
     bool event(QEvent* e) override;
@@ -331,6 +369,7 @@ protected:
 
 private:
     CWnd* m_pWnd;
+    QScrollBar* m_bars[2] = {nullptr, nullptr};
 };
 
 // Shared event forwarding of the host widgets (frames, dialogs, views); FALSE when not handled.
