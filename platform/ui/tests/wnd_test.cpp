@@ -463,7 +463,7 @@ namespace {
 class CTwipsView : public CView
 {
 public:
-    void OnPrepareDC(CDC* pDC) override { pDC->SetMapMode(MM_TWIPS); }
+    void OnPrepareDC(CDC* pDC, CPrintInfo*) override { pDC->SetMapMode(MM_TWIPS); }
     void OnDraw(CDC* pDC) override
     {
         CRect client;
