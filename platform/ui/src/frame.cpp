@@ -354,7 +354,7 @@ void CView::OnUpdate(CView* pSender, LPARAM, CObject*)
 
 void CView::OnDraw(CDC*) {}
 
-void CView::OnPrepareDC(CDC*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
 
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 

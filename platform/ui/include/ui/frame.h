@@ -15,6 +15,8 @@ class CDocTemplate;
 class CFrameWnd;
 class CView;
 class CWinApp;
+// The state of a print job (the printing layer defines it).
+struct CPrintInfo;
 
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
@@ -115,7 +117,8 @@ public:
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC);
-    virtual void OnPrepareDC(CDC* pDC);
+    // Sets up the context before OnDraw (pInfo while printing, else null).
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     void OnPaint() override;
     void OnDestroy() override;
