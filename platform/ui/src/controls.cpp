@@ -576,7 +576,7 @@ int CListBox::SetCurSel(int nSelect)
     if (nSelect < 0 || nSelect >= l->count()) {
         l->clearSelection();
         l->setCurrentRow(-1);
-        return nSelect == -1 ? 0 : LB_ERR;
+        return LB_ERR;  // also for -1, as the system answers
     }
     l->setCurrentRow(nSelect, QItemSelectionModel::ClearAndSelect);
     return nSelect;
@@ -892,6 +892,20 @@ BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar)
     const int end = nEndChar < 0 ? len : std::min(nEndChar, len);
     c->lineEdit()->setSelection(start, end - start);
     return TRUE;
+}
+
+DWORD CComboBox::GetEditSel() const
+{
+    auto* c = ComboOf(m_widget);
+    if (c == nullptr || !c->isEditable())
+        return static_cast<DWORD>(CB_ERR);
+    QLineEdit* e = c->lineEdit();
+    int start = e->cursorPosition(), end = start;
+    if (e->hasSelectedText()) {
+        start = e->selectionStart();
+        end = e->selectionEnd();
+    }
+    return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
 }
 
 // ---- CListCtrl ----

@@ -1247,6 +1247,23 @@ void CDC::DrawFocusRect(LPCRECT lpRect)
     }
 }
 
+void CDC::InvertRect(LPCRECT lpRect)
+{
+    if (lpRect == nullptr)
+        return;
+    const CRect r = DeviceRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    CDrawOp op = NewOp(CDrawOp::Fill);
+    op.logical = CRect(*lpRect);
+    op.device = r;
+    Record(op);
+    if (m_pPainter && r.Width() > 0 && r.Height() > 0) {
+        ApplyState();
+        m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+        m_pPainter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::black);
+        m_pPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+}
+
 BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
 {
     const CRect r = DeviceRect(x, y, x + nWidth, y + nHeight);

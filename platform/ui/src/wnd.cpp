@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,11 +16,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -92,6 +96,135 @@ public:
 
 std::atomic<CMessagePump*> g_pump{nullptr};
 
+const char* const kWndProperty = "afxWnd";
+
+// Hands keyboard events to PreTranslateMessage of our windows, focused one first.
+class CKeyFilter : public QObject
+{
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonPress)
+            return MousePress(qobject_cast<QWidget*>(obj), static_cast<QMouseEvent*>(e));
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
+            return false;
+        auto* target = qobject_cast<QWidget*>(obj);
+        if (target == nullptr)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (Propagated(e, target))
+            return false;
+
+        MSG msg{};
+        msg.hwnd = HandleFor(target);
+        msg.time = static_cast<DWORD>(k->timestamp());
+        const QPoint pos = QCursor::pos();
+        msg.pt = POINT{pos.x(), pos.y()};
+        const UINT vk = AfxVirtualKeyOfQtKey(k->key());
+        const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
+        if (t == QEvent::KeyPress) {
+            if (vk != 0) {
+                msg.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+                msg.wParam = vk;
+                msg.lParam = 1 | (k->isAutoRepeat() ? (1 << 30) : 0);
+                if (Walk(target, &msg))
+                    return true;
+            }
+            const QString text = k->text();
+            if (text.size() == 1 && (text.at(0).unicode() >= 0x20 || text.at(0) == QLatin1Char('\r') ||
+                                     text.at(0) == QLatin1Char('\b') || text.at(0) == QLatin1Char('\t'))) {
+                msg.message = WM_CHAR;
+                msg.wParam = static_cast<unsigned char>(AfxCharFromQt(text.at(0)));
+                msg.lParam = 1;
+                if (Walk(target, &msg))
+                    return true;
+            }
+            return false;
+        }
+        if (vk == 0 || k->isAutoRepeat())
+            return false;
+        msg.message = alt ? WM_SYSKEYUP : WM_KEYUP;
+        msg.wParam = vk;
+        msg.lParam = static_cast<LPARAM>(1 | (1u << 30) | (1u << 31));
+        return Walk(target, &msg);
+    }
+
+private:
+    bool MousePress(QWidget* target, QMouseEvent* m)
+    {
+        if (target == nullptr || (m->button() != Qt::LeftButton && m->button() != Qt::RightButton))
+            return false;
+        if (Propagated(m, target))
+            return false;
+        MSG msg{};
+        QWidget* owner = target;
+        CWnd* wnd = nullptr;
+        for (; owner; owner = owner->parentWidget())
+            if ((wnd = WndFor(owner)) != nullptr)
+                break;
+        if (wnd == nullptr)
+            return false;
+        msg.hwnd = wnd->GetSafeHwnd();
+        msg.message = m->button() == Qt::LeftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        const QPoint global = m->globalPosition().toPoint();
+        const QPoint client = owner->mapFromGlobal(global);
+        UINT flags = m->button() == Qt::LeftButton ? MK_LBUTTON : MK_RBUTTON;
+        if (m->modifiers() & Qt::ShiftModifier)
+            flags |= MK_SHIFT;
+        if (m->modifiers() & Qt::ControlModifier)
+            flags |= MK_CONTROL;
+        msg.wParam = flags;
+        msg.lParam = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x()), static_cast<WORD>(client.y())));
+        msg.time = static_cast<DWORD>(m->timestamp());
+        msg.pt = POINT{global.x(), global.y()};
+        return Walk(target, &msg);
+    }
+
+    static CWnd* WndFor(QWidget* w)
+    {
+        if (CWnd* p = CWnd::FromWidget(w))
+            return p;
+        // An unclaimed control: its wrapper, made by its owner.
+        const QVariant id = w->property("afxID");
+        if (!id.isValid())
+            return nullptr;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (CWnd* owner = CWnd::FromWidget(p))
+                return owner->GetDlgItem(id.toInt());
+        return nullptr;
+    }
+    static HWND HandleFor(QWidget* target)
+    {
+        for (QWidget* w = target; w; w = w->parentWidget())
+            if (CWnd* p = WndFor(w))
+                return p->GetSafeHwnd();
+        return nullptr;
+    }
+    static bool Walk(QWidget* target, MSG* msg)
+    {
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            CWnd* p = CWnd::FromWidget(w);
+            if (p && p->PreTranslateMessage(msg))
+                return true;
+        }
+        return false;
+    }
+    // An event ignored by a widget is delivered again to its parents: walk it once, for the
+    // widget that got it first.
+    bool Propagated(const QEvent* e, QWidget* target)
+    {
+        if (e == m_lastEvent && m_lastReceiver && m_lastReceiver != target &&
+            target->isAncestorOf(m_lastReceiver.data()))
+            return true;
+        m_lastEvent = e;
+        m_lastReceiver = target;
+        return false;
+    }
+    const QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastReceiver;
+};
+
 void EnsurePump()
 {
     if (g_pump.load() == nullptr && QCoreApplication::instance() != nullptr) {
@@ -99,6 +232,9 @@ void EnsurePump()
         pump->moveToThread(QCoreApplication::instance()->thread());
         pump->setParent(QCoreApplication::instance());
         g_pump.store(pump);
+        auto* keys = new CKeyFilter;
+        keys->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(keys);
     }
 }
 
@@ -107,8 +243,6 @@ bool OnGuiThread()
     return QCoreApplication::instance() != nullptr &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
-
-const char* const kWndProperty = "afxWnd";
 
 }  // namespace
 
@@ -205,6 +339,9 @@ CWnd::CWnd()
 
 CWnd::~CWnd()
 {
+    // A widget that outlives this object must not lead back to it.
+    if (QWidget* w = m_widget; w && FromWidget(w) == this)
+        w->setProperty(kWndProperty, QVariant());
     if (m_hWnd != nullptr) {
         if (m_bOwnsWidget && m_widget)
             DestroyWindow();
@@ -283,6 +420,10 @@ BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& re
     if (lpszWindowName)
         w->setWindowTitle(ToQt(lpszWindowName));
     w->setEnabled((dwStyle & WS_DISABLED) == 0);
+    if (dwStyle & WS_VSCROLL)
+        w->Bar(SB_VERT, true);
+    if (dwStyle & WS_HSCROLL)
+        w->Bar(SB_HORZ, true);
     if (dwStyle & WS_VISIBLE)
         w->show();
     return TRUE;
@@ -389,6 +530,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
     case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),
+                            CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))));
+    case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam), nullptr); return 0;
+    case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam), nullptr); return 0;
+    case WM_SETFOCUS: OnSetFocus(nullptr); return 0;
+    case WM_KILLFOCUS: OnKillFocus(nullptr); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
     default: return DefWindowProc(message, wParam, lParam);
     }
@@ -404,6 +552,24 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
 LRESULT CWnd::Default()
 {
     return 0;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+SHORT GetKeyState(int nVirtKey)
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    bool down = false;
+    switch (nVirtKey) {
+    case 0x10: down = (mods & Qt::ShiftModifier) != 0; break;
+    case 0x11: down = (mods & Qt::ControlModifier) != 0; break;
+    case 0x12: down = (mods & Qt::AltModifier) != 0; break;
+    default: break;
+    }
+    return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -523,7 +689,78 @@ void CWnd::GetClientRect(LPRECT lpRect) const
     if (!lpRect)
         return;
     QWidget* w = m_widget;
+    if (auto* host = dynamic_cast<CAfxHostWidget*>(w)) {
+        const QRect a = host->ClientArea();
+        *lpRect = CRect(0, 0, a.width(), a.height());
+        return;
+    }
     *lpRect = w ? CRect(0, 0, w->width(), w->height()) : CRect();
+}
+
+QWidget* CWnd::GetScrollBarWidget(int nBar) const
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    return host ? host->Bar(nBar, false) : nullptr;
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL)
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, true) : nullptr;
+    if (bar == nullptr)
+        return 0;
+    const int old = bar->property("afxPos").toInt();
+    const int pos = std::clamp(nPos, bar->minimum(), bar->maximum());
+    bar->setProperty("afxPos", pos);
+    QSignalBlocker block(bar);
+    bar->setSliderPosition(pos);
+    bar->setValue(pos);
+    return old;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, false) : nullptr;
+    return bar ? bar->property("afxPos").toInt() : 0;
+}
+
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL)
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, true) : nullptr;
+    if (bar == nullptr)
+        return;
+    QSignalBlocker block(bar);
+    bar->setRange(std::min(nMinPos, nMaxPos), std::max(nMinPos, nMaxPos));
+    const int pos = std::clamp(bar->property("afxPos").toInt(), bar->minimum(), bar->maximum());
+    bar->setProperty("afxPos", pos);
+    bar->setValue(pos);
+    // A range of nothing hides the bar, as the system does.
+    bar->setVisible(nMinPos != nMaxPos);
+    host->LayoutBars();
+}
+
+void CWnd::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    QScrollBar* bar = host ? host->Bar(nBar, false) : nullptr;
+    if (lpMinPos)
+        *lpMinPos = bar ? bar->minimum() : 0;
+    if (lpMaxPos)
+        *lpMaxPos = bar ? bar->maximum() : 0;
+}
+
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    auto* host = dynamic_cast<CAfxHostWidget*>(m_widget.data());
+    if (host == nullptr)
+        return;
+    for (int b : {SB_HORZ, SB_VERT})
+        if (nBar == SB_BOTH || static_cast<int>(nBar) == b)
+            if (QScrollBar* bar = host->Bar(b, bShow != FALSE))
+                bar->setVisible(bShow != FALSE);
+    host->LayoutBars();
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
@@ -892,6 +1129,11 @@ LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lP
     return p ? p->SendMessage(message, wParam, lParam) : 0;
 }
 
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    return AfxGetUI()->MessageBox(lpszText ? lpszText : "", lpszCaption ? CString(lpszCaption) : AfxGetAppTitle(), nType);
+}
+
 CDC* CWnd::GetDC()
 {
     QWidget* w = m_widget;
@@ -929,6 +1171,9 @@ void CWnd::OnLButtonUp(UINT, CPoint) {}
 void CWnd::OnLButtonDblClk(UINT, CPoint) {}
 void CWnd::OnRButtonDown(UINT, CPoint) {}
 void CWnd::OnMouseMove(UINT, CPoint) {}
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
 
 // ---- host widget ---------------------------------------------------------------------------
 
@@ -938,7 +1183,9 @@ LPARAM PointParam(const QPoint& p)
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
 }
 
-UINT VirtualKeyOf(int qtKey)
+}  // namespace
+
+UINT AfxVirtualKeyOfQtKey(int qtKey)
 {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return static_cast<UINT>('A' + (qtKey - Qt::Key_A));
@@ -969,7 +1216,6 @@ UINT VirtualKeyOf(int qtKey)
     default: return 0;
     }
 }
-}  // namespace
 
 bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
 {
@@ -977,7 +1223,8 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         return false;
     switch (e->type()) {
     case QEvent::Resize: {
-        const QSize s = pWidget->size();
+        auto* host = dynamic_cast<CAfxHostWidget*>(pWidget);
+        const QSize s = host ? host->ClientArea().size() : pWidget->size();
         const UINT kind = pWidget->isMaximized() ? SIZE_MAXIMIZED : pWidget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
         pWnd->WindowProc(WM_SIZE, kind, PointParam(QPoint(s.width(), s.height())));
         return false;
@@ -987,7 +1234,7 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         return false;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (const UINT vk = VirtualKeyOf(k->key()))
+        if (const UINT vk = AfxVirtualKeyOfQtKey(k->key()))
             pWnd->WindowProc(WM_KEYDOWN, vk, 0);
         const QString t = k->text();
         if (t.size() == 1 && t.at(0).unicode() >= 0x20)
@@ -1010,6 +1257,27 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         pWnd->WindowProc(WM_LBUTTONDBLCLK, 0, PointParam(m->position().toPoint()));
         return false;
     }
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(e);
+        const int delta = w->angleDelta().y();
+        if (delta == 0)
+            return false;
+        const QPoint g = w->globalPosition().toPoint();
+        UINT flags = 0;
+        if (w->modifiers() & Qt::ShiftModifier)
+            flags |= MK_SHIFT;
+        if (w->modifiers() & Qt::ControlModifier)
+            flags |= MK_CONTROL;
+        pWnd->WindowProc(WM_MOUSEWHEEL, MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(static_cast<SHORT>(delta))),
+                         PointParam(g));
+        return true;
+    }
+    case QEvent::FocusIn:
+        pWnd->WindowProc(WM_SETFOCUS, 0, 0);
+        return false;
+    case QEvent::FocusOut:
+        pWnd->WindowProc(WM_KILLFOCUS, 0, 0);
+        return false;
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
         pWnd->WindowProc(WM_MOUSEMOVE, 0, PointParam(m->position().toPoint()));
@@ -1022,8 +1290,71 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
 
 CAfxHostWidget::CAfxHostWidget(CWnd* pWnd, QWidget* parent) : QWidget(parent), m_pWnd(pWnd) {}
 
+QScrollBar* CAfxHostWidget::Bar(int nBar, bool create)
+{
+    if (nBar != SB_HORZ && nBar != SB_VERT)
+        return nullptr;
+    QScrollBar*& bar = m_bars[nBar];
+    if (bar == nullptr && create) {
+        bar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
+        bar->setRange(0, 100);
+        bar->setProperty("afxPos", 0);
+        const UINT message = nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {
+            UINT code = SB_ENDSCROLL;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+            case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+            case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+            default: return;
+            }
+            const int track = bar->sliderPosition();
+            if (m_pWnd)
+                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(code), static_cast<WORD>(track)), 0);
+            // The bar stays where the program put it.
+            bar->setSliderPosition(bar->property("afxPos").toInt());
+        });
+        QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar, message]() {
+            const int track = bar->sliderPosition();
+            if (m_pWnd) {
+                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(track)), 0);
+                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(SB_ENDSCROLL), 0), 0);
+            }
+            bar->setSliderPosition(bar->property("afxPos").toInt());
+        });
+        bar->show();
+        LayoutBars();
+    }
+    return bar;
+}
+
+QRect CAfxHostWidget::ClientArea() const
+{
+    int w = width(), h = height();
+    if (m_bars[SB_VERT] && !m_bars[SB_VERT]->isHidden())
+        w -= m_bars[SB_VERT]->sizeHint().width();
+    if (m_bars[SB_HORZ] && !m_bars[SB_HORZ]->isHidden())
+        h -= m_bars[SB_HORZ]->sizeHint().height();
+    return QRect(0, 0, std::max(0, w), std::max(0, h));
+}
+
+void CAfxHostWidget::LayoutBars()
+{
+    const QRect client = ClientArea();
+    if (QScrollBar* v = m_bars[SB_VERT])
+        v->setGeometry(client.width(), 0, v->sizeHint().width(), client.height());
+    if (QScrollBar* hb = m_bars[SB_HORZ])
+        hb->setGeometry(0, client.height(), client.width(), hb->sizeHint().height());
+}
+
 bool CAfxHostWidget::event(QEvent* e)
 {
+    if (e->type() == QEvent::Resize)
+        LayoutBars();
     if (e->type() == QEvent::Close && m_pWnd) {
         // The window decides: its OnClose destroys it by default.
         e->ignore();

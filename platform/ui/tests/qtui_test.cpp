@@ -5,6 +5,7 @@
 #include "tess_test.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -139,4 +140,25 @@ TEST(QtUserInterface, StatusTextAndNestedWaitCursor)
     }
     EXPECT_EQ(ui.GetWaitDepth(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtUserInterface, ColourAndFolderDialogsReturnTheChoice)
+{
+    CQtUserInterface ui;
+    COLORREF color = RGB(1, 2, 3);
+    WhenModal<QColorDialog>([](QColorDialog* dlg) {
+        dlg->setCurrentColor(QColor(10, 20, 30));
+        dlg->accept();
+    });
+    ASSERT_TRUE(ui.ColorDialog(color));
+    EXPECT_EQ(color, RGB(10, 20, 30));
+    WhenModal<QColorDialog>([](QColorDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(ui.ColorDialog(color));
+    EXPECT_EQ(color, RGB(10, 20, 30));
+
+    const std::string dir = tesstest::NewDir("folder");
+    CString path(dir.c_str());
+    WhenModal<QFileDialog>([](QFileDialog* dlg) { static_cast<QDialog*>(dlg)->accept(); });
+    ASSERT_TRUE(ui.FolderDialog("Pick", path));
+    EXPECT_EQ(path, CString(dir.c_str()));
 }

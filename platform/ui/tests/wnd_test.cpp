@@ -456,3 +456,181 @@ TEST(WindowPlacement, SavedPositionIsRestoredOnlyInsideTheScreen)
     wnd.GetWindowRect(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(0, 20));
 }
+
+// ---- a view paints through its device context ------------------------------------------------
+
+namespace {
+class CTwipsView : public CView
+{
+public:
+    void OnPrepareDC(CDC* pDC) override { pDC->SetMapMode(MM_TWIPS); }
+    void OnDraw(CDC* pDC) override
+    {
+        CRect client;
+        GetClientRect(&client);
+        pDC->SetMapMode(MM_TEXT);
+        pDC->FillSolidRect(&client, RGB(255, 255, 255));
+        pDC->SetMapMode(MM_TWIPS);
+        CBrush red(RGB(255, 0, 0));
+        // Half an inch square, a quarter inch in from the top left, y upward.
+        const CRect box(360, -360, 1080, -1080);
+        pDC->FillRect(&box, &red);
+        ++draws;
+    }
+    int draws = 0;
+};
+}  // namespace
+
+TEST(ViewPainting, OnDrawRunsWithThePreparedMappingMode)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "paint", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
+    auto* view = new CTwipsView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 150), frame, AFX_IDW_PANE_FIRST));
+    frame->GetMainWindow()->setCentralWidget(view->GetWidget());
+    view->GetWidget()->resize(150, 150);
+    const QImage img = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(view->draws, 1);
+    const qreal dpr = img.devicePixelRatio();
+    const int dpi = view->GetWidget()->logicalDpiX();
+    auto at = [&](int x, int y) { return img.pixel(static_cast<int>(x * dpr), static_cast<int>(y * dpr)); };
+    const int in = dpi / 4, out = dpi * 3 / 4;
+    EXPECT_EQ(at(in + 2, in + 2), qRgb(255, 0, 0));
+    EXPECT_EQ(at(out - 2, out - 2), qRgb(255, 0, 0));
+    EXPECT_EQ(at(out + 3, in + 2), qRgb(255, 255, 255));
+    EXPECT_EQ(at(in - 3, in + 2), qRgb(255, 255, 255));
+    frame->DestroyWindow();
+}
+
+// ---- mouse through PreTranslateMessage, the wheel, inverted rectangles ---------------------
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+class CMouseWnd : public CWnd
+{
+public:
+    std::vector<MSG> pre;
+    std::vector<short> wheel;
+    std::vector<CPoint> downs;
+    BOOL consume = FALSE;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN) {
+            pre.push_back(*pMsg);
+            return consume;
+        }
+        return FALSE;
+    }
+    void OnLButtonDown(UINT, CPoint point) override { downs.push_back(point); }
+    BOOL OnMouseWheel(UINT, short zDelta, CPoint) override
+    {
+        wheel.push_back(zDelta);
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(WindowMouse, PressesPassPreTranslateAndTheWheelArrives)
+{
+    CMouseWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "mouse", WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    QWidget* w = wnd.GetWidget();
+    auto press = [&](Qt::MouseButton b, QPoint p) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), b, b, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &r);
+    };
+    press(Qt::LeftButton, QPoint(10, 20));
+    press(Qt::RightButton, QPoint(30, 40));
+    wnd.consume = TRUE;
+    press(Qt::LeftButton, QPoint(50, 60));
+    ASSERT_EQ(wnd.pre.size(), 3u);
+    EXPECT_EQ(wnd.pre[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(wnd.pre[0].hwnd, wnd.GetSafeHwnd());
+    EXPECT_EQ(LOWORD(wnd.pre[0].lParam), 10);
+    EXPECT_EQ(HIWORD(wnd.pre[0].lParam), 20);
+    EXPECT_EQ(wnd.pre[1].message, WM_RBUTTONDOWN);
+    EXPECT_EQ(wnd.downs, (std::vector<CPoint>{CPoint(10, 20)}));  // the consumed press never arrived
+
+    QWheelEvent down(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -240), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &down);
+    EXPECT_EQ(wnd.wheel, (std::vector<short>{-240}));
+}
+
+TEST(MemoryDC, InvertRectTwiceRestores)
+{
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&mem, 10, 10);
+    mem.SelectObject(&bmp);
+    const CRect all(0, 0, 10, 10);
+    mem.FillSolidRect(&all, RGB(255, 255, 255));
+    const CRect part(2, 2, 5, 5);
+    mem.InvertRect(&part);
+    EXPECT_EQ(mem.GetPixel(3, 3), RGB(0, 0, 0));
+    EXPECT_EQ(mem.GetPixel(6, 6), RGB(255, 255, 255));
+    mem.InvertRect(&part);
+    EXPECT_EQ(mem.GetPixel(3, 3), RGB(255, 255, 255));
+}
+
+// ---- the window's own scroll bars -------------------------------------------------------------
+
+#include <QScrollBar>
+
+namespace {
+class CScrollWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, UINT>> vscroll;
+    bool follow = false;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd*) override
+    {
+        vscroll.emplace_back(nSBCode, nPos);
+        if (follow && nSBCode == SB_LINEDOWN)
+            SetScrollPos(SB_VERT, GetScrollPos(SB_VERT) + 1);
+    }
+};
+}  // namespace
+
+TEST(WindowScrollBars, MoveOnlyWhenTheProgramSetsThePosition)
+{
+    CScrollWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "scroll", WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 120, 100), nullptr, 0));
+    auto* bar = qobject_cast<QScrollBar*>(wnd.GetScrollBarWidget(SB_VERT));
+    ASSERT_NE(bar, nullptr);
+    CRect client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), wnd.GetWidget()->width() - bar->sizeHint().width());
+
+    wnd.SetScrollRange(SB_VERT, 1, 3);
+    EXPECT_EQ(wnd.SetScrollPos(SB_VERT, 2), 1);
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 2);
+    EXPECT_EQ(wnd.SetScrollPos(SB_VERT, 9), 2);  // kept inside the range
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 3);
+    wnd.SetScrollPos(SB_VERT, 2);
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_EQ(wnd.vscroll.size(), 3u);
+    EXPECT_EQ(wnd.vscroll[0].first, SB_LINEDOWN);
+    EXPECT_EQ(wnd.vscroll[1].first, SB_PAGEUP);
+    EXPECT_EQ(wnd.vscroll[2].first, SB_BOTTOM);
+    EXPECT_EQ(bar->sliderPosition(), 2);  // nobody moved it
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 2);
+
+    wnd.follow = true;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 3);
+    EXPECT_EQ(bar->sliderPosition(), 3);
+
+    wnd.SetScrollRange(SB_VERT, 0, 0);  // nothing to scroll: the bar goes
+    EXPECT_TRUE(bar->isHidden());
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), wnd.GetWidget()->width());
+}

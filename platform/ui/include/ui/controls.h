@@ -161,6 +161,8 @@ public:
     BOOL LimitText(int nMaxChars);
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL SetEditSel(int nStartChar, int nEndChar);
+    // The edit's selection: start in the low word, end in the high word.
+    DWORD GetEditSel() const;
 };
 
 class CListCtrl : public CWnd

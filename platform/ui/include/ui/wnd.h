@@ -110,6 +110,54 @@ struct WINDOWPLACEMENT
 };
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "placement record is 44 bytes");
 
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr int WHEEL_DELTA = 120;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+
+// A keyboard message as the message loop hands it to PreTranslateMessage.
+struct MSG
+{
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+
+// The state of a key now: the high bit (negative value) while it is down. Knows the Shift,
+// Control and Alt keys (VK_SHIFT 0x10, VK_CONTROL 0x11, VK_MENU 0x12).
+SHORT GetKeyState(int nVirtKey);
+// The virtual key of a Qt key code (0 when it has none).
+UINT AfxVirtualKeyOfQtKey(int qtKey);
+
+// Scroll bars of a window and their notification codes (LOWORD of WM_HSCROLL/WM_VSCROLL).
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINELEFT = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGELEFT = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_PAGERIGHT = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_LEFT = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_RIGHT = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+
 // A message id unique to the process for a name (names compare without case); 0xC000..0xFFFF.
 UINT RegisterWindowMessage(LPCTSTR lpszString);
 
@@ -155,7 +203,8 @@ public:
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     virtual BOOL DestroyWindow();
 
-    // Messages.
+    // Messages. Worker threads keep the handle and use ::PostMessage(hWnd, ...): the object
+    // itself may go away on the user-interface thread at any time.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -163,6 +212,9 @@ public:
     // WM_COMMAND: control notifications and commands by id.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT Default();
+    // Keyboard messages and mouse-button presses pass every window of ours from the focused one up to the top before the
+    // focused control sees them (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_CHAR); TRUE consumes.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     // Timers: WM_TIMER with the id every nElapse ms until KillTimer. Setting a running id restarts it.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
@@ -224,11 +276,23 @@ public:
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
     int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Through the message-box service; the caption defaults to the program's title.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // Drawing outside a paint: inside this window's paint it draws on the window, elsewhere
     // into a scratch bitmap of the window's size (measuring works, nothing shows).
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
+
+    // The window's own scroll bars (windows of ours created with WS_VSCROLL / WS_HSCROLL). As
+    // with the system's, a bar moves only when the program sets its position; the user's
+    // actions arrive as WM_VSCROLL / WM_HSCROLL.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    QWidget* GetScrollBarWidget(int nBar) const;
 
     // Handlers the window procedure calls.
     virtual void OnTimer(UINT_PTR nIDEvent);
@@ -247,6 +311,10 @@ public:
     virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    // zDelta: multiples of WHEEL_DELTA, positive away from the user; pt in screen coordinates.
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     // Called once the window is gone (frames and views delete themselves here).
     virtual void PostNcDestroy();
 
@@ -283,11 +351,17 @@ private:
 
 // Host widget for windows of our own: forwards paint, timers, size, move, close, keys and mice
 // to the CWnd.
+class QScrollBar;
 class CAfxHostWidget : public QWidget
 {
 public:
     explicit CAfxHostWidget(CWnd* pWnd, QWidget* parent = nullptr);
     void AfxRelease() { m_pWnd = nullptr; }
+    // The window's scroll bar (made on first use), docked at the right or bottom edge.
+    QScrollBar* Bar(int nBar, bool create);
+    // The area not covered by visible scroll bars.
+    QRect ClientArea() const;
+    void LayoutBars();
 
 protected:
     bool event(QEvent* e) override;
@@ -295,6 +369,7 @@ protected:
 
 private:
     CWnd* m_pWnd;
+    QScrollBar* m_bars[2] = {nullptr, nullptr};
 };
 
 // Shared event forwarding of the host widgets (frames, dialogs, views); FALSE when not handled.

@@ -1,0 +1,182 @@
+#include "afxwin.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ControlsFixture : ::testing::Test
+{
+    CDialog host;
+    void SetUp() override { ASSERT_TRUE(host.Create(0)); }
+    void TearDown() override { host.DestroyWindow(); }
+};
+}  // namespace
+
+TEST_F(ControlsFixture, SortedListsFindAndSelectWithoutCase)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | CBS_SORT | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 10));
+    for (const char* s : {"pear", "Apple", "fig", "apple"})
+        combo.AddString(s);
+    std::vector<CString> order;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString s;
+        combo.GetLBText(i, s);
+        order.push_back(s);
+    }
+    EXPECT_EQ(order, (std::vector<CString>{"Apple", "apple", "fig", "pear"}));
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);  // adding selects nothing
+    EXPECT_EQ(combo.FindStringExact(-1, "FIG"), 2);
+    EXPECT_EQ(combo.FindString(2, "ap"), 0);  // the search wraps around
+    EXPECT_EQ(combo.SelectString(-1, "pe"), 3);
+    CString text;
+    combo.GetWindowText(text);
+    EXPECT_EQ(text, CString("pear"));
+    combo.SetItemData(1, 77);
+    EXPECT_EQ(combo.GetItemData(1), 77u);
+    EXPECT_EQ(combo.DeleteString(9), CB_ERR);
+    combo.SetEditSel(1, 3);
+    EXPECT_EQ(combo.GetEditSel(), MAKELONG(1, 3));
+
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    ui.QueueAnswer(IDNO);
+    EXPECT_EQ(combo.MessageBox("Replace?", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(ui.Messages().back().caption, AfxGetAppTitle());
+
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 30, 100, 90), &host, 11));
+    list.AddString("b");
+    list.AddString("a");
+    EXPECT_EQ(list.InsertString(0, "top"), 0);
+    CString first;
+    list.GetText(0, first);
+    EXPECT_EQ(first, CString("top"));  // unsorted: kept where put
+    EXPECT_EQ(list.SetCurSel(-1), LB_ERR);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
+    EXPECT_EQ(list.SetCurSel(2), 2);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(list.DeleteString(2), 2);
+    EXPECT_EQ(list.GetText(5, first), LB_ERR);
+}
+
+TEST_F(ControlsFixture, EditSelectionAndListControlRows)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &host, 20));
+    edit.SetWindowText("Court reporter");
+    edit.SetSel(0, 5);
+    int a = -1, b = -1;
+    edit.GetSel(a, b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 5);
+    edit.ReplaceSel("Steno");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString("Steno reporter"));
+    edit.SetLimitText(3);
+    edit.SetWindowText("longer than three");  // the program's text is not cut
+    EXPECT_EQ(edit.GetWindowTextLength(), 17);
+
+    CListCtrl rows;
+    ASSERT_TRUE(rows.Create(LVS_REPORT | WS_VISIBLE, CRect(0, 30, 200, 120), &host, 21));
+    EXPECT_EQ(rows.InsertColumn(0, "Outline", LVCFMT_LEFT, 80), 0);
+    EXPECT_EQ(rows.InsertColumn(1, "Text", LVCFMT_LEFT, 80), 1);
+    EXPECT_EQ(rows.InsertItem(0, "KAT"), 0);
+    EXPECT_TRUE(rows.SetItemText(0, 1, "cat"));
+    EXPECT_EQ(rows.InsertItem(0, "TKOG"), 0);
+    rows.SetItemText(0, 1, "dog");
+    EXPECT_EQ(rows.GetItemCount(), 2);
+    EXPECT_EQ(rows.GetItemText(1, 1), CString("cat"));
+    EXPECT_FALSE(rows.SetItemText(5, 0, "x"));
+    EXPECT_EQ(rows.GetNextItem(-1, LVNI_SELECTED), -1);
+    rows.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(rows.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(rows.GetSelectedCount(), 1);
+    // A column put in front moves the cells right.
+    rows.InsertColumn(0, "No.", LVCFMT_RIGHT, 30);
+    EXPECT_EQ(rows.GetItemText(1, 1), CString("KAT"));
+    EXPECT_EQ(rows.GetItemText(1, 2), CString("cat"));
+    EXPECT_TRUE(rows.DeleteItem(0));
+    EXPECT_EQ(rows.GetItemCount(), 1);
+}
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class CKeyEdit : public CEdit
+{
+public:
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        seen.emplace_back(pMsg->message, pMsg->wParam);
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 + 5)
+            return TRUE;  // F6 is ours
+        if (pMsg->message == WM_CHAR && pMsg->wParam == 'x')
+            return TRUE;
+        return FALSE;
+    }
+};
+
+class CKeyDialog : public CDialog
+{
+public:
+    std::vector<MSG> seen;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        seen.push_back(*pMsg);
+        return FALSE;
+    }
+};
+
+void Press(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &up);
+}
+
+}  // namespace
+
+TEST(PreTranslate, KeysPassTheFocusedControlThenItsDialog)
+{
+    CKeyDialog dlg;
+    ASSERT_TRUE(dlg.Create(0));
+    CKeyEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &dlg, 30));
+    QWidget* line = edit.GetWidget();
+
+    Press(line, Qt::Key_A, "a");
+    Press(line, Qt::Key_F6, QString());
+    Press(line, Qt::Key_X, "x");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString("a"));  // F6 and 'x' were consumed before the edit saw them
+
+    const std::vector<std::pair<UINT, WPARAM>> expectedEdit = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_F1 + 5}, {WM_KEYUP, VK_F1 + 5},
+        {WM_KEYDOWN, 'X'}, {WM_CHAR, 'x'}, {WM_KEYUP, 'X'}};
+    EXPECT_EQ(edit.seen, expectedEdit);
+    // The dialog sees what the edit let through, addressed to the edit.
+    ASSERT_EQ(dlg.seen.size(), 6u);
+    EXPECT_EQ(dlg.seen[0].message, WM_KEYDOWN);
+    EXPECT_EQ(dlg.seen[0].hwnd, edit.GetSafeHwnd());
+    EXPECT_EQ(dlg.seen[1].message, WM_CHAR);
+    EXPECT_EQ(dlg.seen[3].wParam, static_cast<WPARAM>(VK_F1 + 5));
+    EXPECT_EQ(dlg.seen[3].message, WM_KEYUP);
+
+    // A key the edit ignores travels on to the dialog's widget, but is walked only once.
+    dlg.seen.clear();
+    edit.seen.clear();
+    Press(line, Qt::Key_F5, QString());
+    auto downs = [](const auto& v, auto get) {
+        return std::count_if(v.begin(), v.end(), [&](const auto& m) { return get(m) == WM_KEYDOWN; });
+    };
+    EXPECT_EQ(downs(edit.seen, [](const std::pair<UINT, WPARAM>& m) { return m.first; }), 1);
+    EXPECT_EQ(downs(dlg.seen, [](const MSG& m) { return m.message; }), 1);
+    dlg.DestroyWindow();
+}
