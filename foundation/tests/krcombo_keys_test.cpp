@@ -10,8 +10,8 @@ struct FakeHost : IKRComboHost {
     std::vector<UINT_PTR> running;
     CString GetEditText() override { return text; }
     void SetEditText(const CString& t) override { text = t; }
-    DWORD GetEditSel() override { return sel; }
-    void SetEditSel(DWORD s) override { sel = s; }
+    DWORD GetEditSelection() override { return sel; }
+    void SetEditSelection(DWORD s) override { sel = s; }
     void StartTimer(UINT_PTR id, UINT) override { running.push_back(id); }
     void StopTimer(UINT_PTR id) override { std::erase(running, id); }
 };

@@ -2,6 +2,7 @@
 // Re-casing hot keys of the capitalising combo box, kept apart from the widget so that tests can
 // drive them: the host gives access to the edit text, its selection and one timer.
 #include "afx.h"
+#include "ui/frame.h"  // virtual-key codes
 
 class IKRComboHost {
 public:
@@ -9,17 +10,12 @@ public:
     virtual CString GetEditText() = 0;
     virtual void SetEditText(const CString& text) = 0;
     // Start in the low word, end in the high word.
-    virtual DWORD GetEditSel() = 0;
-    virtual void SetEditSel(DWORD sel) = 0;
+    virtual DWORD GetEditSelection() = 0;
+    virtual void SetEditSelection(DWORD sel) = 0;
     virtual void StartTimer(UINT_PTR id, UINT ms) = 0;
     virtual void StopTimer(UINT_PTR id) = 0;
 };
 
-constexpr UINT VK_SHIFT = 0x10;
-constexpr UINT VK_CONTROL = 0x11;
-constexpr UINT VK_F6 = 0x75;
-constexpr UINT VK_F7 = 0x76;
-constexpr UINT VK_F8 = 0x77;
 
 class CKRComboBoxKeys {
 public:
@@ -41,8 +37,8 @@ public:
     void CapFirstLetters();
     void CapAllLetters();
     void CapCursorLetter();
-    void SaveEditSel() { m_dwEditSel = m_host.GetEditSel(); }
-    void RestoreEditSel() { m_host.SetEditSel(m_dwEditSel); }
+    void SaveEditSel() { m_dwEditSel = m_host.GetEditSelection(); }
+    void RestoreEditSel() { m_host.SetEditSelection(m_dwEditSel); }
 
     // TRUE when the key is consumed.
     BOOL OnKeyDown(UINT vk, BOOL ctrlHeld);
