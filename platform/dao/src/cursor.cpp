@@ -227,30 +227,20 @@ void Cursor::Start() {
     Land(std::move(rows), true);
 }
 
-void Cursor::First() {
-    Jumped();
-    DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, 16);
-    if (rows.empty()) {
-        window.clear();
-        pos = kEOF;
-        empty = true;
-        AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
-    }
-    Land(std::move(rows), true);
-}
+void Cursor::First() { Edge(true); }
+void Cursor::Last() { Edge(false); }
 
-void Cursor::Last() {
+void Cursor::Edge(bool first) {
     Jumped();
     DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, false, false, 16);
+    std::vector<Row> rows = Fetch(nullptr, false, 0, first, false, 16);
     if (rows.empty()) {
         window.clear();
         pos = kEOF;
         empty = true;
         AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
     }
-    Land(std::move(rows), false);
+    Land(std::move(rows), first);
 }
 
 void Cursor::StepTo(bool forward) {

@@ -210,6 +210,8 @@ public:
     void Start();  // stands on the first row, or marks the set empty
     void First();
     void Last();
+    // Moves to the first (or last) row in the current order; error 3021 when there is none.
+    void Edge(bool first);
     void Next();
     void Prev();
     void Move(long n);

@@ -1123,31 +1123,15 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
     return TRUE;
 }
 
-BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
-{
-    if (lpPoints == nullptr || nCount < 2)
-        return FALSE;
-    CDrawOp op = NewOp(CDrawOp::Polygon);
-    QPolygon poly;
-    for (int i = 0; i < nCount; ++i) {
-        CPoint p = lpPoints[i];
-        LPtoDP(&p);
-        op.points.push_back(p);
-        poly << QPoint(p.x, p.y);
-    }
-    Record(op);
-    if (m_pPainter) {
-        ApplyState();
-        m_pPainter->drawPolygon(poly);
-    }
-    return TRUE;
-}
+BOOL CDC::Polygon(const POINT* lpPoints, int nCount) { return DrawPoints(lpPoints, nCount, true); }
 
-BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
+BOOL CDC::Polyline(const POINT* lpPoints, int nCount) { return DrawPoints(lpPoints, nCount, false); }
+
+BOOL CDC::DrawPoints(const POINT* lpPoints, int nCount, bool bClosed)
 {
     if (lpPoints == nullptr || nCount < 2)
         return FALSE;
-    CDrawOp op = NewOp(CDrawOp::Polyline);
+    CDrawOp op = NewOp(bClosed ? CDrawOp::Polygon : CDrawOp::Polyline);
     QPolygon poly;
     for (int i = 0; i < nCount; ++i) {
         CPoint p = lpPoints[i];
@@ -1158,7 +1142,10 @@ BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
     Record(op);
     if (m_pPainter) {
         ApplyState();
-        m_pPainter->drawPolyline(poly);
+        if (bClosed)
+            m_pPainter->drawPolygon(poly);
+        else
+            m_pPainter->drawPolyline(poly);
     }
     return TRUE;
 }

@@ -392,6 +392,8 @@ public:
     COLORREF GetPixel(int x, int y) const;
 
 protected:
+    // Polygon (closed) or polyline through the points.
+    BOOL DrawPoints(const POINT* lpPoints, int nCount, bool bClosed);
     // Device-level measuring of the selected font (device pixels). The recording context
     // answers with fixed metrics.
     struct FontMetrics {
