@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
