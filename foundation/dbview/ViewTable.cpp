@@ -1,8 +1,29 @@
 #include "dbview/ViewTable.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStyleHints>
 
 IMPLEMENT_DYNCREATE(CViewTable, CView)
+
+namespace {
+constexpr int kVkShift = 0x10;
+constexpr int kVkControl = 0x11;
+}  // namespace
+
+BOOL CViewTable::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN) {
+        const BOOL bCtrl = GetKeyState(kVkControl) < 0 ? TRUE : FALSE;
+        const BOOL bShift = GetKeyState(kVkShift) < 0 ? TRUE : FALSE;
+        if (HandleKeyDown(static_cast<UINT>(pMsg->wParam), bCtrl, bShift)) return TRUE;
+    } else if ((pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN) && pMsg->hwnd == m_hWnd) {
+        const CPoint point(static_cast<SHORT>(LOWORD(pMsg->lParam)), static_cast<SHORT>(HIWORD(pMsg->lParam)));
+        // Presses on the window's scroll bars belong to the bars.
+        if (HostClientRect().PtInRect(point))
+            return HandleButtonDown(pMsg->message == WM_LBUTTONDOWN ? TRUE : FALSE, point);
+    }
+    return CView::PreTranslateMessage(pMsg);
+}
 
 void CViewTable::OnInitialUpdate() {
     CView::OnInitialUpdate();
@@ -10,17 +31,6 @@ void CViewTable::OnInitialUpdate() {
 }
 
 void CViewTable::OnDraw(CDC* pDC) { PaintTable(pDC); }
-
-void CViewTable::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    // Key messages carry no modifier state; ask for it as the key arrives.
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-    if (!HandleKeyDown(nChar, (mods & Qt::ControlModifier) ? TRUE : FALSE, (mods & Qt::ShiftModifier) ? TRUE : FALSE))
-        CView::OnKeyDown(nChar, nRepCnt, nFlags);
-}
-
-void CViewTable::OnLButtonDown(UINT, CPoint point) { HandleButtonDown(TRUE, point); }
-
-void CViewTable::OnRButtonDown(UINT, CPoint point) { HandleButtonDown(FALSE, point); }
 
 void CViewTable::OnLButtonDblClk(UINT nFlags, CPoint point) {
     HandleDblClk(point);
@@ -37,6 +47,15 @@ void CViewTable::OnKillFocus(CWnd* pNewWnd) {
     FocusLost();
 }
 
+void CViewTable::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
+    HandleVScroll(nSBCode, nPos);
+    CView::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CViewTable::OnHScroll(UINT nSBCode, UINT nPos, CWnd*) { HandleHScroll(nSBCode, nPos); }
+
+BOOL CViewTable::OnMouseWheel(UINT, short zDelta, CPoint) { return HandleMouseWheel(zDelta); }
+
 CRect CViewTable::HostClientRect() const {
     CRect r(0, 0, 0, 0);
     if (GetSafeHwnd()) GetClientRect(&r);
@@ -45,6 +64,38 @@ CRect CViewTable::HostClientRect() const {
 
 BOOL CViewTable::HostHasFocus() const {
     return GetSafeHwnd() && CWnd::GetFocus() == static_cast<const CWnd*>(this);
+}
+
+void CViewTable::HostSetVScrollPos(int pos) {
+    m_nVScrollPos = pos;
+    if (GetSafeHwnd()) SetScrollPos(SB_VERT, pos);
+}
+
+void CViewTable::HostShowVScrollBar(int min, int max) {
+    if (!GetSafeHwnd()) return;
+    SetScrollRange(SB_VERT, min, max, FALSE);
+    SetScrollPos(SB_VERT, m_nVScrollPos);
+    ShowScrollBar(SB_VERT, TRUE);
+}
+
+int CViewTable::HostHScrollPos() const {
+    return GetScrollBarWidget(SB_HORZ) ? GetScrollPos(SB_HORZ) : 1;
+}
+
+int CViewTable::HostHScrollLimit() const {
+    if (!GetScrollBarWidget(SB_HORZ)) return 1;
+    int lo = 0, hi = 0;
+    GetScrollRange(SB_HORZ, &lo, &hi);
+    return hi;
+}
+
+void CViewTable::HostSetHScrollPos(int pos) {
+    // A horizontal bar exists only when a derived view gave it a range.
+    if (GetScrollBarWidget(SB_HORZ)) SetScrollPos(SB_HORZ, pos);
+}
+
+int CViewTable::HostWheelScrollLines() const {
+    return QCoreApplication::instance() ? QGuiApplication::styleHints()->wheelScrollLines() : -1;
 }
 
 CDC* CViewTable::HostGetDC() {

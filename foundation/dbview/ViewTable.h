@@ -9,16 +9,19 @@ class CViewTable : public CView, public CViewTableCore {
 public:
     CViewTable() = default;
 
+    // Key presses and mouse-button presses in the client area reach the grid before the window.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
-    // Position of the three-position vertical scroll box (1 top, 2 middle, 3 bottom).
+    // Position of the three-position vertical scroll box (1 top, 2 middle, 3 bottom); the
+    // window's vertical scroll bar shows it.
     int GetVScrollBoxPos() const { return m_nVScrollPos; }
 
 protected:
@@ -27,7 +30,12 @@ protected:
     void HostSetFocus() override { SetFocus(); }
     void HostInvalidate(BOOL bErase) override { Invalidate(bErase); }
     void HostInvalidateRect(const CRect& rect, BOOL bErase) override { InvalidateRect(&rect, bErase); }
-    void HostSetVScrollPos(int pos) override { m_nVScrollPos = pos; }
+    void HostSetVScrollPos(int pos) override;
+    void HostShowVScrollBar(int min, int max) override;
+    int HostHScrollPos() const override;
+    int HostHScrollLimit() const override;
+    void HostSetHScrollPos(int pos) override;
+    int HostWheelScrollLines() const override;
     CDC* HostGetDC() override;
     void HostReleaseDC(CDC* pDC) override { ReleaseDC(pDC); }
 

@@ -2,6 +2,13 @@
 #include "dbview/ViewTable.h"
 #include "dbview/ViewTableCore.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QWheelEvent>
+
 #include <cstdarg>
 #include <vector>
 
@@ -300,7 +307,10 @@ TEST(DbViewTableView, ViewPaintsThroughTheGrid) {
     view.OnDraw(&dc);
     ASSERT_EQ(dc.TextOps().size(), 1u);
     EXPECT_EQ(dc.TextOps()[0].text, "Table is empty");
-    view.OnKeyDown(tessview::kVkDown, 1, 0);  // nothing to move on an empty table
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = tessview::kVkDown;
+    EXPECT_TRUE(view.PreTranslateMessage(&msg));  // nothing to move on an empty table
     EXPECT_EQ(view.m_nSel, 0);
 }
 
@@ -309,34 +319,138 @@ public:
     void DisplayRecord(CDC* pDC, int y) override { pDC->TextOut(3, y, static_cast<CRowsRecordset*>(m_pSet)->Steno()); }
 };
 
-TEST(DbViewTableView, WindowMessagesReachTheGrid) {
-    const std::string dir = tesstest::NewDir("viewtable-window");
+// Real input events for a view's window: they pass the framework's message routing.
+void Key(CWnd* pWnd, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(pWnd->GetWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(pWnd->GetWidget(), &release);
+}
+
+void Click(QWidget* w, QPoint at) {
+    const QPointF local(at);
+    const QPointF global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void Wheel(CWnd* pWnd, int delta) {
+    QWidget* w = pWnd->GetWidget();
+    const QPointF at(10, 10);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+}
+
+struct ViewWindow {
+    explicit ViewWindow(const char* name, int rows) {
+        MakeRows(db, tesstest::NewDir(name) + "/d.dct", rows);
+        rs.OpenRows();
+        view = new CStenoViewTable;  // a view deletes itself when its window goes
+    }
+    ~ViewWindow() {
+        if (view->GetSafeHwnd()) view->DestroyWindow();
+        else delete view;
+    }
+    CString TopText() {
+        CRecordingDC dc;
+        view->OnDraw(&dc);
+        return dc.TextOps().empty() ? CString() : dc.TextOps()[0].text;
+    }
     CDaoDatabase db;
-    MakeRows(db, dir + "/d.dct", 12);
-    CRowsRecordset rs(&db);
-    rs.OpenRows();
-    auto* view = new CStenoViewTable;  // a view deletes itself when its window goes
+    CRowsRecordset rs{&db};
+    CStenoViewTable* view;
+};
+
+TEST(DbViewTableView, WindowMessagesReachTheGrid) {
+    ViewWindow w("viewtable-window", 12);
+    CStenoViewTable* view = w.view;
     ASSERT_TRUE(view->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 200, 5 * R + 3), nullptr, 1));
     CRect client;
     view->GetClientRect(&client);
     ASSERT_EQ(client.Height(), 5 * R + 3) << client.Width();
-    view->m_pSet = &rs;
+    view->m_pSet = &w.rs;
     view->OnInitialUpdate();
     view->Top();
     CRecordingDC dc;
     view->OnDraw(&dc);
     ASSERT_EQ(dc.TextOps().size(), 5u);
     EXPECT_EQ(view->m_nRowsPerPage, 5);
-    view->SendMessage(WM_KEYDOWN, tessview::kVkDown, 0);
+    Key(view, Qt::Key_Down);
     EXPECT_EQ(view->m_nSel, 1);
-    view->SendMessage(WM_KEYDOWN, tessview::kVkNext, 0);
-    dc.Clear();
-    view->OnDraw(&dc);
-    EXPECT_EQ(dc.TextOps()[0].text, "R04");
+    Key(view, Qt::Key_PageDown);
+    EXPECT_EQ(w.TopText(), "R04");
     EXPECT_EQ(view->GetVScrollBoxPos(), 2);
-    view->SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(10, 2 + 3 * R + 1));
+    Click(view->GetWidget(), QPoint(10, 2 + 3 * R + 1));
     EXPECT_EQ(view->m_nSel, 3);
-    view->SendMessage(WM_KEYDOWN, tessview::kVkEnd, 0);
+    Key(view, Qt::Key_End);
     EXPECT_EQ(view->GetVScrollBoxPos(), 3);
-    view->DestroyWindow();
+}
+
+TEST(DbViewTableView, ScrollBarAndWheelMoveThePage) {
+    ViewWindow w("viewtable-scroll", 30);
+    CStenoViewTable* view = w.view;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 200, 5 * R + 3), nullptr, 1));
+    view->m_pSet = &w.rs;
+    view->OnInitialUpdate();
+    auto* bar = qobject_cast<QScrollBar*>(view->GetScrollBarWidget(SB_VERT));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    int lo = 0, hi = 0;
+    view->GetScrollRange(SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 3);
+    view->Top();
+    EXPECT_EQ(w.TopText(), "R00");
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 1);
+    const auto shown = [&] {
+        EXPECT_EQ(view->GetScrollPos(SB_VERT), view->GetVScrollBoxPos());
+        EXPECT_EQ(bar->value(), view->GetVScrollBoxPos());
+    };
+
+    // Line down moves the selection, then the page once the selection is on the last row.
+    for (int i = 0; i < 4; ++i) view->SendMessage(WM_VSCROLL, MAKELONG(SB_LINEDOWN, 0));
+    EXPECT_EQ(view->m_nSel, 4);
+    EXPECT_EQ(w.TopText(), "R00");
+    view->SendMessage(WM_VSCROLL, MAKELONG(SB_LINEDOWN, 0));
+    EXPECT_EQ(view->m_nTopRow, 1);
+    EXPECT_EQ(w.TopText(), "R01");
+    EXPECT_EQ(view->GetVScrollBoxPos(), 2);
+    shown();
+
+    // The bar's own page-down action arrives as WM_VSCROLL.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->m_nTopRow, 5);
+    EXPECT_EQ(w.TopText(), "R05");
+    shown();
+
+    // A press on the bar belongs to the bar: it does not select the row beside it.
+    const int sel = view->m_nSel;
+    ASSERT_NE(sel, (bar->height() / 2 - 2) / R);
+    Click(bar, QPoint(bar->width() / 2, bar->height() / 2));
+    EXPECT_EQ(view->m_nSel, sel);
+    shown();
+
+    // Wheel: a notch towards the user scrolls down by the lines of one notch; away scrolls up.
+    const int lines = QGuiApplication::styleHints()->wheelScrollLines();
+    const int top = view->m_nTopRow;
+    Wheel(view, -120);
+    EXPECT_EQ(view->m_nTopRow, top + lines);
+    shown();
+    Wheel(view, 60);
+    EXPECT_EQ(view->m_nTopRow, top + lines);
+    Wheel(view, 60);
+    EXPECT_EQ(view->m_nTopRow, top);
+
+    // Bottom and a thumb dropped at the top.
+    view->SendMessage(WM_VSCROLL, MAKELONG(SB_BOTTOM, 0));
+    EXPECT_EQ(w.TopText(), "R25");
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 3);
+    shown();
+    view->SendMessage(WM_VSCROLL, MAKELONG(SB_THUMBPOSITION, 1));
+    EXPECT_EQ(w.TopText(), "R00");
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 1);
+    shown();
 }
