@@ -277,6 +277,7 @@ TEST(CommPort, HungUpWriterIsReportedNotWaitedFor)
 TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
 {
     DebugSettings debug(3);
+    tesstest::ZoneScope zone("UTC");  // the log's time stamps are local time
     CManualClock clock(1700000000);  // 11-14-23 22:13:20 UTC
     CClockScope clockScope(&clock);
     AfxSetCommDevicePath(14, "/nonexistent/tty14");
@@ -323,6 +324,7 @@ TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
 TEST(CommPort, DebugModeLogsTrafficOfAnOpenPort)
 {
     DebugSettings debug(3);
+    tesstest::ZoneScope zone("UTC");
     CManualClock clock(1700000000);
     CClockScope clockScope(&clock);
     CScriptedWriter writer;
