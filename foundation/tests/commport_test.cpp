@@ -247,14 +247,18 @@ TEST(CommPort, HungUpWriterIsReportedNotWaitedFor)
     CCommPort port;
     ASSERT_EQ(port.Open("COM13: baud=9600 parity=N data=8 stop=1"), 1);
     port.SetReadTimeouts(0, 0, 0);  // reads would wait for their bytes without end
-    writer.Send({0x42}).Wait(50).HangUp();
+    // The hang-up comes only after the port has taken the byte and answered: bytes still
+    // unread when the far side goes are dropped by the system.
+    writer.Send({0x42}).Expect({0x06}).Wait(50).HangUp();
     writer.Start();
 
     auto done = std::make_shared<std::promise<std::pair<long, int>>>();
     auto future = done->get_future();
     std::thread([&port, done] {
         unsigned char buf[4];
-        long first = port.Read(buf, 4);
+        long first = port.Read(buf, 1);
+        unsigned char ack = 0x06;
+        port.Write(&ack, 1);
         port.Flush();
         int waited = port.WaitForByte(0x01);
         done->set_value({first, waited});
@@ -273,6 +277,7 @@ TEST(CommPort, HungUpWriterIsReportedNotWaitedFor)
 TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
 {
     DebugSettings debug(3);
+    tesstest::ZoneScope zone("UTC");  // the log's time stamps are local time
     CManualClock clock(1700000000);  // 11-14-23 22:13:20 UTC
     CClockScope clockScope(&clock);
     AfxSetCommDevicePath(14, "/nonexistent/tty14");
@@ -319,6 +324,7 @@ TEST(CommPort, DebugModeWithoutDeviceLogsAndServesTypedData)
 TEST(CommPort, DebugModeLogsTrafficOfAnOpenPort)
 {
     DebugSettings debug(3);
+    tesstest::ZoneScope zone("UTC");
     CManualClock clock(1700000000);
     CClockScope clockScope(&clock);
     CScriptedWriter writer;

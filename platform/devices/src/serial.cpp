@@ -595,7 +595,8 @@ CommReadPlan AfxPlanCommRead(const COMMTIMEOUTS& t, DWORD count)
         if (t.ReadTotalTimeoutConstant == 0 && t.ReadTotalTimeoutMultiplier == 0) {
             plan.returnAtOnce = true;
         } else if (t.ReadTotalTimeoutConstant != MAXDWORD && t.ReadTotalTimeoutMultiplier != MAXDWORD) {
-            plan.returnOnAny = true;
+            // Bytes already there are handed out at once; otherwise the totals run as usual.
+            plan.returnIfBuffered = true;
             plan.useTotal = true;
             plan.totalMs = uint64_t(t.ReadTotalTimeoutMultiplier) * count + t.ReadTotalTimeoutConstant;
         } else if (t.ReadTotalTimeoutConstant != MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD) {
@@ -641,6 +642,7 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
     auto* out = static_cast<unsigned char*>(buffer);
     DWORD got = 0;
     bool hungUp = false;
+    bool waited = false;
 
     for (;;) {
         ssize_t n = ::read(port->fd, out + got, count - got);
@@ -666,7 +668,7 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
             break;
         }
         // Nothing buffered now.
-        if (plan.returnAtOnce || (plan.returnOnAny && got > 0))
+        if (plan.returnAtOnce || (plan.returnOnAny && got > 0) || (plan.returnIfBuffered && got > 0 && !waited))
             break;
         int64_t waitMs = -1;
         if (plan.useTotal)
@@ -678,6 +680,7 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
         if (waitMs == 0)
             break;
         int revents = PollFor(port->fd, POLLIN, waitMs);
+        waited = true;
         if (revents < 0) {
             if (got > 0)
                 break;

@@ -151,8 +151,8 @@ TEST(CommTimeouts, ReadArithmetic)
         {MAXDWORD, 0, 0, 10, true, false, false, 0, false, 0},
         // Interval and multiplier MAXDWORD: first byte or the constant, per-byte part dropped.
         {MAXDWORD, MAXDWORD, 500, 10, false, true, true, 500, false, 0},
-        // Interval MAXDWORD with a finite total: first byte or the total.
-        {MAXDWORD, 10, 100, 5, false, true, true, 150, false, 0},
+        // Interval MAXDWORD with finite totals: bytes already there at once, else the total.
+        {MAXDWORD, 10, 100, 5, false, false, true, 150, false, 0},
         // Interval MAXDWORD with a constant of MAXDWORD sets no timer.
         {MAXDWORD, 0, MAXDWORD, 3, false, false, false, 0, false, 0},
         {MAXDWORD, MAXDWORD, MAXDWORD, 3, false, false, false, 0, false, 0},
@@ -182,6 +182,17 @@ TEST(CommTimeouts, ReadArithmetic)
             EXPECT_EQ(p.intervalMs, c.intervalMs);
         }
     }
+    // Only that case hands out buffered bytes without waiting for the rest.
+    COMMTIMEOUTS b;
+    b.ReadIntervalTimeout = MAXDWORD;
+    b.ReadTotalTimeoutMultiplier = 10;
+    b.ReadTotalTimeoutConstant = 100;
+    EXPECT_TRUE(AfxPlanCommRead(b, 5).returnIfBuffered);
+    b.ReadTotalTimeoutMultiplier = MAXDWORD;
+    EXPECT_FALSE(AfxPlanCommRead(b, 5).returnIfBuffered);
+    b.ReadIntervalTimeout = 0;
+    EXPECT_FALSE(AfxPlanCommRead(b, 5).returnIfBuffered);
+
     COMMTIMEOUTS w;
     w.WriteTotalTimeoutMultiplier = 50;
     w.WriteTotalTimeoutConstant = 50;
@@ -331,7 +342,7 @@ TEST(SerialPort, ReadTimeoutsEndReads)
 
     // Interval: two bytes, then silence; the read ends 100 ms after them, not at 5000.
     port.SetTimeouts(100, 0, 5000);
-    port.writer.Wait(50).Send({0x41, 0x42}).Wait(1000).Send({0x43});
+    port.writer.Wait(50).Send({0x41, 0x42}).Wait(3000).Send({0x43});
     port.writer.Start();
     start = Clock::now();
     ASSERT_TRUE(ReadFile(port.h, buf, 10, &n));
@@ -346,6 +357,35 @@ TEST(SerialPort, ReadTimeoutsEndReads)
     EXPECT_EQ(n, 1u);
     EXPECT_EQ(buf[0], 0x43);
     EXPECT_LT(MsSince(start), 8000);
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+}
+
+TEST(SerialPort, IntervalMaxWithTotalsWaitsForEveryByteWhenNoneWasThere)
+{
+    PortOnPty port;
+    ASSERT_NE(port.h, INVALID_COMM_HANDLE);
+    port.SetTimeouts(MAXDWORD, 0, 10000);
+    port.writer.Wait(100).Send({0x41}).Wait(200).Send({0x42, 0x43, 0x44}).Expect({0x01}).Send({0x45, 0x46});
+    port.writer.Start();
+
+    // Nothing there when the read starts: the first byte does not end it.
+    unsigned char buf[8];
+    DWORD n = 0;
+    ASSERT_TRUE(ReadFile(port.h, buf, 4, &n));
+    EXPECT_EQ(Bytes(buf, buf + n), (Bytes{0x41, 0x42, 0x43, 0x44}));
+
+    // Bytes already there end the read at once.
+    DWORD mask = 0, events = 0;
+    ASSERT_TRUE(GetCommMask(port.h, &mask));
+    ASSERT_TRUE(SetCommMask(port.h, mask | EV_RXCHAR));
+    unsigned char ack = 0x01;
+    ASSERT_TRUE(WriteFile(port.h, &ack, 1, &n));
+    ASSERT_TRUE(WaitCommEventTimeout(port.h, &events, 5000));
+    ASSERT_EQ(events, DWORD(EV_RXCHAR));
+    auto start = Clock::now();
+    ASSERT_TRUE(ReadFile(port.h, buf, 8, &n));
+    EXPECT_EQ(Bytes(buf, buf + n), (Bytes{0x45, 0x46}));
+    EXPECT_LT(MsSince(start), 5000);
     EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
 }
 

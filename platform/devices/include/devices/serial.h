@@ -169,6 +169,7 @@ BOOL WaitCommEventTimeout(HCOMM h, DWORD* events, DWORD timeoutMs);
 struct CommReadPlan {
     bool returnAtOnce = false;     // hand out what is buffered, never wait
     bool returnOnAny = false;      // end as soon as at least one byte is there
+    bool returnIfBuffered = false; // bytes there when the read starts end it at once
     bool useTotal = false;         // total time-out in totalMs
     bool useInterval = false;      // interval time-out in intervalMs
     uint64_t totalMs = 0;
