@@ -358,7 +358,8 @@ TEST(ColorButton, FillsWithItsColourAndFramesWhenFocused)
 
 namespace {
 
-// Keeps the file choice open for a while, as a user looking at it would.
+// Keeps the file choice open, as a user looking at it would, until stop() says so (or a
+// generous limit passes).
 class CSlowUI : public CScriptedUI
 {
 public:
@@ -366,7 +367,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 900 && !stop())
+        while (t.elapsed() < 20000 && !stop())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         return CScriptedUI::FileDialog(request, result);
     }
@@ -415,10 +416,14 @@ TEST(DetailsFileDialog, RetriesEveryHundredMillisecondsUntilOneWaySucceeds)
     dlg.failNew = 100;
     dlg.failOld = 2;
     int callsAtSuccess = -1;
+    QElapsedTimer sinceSuccess;
     ui.stop = [&]() {
-        if (dlg.succeeded && callsAtSuccess < 0)
+        if (dlg.succeeded && callsAtSuccess < 0) {
             callsAtSuccess = dlg.newCalls;
-        return false;
+            sinceSuccess.start();
+        }
+        // Several more timer periods after the success, to see that no retry follows.
+        return callsAtSuccess >= 0 && sinceSuccess.elapsed() > 400;
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetPathName(), CString("/tmp/chosen.dct"));

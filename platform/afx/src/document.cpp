@@ -144,7 +144,10 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
         Serialize(ar);
         ar.Close();
     } catch (CException& e) {
+        // The old contents are gone: the document no longer stands for its file, so a later
+        // Save must not write the emptied document over it.
         DeleteContents();
+        ClearPathName();
         SetModifiedFlag(FALSE);
         CString text = "Failed to open document.";
         const CString reason = e.what();

@@ -186,6 +186,29 @@ TEST(DocumentCore, ShortFileFailsTheOpenWithAMessage)
     EXPECT_EQ(ui.Messages()[0].text.Left(24), CString("Failed to open document."));
 }
 
+TEST(DocumentCore, FailedOpenNeverLetsSaveOverwriteTheFileTheDocumentCameFrom)
+{
+    CScriptedUI ui;  // no file queued: a Save As dialog is cancelled
+    CUIScope scope(&ui);
+    const std::string dir = tesstest::NewDir("doc");
+    const std::string good = dir + "/good.bin";
+    const std::string bytes("\x01\0\0\0\x09\0\0\0", 8);
+    tesstest::WriteFile(good, bytes);
+    const std::string bad = dir + "/bad.bin";
+    tesstest::WriteFile(bad, std::string("\x05\0\0\0\x01\0", 6));
+
+    CNumbersDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(good.c_str()));
+    doc.SetPathName(good.c_str());
+    EXPECT_FALSE(doc.OnOpenDocument(bad.c_str()));
+    EXPECT_TRUE(doc.values.empty());
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    EXPECT_FALSE(doc.DoFileSave());  // asks for a name instead of writing over good.bin
+    EXPECT_EQ(ui.FileRequests().size(), 1u);
+    EXPECT_EQ(tesstest::ReadFile(good), bytes);
+}
+
 TEST(DocumentCore, SaveModifiedAsksAndFollowsTheAnswer)
 {
     const std::string dir = tesstest::NewDir("doc");

@@ -66,6 +66,7 @@ Connection::ReadScope::~ReadScope() {
 
 void Connection::RequireWritable() const {
     if (readOnly) AfxThrowDaoError(DAOERR_READ_ONLY);
+    if (TransactionLost()) AfxThrowDaoError(DAOERR_RESERVED);
 }
 
 TableDef* Connection::FindTable(const char* name) const {

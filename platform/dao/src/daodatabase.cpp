@@ -138,6 +138,7 @@ void CDaoWorkspace::BeginTrans() {
         for (CDaoDatabase* db : m_databases) {
             Connection* c = db->GetConnection();
             if (!c || c->transLevel != m_nTransLevel) continue;
+            if (c->TransactionLost()) AfxThrowDaoError(DAOERR_RESERVED);
             if (level == 1) {
                 c->Exec("BEGIN");
             } else {

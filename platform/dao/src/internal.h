@@ -116,6 +116,9 @@ public:
     void LoadSchema();
     TableDef* FindTable(const char* name) const;
     void RequireWritable() const;
+    // The engine rolled back a caller's transaction by itself (disk full, I/O error): until the
+    // caller rolls back too, writes would no longer belong to that transaction.
+    bool TransactionLost() const { return transLevel > 0 && sqlite3_get_autocommit(db); }
 
 private:
     std::map<std::string, sqlite3_stmt*> m_cache;

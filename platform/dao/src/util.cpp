@@ -441,55 +441,66 @@ CString ConnectWithoutPassword(const char* connect) {
 // ---------------------------------------------------------------------------------------------
 // Patterns: * any run, ? one character, # one digit, [set] / [!set] with ranges; no case.
 
+namespace {
+
+// Matches one pattern element (not a star) against the character c: the element's length when
+// it matches, 0 when it does not, -1 for an unclosed set (which matches nothing).
+int MatchOne(const char* p, char c) {
+    if (*p == '?') return 1;
+    if (*p == '#') return (c >= '0' && c <= '9') ? 1 : 0;
+    if (*p != '[') return Lower(*p) == Lower(c) ? 1 : 0;
+    const char* q = p + 1;
+    bool negate = false;
+    if (*q == '!') {
+        negate = true;
+        ++q;
+    }
+    bool hit = false;
+    bool firstInSet = true;
+    while (*q && (*q != ']' || firstInSet)) {
+        char lo = *q, hi = *q;
+        if (q[1] == '-' && q[2] && q[2] != ']') {
+            hi = q[2];
+            q += 3;
+        } else {
+            ++q;
+        }
+        const char lc = Lower(c);
+        if ((lc >= Lower(lo) && lc <= Lower(hi)) || (c >= lo && c <= hi)) hit = true;
+        firstInSet = false;
+    }
+    if (*q != ']') return -1;
+    return hit != negate ? static_cast<int>(q + 1 - p) : 0;
+}
+
+}  // namespace
+
+// Every element other than a star takes one character, so on a mismatch only the last star
+// needs to take one character more: time bounded by pattern length times text length.
 bool LikeMatch(const char* p, const char* t) {
-    while (*p) {
+    const char* star = nullptr;  // pattern just after the last star
+    const char* mark = nullptr;  // text that star stopped at
+    while (*t) {
         if (*p == '*') {
             while (*p == '*') ++p;
             if (!*p) return true;
-            for (const char* s = t; *s; ++s)
-                if (LikeMatch(p, s)) return true;
-            return LikeMatch(p, t + std::strlen(t));
+            star = p;
+            mark = t;
+            continue;
         }
-        if (!*t) return false;
-        if (*p == '?') {
-            ++p;
+        const int n = *p ? MatchOne(p, *t) : 0;
+        if (n < 0) return false;
+        if (n > 0) {
+            p += n;
             ++t;
-        } else if (*p == '#') {
-            if (*t < '0' || *t > '9') return false;
-            ++p;
-            ++t;
-        } else if (*p == '[') {
-            const char* q = p + 1;
-            bool negate = false;
-            if (*q == '!') {
-                negate = true;
-                ++q;
-            }
-            bool hit = false;
-            bool firstInSet = true;
-            while (*q && (*q != ']' || firstInSet)) {
-                char lo = *q, hi = *q;
-                if (q[1] == '-' && q[2] && q[2] != ']') {
-                    hi = q[2];
-                    q += 3;
-                } else {
-                    ++q;
-                }
-                const char c = Lower(*t);
-                if ((c >= Lower(lo) && c <= Lower(hi)) || (*t >= lo && *t <= hi)) hit = true;
-                firstInSet = false;
-            }
-            if (*q != ']') return false;  // unclosed set matches nothing
-            if (hit == negate) return false;
-            p = q + 1;
-            ++t;
-        } else {
-            if (Lower(*p) != Lower(*t)) return false;
-            ++p;
-            ++t;
+            continue;
         }
+        if (!star) return false;
+        p = star;
+        t = ++mark;
     }
-    return *t == 0;
+    while (*p == '*') ++p;
+    return *p == 0;
 }
 
 namespace {
@@ -531,7 +542,20 @@ void CompileNode(const CDaoFilter::Node* n, const TableDef& t, CompiledFilter& o
             for (const char* o : ops)
                 if (n->op == o) op = o;
             if (!op) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
-            COleVariant v = ConvertForField(n->value, f, false);
+            // A value outside a number field's range is still a value to compare with, and a
+            // value of the wrong kind is a mismatch in the criteria.
+            COleVariant v;
+            try {
+                if (f.type == dbByte || f.type == dbInteger || f.type == dbLong || f.type == dbSingle) {
+                    FieldDef wide = f;
+                    wide.type = dbDouble;
+                    v = ConvertForField(n->value, wide, false);
+                } else {
+                    v = ConvertForField(n->value, f, false);
+                }
+            } catch (const CDaoException&) {
+                AfxThrowDaoError(3464, f.name);
+            }
             if (v.IsNull()) {
                 out.sql += "0";  // a comparison with Null selects nothing
                 break;

@@ -1,4 +1,5 @@
 #include "dao_fixture.h"
+#include "../src/internal.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -253,6 +254,42 @@ TEST_F(DaoTest, TransactionsCommitRollBackAndNest) {
     EXPECT_EQ(db.GetTableDefCount(), 2);
     ws->Rollback();
     EXPECT_EQ(db.GetTableDefCount(), 1);
+}
+
+// A full disk makes the engine roll back the whole transaction; later writes must not slip
+// out one by one as if they still belonged to it.
+TEST_F(DaoTest, WritesAfterTheEngineDroppedTheTransactionAreRefused) {
+    CDaoDatabase db;
+    db.Create(path.c_str());
+    DefineWords(db);
+    CDaoWorkspace* ws = db.m_pWorkspace;
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenTable, "Words");
+    sqlite3* raw = db.GetConnection()->db;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string limit = "PRAGMA max_page_count=" + std::to_string(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(raw, limit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ws->BeginTrans();
+    long failure = 0;
+    for (int i = 0; i < 1000 && failure == 0; ++i) {
+        char steno[16];
+        std::snprintf(steno, sizeof steno, "%06X", i);
+        failure = DaoError([&] { AddWord(rs, steno, std::string(200, 'w').c_str()); });
+    }
+    ASSERT_EQ(failure, DAOERR_DISK_FULL);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA max_page_count=1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+    DaoError([&] { rs.CancelUpdate(); });
+    EXPECT_NE(DaoError([&] { AddWord(rs, "FFFFFF", "late"); }), 0);
+    EXPECT_NE(DaoError([&] { ws->BeginTrans(); }), 0);
+    EXPECT_NE(DaoError([&] { ws->CommitTrans(); }), 0);
+    ws->Rollback();
+    EXPECT_EQ(rs.GetRecordCount(), 0);  // nothing of the transaction was kept
+    AddWord(rs, "000001", "after");
+    EXPECT_EQ(rs.GetRecordCount(), 1);
 }
 
 TEST_F(DaoTest, CompactKeepsDataAndReplacesOnlyAfterTheCheck) {

@@ -440,6 +440,11 @@ TEST_F(RecordsetTest, DynasetsFilterSortAndEdit) {
         {CDaoFilter::Equal("English", COleVariant("x' OR 1=1 --")), {}},
         {CDaoFilter::Like("English", "%"), {}},
         {CDaoFilter::Equal("English", COleVariant::Null()), {}},
+        // Values beyond the field's range compare as numbers.
+        {CDaoFilter::Compare("Flags", ">", COleVariant(40000L)), {}},
+        {CDaoFilter::Compare("Flags", ">", COleVariant(-40000L)) && CDaoFilter::Equal("English", COleVariant("catalog")),
+         {"catalog"}},
+        {CDaoFilter::Compare("Flags", "<", COleVariant(-32000.5)), {"catalog"}},
     };
     for (const auto& c : cases) {
         CDaoRecordset d(&db);
@@ -464,6 +469,9 @@ TEST_F(RecordsetTest, DynasetsFilterSortAndEdit) {
     CDaoRecordset bad(&db);
     bad.m_filter = CDaoFilter::Equal("Nope", COleVariant(1L));
     EXPECT_EQ(DaoError([&] { bad.Open(dbOpenDynaset, "Words"); }), DAOERR_UNKNOWN_FIELD_IN_EXPRESSION);
+    CDaoRecordset mismatch(&db);
+    mismatch.m_filter = CDaoFilter::Equal("Flags", COleVariant("many"));
+    EXPECT_EQ(DaoError([&] { mismatch.Open(dbOpenDynaset, "Words"); }), 3464);
     EXPECT_EQ(rs.GetRecordCount(), 6);
 }
 

@@ -57,6 +57,20 @@ TEST(DaoValues, PatternMatching) {
     for (const auto& c : cases) EXPECT_EQ(tessdao::LikeMatch(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
 }
 
+// Many stars over a long text that almost matches: each star must not try every split again.
+TEST(DaoValues, PatternWithManyStarsOnALongTextEndsAtOnce) {
+    const std::string text = std::string(2000, 'a') + "c";
+    const std::string stars = "*a*a*a*a*a*a*a*a*a*a*a*a*";
+    EXPECT_FALSE(tessdao::LikeMatch((stars + "b").c_str(), text.c_str()));
+    EXPECT_TRUE(tessdao::LikeMatch((stars + "c").c_str(), text.c_str()));
+    EXPECT_TRUE(tessdao::LikeMatch((stars + "[!b]").c_str(), text.c_str()));
+    EXPECT_FALSE(tessdao::LikeMatch((stars + "[b").c_str(), text.c_str()));
+    EXPECT_FALSE(tessdao::LikeMatch("*a*[b", "ab"));
+    EXPECT_TRUE(tessdao::LikeMatch("*?#", "x12"));
+    EXPECT_FALSE(tessdao::LikeMatch("*?#", "1"));
+    EXPECT_TRUE(tessdao::LikeMatch("a**", "a"));
+}
+
 TEST(DaoValues, DatesRoundTripThroughCalendarFields) {
     struct Case {
         int y, mo, d, h, mi, s;

@@ -794,16 +794,23 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
             return nullptr;
         }
     } else {
+        const CString oldPath = doc->GetPathName();
         BOOL ok;
         {
             CWaitCursor wait;
             ok = doc->OnOpenDocument(lpszPathName);
         }
         if (!ok) {
-            if (created)
+            if (created) {
                 frame->DestroyWindow();
-            else
+            } else {
+                if (doc->GetPathName() != oldPath) {
+                    // The failed load emptied the document: make it a new one.
+                    doc->SetTitle("Untitled");
+                    doc->OnNewDocument();
+                }
                 doc->UpdateAllViews(nullptr);
+            }
             return nullptr;
         }
         doc->SetPathName(lpszPathName);

@@ -343,10 +343,12 @@ CWnd::~CWnd()
     if (QWidget* w = m_widget; w && FromWidget(w) == this)
         w->setProperty(kWndProperty, QVariant());
     if (m_hWnd != nullptr) {
-        if (m_bOwnsWidget && m_widget)
+        if (m_bOwnsWidget && m_widget) {
             DestroyWindow();
-        else
+        } else {
+            ReleaseTimers();
             AfxWidgetGone();
+        }
     }
     QObject::disconnect(m_destroyedConnection);
 }
@@ -397,12 +399,25 @@ BOOL CWnd::Attach(QWidget* pWidget)
     return TRUE;
 }
 
+void CWnd::ReleaseTimers()
+{
+    // Only while the widget lives: its timers are its children.
+    if (m_widget)
+        for (auto& [id, timer] : m_timers) {
+            (void)id;
+            timer->stop();
+            timer->deleteLater();
+        }
+    m_timers.clear();
+}
+
 QWidget* CWnd::Detach()
 {
     QWidget* w = m_widget;
     if (w)
         w->setProperty(kWndProperty, QVariant());
     m_bOwnsWidget = FALSE;
+    ReleaseTimers();
     AfxWidgetGone();
     return w;
 }

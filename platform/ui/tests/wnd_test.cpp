@@ -1,4 +1,5 @@
 #include "afxwin.h"
+#include "tess_test.h"
 
 #include <QAction>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,25 @@ TEST(WindowTimers, FireByIdUntilKilled)
     EXPECT_TRUE(wnd.timers.empty());
 }
 
+TEST(WindowTimers, AWrapperGoneBeforeItsWidgetLeavesNoTimerRunning)
+{
+    QWidget widget;
+    struct Case { bool detach; };
+    for (const Case c : {Case{false}, Case{true}}) {
+        auto* wnd = new CProbeWnd;
+        ASSERT_TRUE(wnd->Attach(&widget));
+        EXPECT_EQ(wnd->SetTimer(3, 1), 3u);
+        if (c.detach) {
+            EXPECT_EQ(wnd->Detach(), &widget);
+        }
+        delete wnd;
+        for (QTimer* t : widget.findChildren<QTimer*>())
+            EXPECT_FALSE(t->isActive()) << c.detach;  // it would call into the deleted object
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(widget.findChildren<QTimer*>().isEmpty()) << c.detach;
+    }
+}
+
 TEST(WindowPlacement, FitsAndClampsAgainstTheVirtualScreen)
 {
     const CRect screen = AfxGetVirtualScreenRect();
@@ -199,6 +220,15 @@ class CTestDoc : public CDocument
 public:
     void OnDocOnly() { g_log.push_back("doc"); }
     void OnBoth() { g_log.push_back("doc-both"); }
+    DWORD stored = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << stored;
+        else
+            ar >> stored;
+    }
+    void DeleteContents() override { stored = 0; }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
@@ -313,6 +343,31 @@ TEST_F(AppFixture, CommandsRouteViewDocumentFrameApplication)
     for (UINT id : {ID_VIEW_ONLY, ID_DOC_ONLY, ID_FRAME_ONLY, ID_APP_ONLY, ID_BOTH, ID_MARK_FIRST + 3, ID_NOBODY})
         Command(id);
     EXPECT_EQ(g_log, (std::vector<CString>{"view", "doc", "frame", "app", "view-both", "mark 3"}));
+}
+
+TEST_F(AppFixture, FailedOpenTurnsTheEmptiedDocumentIntoANewOne)
+{
+    const std::string dir = tesstest::NewDir("open");
+    const std::string good = dir + "/good.doc";
+    const std::string bad = dir + "/bad.doc";
+    tesstest::WriteFile(good, std::string("\x07\0\0\0", 4));
+    tesstest::WriteFile(bad, std::string("\x07\0", 2));
+    ASSERT_EQ(app->OpenDocumentFile(good.c_str()), doc);
+    EXPECT_EQ(doc->stored, 7u);
+    EXPECT_EQ(doc->GetTitle(), CString("good.doc"));
+
+    EXPECT_EQ(app->OpenDocumentFile(bad.c_str()), nullptr);
+    EXPECT_EQ(doc->stored, 0u);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(doc->GetTitle(), CString("Untitled"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(tesstest::ReadFile(good), std::string("\x07\0\0\0", 4));
+
+    // A file that cannot be read at all leaves the document as it was.
+    ASSERT_EQ(app->OpenDocumentFile(good.c_str()), doc);
+    EXPECT_EQ(app->OpenDocumentFile((dir + "/missing.doc").c_str()), nullptr);
+    EXPECT_EQ(doc->stored, 7u);
+    EXPECT_EQ(doc->GetTitle(), CString("good.doc"));
 }
 
 TEST_F(AppFixture, UpdateHandlersEnableCheckRenameAndDisableUnhandled)

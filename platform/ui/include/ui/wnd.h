@@ -343,6 +343,9 @@ protected:
     BOOL m_bDestroying = FALSE;
 
 private:
+    // Stops and frees this object's timers while its widget lives on without it.
+    void ReleaseTimers();
+
     QPainter* m_pPaintPainter = nullptr;
     std::map<UINT_PTR, QTimer*> m_timers;
     std::vector<std::unique_ptr<CWnd>> m_children;  // wrappers of unclaimed controls
