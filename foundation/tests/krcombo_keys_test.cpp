@@ -39,6 +39,8 @@ TEST(KRComboKeys, FunctionKeysRecase) {
         {VK_F7, "the cat of the house", "the Cat of the House"},
         {VK_F7, "The Cat", "the cat"},
         {VK_F7, "NASA is here", "NASA is Here"},
+        {VK_F7, "(big cat)", "(Big Cat)"},
+        {VK_F7, "\"Big Cat\"", "\"big cat\""},
         {VK_F6, "hello", "Hello"},
         {VK_F6, "Hello", "hello"},
         {VK_F6, "", ""},

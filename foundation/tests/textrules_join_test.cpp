@@ -32,6 +32,7 @@ TEST(TextJoin, ConcatSpacingAndForcedJoins) {
     EXPECT_EQ(rules.Concat(Flags(), "the", Flags(), "cat"), "the cat");
     EXPECT_EQ(rules.Concat(Flags(true), "pre", Flags(), "view"), "preview");
     EXPECT_EQ(rules.Concat(Flags(), "word ~", Flags(), "~ more"), "wordmore");
+    EXPECT_EQ(rules.Concat(Flags(), "word", Flags(), "{k"), "word{k");
     // A second blank after sentence-ending punctuation that already has one.
     EXPECT_EQ(rules.Concat(Flags(), "end. ", Flags(), "Next"), "end.  Next");
     EXPECT_EQ(rules.Concat(Flags(), "end.  ", Flags(), "Next"), "end.  Next");
@@ -65,6 +66,8 @@ TEST(TextJoin, PunctuationMerging) {
         {"said,", ".", "said."},
         {"call", "less", "calless"},
         {"taxi", "ing", "taxing"},
+        {"TAXI", "ING", "TAXING"},  // letters compare without case
+        {"FULL", "LY", "FULLY"},
         {"\"Stop.\"", ".", "\"Stop.\""},
         {"", ".", "."},
     };

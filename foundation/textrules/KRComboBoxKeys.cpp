@@ -52,7 +52,9 @@ void CKRComboBoxKeys::CapFirstLetters() {
         }
         const int upper = lowering ? 0 : 1;
         for (int pos = 0, end; (end = CStringRules::GetNextWord(text, pos, word)) != -1; pos = end) {
-            if (!IsCapException(word, upper)) CStringRules::CapFirst(text, upper, pos);
+            // The first word is changed at its own first letter, past any opening quote or parenthesis.
+            const int from = pos == 0 ? end - word.GetLength() : pos;
+            if (!IsCapException(word, upper)) CStringRules::CapFirst(text, upper, from);
         }
     });
 }

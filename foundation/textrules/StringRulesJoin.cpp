@@ -17,7 +17,15 @@ bool In(char c, const char* set) {
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 char Last(const CString& s) { return s.IsEmpty() ? '\0' : s[s.GetLength() - 1]; }
 char First(const CString& s) { return s.IsEmpty() ? '\0' : s[0]; }
-bool StartsWith(const CString& s, const char* p) { return s.Left(static_cast<int>(std::strlen(p))) == p; }
+bool StartsWith(const CString& s, const char* p) {
+    const int n = static_cast<int>(std::strlen(p));
+    return s.GetLength() >= n && s.Left(n).CompareNoCase(p) == 0;
+}
+bool EndsWithNoCase(const CString& s, const char* p) {
+    const int n = static_cast<int>(std::strlen(p));
+    return s.GetLength() >= n && s.Right(n).CompareNoCase(p) == 0;
+}
+bool SameLetter(char a, char b) { return AfxAsciiLower(a) == AfxAsciiLower(b); }
 bool EndsWithExact(const CString& s, const char* p) {
     const int n = static_cast<int>(std::strlen(p));
     return s.GetLength() >= n && s.Right(n) == p;
@@ -87,15 +95,15 @@ int CStringRules::TermPunctNeedsSpace(CString& first, CString& second) {
 void CStringRules::ApplyAddStringRules(CString& first, CString& second) {
     if (first.IsEmpty() || second.IsEmpty()) return;
     // Three l's in a row become two.
-    if (EndsWithExact(first, "ll")) {
-        while (First(second) == 'l' && EndsWithExact(first, "ll")) first.Truncate(first.GetLength() - 1);
+    if (EndsWithNoCase(first, "ll")) {
+        while (SameLetter(First(second), 'l') && EndsWithNoCase(first, "ll")) first.Truncate(first.GetLength() - 1);
     }
     if (StartsWith(second, "ll")) {
-        while (Last(first) == 'l' && StartsWith(second, "ll")) second.Delete(0, 1);
+        while (SameLetter(Last(first), 'l') && StartsWith(second, "ll")) second.Delete(0, 1);
     }
     // Double i.
-    if (first.GetLength() > 1 && second.GetLength() > 1 && Last(first) == 'i') {
-        while (First(second) == 'i' && Last(first) == 'i') first.Truncate(first.GetLength() - 1);
+    if (first.GetLength() > 1 && second.GetLength() > 1 && SameLetter(Last(first), 'i')) {
+        while (SameLetter(First(second), 'i') && SameLetter(Last(first), 'i')) first.Truncate(first.GetLength() - 1);
     }
     if (second.IsEmpty() || !In(First(second), kEntryPunct)) return;
 
