@@ -68,6 +68,10 @@ TEST_F(ComboInDialog, CtrlNumbersAndCtrlShiftKeepTheSelection) {
     Send(edit, QEvent::KeyRelease, Qt::Key_Control);
     EXPECT_EQ(Text(), "StEno");
     EXPECT_EQ(combo.GetEditSel(), MAKELONG(2, 2));
+    // Ctrl released while the box did not see it: a plain 6 is typed, not taken as Ctrl+6.
+    Send(edit, QEvent::KeyPress, Qt::Key_Control, QString(), Qt::ControlModifier);
+    Press(edit, Qt::Key_6, "6");
+    EXPECT_EQ(Text(), "St6Eno");
 }
 
 TEST_F(ComboInDialog, TwoShiftTapsWithinTheTimerGiveTitleCase) {

@@ -11,11 +11,9 @@ CKRComboBox::~CKRComboBox() = default;
 BOOL CKRComboBox::PreTranslateMessage(MSG* pMsg) {
     const UINT vk = static_cast<UINT>(pMsg->wParam);
     if (pMsg->message == WM_KEYDOWN) {
-        const BOOL ctrl = m_bCtrlDown || GetKeyState(VK_CONTROL) < 0;
-        if (vk == VK_CONTROL) m_bCtrlDown = true;
-        if (m_keys.OnKeyDown(vk, vk == VK_CONTROL ? FALSE : ctrl)) return TRUE;
+        const BOOL ctrl = vk != VK_CONTROL && GetKeyState(VK_CONTROL) < 0;
+        if (m_keys.OnKeyDown(vk, ctrl)) return TRUE;
     } else if (pMsg->message == WM_KEYUP) {
-        if (vk == VK_CONTROL) m_bCtrlDown = false;
         if (m_keys.OnKeyUp(vk)) return TRUE;
     }
     return CComboBox::PreTranslateMessage(pMsg);

@@ -40,5 +40,4 @@ private:
     void StopTimer(UINT_PTR id) override { KillTimer(id); }
 
     CKRComboBoxKeys m_keys{*this};
-    bool m_bCtrlDown = false;  // Ctrl as the key messages report it
 };

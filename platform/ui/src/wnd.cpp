@@ -98,6 +98,10 @@ std::atomic<CMessagePump*> g_pump{nullptr};
 
 const char* const kWndProperty = "afxWnd";
 
+// Modifier keys of the key event being handed out, for GetKeyState: like the system call, it
+// answers the state at the time of the message being processed, not the keyboard's state now.
+thread_local const Qt::KeyboardModifiers* t_pKeyEventModifiers = nullptr;
+
 // Hands keyboard events to PreTranslateMessage of our windows, focused one first.
 class CKeyFilter : public QObject
 {
@@ -115,6 +119,12 @@ public:
         auto* k = static_cast<QKeyEvent*>(e);
         if (Propagated(e, target))
             return false;
+        const Qt::KeyboardModifiers mods = k->modifiers();
+        struct CModifierScope {
+            const Qt::KeyboardModifiers* prev;
+            explicit CModifierScope(const Qt::KeyboardModifiers* m) : prev(t_pKeyEventModifiers) { t_pKeyEventModifiers = m; }
+            ~CModifierScope() { t_pKeyEventModifiers = prev; }
+        } scope(&mods);
 
         MSG msg{};
         msg.hwnd = HandleFor(target);
@@ -576,7 +586,8 @@ BOOL CWnd::PreTranslateMessage(MSG*)
 
 SHORT GetKeyState(int nVirtKey)
 {
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers mods =
+        t_pKeyEventModifiers ? *t_pKeyEventModifiers : QGuiApplication::queryKeyboardModifiers();
     bool down = false;
     switch (nVirtKey) {
     case 0x10: down = (mods & Qt::ShiftModifier) != 0; break;
