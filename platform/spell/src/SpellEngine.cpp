@@ -4,7 +4,10 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -284,6 +287,35 @@ bool SaveLex(const Lexicon& lex) {
     return AfxWriteFileAtomic(lex.path.c_str(), bytes.data(), bytes.size());
 }
 
+// Applies one change to a lexicon file that other programs may change too: under a lock on
+// "<file>.lock" the file is read again, the change is made to what it holds now, and the result
+// is written atomically. Memory follows only when the write succeeded; a file that no longer
+// reads is left alone.
+template <class Change>
+SSCE_S16 ChangeLex(Lexicon& lex, Change change) {
+    const std::string lockPath = lex.path + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return SSCE_FILE_WRITE_ERR;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    std::vector<LexEntry> entries;
+    SSCE_S16 rc = LoadLex(lex.path, entries);
+    if (rc == SSCE_FILE_NOT_FOUND_ERR) {
+        entries = lex.entries;
+        rc = 0;
+    }
+    if (rc == 0) rc = change(entries);
+    if (rc == 0) {
+        Lexicon next{lex.path, std::move(entries), lex.lang};
+        if (SaveLex(next))
+            lex.entries = std::move(next.entries);
+        else
+            rc = SSCE_FILE_WRITE_ERR;
+    }
+    ::close(fd);  // releases the lock
+    return rc;
+}
+
 // One spelling per file: "\" as "/", repeated separators as one.
 std::string KeyOf(const char* path) {
     std::string p = AfxNormalizePath(path).GetString();
@@ -537,13 +569,10 @@ SSCE_S16 SSCE_ClearLex(SSCE_S16 sid, SSCE_S16 lexId) {
     auto lex = FindLex(*s, lexId);
     if (!lex) return SSCE_BAD_LEX_ID_ERR;
     if (lex->entries.empty()) return 0;
-    std::vector<LexEntry> old;
-    old.swap(lex->entries);
-    if (!SaveLex(*lex)) {
-        lex->entries.swap(old);
-        return SSCE_FILE_WRITE_ERR;
-    }
-    return 0;
+    return ChangeLex(*lex, [](std::vector<LexEntry>& entries) -> SSCE_S16 {
+        entries.clear();
+        return 0;
+    });
 }
 
 SSCE_S16 SSCE_CloseLex(SSCE_S16 sid, SSCE_S16 lexId) {
@@ -576,12 +605,12 @@ SSCE_S16 SSCE_AddToLex(SSCE_S16 sid, SSCE_S16 lexId, const SSCE_CHAR* word, SSCE
     if (IsChangeAction(action) && e.other.empty()) return SSCE_INVALID_WORD_ERR;
     for (const LexEntry& x : lex->entries)
         if (x.word == e.word) return SSCE_DUPLICATE_WORD_ERR;
-    lex->entries.push_back(std::move(e));
-    if (!SaveLex(*lex)) {
-        lex->entries.pop_back();
-        return SSCE_FILE_WRITE_ERR;
-    }
-    return 0;
+    return ChangeLex(*lex, [&](std::vector<LexEntry>& entries) -> SSCE_S16 {
+        for (const LexEntry& x : entries)
+            if (x.word == e.word) return SSCE_DUPLICATE_WORD_ERR;
+        entries.push_back(e);
+        return 0;
+    });
 }
 
 SSCE_S16 SSCE_DelFromLex(SSCE_S16 sid, SSCE_S16 lexId, const SSCE_CHAR* word) {
@@ -591,16 +620,12 @@ SSCE_S16 SSCE_DelFromLex(SSCE_S16 sid, SSCE_S16 lexId, const SSCE_CHAR* word) {
     auto lex = FindLex(*s, lexId);
     if (!lex) return SSCE_BAD_LEX_ID_ERR;
     if (!word) return SSCE_INVALID_ARG_ERR;
-    auto it = std::find_if(lex->entries.begin(), lex->entries.end(), [&](const LexEntry& x) { return x.word == word; });
-    if (it == lex->entries.end()) return SSCE_WORD_NOT_FOUND_ERR;
-    std::size_t index = static_cast<std::size_t>(it - lex->entries.begin());
-    LexEntry removed = std::move(*it);
-    lex->entries.erase(it);
-    if (!SaveLex(*lex)) {
-        lex->entries.insert(lex->entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(removed));
-        return SSCE_FILE_WRITE_ERR;
-    }
-    return 0;
+    return ChangeLex(*lex, [&](std::vector<LexEntry>& entries) -> SSCE_S16 {
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const LexEntry& x) { return x.word == word; });
+        if (it == entries.end()) return SSCE_WORD_NOT_FOUND_ERR;
+        entries.erase(it);
+        return 0;
+    });
 }
 
 SSCE_S16 SSCE_FindLexWord(SSCE_S16 sid, SSCE_S16 lexId, const SSCE_CHAR* word, SSCE_CHAR* otherWord,

@@ -126,6 +126,22 @@ TEST_F(SpellEngine, TwoSessionsOnOneFileLoseNoAddition) {
     SSCE_CloseSession(other);
 }
 
+TEST_F(SpellEngine, ChangesByAnotherProgramAreKept) {
+    SSCE_S16 lex = Create("user.tlx");
+    ASSERT_EQ(SSCE_AddToLex(sid, lex, "first", 'i', nullptr), 0);
+    // Another program (its own copy of the lexicon) adds words meanwhile.
+    tesstest::WriteFile(Path("user.tlx"), "first\ti\nsecond\ti\nthird\ti\n");
+    EXPECT_EQ(SSCE_AddToLex(sid, lex, "fourth", 'i', nullptr), 0);
+    EXPECT_EQ(tesstest::ReadFile(Path("user.tlx")), "first\ti\nsecond\ti\nthird\ti\nfourth\ti\n");
+    EXPECT_EQ(SSCE_DelFromLex(sid, lex, "second"), 0);
+    EXPECT_EQ(tesstest::ReadFile(Path("user.tlx")), "first\ti\nthird\ti\nfourth\ti\n");
+    EXPECT_EQ(SSCE_CheckWord(sid, "third", nullptr, 0), SSCE_OK_RSLT);
+    // A file damaged meanwhile is not overwritten.
+    tesstest::WriteFile(Path("user.tlx"), "first\tz\n");
+    EXPECT_EQ(SSCE_AddToLex(sid, lex, "fifth", 'i', nullptr), SSCE_LEX_FORMAT_ERR);
+    EXPECT_EQ(tesstest::ReadFile(Path("user.tlx")), "first\tz\n");
+}
+
 TEST_F(SpellEngine, BadEntriesAreRefused) {
     SSCE_S16 lex = Create("user.tlx");
     const std::string longWord(64, 'x');
