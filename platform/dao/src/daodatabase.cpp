@@ -807,36 +807,40 @@ void CDaoTableDef::DeleteIndex(LPCTSTR lpszName) {
 CString CDaoTableDef::GetName() const { return m_pending ? m_pending->def.name : m_strName; }
 
 long CDaoTableDef::GetAttributes() const {
-    return Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr).attrs;
+    return CurrentDef().attrs;
+}
+
+const TableDef& CDaoTableDef::CurrentDef() const {
+    return Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr);
 }
 
 BOOL CDaoTableDef::CanUpdate() const { return m_pDatabase && m_pDatabase->CanUpdate(); }
 
 short CDaoTableDef::GetFieldCount() const {
-    return static_cast<short>(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr).fields.size());
+    return static_cast<short>(CurrentDef().fields.size());
 }
 
 void CDaoTableDef::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD) const {
-    FillFieldInfo(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr), nIndex, fieldinfo);
+    FillFieldInfo(CurrentDef(), nIndex, fieldinfo);
 }
 
 void CDaoTableDef::GetFieldInfo(LPCTSTR lpszName, CDaoFieldInfo& fieldinfo, DWORD) const {
-    const TableDef& t = Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr);
+    const TableDef& t = CurrentDef();
     const int i = t.FindField(lpszName ? lpszName : "");
     if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
     FillFieldInfo(t, i, fieldinfo);
 }
 
 short CDaoTableDef::GetIndexCount() const {
-    return static_cast<short>(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr).indexes.size());
+    return static_cast<short>(CurrentDef().indexes.size());
 }
 
 void CDaoTableDef::GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, DWORD) const {
-    FillIndexInfo(Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr), nIndex, indexinfo);
+    FillIndexInfo(CurrentDef(), nIndex, indexinfo);
 }
 
 void CDaoTableDef::GetIndexInfo(LPCTSTR lpszName, CDaoIndexInfo& indexinfo, DWORD) const {
-    const TableDef& t = Def(this, m_pDatabase, m_strName, m_pending ? &m_pending->def : nullptr);
+    const TableDef& t = CurrentDef();
     const int i = t.FindIndex(lpszName ? lpszName : "");
     if (i < 0) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
     FillIndexInfo(t, i, indexinfo);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -624,30 +625,22 @@ CGdiObject* CDC::SelectStockObject(int nIndex)
 
 COLORREF CDC::SetTextColor(COLORREF c)
 {
-    const COLORREF old = m_state.textColor;
-    m_state.textColor = c;
-    return old;
+    return std::exchange(m_state.textColor, c);
 }
 
 COLORREF CDC::SetBkColor(COLORREF c)
 {
-    const COLORREF old = m_state.bkColor;
-    m_state.bkColor = c;
-    return old;
+    return std::exchange(m_state.bkColor, c);
 }
 
 int CDC::SetBkMode(int nBkMode)
 {
-    const int old = m_state.bkMode;
-    m_state.bkMode = nBkMode;
-    return old;
+    return std::exchange(m_state.bkMode, nBkMode);
 }
 
 UINT CDC::SetTextAlign(UINT nFlags)
 {
-    const UINT old = m_state.textAlign;
-    m_state.textAlign = nFlags;
-    return old;
+    return std::exchange(m_state.textAlign, nFlags);
 }
 
 int CDC::SaveDC()

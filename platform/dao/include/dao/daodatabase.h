@@ -97,6 +97,7 @@ struct CDaoTableDefInfo {
 
 namespace tessdao {
 class Connection;
+struct TableDef;
 }
 
 class CDaoDatabase;
@@ -219,6 +220,8 @@ public:
 
 private:
     struct Pending;
+    // The definition being built, or the open table's; error when neither.
+    const tessdao::TableDef& CurrentDef() const;
     std::unique_ptr<Pending> m_pending;  // the definition being built, before Append
     CString m_strName;                   // the open table
     bool m_bOpen = false;
