@@ -7,8 +7,10 @@
 
 #include "afx/shellfolders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 namespace nsFTP {
 
@@ -19,7 +21,42 @@ bool IsPlainBaseName(const std::string& name) {
     return name.find('\0') == std::string::npos && AfxIsPlainName(name.c_str());
 }
 
+// The parts of a path with "." and ".." resolved; false when ".." would climb above the start.
+bool PathParts(const std::string& path, std::vector<std::string>& parts) {
+    parts.clear();
+    std::string part;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/' && path[i] != '\\') {
+            part += path[i];
+            continue;
+        }
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    }
+    return true;
+}
+
 }  // namespace
+
+bool JoinWrenfieldPath(const std::string& strRoot, const std::string& strFolder, const std::string& strName,
+                       std::string& strPath) {
+    if (!IsPlainBaseName(strName) || strRoot.empty()) return false;
+    const std::string joined = strFolder + strName;
+    std::vector<std::string> root, path;
+    if (!PathParts(strRoot, root) || !PathParts(joined, path) || path.size() <= root.size() ||
+        !std::equal(root.begin(), root.end(), path.begin()))
+        return false;
+    // Both relative or both absolute, so that the comparison means the same place.
+    auto absolute = [](const std::string& p) { return p.front() == '/' || p.front() == '\\'; };
+    if (joined.empty() || absolute(strRoot) != absolute(joined)) return false;
+    strPath = joined;
+    return true;
+}
 
 std::string CFTPClient::EscapeSpacesInFileNames(std::string strPath) const {
     for (std::size_t i = strPath.size(); i-- > 0;)

@@ -146,6 +146,35 @@ TEST(FileStatus, SpacesAreEscapedOneBackslashEach) {
     EXPECT_EQ(client.EscapeSpacesInFileNames(""), "");
 }
 
+TEST(FileStatus, DownloadPathsStayInTheLessonsFolder) {
+    const std::string root = "/home/u/Lessons";
+    const struct {
+        const char* folder;
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"/home/u/Lessons\\", "a.cvx", true},
+        {"/home/u/Lessons\\Level 2\\", "b.cvx", true},
+        {"/home/u/Lessons/./Level 2//", "b.cvx", true},
+        {"/home/u/Lessons\\", "..", false},
+        {"/home/u/Lessons\\", "../x.cvx", false},
+        {"/home/u/Lessons\\", "a\\b.cvx", false},
+        {"/home/u/Lessons\\", "", false},
+        {"/home/u/Lessons\\..\\", "x.cvx", false},
+        {"/home/u/Lessons\\Level 2\\..\\..\\Other\\", "x.cvx", false},
+        {"/home/u/LessonsMore\\", "x.cvx", false},
+        {"/home/u/", "x.cvx", false},
+        {"home/u/Lessons/", "x.cvx", false},
+    };
+    for (const auto& c : cases) {
+        std::string path = "untouched";
+        EXPECT_EQ(nsFTP::JoinWrenfieldPath(root, c.folder, c.name, path), c.ok) << c.folder << c.name;
+        EXPECT_EQ(path, c.ok ? std::string(c.folder) + c.name : "untouched");
+    }
+    std::string path;
+    EXPECT_FALSE(nsFTP::JoinWrenfieldPath(root, "/home/u/Lessons/", std::string("a\0b", 3), path));
+}
+
 TEST(HostileListParse, RandomAndMutatedLines) {
     const nsFTP::CFTPListParse parser(kNow);
     const std::string seeds[] = {"-rw-r--r--   1 root     root           10 Dec 17 01:51 Lesson 1.cvx",

@@ -124,4 +124,10 @@ private:
     std::vector<CNotification*> m_observers;
 };
 
+// The local path a listed entry downloads to: strFolder followed by strName. False when the name
+// is not a plain base name or the joined path would not stay inside strRoot (the lessons
+// folder); "\\" and "/" both separate, and "." and ".." parts are resolved before the check.
+bool JoinWrenfieldPath(const std::string& strRoot, const std::string& strFolder, const std::string& strName,
+                       std::string& strPath);
+
 }  // namespace nsFTP
