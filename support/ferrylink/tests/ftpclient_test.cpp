@@ -154,6 +154,7 @@ TEST_F(FtpClientTest, FailedListingsChangeNothing) {
     nsFTP::CLogonInfo wrong("127.0.0.1", server->Port(), "student", "secret");
     EXPECT_FALSE(client.Login(wrong));
     EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(client.Login(nsFTP::CLogonInfo("127.0.0.1/x", server->Port())));  // not a host name
 
     ASSERT_TRUE(client.Login(logon));
     // Spaces go out escaped, as the lesson server expects; this server takes the backslash
