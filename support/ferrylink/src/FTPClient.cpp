@@ -18,7 +18,7 @@ std::string EncodePath(const std::string& path) {
     std::string out;
     for (unsigned char c : path) {
         if (AfxIsAsciiAlpha(static_cast<char>(c)) || AfxIsAsciiDigit(static_cast<char>(c)) ||
-            std::strchr("-._~/", c)) {
+            (c != 0 && std::strchr("-._~/", c))) {
             out += static_cast<char>(c);
         } else {
             out += '%';
