@@ -259,7 +259,8 @@ int CDictRecord::GetDuplicateAction(CSteno steno, CString strNewEnglish, CTranFl
                                     CTranFlags oldFlags) {
     CDuplicateEntryDlg dlg(nullptr);
     dlg.SetDuplicate(steno, strNewEnglish, newFlags, strOldEnglish, oldFlags, 0);
-    return CDuplicateEntryDlg::ActionFor(static_cast<int>(dlg.DoModal()), dlg.GetChoice());
+    const int result = static_cast<int>(dlg.DoModal());
+    return CDuplicateEntryDlg::ActionFor(result, dlg.GetChoice());
 }
 
 void CDictRecord::MarkedCountChange(int bWasMarked, int bIsMarked) {

@@ -22,24 +22,24 @@ const CDialogTemplateRegistration g_inputBox(
 // One list with its three buttons below it.
 CDialogTemplate& PersonnelList(CDialogTemplate& t, const char* title, int list, int add, int edit, int remove, int x,
                                int y) {
-    return t.LText(title, -1, x, y, 150, 8)
-        .ListBox(list, x, y + 10, 150, 64, LBS_NOTIFY | WS_VSCROLL)
-        .PushButton("&Add", add, x, y + 77, 48, 14)
-        .PushButton("&Edit", edit, x + 51, y + 77, 48, 14)
-        .PushButton("&Remove Last", remove, x + 102, y + 77, 48, 14);
+    return t.LText(title, -1, x, y, 160, 8)
+        .ListBox(list, x, y + 10, 160, 64, LBS_NOTIFY | WS_VSCROLL)
+        .PushButton("&Add", add, x, y + 77, 40, 14)
+        .PushButton("&Edit", edit, x + 44, y + 77, 40, 14)
+        .PushButton("&Remove Last", remove, x + 88, y + 77, 72, 14);
 }
 
 CDialogTemplate PersonnelTemplate() {
-    CDialogTemplate t("Personnel Templates", 326, 222);
+    CDialogTemplate t("Personnel Templates", 346, 222);
     PersonnelList(t, "Plaintiff Attorneys", IDC_PLAINTIFF_ATTORNEYS, IDC_PLAINTIFF_ATTORNEY_ADD,
                   IDC_PLAINTIFF_ATTORNEY_EDIT, IDC_PLAINTIFF_ATTORNEY_REMOVE, 7, 7);
     PersonnelList(t, "Defendant Attorneys", IDC_DEFENDANT_ATTORNEYS, IDC_DEFENDANT_ATTORNEY_ADD,
-                  IDC_DEFENDANT_ATTORNEY_EDIT, IDC_DEFENDANT_ATTORNEY_REMOVE, 169, 7);
+                  IDC_DEFENDANT_ATTORNEY_EDIT, IDC_DEFENDANT_ATTORNEY_REMOVE, 179, 7);
     PersonnelList(t, "Plaintiff Witnesses", IDC_PLAINTIFF_WITNESSES, IDC_PLAINTIFF_WITNESS_ADD,
                   IDC_PLAINTIFF_WITNESS_EDIT, IDC_PLAINTIFF_WITNESS_REMOVE, 7, 104);
     PersonnelList(t, "Defendant Witnesses", IDC_DEFENDANT_WITNESSES, IDC_DEFENDANT_WITNESS_ADD,
-                  IDC_DEFENDANT_WITNESS_EDIT, IDC_DEFENDANT_WITNESS_REMOVE, 169, 104);
-    return t.DefPushButton("OK", IDOK, 215, 201, 50, 14).PushButton("Cancel", IDCANCEL, 269, 201, 50, 14);
+                  IDC_DEFENDANT_WITNESS_EDIT, IDC_DEFENDANT_WITNESS_REMOVE, 179, 104);
+    return t.DefPushButton("OK", IDOK, 235, 201, 50, 14).PushButton("Cancel", IDCANCEL, 289, 201, 50, 14);
 }
 
 const CDialogTemplateRegistration g_personnel(IDD_PERSONNEL_TEMPLATES, PersonnelTemplate());
