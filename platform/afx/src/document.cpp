@@ -43,10 +43,12 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
         g_hooks.pfnTitleChanged(this);
 }
 
-void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL)
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
     m_strPathName = lpszPathName;
     SetTitle(FileTitleOf(m_strPathName));
+    if (bAddToMRU && !m_strPathName.IsEmpty() && g_hooks.pfnAddToRecentFileList)
+        g_hooks.pfnAddToRecentFileList(m_strPathName);
 }
 
 void CDocument::ClearPathName()

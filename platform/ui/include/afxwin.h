@@ -5,6 +5,8 @@
 #include "afx/cmdtarget.h"
 #include "afx/document.h"
 #include "afx/geometry.h"
+#include "ui/bars.h"
+#include "ui/cmdline.h"
 #include "ui/controls.h"
 #include "ui/dc.h"
 #include "ui/dialog.h"

@@ -1,4 +1,5 @@
 #include "ui/frame.h"
+#include "ui/bars.h"
 #include "ui/qtui.h"
 #include "ui/text.h"
 
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +67,12 @@ void HookDocumentGone(CDocument* pDoc)
         t->RemoveDocument(pDoc);
 }
 
+void HookAddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (g_pApp)
+        g_pApp->AddToRecentFileList(lpszPathName);
+}
+
 struct HookInstaller
 {
     HookInstaller()
@@ -72,6 +82,7 @@ struct HookInstaller
         hooks.pfnTitleChanged = &HookTitleChanged;
         hooks.pfnCloseFrames = &HookCloseFrames;
         hooks.pfnDocumentGone = &HookDocumentGone;
+        hooks.pfnAddToRecentFileList = &HookAddToRecentFileList;
         AfxSetDocumentHooks(hooks);
     }
 } g_hookInstaller;
@@ -151,10 +162,58 @@ CWnd* AfxGetMainWnd()
 
 // ---- menus ------------------------------------------------------------------------------------
 
+namespace {
+
+bool IsRecentFileAction(QAction* a)
+{
+    const QVariant id = a->property("afxID");
+    return id.isValid() && id.toUInt() >= ID_FILE_MRU_FIRST && id.toUInt() <= ID_FILE_MRU_LAST;
+}
+
+// The menu's recent-file items stand for the application's list: one item per path, or a
+// disabled "Recent File" while the list is empty.
+void ExpandRecentFiles(QMenu* pMenu)
+{
+    const QList<QAction*> actions = pMenu->actions();
+    int first = -1;
+    for (int i = 0; i < actions.size(); ++i)
+        if (IsRecentFileAction(actions[i])) {
+            first = i;
+            break;
+        }
+    if (first < 0)
+        return;
+    QAction* before = nullptr;
+    for (int i = first; i < actions.size(); ++i) {
+        if (IsRecentFileAction(actions[i])) {
+            pMenu->removeAction(actions[i]);
+            actions[i]->deleteLater();
+        } else {
+            before = actions[i];
+            break;
+        }
+    }
+    CRecentFileList* list = g_pApp ? g_pApp->m_pRecentFileList : nullptr;
+    const int n = list ? list->GetSize() : 0;
+    auto add = [&](const CString& text, UINT id, bool enabled) {
+        auto* a = new QAction(ToQt(text), pMenu);
+        a->setProperty("afxID", static_cast<uint>(id));
+        a->setEnabled(enabled);
+        pMenu->insertAction(before, a);
+    };
+    if (n == 0)
+        add("Recent File", ID_FILE_MRU_FILE1, false);
+    for (int i = 0; i < n && ID_FILE_MRU_FIRST + static_cast<UINT>(i) <= ID_FILE_MRU_LAST; ++i)
+        add(list->GetMenuText(i), ID_FILE_MRU_FIRST + static_cast<UINT>(i), true);
+}
+
+}  // namespace
+
 void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
 {
     if (pMenu == nullptr || pTarget == nullptr)
         return;
+    ExpandRecentFiles(pMenu);
     int index = 0;
     for (QAction* a : pMenu->actions()) {
         if (a->menu()) {
@@ -295,8 +354,36 @@ protected:
             m_pFrame->SendMessage(WM_CLOSE, 0, 0);
             return true;
         }
+        if (e->type() == QEvent::DragEnter && m_pFrame && acceptDrops()) {
+            auto* d = static_cast<QDragEnterEvent*>(e);
+            if (!DroppedFiles(d->mimeData()).empty()) {
+                d->acceptProposedAction();
+                return true;
+            }
+        }
+        if (e->type() == QEvent::Drop && m_pFrame && acceptDrops()) {
+            auto* d = static_cast<QDropEvent*>(e);
+            const std::vector<CString> files = DroppedFiles(d->mimeData());
+            if (!files.empty()) {
+                d->acceptProposedAction();
+                m_pFrame->OnDropFiles(files);
+                return true;
+            }
+        }
         AfxForwardEvent(m_pFrame, this, e);
         return QMainWindow::event(e);
+    }
+
+    // Local files of a drop, as suite paths.
+    static std::vector<CString> DroppedFiles(const QMimeData* data)
+    {
+        std::vector<CString> files;
+        if (data == nullptr)
+            return files;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files.push_back(AfxPathFromFs(url.toLocalFile().toStdString()));
+        return files;
     }
 
 private:
@@ -356,7 +443,12 @@ void CView::OnDraw(CDC*) {}
 
 void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
 
-void CView::OnActivateView(BOOL, CView*, CView*) {}
+void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
+{
+    // The active view takes the keyboard.
+    if (bActivate && pActivateView == this && m_widget)
+        SetFocus();
+}
 
 void CView::OnPaint()
 {
@@ -392,6 +484,12 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheckCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
+END_MESSAGE_MAP()
+
 const CRect CFrameWnd::rectDefault(static_cast<int>(0x80000000), static_cast<int>(0x80000000), 0, 0);
 
 CFrameWnd::CFrameWnd() = default;
@@ -426,7 +524,18 @@ BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const REC
     }
     if (auto* qtui = dynamic_cast<CQtUserInterface*>(AfxGetUI()))
         qtui->SetStatusBar(w->statusBar());
-    if (!OnCreateClient(pContext)) {
+    CREATESTRUCT cs;
+    cs.lpCreateParams = pContext;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.x = w->x();
+    cs.y = w->y();
+    cs.cx = w->width();
+    cs.cy = w->height();
+    m_pCreateContext = pContext;
+    const int created = OnCreate(&cs);
+    m_pCreateContext = nullptr;
+    if (created == -1) {
         DestroyWindow();
         return FALSE;
     }
@@ -435,9 +544,22 @@ BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const REC
     return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    return Create(nullptr, AfxGetAppTitle(), dwDefaultStyle & ~WS_VISIBLE, rectDefault, pParentWnd, nullptr, 0, pContext);
+    auto* pContext = static_cast<CCreateContext*>(lpCreateStruct ? lpCreateStruct->lpCreateParams : nullptr);
+    return OnCreateClient(pContext) ? 0 : -1;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    CString resource;
+    if (nIDResource != 0 && resource.LoadString(nIDResource)) {
+        const int cut = resource.Find('\n');
+        m_strTitle = cut < 0 ? resource : resource.Left(cut);
+    }
+    if (m_strTitle.IsEmpty())
+        m_strTitle = AfxGetAppTitle();
+    return Create(nullptr, m_strTitle, dwDefaultStyle & ~WS_VISIBLE, rectDefault, pParentWnd, nullptr, 0, pContext);
 }
 
 BOOL CFrameWnd::OnCreateClient(CCreateContext* pContext)
@@ -484,8 +606,14 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     if (m_pActiveView == nullptr && first)
         SetActiveView(first);
     OnUpdateFrameTitle(TRUE);
-    if (bMakeVisible)
+    if (bMakeVisible) {
         ShowWindow(SW_SHOW);
+        // Shown as the system shows a new main window: active, with its view taking the keys.
+        if (QWidget* w = m_widget; w && w->isWindow())
+            w->activateWindow();
+        if (m_pActiveView)
+            m_pActiveView->SetFocus();
+    }
 }
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
@@ -512,7 +640,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     QWidget* w = m_widget;
     if (!w)
         return;
-    const CString app = AfxGetAppTitle();
+    const CString app = m_strTitle.IsEmpty() ? AfxGetAppTitle() : m_strTitle;
     CDocument* doc = GetActiveDocument();
     if (bAddToTitle && doc && !doc->GetTitle().IsEmpty())
         w->setWindowTitle(ToQt(doc->GetTitle() + " - " + app));
@@ -541,6 +669,92 @@ void CFrameWnd::UpdateCommandUI()
 {
     for (auto& m : m_menus)
         AfxUpdateMenuCommands(m->GetQMenu(), this, m_bAutoMenuEnable);
+    for (CControlBar* bar : m_controlBars)
+        bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle)
+{
+    if (QMainWindow* mw = GetMainWindow())
+        mw->setDockOptions(dwDockStyle & CBRS_ALIGN_ANY ? QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks
+                                                         : QMainWindow::DockOptions());
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT)
+{
+    auto* bar = dynamic_cast<CToolBar*>(pBar);
+    QMainWindow* mw = GetMainWindow();
+    if (bar == nullptr || mw == nullptr || bar->GetToolBar() == nullptr)
+        return;
+    const DWORD style = bar->GetBarStyle();
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    if (style & CBRS_ALIGN_BOTTOM && !(style & CBRS_ALIGN_TOP))
+        area = Qt::BottomToolBarArea;
+    mw->addToolBar(area, bar->GetToolBar());
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
+{
+    if (pBar)
+        pBar->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) const
+{
+    for (CControlBar* bar : m_controlBars)
+        if (static_cast<UINT>(bar->GetDlgCtrlID()) == nID)
+            return bar;
+    return nullptr;
+}
+
+void CFrameWnd::AfxAddControlBar(CControlBar* pBar)
+{
+    if (pBar && std::find(m_controlBars.begin(), m_controlBars.end(), pBar) == m_controlBars.end())
+        m_controlBars.push_back(pBar);
+}
+
+void CFrameWnd::AfxRemoveControlBar(CControlBar* pBar)
+{
+    m_controlBars.erase(std::remove(m_controlBars.begin(), m_controlBars.end(), pBar), m_controlBars.end());
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID)
+{
+    CControlBar* bar = GetControlBar(nID);
+    if (bar == nullptr)
+        return FALSE;
+    ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    CControlBar* bar = GetControlBar(pCmdUI->m_nID);
+    if (bar == nullptr) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    UINT vk = 0;
+    switch (pCmdUI->m_nID) {
+    case ID_INDICATOR_CAPS: vk = VK_CAPITAL; break;
+    case ID_INDICATOR_NUM: vk = VK_NUMLOCK; break;
+    case ID_INDICATOR_SCRL: vk = VK_SCROLL; break;
+    default: pCmdUI->ContinueRouting(); return;
+    }
+    pCmdUI->Enable(AfxIsKeyLockOn(vk));
+}
+
+void CFrameWnd::OnDropFiles(const std::vector<CString>& paths)
+{
+    if (g_pApp == nullptr)
+        return;
+    for (const CString& path : paths)
+        g_pApp->OpenDocumentFile(path);
 }
 
 CMenu* CFrameWnd::AddMenu(LPCTSTR lpszTitle)
@@ -649,6 +863,30 @@ CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeC
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
 {
     g_templates.push_back(this);
+    CString name, ext;
+    if (GetDocString(name, filterName) && GetDocString(ext, filterExt)) {
+        const CString pattern = ext[0] == '.' ? "*" + ext : "*." + ext;
+        m_strFilter = name + "|" + pattern + "||";
+        m_strDefExt = ext[0] == '.' ? ext.Mid(1) : ext;
+    }
+}
+
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
+{
+    rString.Empty();
+    CString resource;
+    if (!resource.LoadString(m_nIDResource))
+        return FALSE;
+    int start = 0;
+    for (int i = 0; i < static_cast<int>(index); ++i) {
+        start = resource.Find('\n', start);
+        if (start < 0)
+            return FALSE;
+        ++start;
+    }
+    const int end = resource.Find('\n', start);
+    rString = end < 0 ? resource.Mid(start) : resource.Mid(start, end - start);
+    return !rString.IsEmpty();
 }
 
 CDocTemplate::~CDocTemplate()
@@ -830,6 +1068,8 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, &CWinApp::OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
@@ -848,6 +1088,8 @@ CWinApp::~CWinApp()
     for (CDocTemplate* t : m_templates)
         delete t;
     m_templates.clear();
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -885,6 +1127,75 @@ BOOL CWinApp::OnIdle(LONG lCount)
         if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
             frame->UpdateCommandUI();
     return FALSE;
+}
+
+void CWinApp::SetCommandLineArgs(int argc, char** argv)
+{
+    m_args.clear();
+    for (int i = 1; i < argc; ++i)
+        if (argv[i])
+            m_args.emplace_back(argv[i]);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    AfxParseCommandLine(rCmdInfo, m_args);
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileNothing:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    if (nMaxMRU == 0)
+        return;
+    const UINT count = std::min<UINT>(nMaxMRU, ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1);
+    m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(count));
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(lpszPathName);
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID)
+{
+    if (m_pRecentFileList == nullptr)
+        return;
+    const int index = static_cast<int>(nID - ID_FILE_MRU_FIRST);
+    if (index < 0 || index >= m_pRecentFileList->GetSize())
+        return;
+    const CString path = (*m_pRecentFileList)[index];
+    if (OpenDocumentFile(path) == nullptr) {
+        // The list may have changed while the open ran: remove the path itself.
+        for (int i = 0; i < m_pRecentFileList->GetSize(); ++i)
+            if ((*m_pRecentFileList)[i] == path) {
+                m_pRecentFileList->Remove(i);
+                break;
+            }
+    }
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    const int index = static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FIRST);
+    pCmdUI->Enable(m_pRecentFileList != nullptr && index < m_pRecentFileList->GetSize());
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)

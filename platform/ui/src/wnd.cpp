@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -342,6 +343,9 @@ CRect AfxClampToVirtualScreen(const RECT& rcIn)
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
+const CWnd CWnd::wndTopMost{CWnd::SentinelTag{}};
+const CWnd CWnd::wndNoTopMost{CWnd::SentinelTag{}};
+
 CWnd::CWnd()
 {
     EnsurePump();
@@ -563,6 +567,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: OnSetFocus(nullptr); return 0;
     case WM_KILLFOCUS: OnKillFocus(nullptr); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)))); return 0;
+    case WM_CONTEXTMENU:
+        OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)),
+                      CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))));
+        return 0;
+    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
     default: return DefWindowProc(message, wParam, lParam);
     }
 }
@@ -809,11 +818,21 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
         MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
-BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     QWidget* w = m_widget;
     if (!w)
         return FALSE;
+    if (w->isWindow() && (pWndInsertAfter == &wndTopMost || pWndInsertAfter == &wndNoTopMost)) {
+        const bool on = pWndInsertAfter == &wndTopMost;
+        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
+            // Changing the flags hides the window: show it again as it was.
+            const bool visible = w->isVisible();
+            w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+            if (visible)
+                w->show();
+        }
+    }
     if (!(nFlags & SWP_NOMOVE))
         w->move(x, y);
     if (!(nFlags & SWP_NOSIZE)) {
@@ -1198,6 +1217,31 @@ void CWnd::OnLButtonDblClk(UINT, CPoint) {}
 void CWnd::OnRButtonDown(UINT, CPoint) {}
 void CWnd::OnMouseMove(UINT, CPoint) {}
 void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
+
+void CWnd::OnContextMenu(CWnd*, CPoint) {}
+
+void CWnd::OnSysCommand(UINT nID, LPARAM)
+{
+    switch (nID & 0xFFF0) {
+    case SC_MAXIMIZE: ShowWindow(SW_MAXIMIZE); break;
+    case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+    case SC_RESTORE: ShowWindow(SW_RESTORE); break;
+    case SC_CLOSE: SendMessage(WM_CLOSE); break;
+    default: break;
+    }
+}
+
+BOOL CWnd::IsTopMost() const
+{
+    QWidget* w = m_widget;
+    return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (QWidget* w = m_widget)
+        w->setAcceptDrops(bAccept != FALSE);
+}
 void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
 
@@ -1298,6 +1342,12 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
                          PointParam(g));
         return true;
     }
+    case QEvent::ContextMenu: {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        const QPoint g = c->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : c->globalPos();
+        pWnd->WindowProc(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), PointParam(g));
+        return true;
+    }
     case QEvent::FocusIn:
         pWnd->WindowProc(WM_SETFOCUS, 0, 0);
         return false;
@@ -1385,6 +1435,12 @@ bool CAfxHostWidget::event(QEvent* e)
         // The window decides: its OnClose destroys it by default.
         e->ignore();
         m_pWnd->WindowProc(WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (e->type() == QEvent::ContextMenu && m_pWnd) {
+        // The window's own handler answers it; it does not travel on to the parent.
+        AfxForwardEvent(m_pWnd, this, e);
+        e->accept();
         return true;
     }
     AfxForwardEvent(m_pWnd, this, e);

@@ -19,6 +19,8 @@ struct AFX_DOCUMENT_HOOKS
     void (*pfnCloseFrames)(CDocument* pDoc) = nullptr;
     // The document is being destroyed (templates forget it).
     void (*pfnDocumentGone)(CDocument* pDoc) = nullptr;
+    // A path the document now stands for goes to the program's recent-file list.
+    void (*pfnAddToRecentFileList)(LPCTSTR lpszPathName) = nullptr;
 };
 void AfxSetDocumentHooks(const AFX_DOCUMENT_HOOKS& hooks);
 
@@ -52,7 +54,8 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(LPCTSTR lpszTitle);
     const CString& GetPathName() const { return m_strPathName; }
-    // Also sets the title to the file's name.
+    // Also sets the title to the file's name; with bAddToMRU the path joins the program's
+    // recent-file list.
     virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
     virtual void ClearPathName();
 

@@ -3,6 +3,7 @@
 // its document, the frame, the application), update handlers for menu items, accelerators,
 // document hints to views, and the application profile.
 #include "afx/document.h"
+#include "ui/cmdline.h"
 #include "ui/dc.h"
 #include "ui/wnd.h"
 
@@ -12,6 +13,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class CDocTemplate;
+class CControlBar;
 class CFrameWnd;
 class CView;
 class CWinApp;
@@ -74,7 +76,21 @@ constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// What a window is created with; for frames lpCreateParams is the CCreateContext.
+struct CREATESTRUCT
+{
+    LPVOID lpCreateParams = nullptr;
+    int cy = 0, cx = 0, y = 0, x = 0;
+    LONG style = 0;
+    LPCTSTR lpszName = nullptr;
+    LPCTSTR lpszClass = nullptr;
+    DWORD dwExStyle = 0;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
 
 struct CCreateContext
 {
@@ -151,8 +167,13 @@ public:
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
                 const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
                 DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+    // The frame's title is the first line of string resource nIDResource (the program's title
+    // when there is none).
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW, CWnd* pParentWnd = nullptr,
                            CCreateContext* pContext = nullptr);
+    // Runs while the window is made, before it is shown: the base creates the client (the view
+    // of the context); -1 fails the creation.
+    virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
     virtual BOOL OnCreateClient(CCreateContext* pContext);
     CView* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
@@ -176,6 +197,23 @@ public:
     // or its command is disabled.
     BOOL TranslateAccelerator(UINT nVirtKey, BYTE fModifiers);
 
+    // Control bars (tool bars, the status bar) of the frame.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID) const;
+    void AfxAddControlBar(CControlBar* pBar);
+    void AfxRemoveControlBar(CControlBar* pBar);
+    // View > Toolbar and View > Status Bar: shows or hides the bar with the command's id.
+    BOOL OnBarCheck(UINT nID);
+    void OnBarCheckCommand(UINT nID) { OnBarCheck(nID); }
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    // The CAP, NUM and SCRL panes: enabled while the lock is on.
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    // Files dropped on a frame that accepts them (DragAcceptFiles): each is opened by the
+    // application, as the shell's open does.
+    virtual void OnDropFiles(const std::vector<CString>& paths);
+
     QMainWindow* GetMainWindow() const;
     void OnClose() override;
     void OnDestroy() override;
@@ -183,9 +221,14 @@ public:
     void PostNcDestroy() override;
 
     BOOL m_bAutoMenuEnable = TRUE;
+    CString m_strTitle;
 
 protected:
+    DECLARE_MESSAGE_MAP()
+
     CView* m_pActiveView = nullptr;
+    std::vector<CControlBar*> m_controlBars;
+    CCreateContext* m_pCreateContext = nullptr;
     std::vector<std::unique_ptr<CMenu>> m_menus;
     std::vector<ACCEL> m_accelerators;
     std::vector<QObject*> m_shortcuts;
@@ -208,7 +251,12 @@ public:
     virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
-    // Save-as filter and default extension given to its documents.
+    // The fields of the template's string resource ("title\ndoc name\nnew name\nfilter name\n
+    // .ext\ntype id\ntype name"); FALSE when the field is missing or empty.
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    // Save-as filter and default extension given to its documents (by default from the
+    // filter name and extension of the string resource).
     void SetFileTypes(LPCTSTR lpszFilter, LPCTSTR lpszDefExt);
     const CString& GetFilter() const { return m_strFilter; }
     const CString& GetDefExt() const { return m_strDefExt; }
@@ -253,6 +301,20 @@ public:
     virtual int Run();
     virtual BOOL OnIdle(LONG lCount);
 
+    // The program's arguments (argv after the program name), for ParseCommandLine.
+    void SetCommandLineArgs(int argc, char** argv);
+    const std::vector<CString>& GetCommandLineArgs() const { return m_args; }
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // New document, or open the named file; FALSE when that fails.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Reads the recent-file list (nMaxMRU entries, section "Recent File List").
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    // File > recent file n: opens it; a file that cannot be opened leaves the list.
+    void OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    CRecentFileList* m_pRecentFileList = nullptr;
+
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
@@ -284,6 +346,7 @@ protected:
 
 private:
     std::vector<CDocTemplate*> m_templates;
+    std::vector<CString> m_args;
 };
 
 CWinApp* AfxGetApp();

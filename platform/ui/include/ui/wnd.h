@@ -117,6 +117,7 @@ constexpr UINT MK_RBUTTON = 0x0002;
 constexpr UINT MK_SHIFT = 0x0004;
 constexpr UINT MK_CONTROL = 0x0008;
 constexpr int WHEEL_DELTA = 120;
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 
@@ -231,7 +232,15 @@ public:
     void GetClientRect(LPRECT lpRect) const;
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    // pWndInsertAfter &wndTopMost puts a top-level window in the band above the others,
+    // &wndNoTopMost takes it out; other values leave the band as it is.
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+    // TRUE while the window stays in the topmost band.
+    BOOL IsTopMost() const;
+    // Files dropped on the window arrive as OnDropFiles (frames open them).
+    void DragAcceptFiles(BOOL bAccept = TRUE);
     void ScreenToClient(LPPOINT lpPoint) const;
     void ClientToScreen(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
@@ -311,6 +320,11 @@ public:
     virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
+    // The context menu request (right button, or the menu key): pos in screen coordinates,
+    // (-1, -1) from the keyboard.
+    virtual void OnContextMenu(CWnd* pWnd, CPoint pos);
+    // WM_SYSCOMMAND: SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE and SC_CLOSE act on the window.
+    virtual void OnSysCommand(UINT nID, LPARAM lParam);
     virtual void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     virtual void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     // zDelta: multiples of WHEEL_DELTA, positive away from the user; pt in screen coordinates.
@@ -343,6 +357,9 @@ protected:
     BOOL m_bDestroying = FALSE;
 
 private:
+    // The placement markers wndTopMost and wndNoTopMost: no window, no message pump.
+    struct SentinelTag {};
+    explicit CWnd(SentinelTag) {}
     // Stops and frees this object's timers while its widget lives on without it.
     void ReleaseTimers();
 

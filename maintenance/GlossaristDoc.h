@@ -1,0 +1,64 @@
+#pragma once
+// The maintenance program's document: the one open steno dictionary and its entry recordset,
+// through which every command reads and writes entries. Entries are stored by the database
+// engine; the document is never "modified" in the framework's sense.
+#include "afxwin.h"
+#include "database/DictRecord.h"
+#include "database/Dictionary.h"
+
+// View hints of the document.
+enum : LPARAM {
+    GLOSS_HINT_OPENED = 1000,        // a dictionary was opened; its recordset is ready
+    GLOSS_HINT_CLOSED = 1001,        // no dictionary is open any more
+    GLOSS_HINT_REOPENED = 1002,      // the format update reopened the dictionary
+    GLOSS_HINT_FRAMEWORK_OPEN = 1003,  // the framework opened a document (whatever the result)
+    GLOSS_HINT_CLOSING = 1004,       // the dictionary is about to close
+};
+
+class CGlossaristDoc : public CDocument {
+    DECLARE_DYNCREATE(CGlossaristDoc)
+public:
+    CGlossaristDoc();
+    ~CGlossaristDoc() override;
+
+    // Closes what is open, then opens (or, with bCreate, creates) the dictionary at the path.
+    // A protected dictionary is opened with the suite's dictionary password setting.
+    BOOL OpenDictionary(CString strPath, BOOL bCreate);
+    void CloseDictionary();
+
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    BOOL OnNewDocument() override;
+    void Serialize(CArchive& ar) override;
+
+    // Adds an entry created now; the result is not reported.
+    void AddEntryToDictionary(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
+                              int nTranCount);
+
+    // The path before its last separator ("\" or "/"); empty without one.
+    CString GetDictionaryFolder() const;
+    // The path after its last separator; empty without one.
+    CString GetDictionaryFileName() const;
+    // The file name before its last dot; empty without a dot.
+    CString GetDictionaryTitle() const;
+    // The open dictionary lacks one of the newer columns.
+    BOOL DictionaryNeedsUpdate();
+
+    // TRUE while a dictionary is open.
+    BOOL IsDictionaryOpen() const { return m_pDictRecord != nullptr && m_pDictRecord->IsOpen(); }
+
+    // ---- entry finders (search/) ----
+
+    CDictionary m_dictionary;
+    CDictRecord* m_pDictRecord = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Opens the file; 3031 is retried with the password connect string. FALSE (messages shown)
+    // when it stays closed.
+    BOOL OpenFile(const CString& strPath);
+    // A new empty dictionary at the path: made beside it and renamed over any file there, so a
+    // failed creation leaves the old file as it was.
+    BOOL CreateEmptyFile(const CString& strPath);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The small modeless window that long walks over a dictionary show: the operation and the
+// number of entries handled, refreshed only every so many entries so the walk stays fast.
+#include "afxwin.h"
+
+class CStatusDlg : public CDialog {
+public:
+    CStatusDlg(int nRefreshInterval, CWnd* pParent);
+
+    // Makes the modeless window (the caller then sets the text and shows it).
+    BOOL Create(CWnd* pParent);
+    using CDialog::Create;
+    // Shown from the next refresh on.
+    void SetOperationText(const CString& strText) { m_strOperationText = strText; }
+    // Adds n to the count; once the count has grown by the refresh interval since the last
+    // refresh, the window shows count and text at once.
+    void Step(int n);
+
+    int GetCount() const { return m_nCount; }
+    int GetShownCount() const { return m_nShownCount; }
+
+    int m_nCount = 0;
+    int m_nShownCount = 0;
+    int m_nRefreshInterval;
+    CString m_strOperationText;
+
+protected:
+    BOOL OnInitDialog() override;
+};
