@@ -250,14 +250,24 @@ void CGlossaristView::TrimAllEnglish() {
     CDictRecord* rs = GetDictRecord();
     if (rs == nullptr || rs->IsEmpty()) return;
     CWaitCursor wait;
+    // The walk runs on a recordset of its own in outline order: a trimmed text moves its entry
+    // within the English order, and a walk in that order would pass some entries twice and
+    // others never.
+    CDictionary& dictionary = GetDocument()->m_dictionary;
+    CDictRecord* walk = nullptr;
     try {
-        WalkAllEntries(rs, [rs]() {
-            CString text = rs->GetEnglish();
+        walk = dictionary.OpenDictRecord(dbOpenTable);
+        WalkAllEntries(walk, [walk]() {
+            CString text = walk->GetEnglish();
             text.Trim();
-            rs->Edit();
-            rs->SetEnglish(text);
-            rs->Update();
+            walk->Edit();
+            walk->SetEnglish(text);
+            walk->Update();
         });
+    } catch (const CDaoException&) {
+    }
+    try {
+        dictionary.CloseDictRecord(walk);
     } catch (const CDaoException&) {
     }
     Invalidate(FALSE);

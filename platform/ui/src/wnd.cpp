@@ -103,6 +103,15 @@ const char* const kWndProperty = "afxWnd";
 // answers the state at the time of the message being processed, not the keyboard's state now.
 thread_local const Qt::KeyboardModifiers* t_pKeyEventModifiers = nullptr;
 
+// GetKeyState answers the modifiers of this event while it is handed out.
+struct CModifierScope {
+    const Qt::KeyboardModifiers* prev;
+    explicit CModifierScope(const Qt::KeyboardModifiers* m) : prev(t_pKeyEventModifiers) { t_pKeyEventModifiers = m; }
+    ~CModifierScope() { t_pKeyEventModifiers = prev; }
+    CModifierScope(const CModifierScope&) = delete;
+    CModifierScope& operator=(const CModifierScope&) = delete;
+};
+
 // Hands keyboard events to PreTranslateMessage of our windows, focused one first.
 class CKeyFilter : public QObject
 {
@@ -121,11 +130,7 @@ public:
         if (Propagated(e, target))
             return false;
         const Qt::KeyboardModifiers mods = k->modifiers();
-        struct CModifierScope {
-            const Qt::KeyboardModifiers* prev;
-            explicit CModifierScope(const Qt::KeyboardModifiers* m) : prev(t_pKeyEventModifiers) { t_pKeyEventModifiers = m; }
-            ~CModifierScope() { t_pKeyEventModifiers = prev; }
-        } scope(&mods);
+        CModifierScope scope(&mods);
 
         MSG msg{};
         msg.hwnd = HandleFor(target);
@@ -189,6 +194,8 @@ private:
         msg.lParam = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x()), static_cast<WORD>(client.y())));
         msg.time = static_cast<DWORD>(m->timestamp());
         msg.pt = POINT{global.x(), global.y()};
+        const Qt::KeyboardModifiers mods = m->modifiers();
+        CModifierScope scope(&mods);
         return Walk(target, &msg);
     }
 
@@ -908,7 +915,14 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const
     p->length = sizeof(WINDOWPLACEMENT);
     p->showCmd = w->isMinimized() ? SW_SHOWMINIMIZED : w->isMaximized() ? SW_SHOWMAXIMIZED
                                                      : w->isVisible() ? SW_SHOWNORMAL : SW_HIDE;
-    const QRect g = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->frameGeometry();
+    QRect g = w->frameGeometry();
+    if (w->isMaximized() || w->isMinimized()) {
+        // The normal geometry leaves out the frame: add it, so the rectangle is the frame's as
+        // it is for a normal window (and a restart does not shrink the window).
+        const QRect frame = w->frameGeometry(), inner = w->geometry();
+        g = w->normalGeometry().adjusted(frame.left() - inner.left(), frame.top() - inner.top(),
+                                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    }
     p->rcNormalPosition = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
     p->ptMinPosition = POINT{-1, -1};
     p->ptMaxPosition = POINT{-1, -1};
