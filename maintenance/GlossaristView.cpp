@@ -8,6 +8,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CGlossaristView, CViewTable)
 
@@ -395,22 +396,95 @@ void CGlossaristView::RememberSelected() {
     }
 }
 
-void CGlossaristView::RestoreRemembered() {
+void CGlossaristView::RestoreRemembered() { AfterOpenPass(FALSE, TRUE); }
+
+void CGlossaristView::UnmarkAll() { AfterOpenPass(TRUE, FALSE); }
+
+void CGlossaristView::ScheduleAfterOpen(int nWork) {
+    // The passes read every entry (the flags have no index): they run once the first page is
+    // on the screen, so a dictionary opens in one frame whatever its size.
+    const bool posted = m_nAfterOpen != 0;
+    m_nAfterOpen |= nWork;
+    if (!posted && GetSafeHwnd()) PostMessage(WM_GLOSS_AFTER_OPEN);
+    if (!GetSafeHwnd()) OnAfterOpen(0, 0);
+}
+
+LRESULT CGlossaristView::OnAfterOpen(WPARAM, LPARAM) {
+    const int work = std::exchange(m_nAfterOpen, 0);
+    if (work != 0) AfterOpenPass((work & kAfterOpenUnmark) != 0, (work & kAfterOpenRestore) != 0);
+    return 0;
+}
+
+void CGlossaristView::AfterOpenPass(BOOL bUnmark, BOOL bRestore) {
     CDictRecord* rs = GetDictRecord();
-    if (rs == nullptr || rs->IsEmpty()) return;
+    if (rs == nullptr || rs->IsEmpty() || (!bUnmark && !bRestore)) return;
+    CWaitCursor wait;
+    // One walk over the entries with either bit: marked ones lose the mark, and the first
+    // remembered one (in the current order) becomes the top row.
+    CDaoFilter filter;
+    if (bUnmark) filter = CDaoFilter::BitsSet("Flags", CTranFlags::flagMarked);
+    if (bRestore)
+        filter = bUnmark ? filter || CDaoFilter::BitsSet("Flags", CTranFlags::flagLastSelected)
+                         : CDaoFilter::BitsSet("Flags", CTranFlags::flagLastSelected);
+    std::vector<COleVariant> remembered;
+    bool unmarked = false;
+    CDaoWorkspace* workspace = rs->m_pDatabase ? rs->m_pDatabase->m_pWorkspace : nullptr;
+    bool inTransaction = false;
     try {
-        // The entries with the bit, in the order of the current index: the first is taken.
-        std::unique_ptr<CDictRecord> remembered(new CDictRecord(rs->m_pDatabase));
-        remembered->m_filter = CDaoFilter::BitsSet("Flags", CTranFlags::flagLastSelected);
-        CDaoIndexInfo info;
-        rs->GetIndexInfo(rs->GetCurrentIndex(), info);
-        for (int i = 0; i < info.m_nFields; ++i)
-            remembered->m_sort.Add(info.m_pFieldInfos[i].m_strName, info.m_pFieldInfos[i].m_bDescending);
-        remembered->Open(dbOpenDynaset, CString("SELECT * FROM ") + CDictRecord::m_strName, 0);
-        const bool found = !remembered->IsEOF();
-        const COleVariant bookmark = found ? remembered->GetBookmark() : COleVariant();
-        remembered->Close();
-        if (found) {
+        std::unique_ptr<CDictRecord> found(rs->GetSubRecord(filter));
+        if (workspace && !found->IsEOF()) {
+            // One write to the disk for the walk, not one per entry.
+            workspace->BeginTrans();
+            inTransaction = true;
+        }
+        bool complete = true;
+        while (!found->IsEOF()) {
+            const CTranFlags flags = found->GetFlags();
+            if (bRestore && flags.GetLastSelected()) remembered.push_back(found->GetBookmark());
+            if (bUnmark && flags.GetMarked()) {
+                if (!found->EditMarked(FALSE)) {
+                    complete = false;
+                    break;
+                }
+                unmarked = true;
+            }
+            found->MoveNext();
+        }
+        found->Close();
+        // The shown recordset's marked count follows.
+        if (bUnmark && complete && rs->m_bCounted) rs->m_nMarkedCount = 0;
+    } catch (const CDaoException&) {
+    }
+    if (inTransaction) {
+        try {
+            workspace->CommitTrans();
+        } catch (const CDaoException&) {
+        }
+    }
+    if (bRestore) TakeRemembered(remembered);
+    if (unmarked || bRestore) Invalidate();
+}
+
+void CGlossaristView::TakeRemembered(const std::vector<COleVariant>& candidates) {
+    CDictRecord* rs = GetDictRecord();
+    if (rs == nullptr) return;
+    try {
+        COleVariant bookmark;
+        if (candidates.size() == 1) {
+            bookmark = candidates.front();
+        } else if (candidates.size() > 1) {
+            // Several entries carry the bit: the first in the order of the current index wins.
+            std::unique_ptr<CDictRecord> sorted(new CDictRecord(rs->m_pDatabase));
+            sorted->m_filter = CDaoFilter::BitsSet("Flags", CTranFlags::flagLastSelected);
+            CDaoIndexInfo info;
+            rs->GetIndexInfo(rs->GetCurrentIndex(), info);
+            for (int i = 0; i < info.m_nFields; ++i)
+                sorted->m_sort.Add(info.m_pFieldInfos[i].m_strName, info.m_pFieldInfos[i].m_bDescending);
+            sorted->Open(dbOpenDynaset, CString("SELECT * FROM ") + CDictRecord::m_strName, 0);
+            if (!sorted->IsEOF()) bookmark = sorted->GetBookmark();
+            sorted->Close();
+        }
+        if (bookmark.vt != VT_EMPTY) {
             rs->SetBookmark(bookmark);
             CTranFlags flags = rs->GetFlags();
             flags.SetLastSelected(0);
@@ -449,7 +523,7 @@ void CGlossaristView::OnInitialUpdate() {
             m_nTopRow = 0;
         } catch (const CDaoException&) {
         }
-        RestoreRemembered();
+        ScheduleAfterOpen(kAfterOpenRestore);
     }
     if (GlossaristHooks().pfnResetSearch) GlossaristHooks().pfnResetSearch(*this);
 }
@@ -485,7 +559,7 @@ void CGlossaristView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
                         m_varTop = m_pSet->GetBookmark();
                     } catch (const CDaoException&) {
                     }
-                    if (m_bUnmarkAllOnOpen) UnmarkAll();
+                    if (m_bUnmarkAllOnOpen) ScheduleAfterOpen(kAfterOpenUnmark);
                 }
                 Invalidate();
                 PromptFormatUpdate();
@@ -527,39 +601,4 @@ CDictRecord* CGlossaristView::GetMarkedRecordset() {
     } catch (const CDaoException&) {
         return nullptr;
     }
-}
-
-void CGlossaristView::UnmarkAll() {
-    CDictRecord* rs = GetDictRecord();
-    if (rs == nullptr) return;
-    std::unique_ptr<CDictRecord> marked(GetMarkedRecordset());
-    if (!marked) return;
-    CWaitCursor wait;
-    CDaoWorkspace* workspace = rs->m_pDatabase ? rs->m_pDatabase->m_pWorkspace : nullptr;
-    bool inTransaction = false;
-    bool complete = false;
-    try {
-        // One transaction for the walk: one write to the disk instead of one per entry.
-        if (workspace) {
-            workspace->BeginTrans();
-            inTransaction = true;
-        }
-        while (!marked->IsEOF()) {
-            if (marked->IsMarked() && !marked->EditMarked(FALSE)) break;
-            marked->MoveNext();
-        }
-        complete = marked->IsEOF() != FALSE;
-    } catch (const CDaoException&) {
-    }
-    try {
-        if (inTransaction) workspace->CommitTrans();
-    } catch (const CDaoException&) {
-    }
-    try {
-        marked->Close();
-    } catch (const CDaoException&) {
-    }
-    // The shown recordset's marked count follows.
-    if (complete && rs->m_bCounted) rs->m_nMarkedCount = 0;
-    Invalidate();
 }

@@ -10,6 +10,10 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
+
+// Posted to the view after an open: its after-open passes run.
+constexpr UINT WM_GLOSS_AFTER_OPEN = WM_APP + 21;
 
 class CGlossaristView : public CViewTable {
     DECLARE_DYNCREATE(CGlossaristView)
@@ -68,6 +72,11 @@ public:
     CDictRecord* GetMarkedRecordset();
     // Clears the mark of every marked entry.
     void UnmarkAll();
+    // The passes that follow an open (clearing the marks, taking back the remembered entry):
+    // posted, so they run once the first page is painted.
+    enum { kAfterOpenUnmark = 1, kAfterOpenRestore = 2 };
+    void ScheduleAfterOpen(int nWork);
+    LRESULT OnAfterOpen(WPARAM, LPARAM);
 
     // The remembered position (flag bit 6): set on the selected entry before a close, taken
     // back (and cleared) as the top row on the initial update.
@@ -201,7 +210,11 @@ private:
     void StopProofread();
     void ProofreadTick();
     void OpenHistoryDictionary();
+    // One walk over the entries with the marked or the remembered bit.
+    void AfterOpenPass(BOOL bUnmark, BOOL bRestore);
+    void TakeRemembered(const std::vector<COleVariant>& candidates);
 
     Columns m_cols;
+    int m_nAfterOpen = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_extensions;
 };

@@ -61,6 +61,7 @@ BEGIN_MESSAGE_MAP(CGlossaristView, CViewTable)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PROOFREAD, &CGlossaristView::OnUpdateViewProofread)
     ON_COMMAND(ID_HELP_KEYBOARD, &CGlossaristView::OnHelpKeyboard)
     ON_WM_TIMER()
+    ON_MESSAGE(WM_GLOSS_AFTER_OPEN, &CGlossaristView::OnAfterOpen)
 END_MESSAGE_MAP()
 
 namespace {
@@ -185,7 +186,7 @@ void CGlossaristView::OnFileOpen() {
             m_varTop = m_pSet->GetBookmark();
         } catch (const CDaoException&) {
         }
-        if (m_bUnmarkAllOnOpen) UnmarkAll();
+        if (m_bUnmarkAllOnOpen) ScheduleAfterOpen(kAfterOpenUnmark);
     }
     Invalidate();
     PromptFormatUpdate();

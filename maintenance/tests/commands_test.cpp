@@ -75,13 +75,13 @@ TEST_F(CommandsTest, EnableRulesFollowTheDictionary) {
     EXPECT_FALSE(Enabled(ID_ORDER_STENO));
     EXPECT_FALSE(Enabled(ID_VIEW_PROOFREAD));
     EXPECT_FALSE(Enabled(ID_FILE_IMPORT_RTF));
-    ASSERT_NE(m_app->OpenDocumentFile(Path("Full.dct").c_str()), nullptr);
+    ASSERT_TRUE(Open(Path("Full.dct")));
     EXPECT_TRUE(Enabled(ID_EDIT_MARK_ALL));
     EXPECT_TRUE(Enabled(ID_ORDER_STENO));
     EXPECT_TRUE(Checked(ID_ORDER_ENGLISH));
     EXPECT_FALSE(Checked(ID_ORDER_STENO));
     EXPECT_FALSE(Enabled(ID_FILE_IMPORT_RTF));  // open with entries
-    ASSERT_NE(m_app->OpenDocumentFile(Path("Empty.dct").c_str()), nullptr);
+    ASSERT_TRUE(Open(Path("Empty.dct")));
     EXPECT_TRUE(Enabled(ID_FILE_IMPORT_RTF));
     Command(ID_FILE_IMPORT_RTF);
     EXPECT_EQ(g_imports, 1);
@@ -229,7 +229,7 @@ TEST_F(CommandsTest, EntryCount) {
     ASSERT_FALSE(m_ui.Messages().empty());
     EXPECT_EQ(m_ui.LastMessage(), CString("Entry Count = 37"));
     EXPECT_EQ(m_ui.Messages().back().caption, CString("Dictionary Maintenance"));
-    ASSERT_NE(m_app->OpenDocumentFile(Path("Empty.dct").c_str()), nullptr);
+    ASSERT_TRUE(Open(Path("Empty.dct")));
     Command(ID_TOOLS_ENTRY_COUNT);
     EXPECT_EQ(m_ui.LastMessage(), CString("Entry Count = 0"));
 }

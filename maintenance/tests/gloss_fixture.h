@@ -164,7 +164,17 @@ protected:
         view()->GetWidget()->repaint();
         QApplication::processEvents();
     }
-    void Command(UINT id) { frame()->SendMessage(WM_COMMAND, id, 0); }
+    // A menu command, then what it posted (as the event loop would run it).
+    void Command(UINT id) {
+        frame()->SendMessage(WM_COMMAND, id, 0);
+        QApplication::processEvents();
+    }
+    // An open through the framework (recent files, the shell, dropped files).
+    bool Open(const std::string& path) {
+        const bool opened = m_app->OpenDocumentFile(path.c_str()) != nullptr;
+        QApplication::processEvents();
+        return opened;
+    }
     // Whether a command's menu item would be enabled now.
     bool Enabled(UINT id) {
         struct State : CCmdUI {

@@ -224,7 +224,7 @@ TEST_F(ListViewTest, TheSelectedEntryIsTheTopRowAfterCloseAndReopen) {
     ASSERT_EQ(selected.Left(1), CString("W"));
     ASSERT_NE(selected, TopText());
     // Another dictionary through the framework, then back through the recent-file list.
-    ASSERT_NE(m_app->OpenDocumentFile(Path("B.dct").c_str()), nullptr);
+    ASSERT_TRUE(Open(Path("B.dct")));
     EXPECT_EQ(TopText(), CString("cat"));
     ASSERT_EQ((*m_app->m_pRecentFileList)[1], CString(Path("A.dct").c_str()));
     Command(ID_FILE_MRU_FILE1 + 1);
@@ -241,7 +241,7 @@ TEST_F(ListViewTest, ClosedAndEmptyDictionariesSayWhy) {
     std::vector<CDrawOp> ops = Draw();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].text, CString("Table is not open"));
-    ASSERT_NE(m_app->OpenDocumentFile(Path("Empty.dct").c_str()), nullptr);
+    ASSERT_TRUE(Open(Path("Empty.dct")));
     ops = Draw();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].text, CString("Table is empty"));

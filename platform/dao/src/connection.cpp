@@ -59,6 +59,21 @@ void Connection::ShareGeneration() {
     }
 }
 
+long Connection::CachedCount(const std::string& table, const std::function<long()>& count) {
+    std::int64_t version = -1;
+    {
+        Stmt st(Prepare("PRAGMA data_version"));
+        if (sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int64(st, 0);
+    }
+    CountEntry& e = m_counts[table];
+    if (version >= 0 && e.gen == Generation() && e.dataVersion == version) return e.count;
+    const std::uint64_t gen = Generation();
+    e.count = count();
+    e.gen = gen;
+    e.dataVersion = version;
+    return e.count;
+}
+
 Connection::ReadScope::ReadScope(Connection* c) : m_c(c) {
     if (sqlite3_get_autocommit(c->db)) {
         Stmt st(c->Prepare("BEGIN"));

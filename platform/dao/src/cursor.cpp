@@ -359,6 +359,12 @@ void Cursor::GotoRowid(sqlite3_int64 rowid) {
 
 long Cursor::Count() {
     Connection* c = conn();
+    if (type == dbOpenTable) return c->CachedCount(table.name.GetString(), [this]() { return CountRows(); });
+    return CountRows();
+}
+
+long Cursor::CountRows() {
+    Connection* c = conn();
     std::string sql = "SELECT count(*) FROM " + Quote(table.name) + " WHERE 1";
     if (type != dbOpenTable && !filter.sql.empty()) sql += " AND (" + filter.sql + ")";
     Stmt st(c->Prepare(sql));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,8 +126,19 @@ public:
     // caller rolls back too, writes would no longer belong to that transaction.
     bool TransactionLost() const { return transLevel > 0 && sqlite3_get_autocommit(db); }
 
+    // The row count of a table as a table-type recordset sees it, kept until a change: one made
+    // through this process (the generation) or committed by any other connection (SQLite's
+    // data_version), as the engine the files come from keeps its tables' counts.
+    long CachedCount(const std::string& table, const std::function<long()>& count);
+
 private:
     std::map<std::string, sqlite3_stmt*> m_cache;
+    struct CountEntry {
+        std::uint64_t gen = 0;
+        std::int64_t dataVersion = -1;
+        long count = 0;
+    };
+    std::map<std::string, CountEntry> m_counts;
 };
 
 // A savepoint that rolls back unless committed.
@@ -226,6 +238,7 @@ public:
     bool SeekKeys(const char* op, const std::vector<COleVariant>& keys);
     void GotoRowid(sqlite3_int64 rowid);
     long Count();
+    long CountRows();  // asks the engine
 
     const Row& Current();  // 3021 / 3167 when there is no current row
     void AddNew();

@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <map>
 
@@ -502,4 +504,37 @@ TEST_F(DaoTest, AutoIncrementFieldIsGivenByTheEngine) {
     COleVariant k(2L);
     ASSERT_TRUE(rs.Seek("=", &k));
     EXPECT_EQ(Text(rs.GetFieldValue(1)), "two");
+}
+
+TEST_F(RecordsetTest, RecordCountFollowsEveryChange) {
+    Fill();
+    EXPECT_EQ(rs.GetRecordCount(), 5);
+    EXPECT_EQ(rs.GetRecordCount(), 5);
+    // A change through this recordset, and one through another connection of this process.
+    AddWord(rs, "0000E0", "eel", 0, COleVariant(1L));
+    EXPECT_EQ(rs.GetRecordCount(), 6);
+    {
+        CDaoDatabase other;
+        other.Open(path.c_str());
+        CDaoRecordset words(&other);
+        words.Open(dbOpenTable, "Words");
+        words.SetCurrentIndex("StenoIndex");
+        COleVariant key("0000A1");
+        ASSERT_TRUE(words.Seek("=", &key));
+        words.Delete();
+        words.Close();
+    }
+    EXPECT_EQ(rs.GetRecordCount(), 5);
+    // A change committed by another program, straight to the file.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM \"Words\" WHERE \"English\" = 'zebra'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(rs.GetRecordCount(), 4);
+    // A rolled-back addition counts as never made.
+    db.m_pWorkspace->BeginTrans();
+    AddWord(rs, "0000F0", "fox", 0, COleVariant(1L));
+    EXPECT_EQ(rs.GetRecordCount(), 5);
+    db.m_pWorkspace->Rollback();
+    EXPECT_EQ(rs.GetRecordCount(), 4);
 }

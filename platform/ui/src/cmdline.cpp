@@ -70,7 +70,6 @@ void CRecentFileList::Add(LPCTSTR lpszPathName)
     m_paths.insert(m_paths.begin(), path);
     if (static_cast<int>(m_paths.size()) > m_nMaxSize)
         m_paths.resize(static_cast<size_t>(m_nMaxSize));
-    WriteList();
 }
 
 void CRecentFileList::Remove(int nIndex)
@@ -78,7 +77,6 @@ void CRecentFileList::Remove(int nIndex)
     if (nIndex < 0 || nIndex >= GetSize())
         return;
     m_paths.erase(m_paths.begin() + nIndex);
-    WriteList();
 }
 
 void CRecentFileList::ReadList()

@@ -1101,6 +1101,9 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
+    // The recent-file list is written once, as the program ends.
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
     return 0;
 }
 

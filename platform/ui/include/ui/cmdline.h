@@ -42,13 +42,13 @@ protected:
 void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<CString>& args);
 
 // Paths most recently opened, newest first, at most nSize of them; kept in the profile section
-// as "File1", "File2" ...
+// as "File1", "File2" ..., read at start-up and written when the program ends.
 class CRecentFileList
 {
 public:
     CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize);
 
-    // Puts the path first (the same path moves up) and writes the list.
+    // Puts the path first (the same path moves up).
     void Add(LPCTSTR lpszPathName);
     void Remove(int nIndex);
     int GetSize() const { return static_cast<int>(m_paths.size()); }

@@ -307,7 +307,8 @@ public:
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     // New document, or open the named file; FALSE when that fails.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
-    // Reads the recent-file list (nMaxMRU entries, section "Recent File List").
+    // Reads the recent-file list (nMaxMRU entries, section "Recent File List"); ExitInstance
+    // writes it back.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     // File > recent file n: opens it; a file that cannot be opened leaves the list.
