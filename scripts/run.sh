@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts a program of the suite: scripts/run.sh [Wrenfield|Glossarist] [args...]
+# Glossarist without a dictionary opens a sample dictionary, made on first use from the word list
+# in maintenance/tools/sample-words.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh default
 program="${1:-Wrenfield}"
 shift || true
 if [ -x "build/bin/$program" ]; then
+  if [ "$program" = Glossarist ] && [ $# -eq 0 ]; then
+    sample="build/sample/Sample.dct"
+    if [ ! -e "$sample" ]; then
+      mkdir -p build/sample
+      build/bin/glossarist-sample "$sample"
+    fi
+    set -- "$PWD/$sample"
+  fi
   exec "build/bin/$program" "$@"
 fi
 echo "Built the libraries and their tests; the program '$program' is not there yet." >&2
