@@ -142,7 +142,8 @@ MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwf
     if (fdwSuggest & ACM_FORMATSUGGESTF_WBITSPERSAMPLE)
         bits = pwfxDst->wBitsPerSample;
     std::vector<BYTE> f = BuildFormat(tag, channels, rate, tag == WAVE_FORMAT_PCM ? bits : 0);
-    if (f.empty() || reinterpret_cast<const WAVEFORMATEX*>(f.data())->wBitsPerSample != bits ||
+    const bool bitsFixed = tag == WAVE_FORMAT_PCM || (fdwSuggest & ACM_FORMATSUGGESTF_WBITSPERSAMPLE);
+    if (f.empty() || (bitsFixed && reinterpret_cast<const WAVEFORMATEX*>(f.data())->wBitsPerSample != bits) ||
         !MakeStream(pwfxSrc, reinterpret_cast<const WAVEFORMATEX*>(f.data())))
         return ACMERR_NOTPOSSIBLE;
     if (cbwfxDst < f.size())

@@ -114,7 +114,7 @@ HMMIO mmioOpen(LPCSTR pszFileName, LPMMIOINFO pInfo, DWORD dwOpenFlags)
     CFileException e;
     if (!h->file.Open(pszFileName, fileFlags, &e))
         return fail(OpenError(e));
-    if (!ClaimShare(h->file.Descriptor(), true, write || (dwOpenFlags & MMIO_CREATE), denyRead, denyWrite)) {
+    if (!ClaimShare(h->file.Descriptor(), access != MMIO_WRITE, write || (dwOpenFlags & MMIO_CREATE), denyRead, denyWrite)) {
         h->file.Abort();
         return fail(MMIOERR_SHARINGVIOLATION);
     }
