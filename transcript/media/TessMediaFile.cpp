@@ -530,6 +530,10 @@ bool CTessMediaFileWav::ReadHeader()
     // A "data" size larger than the file (a recording cut short) counts the bytes there are.
     const LONGLONG fileLength = mmioSeek(m_hmmio, 0, SEEK_END);
     m_dataLength = static_cast<DWORD>(std::clamp<LONGLONG>(fileLength - m_ckData.dwDataOffset, 0, m_ckData.cksize));
+    // Audio can only be added where nothing follows it: chunks after "data" stay as they are.
+    const LONGLONG dataEnd = LONGLONG(m_ckData.dwDataOffset) + m_dataLength + (m_dataLength & 1);
+    if (fileLength > dataEnd)
+        m_writable = 0;
     m_header.formatSize = m_formatLength;
     m_header.recordDataSize = static_cast<LONG>(RecordDataSize(GetRecordFormat()));
     m_dirty = false;
@@ -576,7 +580,7 @@ bool CTessMediaFileWav::WriteHeader()
 void CTessMediaFileWav::WriteChunk(WAVEHDR* pHdr)
 {
     m_lastWriteCount = 0;
-    if (!m_hmmio || !pHdr || m_ckData.dwDataOffset == 0)
+    if (!m_hmmio || !pHdr || m_ckData.dwDataOffset == 0 || !m_writable)
         return;
     m_dirty = true;
     const LONGLONG end = LONGLONG(m_ckData.dwDataOffset) + m_dataLength;

@@ -146,7 +146,8 @@ public:
     CTessMediaFileWav() = default;
 
     // Appends the data at the end of the "data" chunk (the reading position is left where it
-    // was); the header is rewritten on close. Nothing is written past the 4 GiB a RIFF file holds.
+    // was); the header is rewritten on close. Nothing is written past the 4 GiB a RIFF file holds,
+    // nor into a file whose "data" chunk is followed by others (it opens read-only).
     void WriteChunk(WAVEHDR* pHdr) override;
     // Reads up to record data size bytes, never past the "data" chunk; updates the position in
     // milliseconds.

@@ -3,6 +3,7 @@
 // 4-bit codes, high nibble first, channels alternating.
 #include "codecs.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +30,10 @@ struct CMsChannel {
         const int sample = ClampSample(predicted + signedCode * delta);
         sample2 = sample1;
         sample1 = sample;
-        delta = (kAdaptation[code] * delta) >> 8;
-        if (delta < 16)
-            delta = 16;
+        // Far above any delta a real stream reaches (the samples saturate long before), so that
+        // a damaged block cannot grow it past int.
+        constexpr long long kMaxDelta = 1 << 22;
+        delta = static_cast<int>(std::clamp<long long>((kAdaptation[code] * static_cast<long long>(delta)) >> 8, 16, kMaxDelta));
         return static_cast<short>(sample);
     }
 

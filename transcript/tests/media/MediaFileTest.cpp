@@ -484,6 +484,19 @@ TEST_F(MediaFile, WavOfAnotherProgramKeepsItsChunksWhenAudioIsAdded)
     EXPECT_EQ(oldData + block.size(), Le32(after, after.find("data") + 4));
     ASSERT_EQ(0, tesstest::Run({"sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", dir + "/back.raw"}, &out)) << out;
     EXPECT_GE(tesstest::ReadFile(dir + "/back.raw").size(), std::size_t(0.75 * 11025 * 2) - 640 * 2);
+
+    // A chunk after "data": the file opens read-only and no write touches it.
+    std::string tagged = after + "LIST" + std::string("\4\0\0\0INFO", 8);
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(tagged.size() - 8);
+    tagged.replace(4, 4, BytesOf(riffSize));
+    tesstest::WriteFile(path, tagged);
+    CTessMediaFileWav t;
+    ASSERT_EQ(1, t.Open(path.c_str(), 0));
+    EXPECT_EQ(0, t.IsWritable());
+    t.WriteChunk(&hdr);
+    EXPECT_EQ(0, t.GetLastWriteCount());
+    t.Close();
+    EXPECT_EQ(tagged, tesstest::ReadFile(path));
 }
 
 // ---- Damaged and hostile headers --------------------------------------------------------------------
