@@ -308,7 +308,7 @@ LONGLONG CTessMediaFileDm::ReadDataStart()
 {
     LONG version = 0, headerLength = 0;
     Header h;
-    if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0 || !ReadExact(&version, 4) || !ReadExact(&headerLength, 4) ||
+    if (!m_hmmio || mmioSeek(m_hmmio, 0, SEEK_SET) != 0 || !ReadExact(&version, 4) || !ReadExact(&headerLength, 4) ||
         !ReadExact(&h, sizeof(h)))
         return -1;
     if (headerLength != kDmHeaderLength || h.formatSize < kTessMediaMinFormatSize || h.formatSize > kTessMediaMaxFormatSize ||
@@ -401,7 +401,7 @@ int CTessMediaFileDm::ReadChunk(char* pBuffer)
 
 int CTessMediaFileDm::GetRecordTime(int n, CTime32& time)
 {
-    if (!m_hmmio || n < 0)
+    if (n < 0)
         return 0;
     const LONGLONG dataStart = ReadDataStart();
     return dataStart >= 0 && ReadRecordTime(dataStart, n, time) ? 1 : 0;
@@ -450,8 +450,6 @@ LONGLONG CTessMediaFileDm::FindRun(CTime32 t, bool stepAround, LONGLONG dataStar
 
 int CTessMediaFileDm::Seek(CTime32 time, UINT)
 {
-    if (!m_hmmio)
-        return 0;
     const LONGLONG dataStart = ReadDataStart();
     if (dataStart < 0)
         return 0;
@@ -464,8 +462,6 @@ int CTessMediaFileDm::Seek(CTime32 time, UINT)
 
 int CTessMediaFileDm::Erase(CTime32 from, CTime32 to)
 {
-    if (!m_hmmio)
-        return 0;
     const LONGLONG dataStart = ReadDataStart();
     if (dataStart < 0)
         return 0;

@@ -31,6 +31,18 @@ bool IsLiveStream(HACMSTREAM has)
     return has && g_streams.count(has) != 0;
 }
 
+// A live stream and a header prepared for it.
+MMRESULT CheckPrepared(HACMSTREAM has, const ACMSTREAMHEADER* pash)
+{
+    if (!IsLiveStream(has))
+        return MMSYSERR_INVALHANDLE;
+    if (!pash || pash->cbStruct < sizeof(ACMSTREAMHEADER))
+        return MMSYSERR_INVALPARAM;
+    if (!(pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
+        return ACMERR_UNPREPARED;
+    return MMSYSERR_NOERROR;
+}
+
 // A stream between the two formats, or null when the layer cannot convert between them.
 std::unique_ptr<HACMSTREAM__> MakeStream(const WAVEFORMATEX* pwfxSrc, const WAVEFORMATEX* pwfxDst)
 {
@@ -277,24 +289,16 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD)
 
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD)
 {
-    if (!IsLiveStream(has))
-        return MMSYSERR_INVALHANDLE;
-    if (!pash || pash->cbStruct < sizeof(ACMSTREAMHEADER))
-        return MMSYSERR_INVALPARAM;
-    if (!(pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
-        return ACMERR_UNPREPARED;
+    if (const MMRESULT r = CheckPrepared(has, pash); r != MMSYSERR_NOERROR)
+        return r;
     pash->fdwStatus &= ~(ACMSTREAMHEADER_STATUSF_PREPARED | ACMSTREAMHEADER_STATUSF_DONE);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConvert)
 {
-    if (!IsLiveStream(has))
-        return MMSYSERR_INVALHANDLE;
-    if (!pash || pash->cbStruct < sizeof(ACMSTREAMHEADER))
-        return MMSYSERR_INVALPARAM;
-    if (!(pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
-        return ACMERR_UNPREPARED;
+    if (const MMRESULT r = CheckPrepared(has, pash); r != MMSYSERR_NOERROR)
+        return r;
     if (fdwConvert & ACM_STREAMCONVERTF_START) {
         has->src->Reset();
         has->dst->Reset();

@@ -18,24 +18,26 @@ namespace {
 constexpr off_t kMarkerBase = 0x7FFFFFFF00000000LL;
 enum Marker : off_t { kAccessRead = 0, kAccessWrite = 1, kDenyRead = 2, kDenyWrite = 3 };
 
-bool LockMarker(int fd, Marker m)
+struct flock MarkerLock(Marker m, short type)
 {
     struct flock l {};
-    l.l_type = F_RDLCK;
+    l.l_type = type;
     l.l_whence = SEEK_SET;
     l.l_start = kMarkerBase + m;
     l.l_len = 1;
+    return l;
+}
+
+bool LockMarker(int fd, Marker m)
+{
+    struct flock l = MarkerLock(m, F_RDLCK);
     return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
 }
 
 // True when an open other than fd's holds the marker.
 bool MarkerHeldElsewhere(int fd, Marker m)
 {
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kMarkerBase + m;
-    l.l_len = 1;
+    struct flock l = MarkerLock(m, F_WRLCK);
     if (::fcntl(fd, F_OFD_GETLK, &l) != 0)
         return false;
     return l.l_type != F_UNLCK;
