@@ -482,6 +482,12 @@ int CTessMediaFileDm::Erase(CTime32 from, CTime32 to)
 
 // ---- CTessMediaFileWav --------------------------------------------------------------------------
 
+CTessMediaFileWav::~CTessMediaFileWav()
+{
+    if (m_hmmio && m_dirty)
+        WriteHeader();
+}
+
 bool CTessMediaFileWav::ReadHeader()
 {
     FreeFormats();

@@ -144,6 +144,8 @@ private:
 class CTessMediaFileWav : public CTessMediaFile {
 public:
     CTessMediaFileWav() = default;
+    // An object deleted without Close still leaves the sizes of what it wrote in the header.
+    ~CTessMediaFileWav() override;
 
     // Appends the data at the end of the "data" chunk (the reading position is left where it
     // was); the header is rewritten on close. Nothing is written past the 4 GiB a RIFF file holds,
