@@ -152,7 +152,7 @@ void Activate(QWidget* window)
     QApplication::processEvents();
 }
 
-struct HostFixture : ::testing::Test {
+struct ChordpadHost : ::testing::Test {
     CHostDlg dlg;
     void SetUp() override
     {
@@ -214,7 +214,7 @@ const KeyCase kKeyCases[] = {
     {"GrandJean leaves the number bar key alone", 1, 0, "", "# 3", "", 0, 1},
 };
 
-class ChordpadKeys : public HostFixture, public ::testing::WithParamInterface<KeyCase> {};
+class ChordpadKeys : public ChordpadHost, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ChordpadKeys, TypedKeysGiveTheOutline)
 {
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ChordpadKeys, ::testing::ValuesIn(kKeyCases), []
     return n;
 });
 
-TEST_F(HostFixture, NextPositionWrapsAtTheLastSlot)
+TEST_F(ChordpadHost, NextPositionWrapsAtTheLastSlot)
 {
     dlg.m_ctlSteno.SetMaxStrokes(3);
     dlg.m_ctlSteno.SetSteno("KAT/TKOG/PWEUG");
@@ -258,7 +258,7 @@ TEST_F(HostFixture, NextPositionWrapsAtTheLastSlot)
     EXPECT_EQ(dlg.m_ctlSteno.GetSteno(), Display("KAT/TKOG/PWEUG", 0));
 }
 
-TEST_F(HostFixture, ScrollingKeepsTheCaretInView)
+TEST_F(ChordpadHost, ScrollingKeepsTheCaretInView)
 {
     // The shadow control shows one row: moving down scrolls it a row at a time.
     CChordpadCtrl* ctrl = dlg.Ctrl(IDC_SHADOW);
@@ -278,7 +278,7 @@ TEST_F(HostFixture, ScrollingKeepsTheCaretInView)
     EXPECT_EQ(ctrl->GetTopStroke(), 0);
 }
 
-TEST_F(HostFixture, LetterTablesComeFromTheRegistryAndAreShared)
+TEST_F(ChordpadHost, LetterTablesComeFromTheRegistryAndAreShared)
 {
     // An entry that is present is used as it stands, an empty one makes the letter do nothing.
     HKEY key = nullptr;
@@ -310,7 +310,7 @@ TEST_F(HostFixture, LetterTablesComeFromTheRegistryAndAreShared)
     EXPECT_EQ(CChordpadCtrl::s_leftKeys['B' - 'A'], "PW");
 }
 
-TEST_F(HostFixture, MouseSelectsStrokeAndBank)
+TEST_F(ChordpadHost, MouseSelectsStrokeAndBank)
 {
     dlg.m_ctlSteno.SetSteno("KAT/TKOG");
     CChordpadCtrl* ctrl = dlg.Ctrl();
@@ -346,7 +346,7 @@ TEST_F(HostFixture, MouseSelectsStrokeAndBank)
 
 // ---- dispatch interface ---------------------------------------------------------------------
 
-TEST_F(HostFixture, FreshControlHoldsEveryKeyThenEmptySlots)
+TEST_F(ChordpadHost, FreshControlHoldsEveryKeyThenEmptySlots)
 {
     CChordpadCtrl* ctrl = dlg.Ctrl();
     // The host's data exchange put "" already; a control nobody set shows every key.
@@ -361,7 +361,7 @@ TEST_F(HostFixture, FreshControlHoldsEveryKeyThenEmptySlots)
     EXPECT_EQ(dlg.Ctrl(IDC_SHADOW)->GetOutline().GetStrokeCount(), 1) << "stored MaxStrokes 1";
 }
 
-TEST_F(HostFixture, PropertiesThroughTheDispatchTable)
+TEST_F(ChordpadHost, PropertiesThroughTheDispatchTable)
 {
     CChordpadCtrl* ctrl = dlg.Ctrl();
     IDispatch* disp = ctrl;
@@ -408,7 +408,7 @@ TEST_F(HostFixture, PropertiesThroughTheDispatchTable)
     EXPECT_EQ(dlg.m_ctlSteno.GetBorderStyle(), 1);
 }
 
-TEST_F(HostFixture, DispatchErrors)
+TEST_F(ChordpadHost, DispatchErrors)
 {
     IDispatch* disp = dlg.Ctrl();
     COleVariant result;
@@ -452,7 +452,7 @@ TEST_F(HostFixture, DispatchErrors)
 
 // ---- hosting --------------------------------------------------------------------------------
 
-TEST_F(HostFixture, KillFocusReachesTheHostWithTheTypedOutline)
+TEST_F(ChordpadHost, KillFocusReachesTheHostWithTheTypedOutline)
 {
     QWidget* keys = Keys();
     dlg.m_ctlSteno.SetFocus();
@@ -562,7 +562,7 @@ TEST(ChordpadDraw, RowsCaretAndSplitWhereTheLayoutPutsThem)
     ctrl.SetStenoKeyboardLayout(0);
 }
 
-TEST_F(HostFixture, PictureShowsTheTypedKeysInTheirColumns)
+TEST_F(ChordpadHost, PictureShowsTheTypedKeysInTheirColumns)
 {
     CChordpadCtrl* ctrl = dlg.Ctrl();
     QWidget* w = ctrl->GetWidget();
@@ -602,7 +602,7 @@ void Drive(std::function<void(CDialog*)> steps)
     });
 }
 
-TEST_F(HostFixture, PropertyPageEditsBorderAndSlots)
+TEST_F(ChordpadHost, PropertyPageEditsBorderAndSlots)
 {
     CScriptedUI ui;
     CUIScope scope(&ui);
@@ -633,7 +633,7 @@ TEST_F(HostFixture, PropertyPageEditsBorderAndSlots)
     EXPECT_EQ(dlg.Ctrl()->GetOutline().GetStrokeCount(), 5);
 }
 
-TEST_F(HostFixture, AboutBox)
+TEST_F(ChordpadHost, AboutBox)
 {
     CString caption, text;
     Drive([&](CDialog* d) {
