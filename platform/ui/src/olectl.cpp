@@ -757,7 +757,7 @@ BOOL COlePropertyFrame::OnInitDialog()
     tabs->setGeometry(m_rcTabs.left, m_rcTabs.top, m_rcTabs.Width(), m_rcTabs.Height());
     for (auto& page : m_pages) {
         if (!page->CreatePage(this)) {
-            EndDialog(-1);
+            EndDialog(IDCANCEL);
             return TRUE;
         }
         tabs->addTab(page->GetWidget(), ToQt(page->GetCaption()));
@@ -795,7 +795,7 @@ INT_PTR AfxOleShowPropertyFrame(CWnd* pParent, LPCTSTR lpszCaption, const std::v
             return -1;
         std::unique_ptr<CCmdTarget> owned(obj);
         auto* page = dynamic_cast<COlePropertyPage*>(obj);
-        if (page == nullptr)
+        if (page == nullptr || page->GetModule().FindDialogTemplate(page->GetTemplateID()) == nullptr)
             return -1;
         owned.release();
         page->SetObjects(objects);
