@@ -99,24 +99,6 @@ CChordpadApp& GetApp()
     return g_app;
 }
 
-HRESULT DllRegisterServer()
-{
-    return g_app.RegisterServer();
-}
-
-HRESULT DllUnregisterServer()
-{
-    return g_app.UnregisterServer();
-}
-
-HRESULT DllGetClassObject(REFCLSID rclsid, const COleObjectFactory** ppFactory)
-{
-    return g_app.GetClassObject(rclsid, ppFactory);
-}
-
-HRESULT DllCanUnloadNow()
-{
-    return g_app.CanUnloadNow();
-}
+IMPLEMENT_OLECTL_ENTRY_POINTS(g_app)
 
 }  // namespace Chordpad

@@ -288,13 +288,7 @@ BOOL CDialog::InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentW
 
 BOOL CDialog::CreateIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
 {
-    if (!InitModalIndirect(pTemplate, pParentWnd) || !CreateDialogWindow(pParentWnd))
-        return FALSE;
-    m_bModal = FALSE;
-    OnInitDialog();
-    if (m_widget)
-        m_widget->show();
-    return TRUE;
+    return InitModalIndirect(pTemplate, pParentWnd) && Create(0, pParentWnd);
 }
 
 void CDialog::EndDialog(int nResult)

@@ -249,40 +249,36 @@ COleControlSite& PrepareOleCtrl(CDataExchange* pDX, int nIDC)
 }
 }  // namespace
 
-void DDX_OCText(CDataExchange* pDX, int nIDC, DISPID dispid, CString& value)
+namespace {
+template <class T>
+void ExchangeProperty(CDataExchange* pDX, int nIDC, DISPID dispid, T& value, VARTYPE vt)
 {
     COleControlSite& site = PrepareOleCtrl(pDX, nIDC);
     if (pDX->m_bSaveAndValidate)
-        value = site.GetProperty(dispid, VT_BSTR).GetString();
+        value = afxdisp::FromVariant<T>(site.GetProperty(dispid, vt));
     else
-        site.SetProperty(dispid, COleVariant(value));
+        site.SetProperty(dispid, afxdisp::ToVariant(value, vt));
+}
+}  // namespace
+
+void DDX_OCText(CDataExchange* pDX, int nIDC, DISPID dispid, CString& value)
+{
+    ExchangeProperty(pDX, nIDC, dispid, value, VT_BSTR);
 }
 
 void DDX_OCShort(CDataExchange* pDX, int nIDC, DISPID dispid, short& value)
 {
-    COleControlSite& site = PrepareOleCtrl(pDX, nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = site.GetProperty(dispid, VT_I2).iVal;
-    else
-        site.SetProperty(dispid, COleVariant(value));
+    ExchangeProperty(pDX, nIDC, dispid, value, VT_I2);
 }
 
 void DDX_OCInt(CDataExchange* pDX, int nIDC, DISPID dispid, int& value)
 {
-    COleControlSite& site = PrepareOleCtrl(pDX, nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = site.GetProperty(dispid, VT_I4).lVal;
-    else
-        site.SetProperty(dispid, COleVariant(static_cast<long>(value)));
+    ExchangeProperty(pDX, nIDC, dispid, value, VT_I4);
 }
 
 void DDX_OCBool(CDataExchange* pDX, int nIDC, DISPID dispid, BOOL& value)
 {
-    COleControlSite& site = PrepareOleCtrl(pDX, nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = site.GetProperty(dispid, VT_BOOL).boolVal != 0;
-    else
-        site.SetProperty(dispid, COleVariant(static_cast<long>(value), VT_BOOL));
+    ExchangeProperty(pDX, nIDC, dispid, value, VT_BOOL);
 }
 
 // ---- event sinks ----------------------------------------------------------------------------

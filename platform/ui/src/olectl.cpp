@@ -225,51 +225,39 @@ void CPropExchange::Store(LPCTSTR lpszPropName, const CString& strValue)
 }
 
 namespace {
-// The stored value brought to a type; FALSE when missing or not convertible.
-BOOL StoredAs(CPropExchange* pPX, LPCTSTR pszPropName, VARTYPE vt, COleVariant& out)
+// Saving stores the value as text; loading takes the stored text brought to the type, or the
+// default when there is none or it does not convert.
+template <class T>
+BOOL ExchangeNumber(CPropExchange* pPX, LPCTSTR pszPropName, T& value, T def, VARTYPE vt)
 {
-    CString text;
-    if (!pPX->GetStored(pszPropName, text))
-        return FALSE;
-    return SUCCEEDED(AfxCoerceVariant(COleVariant(text), vt, out));
+    if (!pPX->IsLoading()) {
+        // Numbers as decimal text; a boolean as -1 or 0.
+        CString text;
+        text.Format("%ld", vt == VT_BOOL ? -static_cast<long>(value != 0) : static_cast<long>(value));
+        pPX->Store(pszPropName, text);
+        return TRUE;
+    }
+    CString stored;
+    COleVariant v;
+    const bool ok = pPX->GetStored(pszPropName, stored) && SUCCEEDED(AfxCoerceVariant(COleVariant(stored), vt, v));
+    value = ok ? afxdisp::FromVariant<T>(v) : def;
+    return TRUE;
 }
 }  // namespace
 
 BOOL PX_Short(CPropExchange* pPX, LPCTSTR pszPropName, short& sValue, short sDefault)
 {
-    if (!pPX->IsLoading()) {
-        CString s;
-        s.Format("%d", sValue);
-        pPX->Store(pszPropName, s);
-        return TRUE;
-    }
-    COleVariant v;
-    sValue = StoredAs(pPX, pszPropName, VT_I2, v) ? v.iVal : sDefault;
-    return TRUE;
+    return ExchangeNumber(pPX, pszPropName, sValue, sDefault, VT_I2);
 }
 
 BOOL PX_Long(CPropExchange* pPX, LPCTSTR pszPropName, long& lValue, long lDefault)
 {
-    if (!pPX->IsLoading()) {
-        CString s;
-        s.Format("%ld", lValue);
-        pPX->Store(pszPropName, s);
-        return TRUE;
-    }
-    COleVariant v;
-    lValue = StoredAs(pPX, pszPropName, VT_I4, v) ? v.lVal : lDefault;
-    return TRUE;
+    return ExchangeNumber(pPX, pszPropName, lValue, lDefault, VT_I4);
 }
 
 BOOL PX_Bool(CPropExchange* pPX, LPCTSTR pszPropName, BOOL& bValue, BOOL bDefault)
 {
-    if (!pPX->IsLoading()) {
-        pPX->Store(pszPropName, bValue ? "-1" : "0");
-        return TRUE;
-    }
-    COleVariant v;
-    bValue = StoredAs(pPX, pszPropName, VT_BOOL, v) ? (v.boolVal != 0) : bDefault;
-    return TRUE;
+    return ExchangeNumber(pPX, pszPropName, bValue, bDefault, VT_BOOL);
 }
 
 BOOL PX_String(CPropExchange* pPX, LPCTSTR pszPropName, CString& strValue, LPCTSTR lpszDefault)

@@ -138,6 +138,17 @@ private:
     int m_nInitState = 0;  // 0 not yet, 1 done, -1 failed
 };
 
+// The self-registration entry points of a module, defined in the module's own namespace:
+// DllRegisterServer, DllUnregisterServer, DllGetClassObject and DllCanUnloadNow.
+#define IMPLEMENT_OLECTL_ENTRY_POINTS(theModule)                                                  \
+    HRESULT DllRegisterServer() { return (theModule).RegisterServer(); }                           \
+    HRESULT DllUnregisterServer() { return (theModule).UnregisterServer(); }                       \
+    HRESULT DllGetClassObject(REFCLSID rclsid, const COleObjectFactory** ppFactory)                \
+    {                                                                                              \
+        return (theModule).GetClassObject(rclsid, ppFactory);                                      \
+    }                                                                                              \
+    HRESULT DllCanUnloadNow() { return (theModule).CanUnloadNow(); }
+
 // ---- persistent properties ------------------------------------------------------------------
 
 // Stored properties of a control: names and their values as text.
