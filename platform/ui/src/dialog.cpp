@@ -224,7 +224,9 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
                              ? AfxCreateControlWidget(item.kind, item.dwStyle, item.text, dlg, item.nID)
                              : AfxCreateOleControlWidget(item.strClassID, item.dwStyle, item.properties, dlg, item.nID);
             if (w == nullptr) {
-                DestroyWindow();
+                // Never shown: let the window go without the destruction messages.
+                dlg->AfxRelease();
+                delete Detach();
                 return FALSE;
             }
             const CRect px = AfxDialogUnitsToPixels(item.rc);

@@ -240,6 +240,26 @@ TEST(HostedControl, StoredPropertiesMethodsAndEvents)
     dlg.DestroyWindow();
 }
 
+// A class registered as a control whose factory makes something else.
+constinit const COleObjectFactory g_notAControl(GUID{0x5A5A0002, 1, 2, {}}, "Probe.NotAControl.1",
+                                                []() -> CCmdTarget* { return new CCmdTarget; });
+
+TEST(HostedControl, ADialogWhoseControlCannotBeMadeIsNotCreated)
+{
+    COleControlModule module("Broken", nullptr, {{&g_notAControl, 1, TRUE, 0, afxRegApartmentThreading, 0, 0}});
+    CDialogTemplate tmpl("Broken host", 100, 40);
+    tmpl.Edit(10, 5, 5, 40, 12).OleControl("{5A5A0002-0001-0002-0000-000000000000}", 11, 5, 20, 40, 12);
+    CDialog dlg;
+    EXPECT_FALSE(dlg.CreateIndirect(&tmpl));
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+    CDialog modal;
+    ASSERT_TRUE(modal.InitModalIndirect(&tmpl));
+    EXPECT_EQ(modal.DoModal(), -1);
+    // Not registered at all.
+    tmpl.m_items.back().strClassID = "{5A5A0003-0001-0002-0000-000000000000}";
+    EXPECT_FALSE(dlg.CreateIndirect(&tmpl));
+}
+
 TEST(HostedControl, MadeInAPlainWindowAndRegistrationConflicts)
 {
     CWnd parent;
