@@ -534,7 +534,8 @@ BOOL CSpellCheckOptions::OnInitDialog() {
     SetDlgItemInt(IDC_OPT_PAGE, static_cast<UINT>(m_form.m_nStartingPage));
     // The depth slider between "Fastest" and "Slowest".
     auto* slider = new QSlider(Qt::Horizontal, GetWidget());
-    const CRect px = AfxDialogUnitsToPixels(CRect(45, 174, 195, 186));
+    CRect px(45, 174, 195, 186);
+    MapDialogRect(&px);
     slider->setGeometry(px.left, px.top, px.Width(), px.Height());
     slider->setObjectName("depth");
     slider->setRange(m_form.m_nSliderMin, m_form.m_nSliderMax);

@@ -69,3 +69,11 @@ CString FromQt(const QString& str)
     }
     return CString(bytes.data(), static_cast<int>(bytes.size()));
 }
+
+bool AfxFitsWindows1252(const QString& str)
+{
+    for (const QChar c : str)
+        if (c != QLatin1Char('?') && AfxCharFromQt(c) == '?')
+            return false;
+    return true;
+}
