@@ -299,7 +299,7 @@ CAfxComboBox::CAfxComboBox(DWORD dwStyle, QWidget* parent) : QComboBox(parent)
         setCompleter(nullptr);
     }
     setInsertPolicy(QComboBox::NoInsert);
-    if (type == CBS_SIMPLE || type == 0) {
+    if (type == CBS_SIMPLE) {
         lineEdit()->setFrame(true);
         m_list = new QListView(this);
         m_list->setModel(model());
@@ -308,6 +308,7 @@ CAfxComboBox::CAfxComboBox(DWORD dwStyle, QWidget* parent) : QComboBox(parent)
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_list->setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         QObject::connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
             setCurrentIndex(index.row());
             SyncList();
