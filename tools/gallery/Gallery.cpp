@@ -64,7 +64,8 @@ std::string TextFault(QWidget* w)
         const QRect cr = l->contentsRect();
         const int flags = (l->buddy() ? Qt::TextShowMnemonic : 0) | (l->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
         const QRect need = fm.boundingRect(QRect(0, 0, cr.width(), 100000), flags, l->text());
-        return tooWide(need.width(), cr.width(), need.height(), cr.height());
+        // Lines are laid out at the font's unrounded height: allow the rounding.
+        return tooWide(need.width(), cr.width(), need.height() - 1, cr.height());
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty())
@@ -181,6 +182,7 @@ void CCamera::Shoot(QWidget* pWindow, const char* suffix, bool bWithPopup)
 void CCamera::Modal(const std::function<void()>& run, const std::function<void(QWidget*)>& prepare, const char* suffix)
 {
     QPointer<QWidget> taken;
+    bool bTaken = false;
     int waited = 0;
     QTimer timer;
     timer.setInterval(10);
@@ -188,7 +190,8 @@ void CCamera::Modal(const std::function<void()>& run, const std::function<void(Q
         QWidget* w = QApplication::activeModalWidget();
         if (w == nullptr || !w->isVisible())
             return;
-        if (taken == nullptr) {
+        if (!bTaken) {
+            bTaken = true;
             taken = w;
             if (prepare)
                 prepare(w);
@@ -203,7 +206,7 @@ void CCamera::Modal(const std::function<void()>& run, const std::function<void(Q
     timer.start();
     run();
     timer.stop();
-    if (taken == nullptr)
+    if (!bTaken)
         m_shots.push_back(CShot{suffix ? m_name + "-" + suffix : m_name, QImage(), {"no dialog came up"}});
 }
 

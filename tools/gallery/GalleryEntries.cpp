@@ -2,6 +2,7 @@
 // programs open them.
 #include "Gallery.h"
 
+#include "afx/path.h"
 #include "afxdao.h"
 #include "dbview/EntryCountRecordset.h"
 #include "dbview/ViewTable.h"
@@ -17,7 +18,6 @@
 #include "widgets/SpecialChars.h"
 
 #include <QComboBox>
-#include <QDir>
 
 namespace {
 
@@ -49,7 +49,7 @@ public:
 TESS_GALLERY_ENTRY("correct-spelling", [](CCamera& camera) {
     CSampleChecker checker;
     CString replacement;
-    camera.Modal([&] { checker.ShowSuggestionDlg("recieveing", replacement, nullptr, 0, 0, 1); });
+    camera.Modal([&] { checker.ShowSuggestionDlg("dictionery", replacement, nullptr, 0, 0, 1); });
 });
 
 TESS_GALLERY_ENTRY("correct-spacing", [](CCamera& camera) {
@@ -142,7 +142,7 @@ TESS_GALLERY_ENTRY("color-buttons", [](CCamera& camera) {
 TESS_GALLERY_ENTRY("details-file-dialog", [](CCamera& camera) {
     // A folder of sample lessons for the list.
     const CString dir = CTessalyData().GetUserDir();
-    QDir().mkpath(ToQt(dir).replace('\\', '/'));
+    AfxCreateFolders(dir);
     for (const char* name : {"Lesson 01.stn", "Lesson 02.stn", "Lesson 03.stn", "Speed drill.stn"})
         AfxWriteFileAtomic(dir + "\\" + name, "steno", 5);
     CQtUserInterface ui;
@@ -281,7 +281,7 @@ public:
 
 TESS_GALLERY_ENTRY("recordset-grid", [](CCamera& camera) {
     const CString path = CTessalyData().GetUserDir() + "\\gallery.dct";
-    QDir().mkpath(ToQt(CTessalyData().GetUserDir()).replace('\\', '/'));
+    AfxCreateFolders(CTessalyData().GetUserDir());
     CDaoDatabase db;
     db.Create(path);
     {
@@ -325,15 +325,17 @@ TESS_GALLERY_ENTRY("recordset-grid", [](CCamera& camera) {
     rs.MoveFirst();
     auto* view = new CSampleGrid;  // a view deletes itself when its window goes
     view->m_bShowHeader = TRUE;
-    CFont font;
     view->Create(nullptr, "Dictionary", WS_VSCROLL, CRect(0, 0, 420, 230), nullptr, AFX_IDW_PANE_FIRST);
     view->m_font.CreatePointFont(90, "MS Sans Serif");
     view->m_pSet = &rs;
     view->OnInitialUpdate();
     view->Top();
-    view->LineDown();
-    view->LineDown();
+    view->GetWidget()->show();
+    view->GetWidget()->activateWindow();
+    tessgallery::Settle();
     view->SetFocus();
+    view->LineDown();
+    view->LineDown();
     camera.Window(view);
     view->DestroyWindow();
 });

@@ -165,12 +165,7 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         break;
     }
     case AfxControlKind::ListBox: {
-        auto* l = new QListWidget(parent);
-        // Scroll bars only where the style asks for them, as with the system's list box.
-        l->setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        l->setHorizontalScrollBarPolicy((dwStyle & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        if (dwStyle & LBS_USETABSTOPS)
-            l->setItemDelegate(new CAfxTabStopDelegate(l));
+        auto* l = new CAfxListBox(dwStyle, parent);
         if (dwStyle & LBS_MULTIPLESEL)
             l->setSelectionMode(QAbstractItemView::MultiSelection);
         else if (dwStyle & LBS_EXTENDEDSEL)
@@ -212,6 +207,8 @@ void AfxSetControlGeometry(QWidget* pControl, const RECT& rect)
     const QRect rc(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     if (auto* c = dynamic_cast<CAfxComboBox*>(pControl))
         c->SetControlRect(rc);
+    else if (auto* l = dynamic_cast<CAfxListBox*>(pControl))
+        l->SetControlRect(rc);
     else
         pControl->setGeometry(rc);
 }

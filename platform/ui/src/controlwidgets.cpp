@@ -117,6 +117,21 @@ void AfxFocusControl(QWidget* pWidget)
         c->lineEdit()->selectAll();
 }
 
+int AfxIntegralListHeight(const QAbstractItemView* pView, int nHeight)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(pView);
+    opt.font = pView->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("Xg");
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int row = std::max(1, pView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), pView).height());
+    const int frame = 2 * pView->frameWidth();
+    const int rows = std::max(1, (nHeight - frame) / row);
+    return frame + rows * row;
+}
+
 // ---- static texts -------------------------------------------------------------------------------
 
 CAfxLabel::CAfxLabel(const QString& text, DWORD dwStyle, QWidget* parent) : QLabel(parent)
@@ -216,8 +231,17 @@ CAfxTextEdit::CAfxTextEdit(const QString& text, DWORD dwStyle, QWidget* parent)
     // The system's edit has scroll bars only when its style asks for them, and then always.
     setHorizontalScrollBarPolicy((dwStyle & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    // Tab moves on in a dialog, as with the system's multi-line edit.
+    // Tab moves on in a dialog, as with the system's multi-line edit; tabs stop every eight
+    // average characters.
     setTabChangesFocus(true);
+    setTabStopDistance(8 * AfxDialogBaseUnits(font()).cx);
+}
+
+void CAfxTextEdit::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        setTabStopDistance(8 * AfxDialogBaseUnits(font()).cx);
 }
 
 int CAfxTextEdit::TextLength() const
@@ -287,18 +311,60 @@ void CAfxTextEdit::insertFromMimeData(const QMimeData* source)
         Insert(source->text());
 }
 
+// ---- list boxes ---------------------------------------------------------------------------------
+
+CAfxListBox::CAfxListBox(DWORD dwStyle, QWidget* parent)
+    : QListWidget(parent), m_bIntegral((dwStyle & LBS_NOINTEGRALHEIGHT) == 0)
+{
+    // Scroll bars only where the style asks for them, as with the system's list box.
+    setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((dwStyle & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
+    if (dwStyle & LBS_USETABSTOPS)
+        setItemDelegate(new CAfxTabStopDelegate(this));
+}
+
+void CAfxListBox::SetControlRect(const QRect& rc)
+{
+    m_nRequestedHeight = rc.height();
+    setGeometry(rc);
+    FitHeight();
+}
+
+void CAfxListBox::FitHeight()
+{
+    if (m_bIntegral && m_nRequestedHeight >= 0)
+        resize(width(), AfxIntegralListHeight(this, m_nRequestedHeight));
+}
+
+void CAfxListBox::changeEvent(QEvent* e)
+{
+    QListWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        FitHeight();
+}
+
 // ---- combo boxes --------------------------------------------------------------------------------
 
 CAfxComboBox::CAfxComboBox(DWORD dwStyle, QWidget* parent) : QComboBox(parent)
 {
     const DWORD type = dwStyle & 3;
     if (type != CBS_DROPDOWNLIST) {
-        auto* edit = new CAfxLineEdit(dwStyle & ~static_cast<DWORD>(ES_NUMBER | ES_PASSWORD | ES_READONLY), this);
+        // The edit's own style: the combo box styles that concern it.
+        DWORD editStyle = ES_LEFT;
+        if (dwStyle & CBS_AUTOHSCROLL)
+            editStyle |= ES_AUTOHSCROLL;
+        if (dwStyle & CBS_UPPERCASE)
+            editStyle |= ES_UPPERCASE;
+        if (dwStyle & CBS_LOWERCASE)
+            editStyle |= ES_LOWERCASE;
+        auto* edit = new CAfxLineEdit(editStyle, this);
         setLineEdit(edit);
         // The system's combo box completes nothing by itself.
         setCompleter(nullptr);
     }
     setInsertPolicy(QComboBox::NoInsert);
+    m_bIntegral = (dwStyle & CBS_NOINTEGRALHEIGHT) == 0;
     if (type == CBS_SIMPLE) {
         lineEdit()->setFrame(true);
         m_list = new QListView(this);
@@ -334,6 +400,7 @@ CAfxComboBox::CAfxComboBox(DWORD dwStyle, QWidget* parent) : QComboBox(parent)
 void CAfxComboBox::SetControlRect(const QRect& rc)
 {
     if (IsSimple()) {
+        m_nRequestedHeight = rc.height();
         setGeometry(rc);
         LayoutSimple();
         return;
@@ -378,10 +445,24 @@ void CAfxComboBox::LayoutSimple()
     if (m_list == nullptr || m_bLayingOut)
         return;
     m_bLayingOut = true;
-    const int edit = std::min(height(), lineEdit()->sizeHint().height());
+    const int total = m_nRequestedHeight >= 0 ? m_nRequestedHeight : height();
+    const int edit = std::min(total, lineEdit()->sizeHint().height());
+    int list = std::max(0, total - edit);
+    if (m_bIntegral && list > 0)
+        list = std::min(list, AfxIntegralListHeight(m_list, list));
+    // Whole rows only: the box ends with its list.
+    if (height() != edit + list)
+        resize(width(), edit + list);
     lineEdit()->setGeometry(0, 0, width(), edit);
-    m_list->setGeometry(0, edit, width(), std::max(0, height() - edit));
+    m_list->setGeometry(0, edit, width(), list);
     m_bLayingOut = false;
+}
+
+void CAfxComboBox::changeEvent(QEvent* e)
+{
+    QComboBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        LayoutSimple();
 }
 
 void CAfxComboBox::paintEvent(QPaintEvent* e)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
@@ -19,6 +20,10 @@ class QListView;
 QWidget* AfxNextTabControl(QWidget* pWidget);
 // Gives a control the focus as the dialog manager does: an edit gets its text selected.
 void AfxFocusControl(QWidget* pWidget);
+
+// The height a list takes to show whole rows only: its frame and as many rows of its font as
+// fit into nHeight (at least one).
+int AfxIntegralListHeight(const QAbstractItemView* pView, int nHeight);
 
 class CAfxLabel : public QLabel
 {
@@ -67,6 +72,7 @@ public:
     int TextLength() const;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -76,6 +82,23 @@ private:
     // otherwise.
     bool Insert(QString text);
     CEditInputRules m_rules;
+};
+
+// A list box: scroll bars as its style asks, tab stops with LBS_USETABSTOPS, and whole rows
+// only unless LBS_NOINTEGRALHEIGHT (its height follows its font).
+class CAfxListBox : public QListWidget
+{
+public:
+    CAfxListBox(DWORD dwStyle, QWidget* parent);
+    void SetControlRect(const QRect& rc);
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void FitHeight();
+    bool m_bIntegral;
+    int m_nRequestedHeight = -1;
 };
 
 class CAfxComboBox : public QComboBox
@@ -92,6 +115,7 @@ public:
     void showPopup() override;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -101,6 +125,8 @@ private:
     void LayoutSimple();
     QListView* m_list = nullptr;
     int m_nListHeight = 0;  // pixels the dropped list may take
+    int m_nRequestedHeight = -1;  // a simple combo box's template height
+    bool m_bIntegral = true;
     bool m_bLayingOut = false;
 };
 

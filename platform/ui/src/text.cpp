@@ -56,8 +56,9 @@ CString FromQt(const QString& str)
 
 bool AfxFitsWindows1252(const QString& str)
 {
+    char b = 0;
     for (const QChar c : str)
-        if (c != QLatin1Char('?') && AfxCharFromQt(c) == '?')
+        if (!AfxByteOf1252(c.unicode(), b))
             return false;
     return true;
 }
