@@ -102,12 +102,14 @@ bool IsDropDownCombo(const QWidget* w)
 }
 
 // The template's rectangle of a control as far as it shows: a drop-down combo box shows its
-// closed box only, whatever its list's length.
+// closed box only (the system's closed height for the font), whatever its list's length.
 QRect ShownTemplateRect(const QWidget* w, QSize base)
 {
     QRect r = w->property("afxTemplateRect").toRect();
-    if (IsDropDownCombo(w) && base.height() > 0)
-        r.setHeight((w->height() * 8 + base.height() - 1) / base.height());
+    if (IsDropDownCombo(w) && base.height() > 0) {
+        const int closed = QFontMetrics(w->font()).height() + 8;
+        r.setHeight(std::min(r.height(), (closed * 8 + base.height() - 1) / base.height()));
+    }
     return r;
 }
 

@@ -405,10 +405,17 @@ void CAfxComboBox::SetControlRect(const QRect& rc)
         LayoutSimple();
         return;
     }
-    // The closed box takes its natural height; the rest of the rectangle is the list's.
-    const int closed = sizeHint().height();
+    // The closed box takes the system's height for its font (the text's height and 8 pixels of
+    // margins and frame); the rest of the rectangle is the list's.
+    const int closed = ClosedHeight();
     m_nListHeight = std::max(0, rc.height() - closed);
+    m_bPlaced = true;
     setGeometry(rc.x(), rc.y(), rc.width(), closed);
+}
+
+int CAfxComboBox::ClosedHeight() const
+{
+    return fontMetrics().height() + 8;
 }
 
 void CAfxComboBox::showPopup()
@@ -446,7 +453,7 @@ void CAfxComboBox::LayoutSimple()
         return;
     m_bLayingOut = true;
     const int total = m_nRequestedHeight >= 0 ? m_nRequestedHeight : height();
-    const int edit = std::min(total, lineEdit()->sizeHint().height());
+    const int edit = std::min(total, ClosedHeight());
     int list = std::max(0, total - edit);
     if (m_bIntegral && list > 0)
         list = std::min(list, AfxIntegralListHeight(m_list, list));
@@ -461,8 +468,12 @@ void CAfxComboBox::LayoutSimple()
 void CAfxComboBox::changeEvent(QEvent* e)
 {
     QComboBox::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if (e->type() != QEvent::FontChange && e->type() != QEvent::StyleChange)
+        return;
+    if (IsSimple())
         LayoutSimple();
+    else if (m_bPlaced)
+        resize(width(), ClosedHeight());
 }
 
 void CAfxComboBox::paintEvent(QPaintEvent* e)
@@ -488,7 +499,7 @@ bool CAfxComboBox::eventFilter(QObject* o, QEvent* e)
     // The combo box places its edit over the whole box on several occasions; a simple one
     // keeps it at the top.
     if (IsSimple() && o == lineEdit() && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
-        const int edit = std::min(height(), lineEdit()->sizeHint().height());
+        const int edit = std::min(height(), ClosedHeight());
         if (lineEdit()->geometry() != QRect(0, 0, width(), edit))
             LayoutSimple();
     }
@@ -529,7 +540,9 @@ void CAfxTabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+    // The margin the style's own item text keeps.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
     const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     const bool selected = (opt.state & QStyle::State_Selected) != 0;
     painter->save();

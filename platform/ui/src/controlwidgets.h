@@ -21,10 +21,6 @@ QWidget* AfxNextTabControl(QWidget* pWidget);
 // Gives a control the focus as the dialog manager does: an edit gets its text selected.
 void AfxFocusControl(QWidget* pWidget);
 
-// The height a list takes to show whole rows only: its frame and as many rows of its font as
-// fit into nHeight (at least one).
-int AfxIntegralListHeight(const QAbstractItemView* pView, int nHeight);
-
 class CAfxLabel : public QLabel
 {
 public:
@@ -123,10 +119,12 @@ protected:
 
 private:
     void LayoutSimple();
+    int ClosedHeight() const;
     QListView* m_list = nullptr;
     int m_nListHeight = 0;  // pixels the dropped list may take
     int m_nRequestedHeight = -1;  // a simple combo box's template height
     bool m_bIntegral = true;
+    bool m_bPlaced = false;  // placed on a rectangle: its closed height follows its font
     bool m_bLayingOut = false;
 };
 

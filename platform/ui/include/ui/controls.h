@@ -78,9 +78,14 @@ enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static,
 // unless SS_NOPREFIX. Typed characters that Windows-1252 cannot hold are refused with a beep.
 QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CString& text, QWidget* parent, int nID);
 // Places a control on the rectangle of its template or Create call (pixels of its parent). A
-// drop-down combo box keeps its natural closed height and opens its list over the rest of the
-// rectangle; a simple one (CBS_SIMPLE) shows its edit above a list that fills the rectangle.
+// drop-down combo box keeps its natural closed height (as the system makes it: the height of its
+// font's text plus 8 pixels) and opens its list over the rest of the rectangle; a simple one
+// (CBS_SIMPLE) shows its edit above a list that fills the rectangle.
 void AfxSetControlGeometry(QWidget* pControl, const RECT& rect);
+// The height a list (a list box, a simple combo box's list) takes to show whole rows only: its
+// frame and as many rows of its font as fit into nHeight, at least one.
+class QAbstractItemView;
+int AfxIntegralListHeight(const QAbstractItemView* pView, int nHeight);
 
 class CEdit : public CWnd
 {
