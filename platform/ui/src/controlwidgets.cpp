@@ -543,7 +543,9 @@ void CAfxTabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     // The margin the style's own item text keeps.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
-    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
     const bool selected = (opt.state & QStyle::State_Selected) != 0;
     painter->save();
     painter->setFont(opt.font);
