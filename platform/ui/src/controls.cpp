@@ -1,21 +1,18 @@
 #include "ui/controls.h"
 #include "controlwidgets.h"
 #include "ui/dc.h"
-#include "ui/font.h"
 #include "ui/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 

@@ -3,9 +3,7 @@
 #include "ui/text.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QPainter>
 #include <QPushButton>
 

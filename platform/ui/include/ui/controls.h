@@ -2,6 +2,8 @@
 // Controls by id: edit, button, combo box, list box, static text and a minimal list control.
 #include "ui/wnd.h"
 
+class QAbstractItemView;
+
 // Edit styles.
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
@@ -84,7 +86,6 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
 void AfxSetControlGeometry(QWidget* pControl, const RECT& rect);
 // The height a list (a list box, a simple combo box's list) takes to show whole rows only: its
 // frame and as many rows of its font as fit into nHeight, at least one.
-class QAbstractItemView;
 int AfxIntegralListHeight(const QAbstractItemView* pView, int nHeight);
 
 class CEdit : public CWnd
