@@ -31,6 +31,12 @@ QString FoldCase(const QString& text, DWORD dwStyle)
     return out;
 }
 
+// A key with Ctrl, Alt or Meta is a command, not typing.
+bool IsPlainKey(const QKeyEvent* e)
+{
+    return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+}
+
 bool IsTypedText(const QString& text)
 {
     for (const QChar c : text)
@@ -192,7 +198,7 @@ void CAfxLineEdit::keyPressEvent(QKeyEvent* e)
                 e->accept();
                 return;
             }
-            if (text != e->text()) {
+            if (text != e->text() && IsPlainKey(e)) {
                 QKeyEvent folded(e->type(), e->key(), e->modifiers(), text, e->isAutoRepeat(), e->count());
                 QLineEdit::keyPressEvent(&folded);
                 e->setAccepted(folded.isAccepted());
@@ -265,10 +271,8 @@ bool CAfxTextEdit::Insert(QString text)
     if (m_rules.m_nLimit > 0) {
         const int selected = static_cast<int>(textCursor().selectedText().size());
         const int added = static_cast<int>(text.size() + text.count(QLatin1Char('\n')));
-        if (TextLength() - selected + added > m_rules.m_nLimit) {
-            QApplication::beep();
-            return false;
-        }
+        if (TextLength() - selected + added > m_rules.m_nLimit)
+            return false;  // as a single-line edit: the limit refuses quietly
     }
     insertPlainText(FoldCase(text, m_rules.m_dwStyle));
     return true;
@@ -283,9 +287,14 @@ void CAfxTextEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (!isReadOnly()) {
-        const QString text = enter ? QStringLiteral("\n") : e->text();
-        if (enter || IsTypedText(text)) {
-            Insert(text);
+        const QString text = e->text();
+        if (IsTypedText(text) && !AfxFitsWindows1252(text)) {
+            QApplication::beep();
+            e->accept();
+            return;
+        }
+        if (enter || (IsPlainKey(e) && IsTypedText(text))) {
+            Insert(enter ? QStringLiteral("\n") : text);
             e->accept();
             return;
         }

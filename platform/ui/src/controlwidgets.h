@@ -74,8 +74,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Inserts typed or pasted text when the rules and the limit let it in; FALSE (and a beep)
-    // otherwise.
+    // Inserts typed or pasted text when the rules and the limit let it in; FALSE otherwise
+    // (with a beep for a character the rules refuse, quietly at the limit).
     bool Insert(QString text);
     CEditInputRules m_rules;
 };

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+namespace tessgallery {
+// Entries print by name (in test listings).
+void PrintTo(const CEntry& entry, std::ostream* os)
+{
+    *os << entry.name;
+}
+}  // namespace tessgallery
+
 namespace {
 
 class Gallery : public ::testing::TestWithParam<tessgallery::CEntry> {};
