@@ -4,6 +4,7 @@
 
 #include "afx/path.h"
 #include "afxdao.h"
+#include "audio/msacm.h"
 #include "dbview/EntryCountRecordset.h"
 #include "dbview/ViewTable.h"
 #include "serial/CommPortDlg.h"
@@ -151,6 +152,22 @@ TESS_GALLERY_ENTRY("details-file-dialog", [](CCamera& camera) {
                            "Steno files (*.stn)|*.stn|All Files (*.*)|*.*||");
     dlg.m_ofn.lpstrInitialDir = dir.GetString();
     camera.Modal([&] { dlg.DoModal(); });
+});
+
+TESS_GALLERY_ENTRY("sound-selection", [](CCamera& camera) {
+    CQtUserInterface ui;
+    CUIScope scope(&ui);
+    std::vector<BYTE> format(64);
+    ACMFORMATCHOOSE choose;
+    choose.pwfx = reinterpret_cast<LPWAVEFORMATEX>(format.data());
+    choose.cbwfx = static_cast<DWORD>(format.size());
+    camera.Modal([&] { acmFormatChoose(&choose); });
+});
+
+TESS_GALLERY_ENTRY("message-box", [](CCamera& camera) {
+    CQtUserInterface ui;
+    CUIScope scope(&ui);
+    camera.Modal([] { AfxMessageBox("Delete the selected entry\nAre you Sure?", MB_YESNO | MB_ICONQUESTION); });
 });
 
 // ---- serial ports -----------------------------------------------------------------------------
