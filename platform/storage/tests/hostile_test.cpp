@@ -43,7 +43,7 @@ TEST(HostileCompoundFile, DamageOfEachKindFailsWithItsReason) {
                           Case{"shortchain", STG_E_DOCFILECORRUPT, "longer than its sector chain"},
                           Case{"badsig", STG_E_INVALIDHEADER, "not a compound file"}}) {
         const std::string path = dir + "/" + c.fault + ".cfb";
-        ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA "/cfb_writer.py"), path + " " + c.fault), "");
+        ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA "/cfb_writer.py"), {path, c.fault}), "");
         IStorage* stg = nullptr;
         EXPECT_EQ(OpenFile(path, &stg), c.hr) << c.fault;
         EXPECT_EQ(stg, nullptr);

@@ -6,37 +6,6 @@
 
 using namespace stgtest;
 
-namespace {
-
-// Lists every stream as "path size md5", one a line, sorted.
-const char* kOlefileList = R"(
-import hashlib, olefile, sys
-ole = olefile.OleFileIO(sys.argv[1])
-lines = []
-for entry in ole.listdir(streams=True, storages=True):
-    name = '/'.join(entry)
-    if ole.get_type(entry) == olefile.STGTY_STORAGE:
-        lines.append('%s <storage>' % name)
-    else:
-        data = ole.openstream(entry).read()
-        lines.append('%s %d %s' % (name, len(data), hashlib.md5(data).hexdigest()))
-for line in sorted(lines):
-    sys.stdout.buffer.write(line.encode('utf-8') + b'\n')
-)";
-
-const char* kMd5 = R"(
-import hashlib, sys
-data = open(sys.argv[1], 'rb').read()
-sys.stdout.write(hashlib.md5(data).hexdigest())
-)";
-
-std::string Md5Line(const std::string& name, const std::string& bytes) {
-    const std::string path = tesstest::TempDir() + "/md5.bin";
-    tesstest::WriteFile(path, bytes);
-    return name + " " + std::to_string(bytes.size()) + " " + RunPython(kMd5, path) + "\n";
-}
-
-}  // namespace
 
 TEST(CompoundFileInterop, OlefileReadsTheNamesAndBytesWeWrite) {
     const std::string path = tesstest::NewDir("olefile") + "/macros.mac";
@@ -51,15 +20,15 @@ TEST(CompoundFileInterop, OlefileReadsTheNamesAndBytesWeWrite) {
     ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
     stg->Release();
 
-    const std::string expected = Md5Line("Big", big) + Md5Line("Caf\xC3\xA9", "abc") + Md5Line("Empty", "") +
-                                 Md5Line("Mini", mini);
-    EXPECT_EQ(RunPython(kOlefileList, path), expected);
+    const std::string expected = ListingLine("Big", big) + ListingLine("Caf\xC3\xA9", "abc") + ListingLine("Empty", "") +
+                                 ListingLine("Mini", mini);
+    EXPECT_EQ(OlefileListing(path), expected);
 }
 
 TEST(CompoundFileInterop, WeReadAFileWrittenInTheStandardLayoutAndKeepItsSubStorage) {
     const std::string dir = tesstest::NewDir("standard");
     const std::string path = dir + "/written.cfb";
-    ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA "/cfb_writer.py"), path), "");
+    ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA "/cfb_writer.py"), {path}), "");
     ASSERT_FALSE(tesstest::ReadFile(path).empty());
 
     IStorage* stg = nullptr;
@@ -83,8 +52,8 @@ TEST(CompoundFileInterop, WeReadAFileWrittenInTheStandardLayoutAndKeepItsSubStor
     ASSERT_EQ(PutStream(stg, "FileInfo", "new"), S_OK);
     ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
     stg->Release();
-    const std::string listing = RunPython(kOlefileList, path);
+    const std::string listing = OlefileListing(path);
     EXPECT_NE(listing.find("Sub <storage>\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find(Md5Line("Sub/Inner", Pattern(50, 9))), std::string::npos) << listing;
-    EXPECT_NE(listing.find(Md5Line("FileInfo", "new")), std::string::npos) << listing;
+    EXPECT_NE(listing.find(ListingLine("Sub/Inner", Pattern(50, 9))), std::string::npos) << listing;
+    EXPECT_NE(listing.find(ListingLine("FileInfo", "new")), std::string::npos) << listing;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the compound-file tests: streams written and read whole, and the Debian Python
-// with olefile as an outside reader.
+// Helpers of the compound-file tests: streams written and read whole.
+#include "StgInterop.h"
 #include "storage/storage.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,5 @@ inline std::string Pattern(std::size_t n, int seed) {
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + seed) & 0xFF);
     return s;
 }
-
-// Output of /usr/bin/python3 running the script text with the arguments; "" when it failed.
-std::string RunPython(const std::string& script, const std::string& args);
 
 }  // namespace stgtest

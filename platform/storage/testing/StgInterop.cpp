@@ -1,25 +1,25 @@
-#include "storage_support.h"
+#include "StgInterop.h"
 
 #include "tess_test.h"
+
+#include <glib.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <vector>
 
 extern char** environ;
 
 namespace stgtest {
 
-std::string RunPython(const std::string& script, const std::string& args) {
+std::string RunPython(const std::string& script, const std::vector<std::string>& args) {
     static int counter = 0;
     const std::string path = tesstest::TempDir() + "/script" + std::to_string(++counter) + ".py";
     tesstest::WriteFile(path, script);
     std::vector<std::string> words{"/usr/bin/python3", path};
-    std::istringstream in(args);
-    for (std::string w; in >> w;) words.push_back(w);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -42,6 +42,34 @@ std::string RunPython(const std::string& script, const std::string& args) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+}
+
+namespace {
+
+const char* kOlefileList = R"(
+import hashlib, olefile, sys
+ole = olefile.OleFileIO(sys.argv[1])
+lines = []
+for entry in ole.listdir(streams=True, storages=True):
+    name = '/'.join(entry)
+    if ole.get_type(entry) == olefile.STGTY_STORAGE:
+        lines.append('%s <storage>' % name)
+    else:
+        data = ole.openstream(entry).read()
+        lines.append('%s %d %s' % (name, len(data), hashlib.md5(data).hexdigest()))
+for line in sorted(lines):
+    sys.stdout.buffer.write(line.encode('utf-8') + b'\n')
+)";
+
+}  // namespace
+
+std::string OlefileListing(const std::string& path) { return RunPython(kOlefileList, {path}); }
+
+std::string ListingLine(const std::string& path, const std::string& bytes) {
+    gchar* md5 = g_compute_checksum_for_data(G_CHECKSUM_MD5, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string line = path + " " + std::to_string(bytes.size()) + " " + md5 + "\n";
+    g_free(md5);
+    return line;
 }
 
 }  // namespace stgtest
