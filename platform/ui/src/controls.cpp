@@ -124,6 +124,8 @@ void CheckRadio(QAbstractButton* b)
 
 }  // namespace
 
+QWidget* AfxCreateSpinWidget(QWidget* parent);  // spin.cpp
+
 QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CString& text, QWidget* parent, int nID)
 {
     QWidget* w = nullptr;
@@ -228,6 +230,9 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         w = t;
         break;
     }
+    case AfxControlKind::SpinButton:
+        w = AfxCreateSpinWidget(parent);
+        break;
     }
     w->setProperty("afxID", nID);
     w->setProperty("afxStyle", static_cast<uint>(dwStyle));
@@ -266,6 +271,12 @@ IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+
+BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(this, AfxControlKind::SpinButton, dwStyle, CString(), rect, pParentWnd, nID);
+}
 
 // ---- CEdit ----
 
