@@ -2,8 +2,7 @@
 
 #include "CmdDatabase.h"
 #include "Commands.h"
-
-#include <algorithm>
+#include "SortedList.h"
 
 namespace {
 
@@ -21,13 +20,6 @@ const CDialogTemplateRegistration g_template(
                                  UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS)
                         .DefPushButton("&Close", IDOK, 270, 163, 43, 14));
 
-// Where a list box sorted without case puts a new entry: after its equals.
-void InsertSorted(std::vector<CString>& list, const CString& item) {
-    const auto at = std::upper_bound(list.begin(), list.end(), item,
-                                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-    list.insert(at, item);
-}
-
 }  // namespace
 
 // ---- CEditMacroDlgCore ----
@@ -42,7 +34,7 @@ void CEditMacroDlgCore::FillMacroList() {
     CString name;
     for (int more = m_pCommands->GetFirstParam1String(CMD_RUN_MACRO, name); more;
          more = m_pCommands->GetNextParam1String(name))
-        InsertSorted(m_macros, name);
+        cmdvault::InsertSorted(m_macros, name);
     if (!m_macros.empty()) m_nSelected = 0;
 }
 
