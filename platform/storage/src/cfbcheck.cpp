@@ -137,14 +137,15 @@ private:
 
     BOOL MiniStream() {
         std::vector<DWORD> miniFatChain;
-        if (!Chain(Le32(m_p + 0x3C), miniFatChain)) return FALSE;
+        // Without mini sectors the table's start is not a chain (some writers leave it 0).
+        if (Le32(m_p + 0x40) != 0 && !Chain(Le32(m_p + 0x3C), miniFatChain)) return FALSE;
         for (DWORD id : miniFatChain)
             for (std::size_t i = 0; i < m_ssz / 4; ++i) m_miniFat.push_back(Le32(Sector(id) + 4 * i));
         const BYTE* root = m_dir[0];
         const ULONGLONG size = EntrySize(root);
         if (size > m_n) return Fail("the mini stream is longer than the file");
         std::vector<DWORD> chain;
-        if (!Chain(Le32(root + 0x74), chain)) return FALSE;
+        if (size > 0 && !Chain(Le32(root + 0x74), chain)) return FALSE;
         if (chain.size() * m_ssz < size) return Fail("the mini stream is longer than its sector chain");
         m_nMiniSectors = static_cast<std::size_t>((size + 63) / 64);
         m_miniUsed.assign(m_nMiniSectors, 0);

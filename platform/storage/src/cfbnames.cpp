@@ -1,4 +1,5 @@
 #include "cfbtree.h"
+#include "afx/codepage.h"
 #include "storage/storage.h"
 
 #include <glib.h>
@@ -6,19 +7,11 @@
 namespace tessstg {
 namespace {
 
-// Windows-1252 bytes 0x80-0x9F; the five unassigned bytes keep their C1 code points.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char16_t FromByte(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
+char16_t FromByte(unsigned char c) { return static_cast<char16_t>(AfxCodePointOf1252(c)); }
 
 char ToByte(char16_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == u) return static_cast<char>(0x80 + i);
-    return '?';
+    char c = '?';
+    return AfxByteOf1252(u, c) ? c : '?';
 }
 
 }  // namespace

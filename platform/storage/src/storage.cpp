@@ -71,11 +71,12 @@ HRESULT ReadFile(const CString& path, std::vector<BYTE>& bytes, FileIdentity& id
         return Fail(FromFileException(e), text);
     }
     id = IdentityOf(f.Descriptor());
-    if (static_cast<ULONGLONG>(id.size) > kMaxBytes) {
+    auto tooLarge = [&path] {
         CString text;
         text.Format("The file %s is too large to be a compound file of this program.", path.GetString());
         return Fail(STG_E_INSUFFICIENTMEMORY, text);
-    }
+    };
+    if (static_cast<ULONGLONG>(id.size) > kMaxBytes) return tooLarge();
     try {
         bytes.clear();
         bytes.reserve(static_cast<std::size_t>(id.size));
@@ -83,11 +84,7 @@ HRESULT ReadFile(const CString& path, std::vector<BYTE>& bytes, FileIdentity& id
         for (;;) {
             const UINT n = f.Read(buf, sizeof buf);
             if (n == 0) break;
-            if (bytes.size() + n > kMaxBytes) {
-                CString text;
-                text.Format("The file %s is too large to be a compound file of this program.", path.GetString());
-                return Fail(STG_E_INSUFFICIENTMEMORY, text);
-            }
+            if (bytes.size() + n > kMaxBytes) return tooLarge();  // grew while being read
             bytes.insert(bytes.end(), buf, buf + n);
         }
     } catch (const CFileException& ex) {
@@ -196,9 +193,10 @@ HRESULT Root::MergeWithFile(DWORD grfCommitFlags, NodePtr& target) {
     NodePtr disk;
     CString what;
     what.Format("The compound file %s (changed meanwhile by another program)", path.GetString());
-    if (FAILED(ParseBytes(bytes, what, disk))) {
+    const HRESULT parsed = ParseBytes(bytes, what, disk);
+    if (FAILED(parsed)) {
         t_lastError += " Nothing was written.";
-        return STG_E_NOTCURRENT;
+        return parsed;
     }
     for (const auto& [key, bWritten] : changes) {
         const auto mine = tree->children.find(key);

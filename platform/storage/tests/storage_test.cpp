@@ -257,3 +257,22 @@ TEST(CompoundFile, CopyToFillsAnotherStorage) {
     EXPECT_EQ(Elements(copy).size(), 4u);
     copy->Release();
 }
+
+TEST(CompoundFile, LargeAndLoneStreamsReadBack) {
+    // 9 MiB needs more allocation sectors than the header lists (the extended list); a file of
+    // regular-sized streams only has no mini stream at all.
+    const std::string dir = tesstest::NewDir("large");
+    const std::string big = Pattern(9u << 20, 7);
+    for (const std::string& bytes : {big, Pattern(5000, 8)}) {
+        const std::string path = dir + "/lone.trn";
+        IStorage* stg = nullptr;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreateMode, 0, &stg), S_OK);
+        ASSERT_EQ(PutStream(stg, "PageInfo", bytes), S_OK);
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+        stg->Release();
+        stg = Open(path, STGM_READ | STGM_SHARE_EXCLUSIVE);
+        ASSERT_NE(stg, nullptr);
+        EXPECT_TRUE(GetStream(stg, "PageInfo") == bytes);
+        stg->Release();
+    }
+}
