@@ -409,11 +409,9 @@ public:
         *ppstm = nullptr;
         if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         if (!StreamModeOk(grfMode, TRUE)) return Fail(STG_E_INVALIDFLAG, "A stream is created with exclusive access.");
-        if (!m_root->Writable()) return Fail(STG_E_ACCESSDENIED, "The compound file was opened for reading only.");
-        std::u16string name;
-        CString reason;
-        if (!NameFromText(pwcsName, name, reason)) return Fail(STG_E_INVALIDNAME, reason);
-        const std::u16string key = FoldName(name);
+        if (!m_root->Writable()) return ReadOnly();
+        std::u16string name, key;
+        if (const HRESULT hr = ParseName(pwcsName, name, key); FAILED(hr)) return hr;
         auto& children = m_root->tree->children;
         const auto it = children.find(key);
         if (it != children.end()) {
@@ -436,11 +434,9 @@ public:
         if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         if (!StreamModeOk(grfMode, FALSE)) return Fail(STG_E_INVALIDFLAG, "A stream is opened with exclusive access.");
         if ((grfMode & 3) != STGM_READ && !m_root->Writable())
-            return Fail(STG_E_ACCESSDENIED, "The compound file was opened for reading only.");
-        std::u16string name;
-        CString reason;
-        if (!NameFromText(pwcsName, name, reason)) return Fail(STG_E_INVALIDNAME, reason);
-        const std::u16string key = FoldName(name);
+            return ReadOnly();
+        std::u16string name, key;
+        if (const HRESULT hr = ParseName(pwcsName, name, key); FAILED(hr)) return hr;
         const auto it = m_root->tree->children.find(key);
         if (it == m_root->tree->children.end() || it->second->bStorage) {
             CString text;
@@ -506,11 +502,9 @@ public:
     }
 
     HRESULT DestroyElement(LPCTSTR pwcsName) override {
-        if (!m_root->Writable()) return Fail(STG_E_ACCESSDENIED, "The compound file was opened for reading only.");
-        std::u16string name;
-        CString reason;
-        if (!NameFromText(pwcsName, name, reason)) return Fail(STG_E_INVALIDNAME, reason);
-        const std::u16string key = FoldName(name);
+        if (!m_root->Writable()) return ReadOnly();
+        std::u16string name, key;
+        if (const HRESULT hr = ParseName(pwcsName, name, key); FAILED(hr)) return hr;
         auto& children = m_root->tree->children;
         const auto it = children.find(key);
         if (it == children.end()) {
@@ -533,6 +527,15 @@ public:
 
 private:
     ~CStorage() override = default;
+
+    // The name as stored and its key; STG_E_INVALIDNAME (with the reason) for a name that breaks the rules.
+    static HRESULT ParseName(LPCTSTR pwcsName, std::u16string& name, std::u16string& key) {
+        CString reason;
+        if (!NameFromText(pwcsName, name, reason)) return Fail(STG_E_INVALIDNAME, reason);
+        key = FoldName(name);
+        return S_OK;
+    }
+    static HRESULT ReadOnly() { return Fail(STG_E_ACCESSDENIED, "The compound file was opened for reading only."); }
 
     static CString AlreadyThere(LPCTSTR name) {
         CString text;
