@@ -19,6 +19,8 @@
 //   element can be neither replaced nor destroyed (STG_E_ACCESSDENIED).
 // - Sub-storages found in a file are kept, listed, copied and destroyed, and written back as
 //   they were; they cannot be opened or created.
+// - Sharing modes only choose whether a commit merges; they are not enforced between programs
+//   (the suite's advisory document locks do that).
 // - Objects are reference-counted and start with a count of 1. A storage and its streams are
 //   used by one thread at a time.
 #include "afx.h"
@@ -135,5 +137,6 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, D
 // Lock bytes in memory; hGlobal must be null (the bytes are freed with the object).
 HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockBytes** pplkbyt);
 
-// What went wrong in the last failing storage call of this thread, in words ("" after a success).
+// The reason of the last failing storage call of this thread, in words, naming the file; the
+// open and create calls empty it when they succeed.
 CString StgGetLastErrorText();
