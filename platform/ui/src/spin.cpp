@@ -2,6 +2,7 @@
 #include "ui/controls.h"
 #include "ui/text.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,13 +47,15 @@ public:
                 if (auto* w = qobject_cast<QWidget*>(o))
                     previous = w;
             }
-            m_buddy = previous;
+            Attach(previous);
         }
         return m_buddy;
     }
     void SetBuddy(QWidget* w)
     {
-        m_buddy = w;
+        if (m_buddy)
+            m_buddy->removeEventFilter(this);
+        Attach(w);
         m_buddyChosen = true;
     }
 
@@ -108,7 +111,28 @@ public:
         SetPos(next);
     }
 
+protected:
+    // UDS_ARROWKEYS: the Up and Down keys in the buddy press the arrows.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_buddy && e->type() == QEvent::KeyPress && (Style() & UDS_ARROWKEYS)) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                Step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+
 private:
+    void Attach(QWidget* w)
+    {
+        m_buddy = w;
+        if (w)
+            w->installEventFilter(this);
+    }
+
     QPointer<QWidget> m_buddy;
     bool m_buddyChosen = false;
     int m_lower = 0;
