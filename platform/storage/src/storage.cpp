@@ -1,5 +1,6 @@
 #include "storage/storage.h"
 
+#include "afx/path.h"
 #include "cfbtree.h"
 
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 using namespace tessstg;
 
@@ -214,6 +216,11 @@ HRESULT Root::MergeWithFile(DWORD grfCommitFlags, NodePtr& target) {
 
 HRESULT Root::Write(DWORD grfCommitFlags) {
     NodePtr target = tree;
+    // Programs that share the file commit one at a time: read, merge and replace under the
+    // folder's lock.
+    std::unique_ptr<CExclusiveLock> lock;
+    if (backing == Backing::File && Shared())
+        lock = std::make_unique<CExclusiveLock>(AfxFolderOfPath(path), CExclusiveLock::folder);
     if (backing == Backing::File) {
         const HRESULT hr = MergeWithFile(grfCommitFlags, target);
         if (FAILED(hr)) return hr;
@@ -623,8 +630,7 @@ HRESULT StgCreateDocfile(LPCTSTR pwcsName, DWORD grfMode, DWORD reserved, IStora
     if (reserved) return STG_E_INVALIDPARAMETER;
     if (!StorageModeOk(grfMode, TRUE)) return Fail(STG_E_INVALIDFLAG, "A compound file is created for writing.");
     const CString path(pwcsName);
-    CFileStatus status;
-    if (CFile::GetStatus(path, status) && !(grfMode & STGM_CREATE)) {
+    if (AfxFileExists(path) && !(grfMode & STGM_CREATE)) {
         CString text;
         text.Format("The file %s exists already.", pwcsName);
         return Fail(STG_E_FILEALREADYEXISTS, text);
