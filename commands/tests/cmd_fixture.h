@@ -68,3 +68,18 @@ protected:
     std::string m_path;
     std::string m_macPath;
 };
+
+// A new command file, open, with a table-type recordset over "Commands".
+class CmdRowsTest : public CmdFileTest {
+protected:
+    void SetUp() override {
+        CmdFileTest::SetUp();
+        m_db.Create(m_path.c_str());
+        m_rs = m_db.OpenCmdRecordset(dbOpenTable);
+        ASSERT_NE(m_rs, nullptr);
+    }
+    void TearDown() override { m_db.CloseCmdRecordset(m_rs); }
+
+    CCmdDatabase m_db;
+    CCmdRecordset* m_rs = nullptr;
+};

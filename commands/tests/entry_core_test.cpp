@@ -11,17 +11,7 @@ int IndexOf(const std::vector<CString>& list, const char* text) {
 
 }  // namespace
 
-class EntryCoreTest : public CmdFileTest {
-protected:
-    void SetUp() override {
-        CmdFileTest::SetUp();
-        m_db.Create(m_path.c_str());
-        m_rs = m_db.OpenCmdRecordset(dbOpenTable);
-    }
-    void TearDown() override { m_db.CloseCmdRecordset(m_rs); }
-    CCmdDatabase m_db;
-    CCmdRecordset* m_rs = nullptr;
-};
+using EntryCoreTest = CmdRowsTest;
 
 TEST_F(EntryCoreTest, ANewEntryStartsOnCapFirstLetterWithItsChoicesSorted) {
     CEntryDlgCore core(m_db.GetCommands());

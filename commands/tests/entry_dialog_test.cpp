@@ -37,18 +37,7 @@ void Click(CWnd* dlg, int id) { static_cast<CButton*>(dlg->GetDlgItem(id))->Clic
 
 }  // namespace
 
-class EntryDialogTest : public CmdFileTest {
-protected:
-    void SetUp() override {
-        CmdFileTest::SetUp();
-        m_db.Create(m_path.c_str());
-        m_rs = m_db.OpenCmdRecordset(dbOpenTable);
-        ASSERT_NE(m_rs, nullptr);
-    }
-    void TearDown() override { m_db.CloseCmdRecordset(m_rs); }
-    CCmdDatabase m_db;
-    CCmdRecordset* m_rs = nullptr;
-};
+using EntryDialogTest = CmdRowsTest;
 
 TEST_F(EntryDialogTest, ANewEntryIsTypedChosenAndAdded) {
     bool checked = false;

@@ -20,26 +20,20 @@ Row Current(CCmdRecordset& rs) {
 
 }  // namespace
 
-class CmdRecordsetTest : public CmdFileTest {
+class CmdRecordsetTest : public CmdRowsTest {
 protected:
     void SetUp() override {
-        CmdFileTest::SetUp();
-        m_db.Create(m_path.c_str());
-        m_rs = m_db.OpenCmdRecordset(dbOpenTable);
-        ASSERT_NE(m_rs, nullptr);
+        CmdRowsTest::SetUp();
         m_kap = CSteno(CString("KAP"), 0);
         ASSERT_EQ(m_rs->AddEntry(m_kap, 18, 1005, 0, 0, CMD_DUP_ASK), 1);
         ASSERT_TRUE(m_ui.Messages().empty());
     }
-    void TearDown() override { m_db.CloseCmdRecordset(m_rs); }
 
     Row Stored() {
         EXPECT_EQ(m_rs->FindSteno(m_kap), 1);
         return Current(*m_rs);
     }
 
-    CCmdDatabase m_db;
-    CCmdRecordset* m_rs = nullptr;
     CSteno m_kap;
 };
 
