@@ -13,7 +13,6 @@ class CCmdRecordset;
 // Resources of the library.
 constexpr UINT IDD_CMD_ENTRY = 667;
 constexpr UINT IDD_EDIT_MACRO = 668;
-constexpr UINT IDS_CMD_DESCRIPTION_FIRST = 670;  // descriptions 670 to 678
 #define CMDVAULT_STRING_MODULE "Cmdvault"
 
 #pragma pack(push, 1)
