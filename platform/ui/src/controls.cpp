@@ -99,6 +99,8 @@ void CheckRadio(QAbstractButton* b)
 
 }  // namespace
 
+QWidget* AfxCreateSpinWidget(QWidget* parent);  // spin.cpp
+
 QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CString& text, QWidget* parent, int nID)
 {
     QWidget* w = nullptr;
@@ -189,6 +191,9 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         w = t;
         break;
     }
+    case AfxControlKind::SpinButton:
+        w = AfxCreateSpinWidget(parent);
+        break;
     }
     w->setProperty("afxID", nID);
     w->setProperty("afxStyle", static_cast<uint>(dwStyle));
@@ -240,6 +245,12 @@ IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+
+BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(this, AfxControlKind::SpinButton, dwStyle, CString(), rect, pParentWnd, nID);
+}
 
 // ---- CEdit ----
 

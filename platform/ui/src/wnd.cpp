@@ -1074,6 +1074,8 @@ std::unique_ptr<CWnd> CWnd::MakeWrapperFor(QWidget* w)
         return std::make_unique<CListCtrl>();
     if (qobject_cast<QLabel*>(w))
         return std::make_unique<CStatic>();
+    if (w->property("afxSpin").toBool())
+        return std::make_unique<CSpinButtonCtrl>();
     return std::make_unique<CWnd>();
 }
 

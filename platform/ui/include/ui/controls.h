@@ -67,12 +67,21 @@ constexpr UINT LVNI_SELECTED = 2;
 constexpr UINT LVIS_FOCUSED = 1;
 constexpr UINT LVIS_SELECTED = 2;
 
+// Up-down control styles.
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+constexpr DWORD UDS_AUTOBUDDY = 0x0010;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+
 constexpr int LB_ERR = -1;
 constexpr int LB_ERRSPACE = -2;
 constexpr int CB_ERR = -1;
 
 // The kinds of control a template or Create makes.
-enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ListBox, ComboBox, ListCtrl };
+enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ListBox, ComboBox, ListCtrl, SpinButton };
 
 // Makes the Qt widget of a control with its id and style and wires its notifications
 // (WM_COMMAND to the nearest window of ours above it). Static texts show "&x" as the mnemonic x
@@ -217,4 +226,24 @@ public:
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     BOOL SetColumnWidth(int nCol, int cx);
     int GetColumnWidth(int nCol) const;
+};
+
+// An up-down control: two arrows that step a position within a range and, with
+// UDS_SETBUDDYINT, write it into the buddy window (with UDS_AUTOBUDDY the control made just
+// before it) and read it back from there.
+class CSpinButtonCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CSpinButtonCtrl)
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetRange(short nLower, short nUpper) { SetRange32(nLower, nUpper); }
+    void SetRange32(int nLower, int nUpper);
+    void GetRange32(int& nLower, int& nUpper) const;
+    // The previous position.
+    int SetPos(int nPos);
+    int GetPos() const;
+    CWnd* SetBuddy(CWnd* pWndBuddy);
+    CWnd* GetBuddy() const;
+    // Presses the up (positive) or down arrow that many times, as a user would.
+    void Spin(int nSteps);
 };
