@@ -453,6 +453,8 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 void CView::OnPaint()
 {
     CPaintDC dc(this);
+    // The background is erased with the window colour first, as the view's class brush does.
+    dc.FillRect(&dc.m_rcPaint, GetSysColorBrush(COLOR_WINDOW));
     OnPrepareDC(&dc);
     OnDraw(&dc);
 }
