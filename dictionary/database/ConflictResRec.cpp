@@ -75,9 +75,9 @@ void CKRConflictResRec::SetUseCount(long nCount) { SetFieldValue(colUseCount, CO
 
 CTime32 CKRConflictResRec::GetLastUsed() const {
     long n = 0;
-    CTime32 date = DictFirstDay();
-    if (DictLongValue(Column(colLastUsed), n)) DictUnpackDate(static_cast<WORD>(n), date);
-    return date;
+    CTime32 date;
+    if (DictLongValue(Column(colLastUsed), n) && DictUnpackDate(static_cast<WORD>(n), date)) return date;
+    return DictFirstDay();
 }
 void CKRConflictResRec::SetLastUsed(CTime32 time) {
     SetFieldValue(colLastUsed, COleVariant(static_cast<short>(DictPackDate(time))));

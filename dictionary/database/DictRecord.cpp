@@ -111,9 +111,9 @@ int CDictRecord::IsMarked() { return GetFlags().GetMarked(); }
 
 CTime32 CDictRecord::GetDate() const {
     long n = 0;
-    CTime32 date = DictFirstDay();
-    if (DictLongValue(Column(colDate), n)) DictUnpackDate(static_cast<WORD>(n), date);
-    return date;
+    CTime32 date;
+    if (DictLongValue(Column(colDate), n) && DictUnpackDate(static_cast<WORD>(n), date)) return date;
+    return DictFirstDay();
 }
 
 CTime32 CDictRecord::GetDateUpdated() const {
@@ -147,8 +147,11 @@ void CDictRecord::SetFlags(const CTranFlags& flags) {
 }
 
 void CDictRecord::SetDate(const CTime32& date) {
-    SetColumn(colDate, COleVariant(static_cast<short>(DictPackDate(date))));
-    SetColumn(colLastEditedDate, DictDateValue(date));
+    WORD packed = 0;
+    COleVariant value;
+    DictDateColumns(date, packed, value);
+    SetColumn(colDate, COleVariant(static_cast<short>(packed)));
+    SetColumn(colLastEditedDate, value);
 }
 
 void CDictRecord::SetDateCreated(const CTime32& date) { SetColumn(colCreationDate, DictDateValue(date)); }
