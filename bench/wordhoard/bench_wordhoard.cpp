@@ -192,6 +192,42 @@ private:
     std::size_t m_i = 0;
 };
 
+// Keeps the length of every write the writer makes, to replay the same writes through fwrite.
+class CPieceRecorder : public CFile {
+public:
+    void Write(const void*, UINT nCount) override { pieces.push_back(nCount); }
+    BOOL IsOpen() const override { return TRUE; }
+    void Close() override {}
+    std::vector<UINT> pieces;
+};
+
+class CRecordingExport : public CMemoryExport {
+public:
+    using CMemoryExport::CMemoryExport;
+    std::vector<UINT> Pieces() {
+        CPieceRecorder recorder;
+        m_pOutputFile = &recorder;
+        File();
+        m_pOutputFile = nullptr;
+        return recorder.pieces;
+    }
+};
+
+// fwrite of the bytes in the writer's own pieces, then flushed to disk as the writer's file is.
+double FwritePiecesSeconds(const std::string& path, const std::string& bytes, const std::vector<UINT>& pieces) {
+    const auto t0 = Clock::now();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::size_t at = 0;
+    for (UINT n : pieces) {
+        std::fwrite(bytes.data() + at, 1, n, f);
+        at += n;
+    }
+    std::fflush(f);
+    fsync(fileno(f));
+    std::fclose(f);
+    return Seconds(t0);
+}
+
 std::string ReadAll(const std::string& path) {
     std::string s;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -416,24 +452,28 @@ int main(int argc, char** argv) {
     Add("FindEnglish, half found (per lookup)", english.first, english.second, "us");
     for (auto* st : {ge, eq, geText}) sqlite3_finalize(st);
 
-    // ---- the whole dictionary as RTF/CRE
+    // ---- the whole dictionary as RTF/CRE. Three rounds, each side in turn; the best round of
+    // each is its figure.
     const std::string rtfPath = dir + "/Main.rtf";
     rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
-    double exportT = 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    double exportT = 1e9, memoryT = 1e9, walkT = 1e9, synced = 1e9, unsynced = 1e9, pieced = 1e9;
+    std::string bytes;
+    const std::vector<UINT> pieces = CRecordingExport(entries).Pieces();
+    for (int round = 0; round < 3; ++round) {
         rs->MoveFirst();
         CRecordsetExport exporter(rs);
-        const auto t0 = Clock::now();
+        auto t0 = Clock::now();
         exporter.ExportToFile(rtfPath.c_str());
-        exportT = Seconds(t0);
-    }
-    const std::string bytes = ReadAll(rtfPath);
-    // The floor of the whole export: plain SQLite walking the same index and fwrite of the bytes.
-    double walkT = 1e9;
-    for (int pass = 0; pass < 2; ++pass) {
-        // The columns an entry is written from, read as the writer needs them.
+        exportT = std::min(exportT, Seconds(t0));
+        if (bytes.empty()) bytes = ReadAll(rtfPath);
+        CMemoryExport fromMemory(entries);
+        t0 = Clock::now();
+        fromMemory.ExportToFile((dir + "/memory.rtf").c_str());
+        memoryT = std::min(memoryT, Seconds(t0));
+        // The floor of the whole export: plain SQLite walking the same index, reading the columns
+        // an entry is written from, and fwrite of the same bytes.
         sqlite3_stmt* walk = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" ORDER BY \"Steno\"");
-        const auto t0 = Clock::now();
+        t0 = Clock::now();
         while (sqlite3_step(walk) == SQLITE_ROW) {
             sink += sqlite3_column_bytes(walk, 1) + sqlite3_column_bytes(walk, 2);
             sink += sqlite3_column_int(walk, 3) + sqlite3_column_int(walk, 4);
@@ -441,28 +481,22 @@ int main(int argc, char** argv) {
         }
         walkT = std::min(walkT, Seconds(t0));
         sqlite3_finalize(walk);
+        synced = std::min(synced, FwriteSeconds(dir + "/plain.rtf", bytes, true));
+        unsynced = std::min(unsynced, FwriteSeconds(dir + "/plain.rtf", bytes, false));
+        pieced = std::min(pieced, FwritePiecesSeconds(dir + "/plain.rtf", ReadAll(dir + "/memory.rtf"), pieces));
     }
-    const double fwriteSynced = FwriteSeconds(dir + "/plain.rtf", bytes, true);
-    Add("export from the dictionary, whole file", exportT * 1e3, (walkT + fwriteSynced) * 1e3, "ms",
-        "SQLite walk + fwrite");
-    double memoryT = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        CMemoryExport exporter(entries);
-        const auto t1 = Clock::now();
-        exporter.ExportToFile((dir + "/memory.rtf").c_str());
-        memoryT = Seconds(t1);
-    }
-    Add("writer alone (entries in memory)", memoryT * 1e3, fwriteSynced * 1e3, "ms", "fwrite + fsync");
-    Add("fwrite without fsync (for scale)", fwriteSynced * 1e3, FwriteSeconds(dir + "/plain.rtf", bytes, false) * 1e3,
-        "ms", "fwrite");
-    std::printf("RTF/CRE file: %zu bytes\n", bytes.size());
+    Add("export from the dictionary, whole file", exportT * 1e3, (walkT + synced) * 1e3, "ms", "SQLite walk + fwrite");
+    Add("writer alone (entries in memory)", memoryT * 1e3, pieced * 1e3, "ms", "fwrite of its pieces+fsync");
+    Add("writer alone (entries in memory)", memoryT * 1e3, synced * 1e3, "ms", "fwrite 64 KiB + fsync");
+    Add("fwrite without fsync (for scale)", synced * 1e3, unsynced * 1e3, "ms", "fwrite");
+    std::printf("RTF/CRE file: %zu bytes in %zu writes\n", bytes.size(), pieces.size());
 
     sqlite3_close(raw);
     db.CloseDictRecord(rs);
     db.Close();
     std::printf("checksum %ld\n", sink);
     for (const Figure& f : g_figures)
-        std::printf("%-44s layer %9.3f %s   %-22s %9.3f %s   ratio %5.2f\n", f.what.c_str(), f.layer, f.unit,
+        std::printf("%-40s layer %9.3f %s   %-27s %9.3f %s   ratio %5.2f\n", f.what.c_str(), f.layer, f.unit,
                     f.floorName, f.floor, f.unit, f.floor > 0 ? f.layer / f.floor : 0.0);
     for (const char* name : {"/Main.dct", "/plain.db", "/Main.rtf", "/memory.rtf", "/plain.rtf"}) unlink((dir + name).c_str());
     rmdir(dir.c_str());
