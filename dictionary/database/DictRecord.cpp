@@ -24,8 +24,6 @@ namespace {
 
 const char* const kDuplicateError = "Dictionary error on duplicate action";
 
-CString Text(const COleVariant& v) { return v.vt == VT_BSTR ? v.GetString() : CString(); }
-
 }  // namespace
 
 ESrchStat DictSeekOutline(CDaoRecordset& set, int nColumn, const CString& strKey) {
@@ -38,7 +36,7 @@ ESrchStat DictSeekOutline(CDaoRecordset& set, int nColumn, const CString& strKey
         return srchNotFound;
     }
     // Keys compare as the engine compares them: without case.
-    const CString found = Text(v);
+    const CString found = DictText(v);
     if (found.CompareNoCase(strKey) == 0) return srchExact;
     return found.GetLength() > strKey.GetLength() && found.Left(strKey.GetLength()).CompareNoCase(strKey) == 0
                ? srchPartial
@@ -79,13 +77,7 @@ void CDictRecord::SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase*) {
 
 // ---- columns
 
-COleVariant CDictRecord::Column(int nColumn) const {
-    try {
-        return GetFieldValue(nColumn);
-    } catch (const CDaoException&) {
-        return COleVariant::Null();
-    }
-}
+COleVariant CDictRecord::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 void CDictRecord::SetColumn(int nColumn, const COleVariant& value) {
     try {
@@ -96,11 +88,11 @@ void CDictRecord::SetColumn(int nColumn, const COleVariant& value) {
 
 CSteno CDictRecord::GetSteno() const {
     CSteno steno;
-    steno.SetStrHex(Text(Column(colSteno)));
+    steno.SetStrHex(DictText(Column(colSteno)));
     return steno;
 }
 
-CString CDictRecord::GetEnglish() const { return Text(Column(colEnglish)); }
+CString CDictRecord::GetEnglish() const { return DictText(Column(colEnglish)); }
 
 CTranFlags CDictRecord::GetFlags() const {
     long n = 0;
@@ -138,9 +130,7 @@ int CDictRecord::GetTranCount() const {
 
 void CDictRecord::SetSteno(const CSteno& steno) { SetFieldValue(colSteno, COleVariant(steno.GetStrHex())); }
 
-void CDictRecord::SetEnglish(const CString& strEnglish) {
-    SetFieldValue(colEnglish, strEnglish.IsEmpty() ? COleVariant::Null() : COleVariant(strEnglish));
-}
+void CDictRecord::SetEnglish(const CString& strEnglish) { SetFieldValue(colEnglish, DictTextOrNull(strEnglish)); }
 
 void CDictRecord::SetFlags(const CTranFlags& flags) {
     SetFieldValue(colFlags, COleVariant(static_cast<short>(flags.GetUShort())));
@@ -199,12 +189,7 @@ ESrchStat CDictRecord::FindEnglish(const CString& strEnglish) { return DictSeekT
 
 // ---- adding
 
-void CDictRecord::CancelEdit() {
-    try {
-        if (IsOpen() && GetEditMode() != dbEditNone) CancelUpdate();
-    } catch (const CDaoException&) {
-    }
-}
+void CDictRecord::CancelEdit() { DictCancelEdit(*this); }
 
 int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
                           int nTranCount, CTime32 created, CTime32 translated) {
@@ -213,12 +198,7 @@ int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CT
     try {
         AddNew();
         SetSteno(steno);
-        SetEnglish(strEnglish);
-        SetFlags(flags);
-        SetDate(date);
-        SetTranCount(nTranCount);
-        SetDateCreated(created);
-        if (translated != -1) SetTranslatedDate(translated);
+        WriteAdded(strEnglish, flags, date, nTranCount, created, translated);
         Update();
     } catch (const CDaoException& e) {
         CancelEdit();
@@ -297,12 +277,7 @@ int CDictRecord::AddDuplicate(const CSteno& steno, const CString& strEnglish, CT
             switch (nAction) {
                 case dupReplace:
                     Edit();
-                    SetEnglish(strEnglish);
-                    SetFlags(flags);
-                    SetDate(date);
-                    SetTranCount(nTranCount);
-                    SetDateCreated(created);
-                    if (translated != -1) SetTranslatedDate(translated);
+                    WriteAdded(strEnglish, flags, date, nTranCount, created, translated);
                     Update();
                     result = 1;
                     if (strEnglish.CompareNoCase(oldText) == 0 && flags == oldFlags)
@@ -343,6 +318,16 @@ int CDictRecord::AddDuplicate(const CSteno& steno, const CString& strEnglish, CT
     } catch (const CDaoException&) {
     }
     return result;
+}
+
+void CDictRecord::WriteAdded(const CString& strEnglish, CTranFlags flags, const CTime32& date, int nTranCount,
+                             const CTime32& created, const CTime32& translated) {
+    SetEnglish(strEnglish);
+    SetFlags(flags);
+    SetDate(date);
+    SetTranCount(nTranCount);
+    SetDateCreated(created);
+    if (translated != -1) SetTranslatedDate(translated);
 }
 
 // ---- changing
@@ -446,11 +431,11 @@ int CDictRecord::EditMarked(int bMark) {
 
 long CDictRecord::GetEntryNumber(int bRefind) {
     if (bRefind && m_bCounted) {
-        const CString key = Text(Column(colSteno));
+        const CString key = DictText(Column(colSteno));
         try {
             MoveFirst();
             while (!IsEOF()) {
-                if (!key.IsEmpty() && Text(Column(colSteno)).CompareNoCase(key) == 0) break;
+                if (!key.IsEmpty() && DictText(Column(colSteno)).CompareNoCase(key) == 0) break;
                 MoveNext();
             }
         } catch (const CDaoException&) {

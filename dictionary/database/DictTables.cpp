@@ -44,3 +44,18 @@ void DictReleaseTableDef(CDaoTableDef*& pCache) {
     delete pCache;
     pCache = nullptr;
 }
+
+COleVariant DictColumn(const CDaoRecordset& set, int nColumn) {
+    try {
+        return set.GetFieldValue(nColumn);
+    } catch (const CDaoException&) {
+        return COleVariant::Null();
+    }
+}
+
+void DictCancelEdit(CDaoRecordset& set) {
+    try {
+        if (set.IsOpen() && set.GetEditMode() != dbEditNone) set.CancelUpdate();
+    } catch (const CDaoException&) {
+    }
+}

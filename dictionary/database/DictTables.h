@@ -21,6 +21,15 @@ struct DictIndexSpec {
 
 using DictTableBuilder = void (*)(CDaoTableDef*, CDaoDatabase*);
 
+// A column of the current row; Null when the column is missing or there is no row to read.
+COleVariant DictColumn(const CDaoRecordset& set, int nColumn);
+// The text of a text value; empty for Null and every other type.
+inline CString DictText(const COleVariant& value) { return value.vt == VT_BSTR ? value.GetString() : CString(); }
+// A text column value: Null for the empty text (text columns take no zero-length text).
+inline COleVariant DictTextOrNull(const CString& text) { return text.IsEmpty() ? COleVariant::Null() : COleVariant(text); }
+// Drops an edit or addition in progress; errors are ignored.
+void DictCancelEdit(CDaoRecordset& set);
+
 // Creates one index on a table definition (being built or appended).
 void DictCreateIndex(CDaoTableDef* pTableDef, const DictIndexSpec& index);
 // Defines a table with no attributes, its columns (attributes 0) and its indexes, in the
