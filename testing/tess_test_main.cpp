@@ -1,6 +1,7 @@
 #include "tess_test.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +37,25 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+int Run(const std::vector<std::string>& argv, std::string* output) {
+    if (argv.empty()) return -1;
+    QStringList args;
+    for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(argv[0]), args);
+    if (!p.waitForStarted(10000)) return -1;
+    p.closeWriteChannel();
+    const bool ended = p.waitForFinished(60000);
+    if (output) *output = p.readAll().toStdString();
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 ZoneScope::ZoneScope(const char* tz) {
     const char* old = std::getenv("TZ");
     m_had = old != nullptr;

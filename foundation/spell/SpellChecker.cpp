@@ -4,9 +4,8 @@
 #include "spell/SpellEngine.h"
 #include "spell/SpellPrompts.h"
 
+#include "afx/path.h"
 #include "afx/profile.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,19 +55,6 @@ void ApplyProfileOptions(SSCE_S16 sid) {
 CString StripPunctuation(CString word) {
     for (char c : {'.', '?', '!', ',', ':', ';'}) word.Remove(c);
     return word;
-}
-
-// Creates the folder and its parents when missing.
-bool EnsureFolder(const CString& path) {
-    std::string p = AfxNormalizePath(path).GetString();
-    if (p.empty()) return false;
-    for (std::size_t i = 1; i <= p.size(); ++i) {
-        if (i < p.size() && p[i] != '/') continue;
-        std::string part = p.substr(0, i);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 CSpellChecker* g_pActive = nullptr;  // the checker constructed last that is still alive
@@ -142,7 +128,7 @@ CSpellChecker::CSpellChecker() {
     m_bConfirm = ProfileInt("Confirm", 0);
 
     const CString userDir = data.GetUserDir();
-    EnsureFolder(userDir);  // a fresh installation has no user folder yet
+    AfxCreateFolders(userDir, 0700);  // a fresh installation has no user folder yet
     const bool debug = data.GetDebugMode() == kDebugLexicons;
     for (int i = 0; i < kLexiconFiles; ++i) {
         CString path = userDir + kLexiconNames[i];

@@ -1,5 +1,6 @@
 #include "afx/exceptions.h"
 
+#include "afx/path.h"
 #include "afx/ui_service.h"
 
 #include <cerrno>
@@ -61,6 +62,7 @@ CString CArchiveException::GetErrorMessage() const {
 }
 
 CString CFileException::GetErrorMessage() const {
+    if (m_lOsError == EILSEQ) return AfxRefusedPathMessage(m_strFileName);
     const char* what = "An unexpected error occurred while accessing";
     switch (m_cause) {
     case fileNotFound: what = "Cannot find"; break;
@@ -90,7 +92,8 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case ENOENT: return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return badPath;
+    case ELOOP:
+    case EILSEQ: return badPath;
     case EMFILE:
     case ENFILE: return tooManyOpenFiles;
     case EACCES:

@@ -1,5 +1,7 @@
 #include "afx/file.h"
 
+#include "afx/path.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,7 +19,11 @@ CString AfxNormalizePath(LPCTSTR lpszPath) {
     return p;
 }
 
-CString AfxOsErrorText(int err) { return CString(std::strerror(err)); }
+CString AfxOsErrorText(int err) {
+    // EILSEQ comes from the path layer: a name that holds the marker of a missing character.
+    if (err == EILSEQ) return CString("its name holds letters that this program cannot show");
+    return CString(std::strerror(err));
+}
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) {
     CFileException e;
@@ -31,8 +37,7 @@ CFile::~CFile() {
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (m_fd >= 0) Close();
     m_strFilePath = lpszFileName ? lpszFileName : "";
-    const CString path = AfxNormalizePath(lpszFileName);
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (nOpenFlags & 3) {
     case modeWrite: flags |= O_WRONLY; break;
     case modeReadWrite: flags |= O_RDWR; break;
@@ -42,7 +47,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
         flags |= O_CREAT;
         if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
     }
-    const int fd = ::open(path, flags, 0666);
+    const int fd = AfxOpen(lpszFileName, flags, 0666);
     if (fd < 0) {
         const int err = errno;
         if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, lpszFileName);
@@ -139,27 +144,31 @@ CString CFile::GetFileName() const {
 }
 
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
-    if (::rename(AfxNormalizePath(lpszOldName), AfxNormalizePath(lpszNewName)) != 0)
-        AfxThrowFileException(CFileException::OsErrorToException(errno), errno, lpszOldName);
+    if (AfxRename(lpszOldName, lpszNewName) != 0) {
+        const int err = errno;
+        std::string probe;
+        const bool newRefused = err == EILSEQ && AfxPathToFs(lpszOldName, probe);
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, newRefused ? lpszNewName : lpszOldName);
+    }
 }
 
 void CFile::Remove(LPCTSTR lpszFileName) {
-    if (::unlink(AfxNormalizePath(lpszFileName)) != 0)
+    if (AfxUnlink(lpszFileName) != 0)
         AfxThrowFileException(CFileException::OsErrorToException(errno), errno, lpszFileName);
 }
 
 BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
     struct stat st {};
-    const CString path = AfxNormalizePath(lpszFileName);
-    if (::stat(path, &st) != 0) return FALSE;
+    if (AfxStat(lpszFileName, &st) != 0) return FALSE;
     rStatus.m_ctime = st.st_ctime;
     rStatus.m_mtime = st.st_mtime;
     rStatus.m_atime = st.st_atime;
     rStatus.m_size = static_cast<ULONGLONG>(st.st_size);
     rStatus.m_attribute = S_ISDIR(st.st_mode) ? directory : normal;
-    if (::access(path, W_OK) != 0 && errno == EACCES) rStatus.m_attribute |= readOnly;
-    char full[4096];
-    rStatus.m_szFullName = ::realpath(path, full) ? CString(full) : path;
+    std::string fs;
+    AfxPathToFs(lpszFileName, fs);
+    if (::access(fs.c_str(), W_OK) != 0 && errno == EACCES) rStatus.m_attribute |= readOnly;
+    if (!AfxGetFullPath(lpszFileName, rStatus.m_szFullName)) rStatus.m_szFullName = AfxNormalizePath(lpszFileName);
     return TRUE;
 }
 
@@ -197,15 +206,20 @@ BOOL CAtomicFile::Open(LPCTSTR lpszTargetName, UINT nOpenFlags, CFileException* 
     Abort();
     m_strTarget = lpszTargetName ? lpszTargetName : "";
     const CString target = AfxNormalizePath(lpszTargetName);
+    std::string probe;
+    if (!AfxPathToFs(target, probe)) {
+        if (pError) *pError = CFileException(CFileException::badPath, EILSEQ, lpszTargetName);
+        return FALSE;
+    }
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
         CString tmp;
         tmp.Format("%s.tmp-%d-%08x", target.GetString(), static_cast<int>(::getpid()), static_cast<unsigned>(rd()));
-        const int fd = ::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = AfxOpen(tmp, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             // Keep the target's permission bits when replacing it.
             struct stat st {};
-            if (::stat(target, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+            if (AfxStat(target, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
             m_fd = fd;
             m_strFilePath = tmp;
             return TRUE;
@@ -233,20 +247,18 @@ void CAtomicFile::Commit() {
     m_fd = -1;
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(m_strFilePath);
+        AfxUnlink(m_strFilePath);
         m_strFilePath.Empty();
         AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strTarget);
     }
-    if (::rename(m_strFilePath, target) != 0) {
+    if (AfxRename(m_strFilePath, target) != 0) {
         const int err = errno;
-        ::unlink(m_strFilePath);
+        AfxUnlink(m_strFilePath);
         m_strFilePath.Empty();
         AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strTarget);
     }
     m_strFilePath.Empty();
-    CString dir = target.Left(target.ReverseFind('/'));
-    if (dir.IsEmpty()) dir = target.Find('/') == 0 ? "/" : ".";
-    const int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = AfxOpen(AfxFolderOfPath(target), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -256,7 +268,7 @@ void CAtomicFile::Commit() {
 void CAtomicFile::Abort() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (!m_strFilePath.IsEmpty()) ::unlink(m_strFilePath);
+    if (!m_strFilePath.IsEmpty()) AfxUnlink(m_strFilePath);
     m_strFilePath.Empty();
 }
 

@@ -1,10 +1,10 @@
 #include "afx/inifile.h"
 
 #include "afx/file.h"
+#include "afx/path.h"
 #include "afx/shellfolders.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,7 +109,7 @@ struct IniFile {
 
 bool ReadIni(const std::string& path, IniFile& ini) {
     ini.lines.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = AfxOpen(path.c_str(), O_RDONLY);
     if (fd < 0) return errno == ENOENT;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxIniBytes) {
@@ -177,26 +177,6 @@ bool HasLineBreak(LPCTSTR s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
 std::mutex g_writeMutex;
 
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& path) {
-        const std::size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-        m_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0) return;
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~FolderLock() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool Held() const { return m_fd >= 0; }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
 
 }  // namespace
 
@@ -282,12 +262,12 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     if (AfxNormalizePath(lpFileName).Find('/') < 0) {
         // A bare name lives in the suite's configuration folder, which may not exist yet.
         const CString config = AfxGetConfigDir();
-        ::mkdir(config, 0700);
-        ::mkdir(config + "/Veltrane", 0700);
+        AfxMkdir(config, 0700);
+        AfxMkdir(config + "/Veltrane", 0700);
     }
     const std::string target = path.GetString();
     std::lock_guard<std::mutex> writer(g_writeMutex);
-    FolderLock lock(target);
+    CExclusiveLock lock(AfxFolderOfPath(target.c_str()), CExclusiveLock::folder);
     if (!lock.Held()) return FALSE;
     IniFile ini;
     if (!ReadIni(target, ini)) return FALSE;  // an unreadable file is left as it is

@@ -1,11 +1,11 @@
 #include "afx/registry.h"
 
 #include "afx/file.h"
+#include "afx/path.h"
 #include "afx/ui_service.h"
 #include "afx/shellfolders.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -467,7 +467,7 @@ Snapshot EmptySnapshot() {
 // The file's bytes, without parsing them.
 Snapshot ReadRaw(const std::string& path) {
     Snapshot s = EmptySnapshot();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = AfxOpen(path.c_str(), O_RDONLY);
     if (fd < 0) {
         if (errno != ENOENT) {
             s.exists = true;
@@ -602,7 +602,7 @@ std::shared_ptr<const Node> CurrentRoot() {
     Store& st = TheStore();
     {
         struct stat sb {};
-        const bool present = ::stat(path.c_str(), &sb) == 0;
+        const bool present = AfxStat(path.c_str(), &sb) == 0;
         std::lock_guard<std::mutex> lk(st.mutex);
         if (present && st.cacheValid && st.cachedPath == path && st.cache.exists && st.cache.readable &&
             st.cache.settled && st.cache.identity == IdentityOf(sb))
@@ -632,11 +632,7 @@ std::shared_ptr<const Node> CurrentRoot() {
 bool MakeFolders(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return true;
-    const std::string dir = path.substr(0, slash);
-    struct stat sb {};
-    if (::stat(dir.c_str(), &sb) == 0) return S_ISDIR(sb.st_mode);
-    if (!MakeFolders(dir)) return false;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+    return AfxCreateFolders(path.substr(0, slash).c_str(), 0700);
 }
 
 std::string BackupName(const std::string& path) {
@@ -648,33 +644,10 @@ std::string BackupName(const std::string& path) {
     std::string base = path + ".damaged-" + stamp;
     std::string name = base;
     struct stat sb {};
-    for (int n = 2; ::stat(name.c_str(), &sb) == 0; ++n) name = base + "-" + std::to_string(n);
+    for (int n = 2; AfxLstat(name.c_str(), &sb) == 0; ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 
-class FileLock {
-public:
-    explicit FileLock(const std::string& path) {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-        }
-    }
-    ~FileLock() {
-        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
-    }
-    bool Held() const { return m_fd >= 0; }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
 
 // Applies a change to the file as it is on disk, under the lock. The change returns its result
 // code and sets changed when there is something to write. Messages are shown once the lock is
@@ -693,7 +666,7 @@ LONG Change(const std::function<LONG(Node& root, bool& changed)>& apply) {
                 failure = AfxOsErrorText(errno);
                 return ERROR_CANTWRITE;
             }
-            FileLock lock(path + ".lock");
+            CExclusiveLock lock((path + ".lock").c_str());
             if (!lock.Held()) {
                 failure = AfxOsErrorText(errno);
                 return ERROR_CANTWRITE;
@@ -795,7 +768,7 @@ bool ValidValueName(LPCTSTR name) {
 
 CString AfxRegGetStorePath() {
     const char* over = std::getenv("TESSALY_REGISTRY");
-    if (over && *over) return CString(over);
+    if (over && *over) return AfxPathFromFs(over);
     return AfxGetConfigDir() + "/Veltrane/registry.reg";
 }
 

@@ -1,11 +1,13 @@
 #include "afx/shellfolders.h"
 
+#include "afx/file.h"
+#include "afx/path.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,40 +44,48 @@ CString ParseUserDirLine(const std::string& line, const CString& home) {
     }
     if (!closed) return CString();
     if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-        return StripTrailingSlashes(home + CString(value.substr(5)));
-    if (!value.empty() && value[0] == '/') return StripTrailingSlashes(CString(value));
+        return StripTrailingSlashes(home + AfxPathFromFs(value.substr(5)));
+    if (!value.empty() && value[0] == '/') return StripTrailingSlashes(AfxPathFromFs(value));
     return CString();
 }
 }  // namespace
 
 CString AfxGetHomeDir() {
     const char* home = std::getenv("HOME");
-    if (IsAbsolute(home)) return StripTrailingSlashes(CString(home));
+    if (IsAbsolute(home)) return StripTrailingSlashes(AfxPathFromFs(home));
     std::vector<char> buf(16384);
     passwd pw {};
     passwd* result = nullptr;
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && IsAbsolute(result->pw_dir))
-        return StripTrailingSlashes(CString(result->pw_dir));
+        return StripTrailingSlashes(AfxPathFromFs(result->pw_dir));
     return CString("/");
 }
 
 CString AfxGetConfigDir() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolute(config)) return StripTrailingSlashes(CString(config));
+    if (IsAbsolute(config)) return StripTrailingSlashes(AfxPathFromFs(config));
     return AfxGetHomeDir() + "/.config";
 }
 
 CString AfxGetDocumentsDir() {
     const char* docs = std::getenv("XDG_DOCUMENTS_DIR");
-    if (IsAbsolute(docs)) return StripTrailingSlashes(CString(docs));
+    if (IsAbsolute(docs)) return StripTrailingSlashes(AfxPathFromFs(docs));
     const CString home = AfxGetHomeDir();
-    std::ifstream in((AfxGetConfigDir() + "/user-dirs.dirs").GetString());
-    std::string line;
+    std::vector<BYTE> bytes;
     CString found;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const CString v = ParseUserDirLine(line, home);
-        if (!v.IsEmpty()) found = v;  // the last assignment counts, as when the file is sourced
+    const CString dirs = AfxGetConfigDir() + "/user-dirs.dirs";
+    if (AfxFileExists(dirs) && AfxReadWholeFile(dirs, bytes) && bytes.size() < (1u << 20)) {
+        const std::string all(bytes.begin(), bytes.end());
+        std::size_t pos = 0;
+        while (pos < all.size()) {
+            std::size_t end = all.find('\n', pos);
+            if (end == std::string::npos) end = all.size();
+            std::string line = all.substr(pos, end - pos);
+            pos = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const CString v = ParseUserDirLine(line, home);
+            if (!v.IsEmpty()) found = v;  // the last assignment counts, as when the file is sourced
+        }
     }
     if (!found.IsEmpty()) return found;
     return home == "/" ? CString("/Documents") : home + "/Documents";
@@ -90,7 +100,7 @@ CString AfxGetProgramFilesDir() {
         if (slash != std::string::npos && slash > 0) {
             const std::string bin = exe.substr(0, slash);
             const std::size_t up = bin.rfind('/');
-            if (up != std::string::npos) return CString(bin.substr(0, up)) + "/share";
+            if (up != std::string::npos) return AfxPathFromFs(bin.substr(0, up)) + "/share";
         }
     }
     return CString("/usr/share");

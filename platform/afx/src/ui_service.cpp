@@ -14,6 +14,7 @@ public:
     BOOL FolderDialog(const CString&, CString&) override { return FALSE; }
     BOOL ColorDialog(COLORREF&) override { return FALSE; }
     BOOL FontDialog(LOGFONT&, COLORREF*) override { return FALSE; }
+    BOOL ChoiceDialog(const CChoiceRequest&, int&, int&) override { return FALSE; }
     void SetStatusText(const CString&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
@@ -91,6 +92,11 @@ void CScriptedUI::QueueFont(const LOGFONT& lf) {
     m_fonts.push_back(lf);
 }
 
+void CScriptedUI::QueueChoice(int nGroup, int nItem) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_choices.emplace_back(nGroup, nItem);
+}
+
 int CScriptedUI::MessageBox(const CString& strText, const CString& strCaption, UINT nType) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_messages.push_back({strText, strCaption, nType});
@@ -136,6 +142,18 @@ BOOL CScriptedUI::FontDialog(LOGFONT& logFont, COLORREF*) {
     return TRUE;
 }
 
+BOOL CScriptedUI::ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_choiceRequests.push_back({request, nGroup, nItem});
+    if (m_choices.empty()) return FALSE;
+    const auto [group, item] = m_choices.front();
+    m_choices.pop_front();
+    if (group < 0) return FALSE;
+    nGroup = group;
+    nItem = item;
+    return TRUE;
+}
+
 void CScriptedUI::SetStatusText(const CString& strText) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status.push_back(strText);
@@ -154,6 +172,11 @@ void CScriptedUI::EndWaitCursor() {
 std::vector<CScriptedUI::Message> CScriptedUI::Messages() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_messages;
+}
+
+std::vector<CScriptedUI::ChoiceAsked> CScriptedUI::ChoiceRequests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_choiceRequests;
 }
 
 std::vector<CFileDialogRequest> CScriptedUI::FileRequests() const {
@@ -184,4 +207,6 @@ void CScriptedUI::Clear() {
     m_messages.clear();
     m_fileRequests.clear();
     m_status.clear();
+    m_choices.clear();
+    m_choiceRequests.clear();
 }

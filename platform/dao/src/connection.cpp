@@ -36,12 +36,21 @@ void Connection::Exec(const char* sql) {
     if (rc != SQLITE_OK) Fail(rc);
 }
 
+std::string FsPath(const CString& path) {
+    std::string fs;
+    if (!AfxPathToFs(path, fs)) throw CDaoException(DAOERR_INVALID_PATH, AfxRefusedPathMessage(path));
+    return fs;
+}
+
+void RefuseUnusableName(const CString& path) { FsPath(path); }
+
 void Connection::ShareGeneration() {
     static std::mutex lock;
     static std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> counters;
     std::lock_guard<std::mutex> guard(lock);
     char buf[PATH_MAX];
-    const std::string key = realpath(path, buf) ? buf : path.GetString();
+    const std::string fs = FsPath(path);
+    const std::string key = realpath(fs.c_str(), buf) ? buf : fs;
     auto& slot = counters[key];
     if (auto existing = slot.lock()) {
         gen = existing;

@@ -79,11 +79,12 @@ void NoteClosed(const std::string& canon) {
     if (it != files.end()) files.erase(it);
 }
 
+// The absolute file-system name of a path; the folder is resolved when the file does not exist
+// yet.
 std::string CanonicalPath(const CString& path) {
+    const std::string p = FsPath(path);
     char buf[PATH_MAX];
-    if (realpath(path, buf)) return buf;
-    // The file may not exist yet: resolve its folder.
-    std::string p = path.GetString();
+    if (realpath(p.c_str(), buf)) return buf;
     const std::size_t slash = p.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
     const std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
@@ -93,7 +94,7 @@ std::string CanonicalPath(const CString& path) {
 
 bool FileExists(const CString& path) {
     struct stat st;
-    return stat(path, &st) == 0;
+    return AfxStat(path, &st) == 0;
 }
 
 std::string FolderOf(const std::string& p) {
@@ -239,13 +240,13 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
     }
     source.Close();
 
-    if (CompactHook()) CompactHook()(CString(tmp));
+    if (CompactHook()) CompactHook()(AfxPathFromFs(tmp));
 
     // The copy must pass the engine's own check and hold every row of every table.
     bool good = false;
     {
         Connection check;
-        check.path = CString(tmp);
+        check.path = AfxPathFromFs(tmp);
         if (sqlite3_open_v2(tmp.c_str(), &check.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             try {
                 std::vector<std::string> lines;
@@ -301,7 +302,7 @@ CDaoDatabase::~CDaoDatabase() {
 namespace {
 
 void OpenConnection(Connection* c, const CString& path, int flags) {
-    const int rc = sqlite3_open_v2(path, &c->db, flags, nullptr);
+    const int rc = sqlite3_open_v2(FsPath(path).c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (!FileExists(path)) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
         AfxThrowDaoError(DAOERR_CANNOT_OPEN, path);
@@ -316,7 +317,8 @@ void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int /*dwOptions*
     if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     const CString path = AfxNormalizePath(lpszName ? lpszName : "");
     if (path.IsEmpty()) AfxThrowDaoError(DAOERR_INVALID_PATH, path);
-    const int fd = open(path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    RefuseUnusableName(path);
+    const int fd = AfxOpen(path, O_CREAT | O_EXCL | O_WRONLY, 0666);
     if (fd < 0) {
         if (errno == EEXIST) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, path);
         if (errno == ENOENT || errno == ENOTDIR) AfxThrowDaoError(DAOERR_INVALID_PATH, path);
@@ -341,7 +343,7 @@ void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int /*dwOptions*
         sqlite3_busy_timeout(conn->db, 1000);
     } catch (...) {
         conn.reset();
-        unlink(path);
+        AfxUnlink(path);
         throw;
     }
     m_pConn = std::move(conn);
@@ -355,7 +357,9 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
     if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     const CString path = AfxNormalizePath(lpszName ? lpszName : "");
     struct stat stt;
-    if (path.IsEmpty() || stat(path, &stt) != 0) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
+    if (path.IsEmpty()) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
+    RefuseUnusableName(path);
+    if (AfxStat(path, &stt) != 0) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
     if (S_ISDIR(stt.st_mode)) AfxThrowDaoError(DAOERR_INVALID_PATH, path);
     auto conn = std::make_unique<Connection>();
     conn->path = path;

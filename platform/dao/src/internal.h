@@ -46,6 +46,11 @@ struct TableDef {
     int FindIndex(const char* name) const;
 };
 
+// The file-system name of a database path (through AfxPathToFs); a name the code page cannot
+// hold raises 3044 with the message that names the file.
+std::string FsPath(const CString& path);
+void RefuseUnusableName(const CString& path);
+
 bool EqualNoCase(const char* a, const char* b);
 // Checks a table, field or index name of ours; throws 3125 for a name that is not allowed.
 void ValidateName(const char* name);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -439,4 +440,45 @@ TEST_F(DaoTest, OneTransactionSpansTheDatabasesOfAWorkspace) {
     CDaoWorkspace::GetDefault()->Rollback();
     EXPECT_EQ(ra.GetRecordCount(), 2);
     EXPECT_EQ(rb.GetRecordCount(), 1);
+}
+
+TEST_F(DaoTest, WesternFileNamesOpenAndUnusableNamesAreRefused) {
+    // "Wörterbuch Müller.dct" as the file system holds it, and as a path of the suite.
+    const std::string fsName = dir + "/W\xC3\xB6rterbuch M\xC3\xBCller.dct";
+    const CString name = AfxPathFromFs(fsName);
+    {
+        CDaoDatabase db;
+        db.Create(name);
+        DefineWords(db);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenTable, "Words");
+        AddWord(rs, "TEFT", "test");
+    }
+    EXPECT_TRUE(std::filesystem::exists(fsName));
+    const CString compacted = AfxPathFromFs(dir + "/Kopie f\xC3\xBCr Jos\xC3\xA9.dct");
+    CDaoWorkspace::CompactDatabase(name, compacted, dbLangGeneral);
+    {
+        CDaoDatabase db;
+        db.Open(compacted);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenTable, "Words");
+        EXPECT_EQ(rs.GetRecordCount(), 1);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Kopie f\xC3\xBC" "r Jos\xC3\xA9.dct"));
+
+    const CString refused = AfxPathFromFs(dir + "/\xCE\x9B\xCE\xB5\xCE\xBE\xCE\xB9\xCE\xBA\xCF\x8C.dct");
+    for (bool create : {true, false}) {
+        try {
+            CDaoDatabase db;
+            if (create)
+                db.Create(refused);
+            else
+                db.Open(refused);
+            ADD_FAILURE() << "opened " << refused.GetString();
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.GetErrorCode(), DAOERR_INVALID_PATH);
+            EXPECT_NE(e.GetErrorMessage().Find(refused), -1) << e.GetErrorMessage().GetString();
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }

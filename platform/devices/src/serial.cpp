@@ -1,6 +1,8 @@
 #include "devices/serial.h"
 #include "devices/serialports.h"
 
+#include "afx/path.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -178,7 +180,7 @@ HCOMM CreateFile(LPCTSTR name, DWORD, DWORD, void*, DWORD, DWORD, void*)
         t_lastError = COMM_ERROR_FILE_NOT_FOUND;
         return INVALID_COMM_HANDLE;
     }
-    int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = AfxOpen(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         t_lastError = ErrnoToError(errno);
         return INVALID_COMM_HANDLE;

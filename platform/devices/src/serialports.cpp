@@ -2,6 +2,8 @@
 
 #include "commsetting.h"
 
+#include "afx/path.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +101,7 @@ std::vector<CString> AfxEnumerateSerialDevices(const char* sysClassTty, const ch
     });
     std::vector<CString> paths;
     for (const Found& f : found)
-        paths.push_back(CString((dev + "/" + f.name).c_str()));
+        paths.push_back(AfxPathFromFs(dev + "/" + f.name));
     return paths;
 }
 

@@ -1,11 +1,12 @@
 #include "spell/SpellEngine.h"
 
+#include "afx/codepage.h"
 #include "afx/file.h"
+#include "afx/path.h"
 
 #include <hunspell/hunspell.hxx>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,64 +73,10 @@ Engine& E() {
     return *engine;
 }
 
-// ---- Windows-1252 <-> UTF-8 ------------------------------------------------------------------
-
-const char32_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string ToUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (unsigned char c : s) {
-        char32_t u = c;
-        if (c >= 0x80 && c < 0xA0) u = kCp1252High[c - 0x80];
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
-// FALSE when the text holds a character that Windows-1252 cannot show.
-bool FromUtf8(const std::string& s, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t u;
-        int n;
-        if (c < 0x80) { u = c; n = 1; }
-        else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; n = 2; }
-        else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; n = 3; }
-        else return false;
-        if (i + n > s.size()) return false;
-        for (int k = 1; k < n; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            u = (u << 6) | (cc & 0x3F);
-        }
-        i += n;
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { out += static_cast<char>(u); continue; }
-        int found = -1;
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == u) found = k;
-        if (found < 0) return false;
-        out += static_cast<char>(0x80 + found);
-    }
-    return true;
-}
-
-std::string ToDict(const Session& s, const std::string& w) { return s.utf8 ? ToUtf8(w) : w; }
+// Words reach a UTF-8 dictionary as UTF-8; a suggestion the code page cannot hold is dropped.
+std::string ToDict(const Session& s, const std::string& w) { return s.utf8 ? AfxUtf8From1252(w) : w; }
 bool FromDict(const Session& s, const std::string& w, std::string& out) {
-    if (s.utf8) return FromUtf8(w, out);
+    if (s.utf8) return Afx1252FromUtf8(w, out);
     out = w;
     return true;
 }
@@ -262,12 +209,16 @@ SSCE_S16 ParseLex(const std::string& bytes, std::vector<LexEntry>& out) {
 
 SSCE_S16 LoadLex(const std::string& path, std::vector<LexEntry>& out) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (AfxStat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? SSCE_FILE_NOT_FOUND_ERR : SSCE_FILE_READ_ERR;
     if (!S_ISREG(st.st_mode)) return SSCE_FILE_READ_ERR;
     if (static_cast<std::size_t>(st.st_size) > kMaxLexFileBytes) return SSCE_LEX_FORMAT_ERR;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return SSCE_FILE_READ_ERR;
+    const int fd = AfxOpen(path.c_str(), O_RDONLY);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return SSCE_FILE_READ_ERR;
+    }
     std::string bytes;
     char buf[8192];
     std::size_t n;
@@ -293,11 +244,8 @@ bool SaveLex(const Lexicon& lex) {
 // reads is left alone.
 template <class Change>
 SSCE_S16 ChangeLex(Lexicon& lex, Change change) {
-    const std::string lockPath = lex.path + ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return SSCE_FILE_WRITE_ERR;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    const CExclusiveLock lock((lex.path + ".lock").c_str());
+    if (!lock.Held()) return SSCE_FILE_WRITE_ERR;
     std::vector<LexEntry> entries;
     SSCE_S16 rc = LoadLex(lex.path, entries);
     if (rc == SSCE_FILE_NOT_FOUND_ERR) {
@@ -312,7 +260,6 @@ SSCE_S16 ChangeLex(Lexicon& lex, Change change) {
         else
             rc = SSCE_FILE_WRITE_ERR;
     }
-    ::close(fd);  // releases the lock
     return rc;
 }
 
@@ -377,12 +324,14 @@ std::shared_ptr<Hunspell> MainDictionary() {
     auto key = std::make_pair(e.affPath, e.dicPath);
     auto it = e.dictionaries.find(key);
     if (it != e.dictionaries.end()) return it->second;
-    for (const std::string& p : {e.affPath, e.dicPath}) {
-        std::FILE* f = std::fopen(p.c_str(), "rb");
-        if (!f) return nullptr;
-        std::fclose(f);
+    std::string aff, dic;
+    if (!AfxPathToFs(e.affPath.c_str(), aff) || !AfxPathToFs(e.dicPath.c_str(), dic)) return nullptr;
+    for (const std::string& p : {aff, dic}) {
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        ::close(fd);
     }
-    auto dict = std::make_shared<Hunspell>(e.affPath.c_str(), e.dicPath.c_str());
+    auto dict = std::make_shared<Hunspell>(aff.c_str(), dic.c_str());
     e.dictionaries[key] = dict;
     return dict;
 }
@@ -553,7 +502,7 @@ SSCE_S16 SSCE_CreateLex(SSCE_S16 sid, const SSCE_CHAR* fileName, SSCE_S16 lang) 
     if (s->lexicons.size() >= static_cast<std::size_t>(SSCE_MAX_LEX_PER_SESSION)) return SSCE_TOO_MANY_LEXICONS_ERR;
     std::string key = KeyOf(fileName);
     struct stat st {};
-    if (::stat(key.c_str(), &st) == 0) return SSCE_FILE_EXISTS_ERR;
+    if (AfxLstat(key.c_str(), &st) == 0) return SSCE_FILE_EXISTS_ERR;
     auto lex = std::make_shared<Lexicon>();
     lex->path = key;
     lex->lang = lang;

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -188,6 +192,47 @@ BOOL CQtUserInterface::FontDialog(LOGFONT& logFont, COLORREF* /*pColor*/)
     chosen.lfClipPrecision = logFont.lfClipPrecision;
     chosen.lfQuality = logFont.lfQuality;
     logFont = chosen;
+    return TRUE;
+}
+
+BOOL CQtUserInterface::ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem)
+{
+    if (request.groups.empty())
+        return FALSE;
+    QDialog dlg(DialogParent());
+    dlg.setWindowTitle(ToQt(request.strTitle));
+    auto* form = new QFormLayout(&dlg);
+    auto* groups = new QComboBox(&dlg);
+    groups->setObjectName(QStringLiteral("ChoiceGroup"));
+    auto* items = new QComboBox(&dlg);
+    items->setObjectName(QStringLiteral("ChoiceItem"));
+    for (const CChoiceGroup& g : request.groups)
+        groups->addItem(ToQt(g.strName));
+    form->addRow(ToQt(request.strGroupLabel), groups);
+    form->addRow(ToQt(request.strItemLabel), items);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+
+    auto fill = [&](int group) {
+        items->clear();
+        for (const CString& text : request.groups[static_cast<std::size_t>(group)].items)
+            items->addItem(ToQt(text));
+    };
+    const int first = nGroup >= 0 && nGroup < static_cast<int>(request.groups.size()) ? nGroup : 0;
+    groups->setCurrentIndex(first);
+    fill(first);
+    if (nItem >= 0 && nItem < items->count())
+        items->setCurrentIndex(nItem);
+    QObject::connect(groups, &QComboBox::currentIndexChanged, &dlg, [&](int group) {
+        if (group >= 0)
+            fill(group);
+    });
+    if (dlg.exec() != QDialog::Accepted || groups->currentIndex() < 0 || items->currentIndex() < 0)
+        return FALSE;
+    nGroup = groups->currentIndex();
+    nItem = items->currentIndex();
     return TRUE;
 }
 

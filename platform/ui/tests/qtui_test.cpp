@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -161,4 +162,34 @@ TEST(QtUserInterface, ColourAndFolderDialogsReturnTheChoice)
     WhenModal<QFileDialog>([](QFileDialog* dlg) { static_cast<QDialog*>(dlg)->accept(); });
     ASSERT_TRUE(ui.FolderDialog("Pick", path));
     EXPECT_EQ(path, CString(dir.c_str()));
+}
+
+TEST(QtUserInterface, ChoiceDialogShowsTheFirstChoiceAndRefillsEntries)
+{
+    CQtUserInterface ui;
+    CChoiceRequest request;
+    request.strTitle = "Pick a recording style";
+    request.strGroupLabel = "&Format:";
+    request.strItemLabel = "&Attributes:";
+    request.groups = {{"PCM", {"8,000 Hz, 8 Bit, Mono", "8,000 Hz, 16 Bit, Mono"}},
+                      {"GSM 6.10", {"8,000 Hz, Mono", "11,025 Hz, Mono", "22,050 Hz, Mono"}}};
+    int group = 1, item = 1;
+    WhenModal<QDialog>([](QDialog* dlg) {
+        auto* groups = dlg->findChild<QComboBox*>("ChoiceGroup");
+        auto* items = dlg->findChild<QComboBox*>("ChoiceItem");
+        ASSERT_TRUE(groups && items);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Pick a recording style"));
+        EXPECT_EQ(groups->currentText(), QStringLiteral("GSM 6.10"));
+        EXPECT_EQ(items->currentText(), QStringLiteral("11,025 Hz, Mono"));
+        groups->setCurrentIndex(0);
+        EXPECT_EQ(items->count(), 2);
+        items->setCurrentIndex(1);
+        dlg->accept();
+    });
+    ASSERT_TRUE(ui.ChoiceDialog(request, group, item));
+    EXPECT_EQ(group, 0);
+    EXPECT_EQ(item, 1);
+    WhenModal<QDialog>([](QDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(ui.ChoiceDialog(request, group, item));
+    EXPECT_EQ(group, 0);
 }

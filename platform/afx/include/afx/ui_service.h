@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 // Message-box buttons, icons and defaults.
@@ -64,6 +65,19 @@ struct CFileDialogResult {
     int nFilterIndex = 1;
 };
 
+// A choice of one entry in a list of groups: a family, then one of its entries (the audio
+// format chooser: format tags, then the formats of each).
+struct CChoiceGroup {
+    CString strName;
+    std::vector<CString> items;
+};
+struct CChoiceRequest {
+    CString strTitle;
+    CString strGroupLabel;  // "&Format:"
+    CString strItemLabel;   // "&Attributes:"
+    std::vector<CChoiceGroup> groups;
+};
+
 class IUserInterface {
 public:
     virtual ~IUserInterface() = default;
@@ -74,6 +88,9 @@ public:
     virtual BOOL FolderDialog(const CString& strTitle, CString& strPath) = 0;
     virtual BOOL ColorDialog(COLORREF& color) = 0;
     virtual BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) = 0;
+    // nGroup and nItem give the entry shown first and receive the chosen one; FALSE when the
+    // user cancels.
+    virtual BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) = 0;
     virtual void SetStatusText(const CString& strText) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
@@ -116,17 +133,27 @@ public:
     void QueueFolder(const CString& strPath);
     void QueueColor(COLORREF color);
     void QueueFont(const LOGFONT& lf);
+    // The next choice dialog picks this entry (a negative group cancels it).
+    void QueueChoice(int nGroup, int nItem);
 
     int MessageBox(const CString& strText, const CString& strCaption, UINT nType) override;
     BOOL FileDialog(const CFileDialogRequest& request, CFileDialogResult& result) override;
     BOOL FolderDialog(const CString& strTitle, CString& strPath) override;
     BOOL ColorDialog(COLORREF& color) override;
     BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) override;
+    BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) override;
     void SetStatusText(const CString& strText) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
     std::vector<Message> Messages() const;
+    // Every choice dialog asked for, with the entry it was to show first.
+    struct ChoiceAsked {
+        CChoiceRequest request;
+        int nGroup;
+        int nItem;
+    };
+    std::vector<ChoiceAsked> ChoiceRequests() const;
     std::vector<CFileDialogRequest> FileRequests() const;
     std::vector<CString> StatusTexts() const;
     CString LastMessage() const;
@@ -140,6 +167,8 @@ private:
     std::deque<CString> m_folders;
     std::deque<COLORREF> m_colors;
     std::deque<LOGFONT> m_fonts;
+    std::deque<std::pair<int, int>> m_choices;
+    std::vector<ChoiceAsked> m_choiceRequests;
     std::vector<Message> m_messages;
     std::vector<CFileDialogRequest> m_fileRequests;
     std::vector<CString> m_status;

@@ -1,6 +1,6 @@
 #pragma once
 // The user-interface service on Qt: message boxes, file, folder, font and colour dialogs,
-// the status-bar text and the wait cursor.
+// the two-level choice, the status-bar text and the wait cursor.
 #include "afx.h"
 
 #include <QPointer>
@@ -32,6 +32,8 @@ public:
     BOOL FolderDialog(const CString& strTitle, CString& strPath) override;
     BOOL ColorDialog(COLORREF& color) override;
     BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) override;
+    // Two drop-down lists, "ChoiceGroup" and "ChoiceItem"; a new group shows its first entry.
+    BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) override;
     void SetStatusText(const CString& strText) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

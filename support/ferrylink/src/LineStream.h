@@ -1,0 +1,58 @@
+#pragma once
+// The lines of a listing as they arrive, within limits: a line longer than the limit is
+// dropped whole, and once the line count is reached the stream takes nothing more.
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace nsFTP {
+
+class CLineStream {
+public:
+    CLineStream(std::size_t maxLineLength, std::size_t maxLines) : m_maxLineLength(maxLineLength), m_maxLines(maxLines) {}
+
+    // Takes received bytes; false once the stream is full (the rest should not be sent).
+    bool Write(const unsigned char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (Full()) return false;
+            const char c = static_cast<char>(data[i]);
+            if (c == '\n') {
+                EndLine();
+            } else if (m_current.size() < m_maxLineLength) {
+                m_current += c;
+            } else {
+                m_tooLong = true;
+            }
+        }
+        return !Full();
+    }
+    // The next whole line without its line end (a last line without one counts too).
+    bool GetNextLine(std::string& line) {
+        if (!m_current.empty() || m_tooLong) EndLine();
+        if (m_lines.empty()) return false;
+        line = std::move(m_lines.front());
+        m_lines.pop_front();
+        return true;
+    }
+    bool Full() const { return m_count >= m_maxLines; }
+
+private:
+    void EndLine() {
+        if (!m_tooLong && m_count < m_maxLines) {
+            if (!m_current.empty() && m_current.back() == '\r') m_current.pop_back();
+            m_lines.push_back(std::move(m_current));
+            ++m_count;
+        }
+        m_current.clear();
+        m_tooLong = false;
+    }
+
+    std::size_t m_maxLineLength;
+    std::size_t m_maxLines;
+    std::deque<std::string> m_lines;
+    std::string m_current;
+    bool m_tooLong = false;
+    std::size_t m_count = 0;
+};
+
+}  // namespace nsFTP

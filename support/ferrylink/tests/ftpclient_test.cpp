@@ -1,0 +1,281 @@
+#include "ferrylink/FTPClient.h"
+
+#include "FtpServer.h"
+#include "tess_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nsFTP::CFTPClient;
+using nsFTP::TFTPFileStatusShPtrVec;
+
+// What the client told its observer.
+class CRecordingObserver : public CFTPClient::CNotification {
+public:
+    void OnInternalError(const std::string& msg, const std::string& file, unsigned long line) override {
+        std::lock_guard lock(mutex);
+        errors.push_back(msg);
+        EXPECT_FALSE(file.empty());
+        EXPECT_GT(line, 0u);
+    }
+    void OnBytesReceived(const nsFTP::TByteVector& block, long n) override {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(block.size(), static_cast<std::size_t>(n));
+        bytes += n;
+        ++blocks;
+        if (abortAfterBlocks && blocks >= abortAfterBlocks) client->Abort();
+    }
+    void OnPreReceiveFile(const std::string& source, const std::string& target, long size) override {
+        std::lock_guard lock(mutex);
+        events.push_back("pre " + source + " " + fs::path(target).filename().string() + " " + std::to_string(size));
+    }
+    void OnPostReceiveFile(const std::string& source, const std::string& target, long size) override {
+        std::lock_guard lock(mutex);
+        events.push_back("post " + source + " " + fs::path(target).filename().string() + " " + std::to_string(size));
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> errors, events;
+    long bytes = 0;
+    int blocks = 0;
+    int abortAfterBlocks = 0;
+    CFTPClient* client = nullptr;
+};
+
+class FtpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = tesstest::NewDir("server");
+        fs::create_directories(root + "/Wrenfield/Level 2");
+        server = std::make_unique<CFtpServer>(root);
+        ASSERT_TRUE(server->Running()) << "pyftpdlib did not start";
+        logon.SetHost("127.0.0.1", server->Port(), "anonymous", "student@example.com", "");
+        observer.client = &client;
+        client.AttachObserver(&observer);
+    }
+    void TearDown() override { client.DetachObserver(&observer); }
+
+    void Put(const std::string& path, const std::string& bytes) { tesstest::WriteFile(root + "/" + path, bytes); }
+    static std::vector<std::string> Names(const TFTPFileStatusShPtrVec& list) {
+        std::vector<std::string> names;
+        for (const auto& e : list) names.push_back(e->Name());
+        return names;
+    }
+    static const nsFTP::CFTPFileStatus& Entry(const TFTPFileStatusShPtrVec& list, const std::string& name) {
+        for (const auto& e : list)
+            if (e->Name() == name) return *e;
+        static nsFTP::CFTPFileStatus none;
+        ADD_FAILURE() << "no entry " << name;
+        return none;
+    }
+
+    std::string root;
+    std::unique_ptr<CFtpServer> server;
+    nsFTP::CLogonInfo logon;
+    CFTPClient client;
+    CRecordingObserver observer;
+};
+
+TEST_F(FtpClientTest, ListingMergesNewChangedAndLocalEntries) {
+    Put("Wrenfield/Lesson 1.cvx", "0123456789");
+    Put("Wrenfield/lesson2.CVX", "01234567890123456789");
+    Put("Wrenfield/Lesson 1.wav", "RIFF");
+    Put("Wrenfield/Local.cvx", "12345");
+    Put("Wrenfield/.hidden.cvx", "x");
+    // Lines no file system holds: names that would leave the lessons folder, and broken lines.
+    Put("Wrenfield/.extra-listing",
+        "-rw-r--r--   1 u g 5 Jan 01  2020 ../x.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 sub/y.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 back\\z.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 bell\x07.cvx\r\n"
+        "drwxr-xr-x   1 u g 5 Jan 01  2020 ..\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 " + std::string(2000, 'n') + ".cvx\r\n"
+        "total 12\r\n"
+        "12-17-25  01:51PM                 7 dos.cvx\r\n");
+
+    TFTPFileStatusShPtrVec list;
+    client.CreateLocalWrenfieldFile(CString("local.CVX"), "/lessons/", 5, false, list);
+    client.CreateLocalWrenfieldFile(CString("Level 2"), "/lessons/", 0, true, list);
+    client.CreateLocalWrenfieldFile(CString("mine.cvx"), "/lessons/", 3, false, list);
+    ASSERT_TRUE(client.Login(logon));
+    EXPECT_TRUE(client.IsConnected());
+
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 3);  // Lesson 1, lesson2, dos
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"local.CVX", "Level 2", "mine.cvx", "Lesson 1.cvx",
+                                                     "Lesson 1.wav", "lesson2.CVX", "dos.cvx"}));
+    // The local entries: the same names on the server give them the remote folder.
+    const auto& local = Entry(list, "local.CVX");
+    EXPECT_EQ(local.Path(), "//Wrenfield/");
+    EXPECT_EQ(local.GetLocalPath(), "/lessons/");
+    EXPECT_FALSE(local.IsMissing());  // same size
+    EXPECT_EQ(local.m_pOwnerList, &list);
+    const auto& level = Entry(list, "Level 2");
+    EXPECT_EQ(level.Path(), "//Wrenfield/");
+    EXPECT_FALSE(level.IsMissing());  // a folder never turns missing by its size
+    EXPECT_EQ(level.Size(), 0);
+    EXPECT_EQ(Entry(list, "mine.cvx").Path(), "");  // only here
+    // The new entries.
+    const auto& lesson = Entry(list, "Lesson 1.cvx");
+    EXPECT_EQ(lesson.Size(), 10);
+    EXPECT_TRUE(lesson.IsMissing());
+    EXPECT_FALSE(lesson.IsDownloading());
+    EXPECT_EQ(lesson.Path(), "//Wrenfield/");
+    EXPECT_EQ(lesson.GetLocalPath(), "");
+    EXPECT_EQ(lesson.m_pOwnerList, &list);
+    EXPECT_EQ(Entry(list, "dos.cvx").Size(), 7);
+    EXPECT_NE(server->Commands().find("'LIST //Wrenfield/'"), std::string::npos);
+
+    // Listed again: nothing new. Then a lesson changes on the server.
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
+    EXPECT_EQ(list.size(), 7u);
+    Put("Wrenfield/Local.cvx", "123456");
+    client.CreateLocalWrenfieldFile(CString("LESSON2.cvx"), "/lessons/", 20, false, list);  // case-only twin later in the list
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
+    EXPECT_EQ(list.size(), 8u);
+    EXPECT_EQ(local.Size(), 6);
+    EXPECT_TRUE(local.IsMissing());
+    EXPECT_FALSE(Entry(list, "LESSON2.cvx").IsMissing());  // the first match took the listing
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_GT(observer.bytes, 0);  // the listing's own data reached the observer
+}
+
+TEST_F(FtpClientTest, FailedListingsChangeNothing) {
+    Put("Wrenfield/Level 2/in level.cvx", "1");
+    TFTPFileStatusShPtrVec list;
+    client.CreateLocalWrenfieldFile(CString("keep.cvx"), "/lessons/", 1, false, list);
+    // Not logged in: nothing is sent.
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
+    nsFTP::CLogonInfo wrong("127.0.0.1", server->Port(), "student", "secret");
+    EXPECT_FALSE(client.Login(wrong));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(client.Login(nsFTP::CLogonInfo("127.0.0.1/x", server->Port())));  // not a host name
+
+    ASSERT_TRUE(client.Login(logon));
+    // Spaces go out escaped, as the lesson server expects; this server takes the backslash
+    // literally and refuses the folder.
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 2/", list, true), 0);
+    EXPECT_NE(server->Commands().find("'LIST //Wrenfield/Level\\\\ 2/'"), std::string::npos) << server->Commands();
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/none/", list, false), 0);
+    // A line break never reaches a command.
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/\r\nDELE keep.cvx\r\nLIST /", list, true), 0);
+    EXPECT_EQ(server->Commands().find("DELE"), std::string::npos);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"keep.cvx"});
+    EXPECT_EQ(Entry(list, "keep.cvx").Path(), "");
+
+    // Active mode lists as well.
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, false), 0);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"keep.cvx", "Level 2"}));
+    EXPECT_TRUE(client.Logout());
+    EXPECT_FALSE(client.Logout());
+    EXPECT_NE(server->Commands().find("'QUIT'"), std::string::npos);
+}
+
+TEST_F(FtpClientTest, ListingsAreCapped) {
+    fs::create_directories(root + "/Wrenfield/Big");
+    std::string lines;
+    for (int i = 0; i < 10010; ++i) lines += "-rw-r--r-- 1 u g 5 Jan 01 2020 f" + std::to_string(100000 + i) + ".cvx\r\n";
+    Put("Wrenfield/Big/.extra-listing", lines);
+    ASSERT_TRUE(client.Login(logon));
+    TFTPFileStatusShPtrVec list;
+    testing::internal::CaptureStderr();
+    // The folder's own line (".extra-listing") is the first of the 10000 lines kept.
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Big/", list, true), 9999);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 10000 lines"), std::string::npos);
+    EXPECT_EQ(list.back()->Name(), "f109998.cvx");
+    // The session still works after the cut-off transfer.
+    TFTPFileStatusShPtrVec second;
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", second, true), 0);
+    EXPECT_EQ(Names(second), (std::vector<std::string>{"Big", "Level 2"}));
+}
+
+TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
+    const std::string local = tesstest::NewDir("lessons");
+    std::string content;
+    for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\n";
+    Put("Wrenfield/Level 2/Lesson 1.cvx", content);
+    Put("Wrenfield/empty.cvx", "");
+    tesstest::WriteFile(local + "/Lesson 1.cvx", "old copy");
+    ASSERT_TRUE(client.Login(logon));
+
+    EXPECT_TRUE(client.DownloadFile("//Wrenfield/Level 2/Lesson 1.cvx", local + "/Lesson 1.cvx",
+                                    nsFTP::CRepresentation(nsFTP::CType::Image()), true));
+    EXPECT_EQ(tesstest::ReadFile(local + "/Lesson 1.cvx"), content);
+    const std::string size = std::to_string(content.size());
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"pre //Wrenfield/Level 2/Lesson 1.cvx Lesson 1.cvx " + size,
+                                                         "post //Wrenfield/Level 2/Lesson 1.cvx Lesson 1.cvx " + size}));
+    EXPECT_EQ(observer.bytes, static_cast<long>(content.size()));
+    EXPECT_FALSE(client.IsTransferringData());
+    EXPECT_TRUE(observer.errors.empty());
+
+    // An empty file arrives as one, and says so.
+    observer.events.clear();
+    EXPECT_TRUE(client.DownloadFile("//Wrenfield/empty.cvx", local + "/empty.cvx"));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"pre //Wrenfield/empty.cvx empty.cvx 0",
+                                                         "post //Wrenfield/empty.cvx empty.cvx 0"}));
+    EXPECT_TRUE(fs::exists(local + "/empty.cvx"));
+
+    // A file the server does not have: an error, and the local file stays.
+    observer.events.clear();
+    tesstest::WriteFile(local + "/gone.cvx", "kept");
+    EXPECT_FALSE(client.DownloadFile("//Wrenfield/gone.cvx", local + "/gone.cvx"));
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_NE(observer.errors[0].find("//Wrenfield/gone.cvx"), std::string::npos) << observer.errors[0];
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_EQ(tesstest::ReadFile(local + "/gone.cvx"), "kept");
+
+    // A local folder that does not exist.
+    observer.errors.clear();
+    EXPECT_FALSE(client.DownloadFile("//Wrenfield/empty.cvx", local + "/no/such/empty.cvx"));
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_NE(observer.errors[0].find("Cannot write"), std::string::npos) << observer.errors[0];
+
+    // A line break in the path: refused before anything is sent.
+    observer.errors.clear();
+    EXPECT_FALSE(client.DownloadFile("//Wrenfield/a.cvx\r\nDELE b", local + "/a.cvx"));
+    EXPECT_EQ(observer.errors.size(), 1u);
+    EXPECT_EQ(server->Commands().find("DELE"), std::string::npos);
+}
+
+TEST_F(FtpClientTest, AbortStopsADownloadAndKeepsTheOldFile) {
+    const std::string local = tesstest::NewDir("lessons");
+    Put("Wrenfield/big.wav", std::string(8 * 1024 * 1024, 'a'));
+    tesstest::WriteFile(local + "/big.wav", "old copy");
+    ASSERT_TRUE(client.Login(logon));
+    observer.abortAfterBlocks = 2;
+    EXPECT_FALSE(client.DownloadFile("//Wrenfield/big.wav", local + "/big.wav"));
+    EXPECT_TRUE(observer.errors.empty());  // an abort is asked for, not a failure
+    ASSERT_EQ(observer.events.size(), 1u);  // begun, never ended
+    EXPECT_EQ(observer.events[0].rfind("pre ", 0), 0u);
+    EXPECT_EQ(tesstest::ReadFile(local + "/big.wav"), "old copy");
+    EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);  // no temporary left
+
+    // The client works on after the abort.
+    observer.abortAfterBlocks = 0;
+    Put("Wrenfield/small.cvx", "abc");
+    EXPECT_TRUE(client.DownloadFile("//Wrenfield/small.cvx", local + "/small.cvx"));
+    EXPECT_EQ(tesstest::ReadFile(local + "/small.cvx"), "abc");
+}
+
+TEST_F(FtpClientTest, ResumeContinuesAShorterLocalFile) {
+    const std::string local = tesstest::NewDir("lessons");
+    Put("Wrenfield/part.wav", "0123456789");
+    tesstest::WriteFile(local + "/part.wav", "0123");
+    ASSERT_TRUE(client.Login(logon));
+    client.SetResumeMode(true);
+    EXPECT_TRUE(client.DownloadFile("//Wrenfield/part.wav", local + "/part.wav"));
+    EXPECT_EQ(tesstest::ReadFile(local + "/part.wav"), "0123456789");
+    EXPECT_NE(server->Commands().find("'REST 4'"), std::string::npos);
+    EXPECT_EQ(observer.bytes, 6);
+    client.SetResumeMode(false);
+    tesstest::WriteFile(local + "/part.wav", "XXXX");
+    EXPECT_TRUE(client.DownloadFile("//Wrenfield/part.wav", local + "/part.wav"));
+    EXPECT_EQ(tesstest::ReadFile(local + "/part.wav"), "0123456789");
+}
+
+}  // namespace
