@@ -32,7 +32,7 @@ void CKRConflictResRec::SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase*) {
          {m_strIndexRightPartial, {{"Steno", FALSE}, {"Right Word", FALSE}}, FALSE, FALSE, TRUE, FALSE}});
 }
 
-COleVariant CKRConflictResRec::Column(int nColumn) const { return DictColumn(*this, nColumn); }
+const COleVariant& CKRConflictResRec::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 CSteno CKRConflictResRec::GetSteno() const {
     CSteno steno;

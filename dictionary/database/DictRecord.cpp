@@ -29,14 +29,8 @@ const char* const kDuplicateError = "Dictionary error on duplicate action";
 ESrchStat DictSeekOutline(CDaoRecordset& set, int nColumn, const CString& strKey) {
     COleVariant value(strKey);
     if (!set.Seek(">=", &value)) return srchNotFound;
-    COleVariant v;
-    try {
-        v = set.GetFieldValue(nColumn);
-    } catch (const CDaoException&) {
-        return srchNotFound;
-    }
     // Keys compare as the engine compares them: without case.
-    const CString found = DictText(v);
+    const CString& found = DictText(DictColumn(set, nColumn));
     if (found.CompareNoCase(strKey) == 0) return srchExact;
     return found.GetLength() > strKey.GetLength() && found.Left(strKey.GetLength()).CompareNoCase(strKey) == 0
                ? srchPartial
@@ -77,7 +71,7 @@ void CDictRecord::SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase*) {
 
 // ---- columns
 
-COleVariant CDictRecord::Column(int nColumn) const { return DictColumn(*this, nColumn); }
+const COleVariant& CDictRecord::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 void CDictRecord::SetColumn(int nColumn, const COleVariant& value) {
     try {

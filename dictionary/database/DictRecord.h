@@ -136,7 +136,7 @@ public:
     CStringRules m_stringRules;
 
 private:
-    COleVariant Column(int nColumn) const;  // Null when missing or unreadable
+    const COleVariant& Column(int nColumn) const;  // Null when missing or unreadable
     int HasColumn(const char* name);
     void SetColumn(int nColumn, const COleVariant& value);  // errors ignored
     void MakeIndexCurrent(const CString& strIndex);

@@ -45,11 +45,12 @@ void DictReleaseTableDef(CDaoTableDef*& pCache) {
     pCache = nullptr;
 }
 
-COleVariant DictColumn(const CDaoRecordset& set, int nColumn) {
+const COleVariant& DictColumn(const CDaoRecordset& set, int nColumn) {
+    static const COleVariant kNull = COleVariant::Null();
     try {
-        return set.GetFieldValue(nColumn);
+        return set.GetFieldValueRef(nColumn);
     } catch (const CDaoException&) {
-        return COleVariant::Null();
+        return kNull;
     }
 }
 

@@ -21,10 +21,14 @@ struct DictIndexSpec {
 
 using DictTableBuilder = void (*)(CDaoTableDef*, CDaoDatabase*);
 
-// A column of the current row; Null when the column is missing or there is no row to read.
-COleVariant DictColumn(const CDaoRecordset& set, int nColumn);
-// The text of a text value; empty for Null and every other type.
-inline CString DictText(const COleVariant& value) { return value.vt == VT_BSTR ? value.GetString() : CString(); }
+// A column of the current row (valid until the recordset moves or changes); Null when the column
+// is missing or there is no row to read.
+const COleVariant& DictColumn(const CDaoRecordset& set, int nColumn);
+// The text of a text value (as long as the value lives); empty for Null and every other type.
+inline const CString& DictText(const COleVariant& value) {
+    static const CString kEmpty;
+    return value.vt == VT_BSTR ? value.GetString() : kEmpty;
+}
 // A text column value: Null for the empty text (text columns take no zero-length text).
 inline COleVariant DictTextOrNull(const CString& text) { return text.IsEmpty() ? COleVariant::Null() : COleVariant(text); }
 // Drops an edit or addition in progress; errors are ignored.

@@ -30,7 +30,7 @@ void CKRTemplateDictRec::ConvertStenoToString(CSteno& steno, CString& strText) {
 
 void CKRTemplateDictRec::ConvertStringToSteno(const CString& strText, CSteno& steno) { steno.SetStrHex(strText); }
 
-COleVariant CKRTemplateDictRec::Column(int nColumn) const { return DictColumn(*this, nColumn); }
+const COleVariant& CKRTemplateDictRec::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 CSteno CKRTemplateDictRec::GetSteno() const {
     CSteno steno;

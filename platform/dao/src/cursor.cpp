@@ -419,7 +419,7 @@ void Cursor::SetValue(int col, const COleVariant& v) {
     dirty[static_cast<std::size_t>(col)] = true;
 }
 
-COleVariant Cursor::GetValue(int col) {
+const COleVariant& Cursor::GetValue(int col) {
     if (col < 0 || col >= static_cast<int>(table.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
     if (editMode != dbEditNone) return editVals[static_cast<std::size_t>(col)];
     return Current().vals[static_cast<std::size_t>(col)];
