@@ -189,20 +189,24 @@ int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CT
                           int nTranCount, CTime32 created, CTime32 translated) {
     m_bReplacedExactDuplicate = 0;
     flags.SetMarked(0);
+    bool duplicate = false;
+    CString error;
     try {
         AddNew();
         SetSteno(steno);
         WriteAdded(strEnglish, flags, date, nTranCount, created, translated);
         Update();
+        if (m_bCounted) ++m_nEntryCount;
+        return 1;
     } catch (const CDaoException& e) {
         CancelEdit();
-        if (e.GetErrorCode() == DAOERR_DUPLICATE_KEY)
-            return AddDuplicate(steno, strEnglish, flags, date, nAction, nTranCount, created, translated);
-        if (nAction != dupCount) e.ReportError();
-        return 0;
+        duplicate = e.GetErrorCode() == DAOERR_DUPLICATE_KEY;
+        error = e.GetErrorMessage();
     }
-    if (m_bCounted) ++m_nEntryCount;
-    return 1;
+    // The outline is held already: settled outside the handler, as it may ask the user.
+    if (duplicate) return AddDuplicate(steno, strEnglish, flags, date, nAction, nTranCount, created, translated);
+    if (nAction != dupCount) AfxMessageBox(error, MB_ICONEXCLAMATION);
+    return 0;
 }
 
 int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
@@ -336,6 +340,8 @@ void CDictRecord::WriteEntry(const CSteno& steno, const CString& strEnglish, CTr
 int CDictRecord::EditEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction) {
     const int wasMarked = GetFlags().GetMarked();
     int result = 0;
+    bool duplicate = false, reported = false;
+    CString error;
     try {
         Edit();
         WriteEntry(steno, strEnglish, flags, date);
@@ -343,11 +349,12 @@ int CDictRecord::EditEntry(CSteno steno, CString strEnglish, CTranFlags flags, C
         result = 1;
     } catch (const CDaoException& e) {
         CancelEdit();
-        if (e.GetErrorCode() == DAOERR_DUPLICATE_KEY)
-            result = EditDuplicate(steno, strEnglish, flags, date, nAction);
-        else
-            e.ReportError();
+        duplicate = e.GetErrorCode() == DAOERR_DUPLICATE_KEY;
+        error = e.GetErrorMessage();
+        reported = !duplicate;
     }
+    if (duplicate) result = EditDuplicate(steno, strEnglish, flags, date, nAction);
+    if (reported) AfxMessageBox(error, MB_ICONEXCLAMATION);
     if (result == 1) MarkedCountChange(wasMarked, flags.GetMarked());
     return result;
 }
