@@ -692,7 +692,11 @@ LOGFONT CDC::DeviceLogFont() const
 
 QFont CDC::DeviceQFont() const
 {
-    return AfxQFontFromLogFont(DeviceLogFont());
+    // Whole-pixel advances, as the device contexts the drawing code was written for have:
+    // columns of fixed-pitch text stay on their cells.
+    QFont font = AfxQFontFromLogFont(DeviceLogFont());
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
 }
 
 CDC::FontMetrics CDC::DeviceMetrics() const

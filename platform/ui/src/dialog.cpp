@@ -1,4 +1,5 @@
 #include "ui/dialog.h"
+#include "ui/occ.h"
 #include "ui/text.h"
 
 #include <QDialog>
@@ -27,7 +28,16 @@ std::vector<CDialog*> g_modalStack;
 CDialogTemplate& CDialogTemplate::Control(AfxControlKind kind, LPCTSTR text, int id, int x, int y, int cx, int cy,
                                           DWORD style)
 {
-    m_items.push_back(CDialogItem{kind, id, text ? text : "", CRect(x, y, x + cx, y + cy), style | WS_VISIBLE});
+    m_items.push_back(CDialogItem{kind, id, text ? text : "", CRect(x, y, x + cx, y + cy), style | WS_VISIBLE, {}, {}});
+    return *this;
+}
+
+CDialogTemplate& CDialogTemplate::OleControl(LPCTSTR lpszClassID, int id, int x, int y, int cx, int cy, DWORD style,
+                                             AFX_CONTROL_PROPERTIES properties)
+{
+    Control(AfxControlKind::Static, "", id, x, y, cx, cy, style);
+    m_items.back().strClassID = lpszClassID ? lpszClassID : "";
+    m_items.back().properties = std::move(properties);
     return *this;
 }
 
@@ -192,9 +202,14 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
 {
     if (m_widget)
         return FALSE;
-    const CDialogTemplate* tmpl = m_nIDTemplate ? AfxFindDialogTemplate(m_nIDTemplate) : nullptr;
-    if (m_nIDTemplate != 0 && tmpl == nullptr)
+    const CDialogTemplate* tmpl = m_pTemplate ? m_pTemplate : m_nIDTemplate ? AfxFindDialogTemplate(m_nIDTemplate) : nullptr;
+    if ((m_nIDTemplate != 0 || m_pTemplate) && tmpl == nullptr)
         return FALSE;
+    // A hosted control whose class is not registered: the dialog is not created.
+    if (tmpl)
+        for (const CDialogItem& item : tmpl->m_items)
+            if (!item.strClassID.IsEmpty() && !AfxIsOleControlRegistered(item.strClassID))
+                return FALSE;
     QWidget* parent = pParentWnd && pParentWnd->GetWidget() ? pParentWnd->GetWidget()->window() : nullptr;
     auto* dlg = new CAfxDialogWidget(this, parent);
     m_bOwnsWidget = TRUE;
@@ -205,7 +220,15 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
         dlg->resize(size.Width(), size.Height());
         int group = 0;
         for (const CDialogItem& item : tmpl->m_items) {
-            QWidget* w = AfxCreateControlWidget(item.kind, item.dwStyle, item.text, dlg, item.nID);
+            QWidget* w = item.strClassID.IsEmpty()
+                             ? AfxCreateControlWidget(item.kind, item.dwStyle, item.text, dlg, item.nID)
+                             : AfxCreateOleControlWidget(item.strClassID, item.dwStyle, item.properties, dlg, item.nID);
+            if (w == nullptr) {
+                // Never shown: let the window go without the destruction messages.
+                dlg->AfxRelease();
+                delete Detach();
+                return FALSE;
+            }
             const CRect px = AfxDialogUnitsToPixels(item.rc);
             w->setGeometry(px.left, px.top, px.Width(), px.Height());
             if (item.dwStyle & WS_GROUP)
@@ -254,6 +277,20 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     if (m_widget)
         m_widget->show();
     return TRUE;
+}
+
+BOOL CDialog::InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
+{
+    if (pTemplate == nullptr || m_widget)
+        return FALSE;
+    m_pTemplate = pTemplate;
+    m_pParentWnd = pParentWnd;
+    return TRUE;
+}
+
+BOOL CDialog::CreateIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
+{
+    return InitModalIndirect(pTemplate, pParentWnd) && Create(0, pParentWnd);
 }
 
 void CDialog::EndDialog(int nResult)

@@ -6,8 +6,13 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QDialog;
+
+// Stored properties of a hosted control: names and their values as text.
+using AFX_CONTROL_PROPERTIES = std::vector<std::pair<CString, CString>>;
 
 // One control of a dialog template; positions and sizes in dialog units.
 struct CDialogItem
@@ -17,6 +22,10 @@ struct CDialogItem
     CString text;
     CRect rc;
     DWORD dwStyle;
+    // A control hosted by class identifier (kind unused), made by its factory with these
+    // stored properties when the dialog is created.
+    CString strClassID;
+    AFX_CONTROL_PROPERTIES properties;
 };
 
 // A dialog layout: caption, size in dialog units, and its controls in tab order.
@@ -37,6 +46,9 @@ public:
     CDialogTemplate& ComboBox(int id, int x, int y, int cx, int cy, DWORD style = 0);
     CDialogTemplate& ListCtrl(int id, int x, int y, int cx, int cy, DWORD style = 0);
     CDialogTemplate& Control(AfxControlKind kind, LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style);
+    // A control of class lpszClassID ("{...}"); a dialog whose control cannot be made is not created.
+    CDialogTemplate& OleControl(LPCTSTR lpszClassID, int id, int x, int y, int cx, int cy, DWORD style = WS_TABSTOP,
+                                AFX_CONTROL_PROPERTIES properties = {});
 
     CString m_strCaption;
     CSize m_size;
@@ -113,6 +125,9 @@ public:
     virtual INT_PTR DoModal();
     // Modeless.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    // From a template held by the caller (kept alive while the dialog's window lives).
+    BOOL InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
+    BOOL CreateIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
     void EndDialog(int nResult);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
@@ -137,6 +152,7 @@ public:
 protected:
     BOOL CreateDialogWindow(CWnd* pParentWnd);
     UINT m_nIDTemplate = 0;
+    const CDialogTemplate* m_pTemplate = nullptr;  // in place of m_nIDTemplate when set
     CWnd* m_pParentWnd = nullptr;
 
     DECLARE_MESSAGE_MAP()
