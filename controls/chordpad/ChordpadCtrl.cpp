@@ -4,7 +4,7 @@
 #include "chordpad/Resource.h"
 
 #include "ui/frame.h"
-#include "ui/syscolors.h"
+#include "ui/syscolor.h"
 
 #include <algorithm>
 #include <string_view>
@@ -588,7 +588,7 @@ void CChordpadCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
     CRect rc = rcBounds;
     static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
     if (m_nBorderStyle >= 0 && m_nBorderStyle <= 3)
-        AfxDrawEdge(pdc, &rc, kEdges[m_nBorderStyle], BF_RECT);
+        pdc->DrawEdge(&rc, kEdges[m_nBorderStyle], BF_RECT);
     pdc->SetBkColor(GetSysColor(COLOR_WINDOW));
     pdc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     rc.DeflateRect(2, 2);

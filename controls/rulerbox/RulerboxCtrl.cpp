@@ -4,7 +4,7 @@
 #include "rulerbox/RulerboxPropPage.h"
 
 #include "ui/frame.h"
-#include "ui/syscolors.h"
+#include "ui/syscolor.h"
 
 IMPLEMENT_DYNAMIC(CRulerboxCtrl, COleControl)
 IMPLEMENT_OLECREATE_EX(CRulerboxCtrl, "Rulerbox.RulerboxCtrl.1", 0x2CF8309D, 0xE15D, 0x11D2, 0xBB, 0x56, 0, 0, 0, 0,
@@ -196,7 +196,7 @@ void CRulerboxCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
 
     CRect rc = rcBounds;
     pdc->FillRect(&rc, &brush);
-    AfxDrawEdge(pdc, &rc, static_cast<UINT>(m_nEdgeKind), BF_RECT);
+    pdc->DrawEdge(&rc, static_cast<UINT>(m_nEdgeKind), BF_RECT);
     rc.DeflateRect(4, 4);
     m_rcHighlight = rc;
     pdc->TextOut(rc.left, rc.top, GetDisplayText());

@@ -6,7 +6,7 @@
 
 #include "afx/registry.h"
 #include "afxwin.h"
-#include "ui/syscolors.h"
+#include "ui/syscolor.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "rulerbox/RulerboxPropPage.h"
 
 #include "afxwin.h"
-#include "ui/syscolors.h"
+#include "ui/syscolor.h"
 
 #include <QApplication>
 #include <QImage>

@@ -727,7 +727,7 @@ COlePropertyFrame::COlePropertyFrame(LPCTSTR lpszCaption, std::vector<std::uniqu
     m_template.DefPushButton("OK", IDOK, cx + 14 - 3 * 55, buttonsTop, 50, 14)
         .PushButton("Cancel", IDCANCEL, cx + 14 - 2 * 55, buttonsTop, 50, 14)
         .PushButton("&Apply", ID_APPLY_NOW, cx + 14 - 55, buttonsTop, 50, 14);
-    m_rcTabs = AfxDialogUnitsToPixels(CRect(7, tabsTop, 7 + cx, tabsTop + tabsHeight));
+    m_rcTabs = CRect(7, tabsTop, 7 + cx, tabsTop + tabsHeight);  // dialog units
     InitModalIndirect(&m_template, pParent);
 }
 
@@ -742,7 +742,8 @@ BOOL COlePropertyFrame::OnInitDialog()
 {
     auto* tabs = new QTabWidget(m_widget);
     tabs->setObjectName("PropertyPages");
-    tabs->setGeometry(m_rcTabs.left, m_rcTabs.top, m_rcTabs.Width(), m_rcTabs.Height());
+    const CRect rcTabs = AfxDialogUnitsToPixels(m_rcTabs, GetDialogBaseUnits());
+    tabs->setGeometry(rcTabs.left, rcTabs.top, rcTabs.Width(), rcTabs.Height());
     for (auto& page : m_pages) {
         if (!page->CreatePage(this)) {
             EndDialog(IDCANCEL);

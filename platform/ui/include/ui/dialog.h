@@ -14,6 +14,11 @@ class QDialog;
 // Stored properties of a hosted control: names and their values as text.
 using AFX_CONTROL_PROPERTIES = std::vector<std::pair<CString, CString>>;
 
+// Dialog styles.
+constexpr DWORD DS_SETFONT = 0x0040;
+constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr DWORD DS_CENTER = 0x0800;
+
 // One control of a dialog template; positions and sizes in dialog units.
 struct CDialogItem
 {
@@ -28,12 +33,20 @@ struct CDialogItem
     AFX_CONTROL_PROPERTIES properties;
 };
 
-// A dialog layout: caption, size in dialog units, and its controls in tab order.
+// A dialog layout: caption, size in dialog units, style, font, and its controls in tab order.
+// Dialog units come from the font: a horizontal unit is a quarter of its average character
+// width, a vertical unit an eighth of its height. The style decides whether the user may resize
+// the dialog (WS_THICKFRAME).
 class CDialogTemplate
 {
 public:
+    static constexpr DWORD kDefaultStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
     CDialogTemplate() = default;
     CDialogTemplate(LPCTSTR lpszCaption, int cx, int cy) : m_strCaption(lpszCaption), m_size(cx, cy) {}
+
+    CDialogTemplate& Font(LPCTSTR lpszFaceName, int nPointSize);
+    CDialogTemplate& Style(DWORD dwStyle);
 
     CDialogTemplate& PushButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
     CDialogTemplate& DefPushButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
@@ -52,6 +65,9 @@ public:
 
     CString m_strCaption;
     CSize m_size;
+    DWORD m_dwStyle = kDefaultStyle;
+    CString m_strFaceName = "MS Sans Serif";
+    int m_nPointSize = 8;
     std::vector<CDialogItem> m_items;
 };
 
@@ -64,8 +80,8 @@ struct CDialogTemplateRegistration
     CDialogTemplateRegistration(UINT nIDTemplate, const CDialogTemplate& tmpl) { AfxRegisterDialogTemplate(nIDTemplate, tmpl); }
 };
 
-// Dialog units to pixels.
-CRect AfxDialogUnitsToPixels(const RECT& rc);
+// Dialog units to pixels for the base units of a dialog font (AfxDialogBaseUnits).
+CRect AfxDialogUnitsToPixels(const RECT& rc, CSize sizeBaseUnits);
 
 class CDialog;
 
@@ -141,6 +157,10 @@ public:
     void GotoDlgCtrl(CWnd* pWndCtrl);
     void NextDlgCtrl();
     void SetDefID(UINT nID);
+    // Dialog units of this dialog's font to pixels.
+    void MapDialogRect(LPRECT lpRect) const;
+    // The base units of the dialog's font (pixels): average character width and height.
+    CSize GetDialogBaseUnits() const { return m_sizeBaseUnits; }
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
     BOOL IsModal() const { return m_bModal; }
@@ -160,4 +180,5 @@ protected:
 private:
     BOOL m_bModal = FALSE;
     int m_nResult = IDCANCEL;
+    CSize m_sizeBaseUnits{6, 13};
 };

@@ -382,7 +382,7 @@ protected:
 private:
     std::vector<std::unique_ptr<COlePropertyPage>> m_pages;
     CDialogTemplate m_template;
-    CRect m_rcTabs;
+    CRect m_rcTabs;  // in dialog units
 };
 
 // Shows the frame for the objects with the pages made by class identifier. IDOK when the pages
