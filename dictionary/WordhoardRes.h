@@ -5,6 +5,7 @@
 constexpr unsigned IDD_DUPLICATE_ENTRY = 718;
 constexpr unsigned IDD_EDIT_CONFLICT = 721;
 constexpr unsigned IDD_INPUT_BOX = 723;
+constexpr unsigned IDD_ADD_TEMPLATE = 727;
 constexpr unsigned IDD_PERSONNEL_TEMPLATES = 728;
 
 // Duplicate Entry.
@@ -23,6 +24,10 @@ constexpr int IDC_CONFLICT_CHOICE2 = 11013;
 constexpr int IDC_CONFLICT_CHOICE3 = 11015;
 constexpr int IDC_CONFLICT_CHOICE4 = 11016;
 constexpr int IDC_CONFLICT_CHOICE5 = 11017;
+
+// Add Template.
+constexpr int IDC_TEMPLATE_DESCRIPTION = 11051;
+constexpr int IDC_TEMPLATE_STENO = 11111;
 
 // Input Box.
 constexpr int IDC_INPUT_TEXT = 11036;

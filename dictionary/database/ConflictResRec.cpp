@@ -11,13 +11,6 @@ CString CKRConflictResRec::m_strIndexExact = "Exact";
 CString CKRConflictResRec::m_strIndexLeftPartial = "LeftPartial";
 CString CKRConflictResRec::m_strIndexRightPartial = "RightPartial";
 
-namespace {
-
-CString Text(const COleVariant& v) { return v.vt == VT_BSTR ? v.GetString() : CString(); }
-COleVariant TextOrNull(const CString& s) { return s.IsEmpty() ? COleVariant::Null() : COleVariant(s); }
-
-}  // namespace
-
 CKRConflictResRec::CKRConflictResRec(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {}
 
 CKRConflictResRec::~CKRConflictResRec() = default;
@@ -39,20 +32,14 @@ void CKRConflictResRec::SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase*) {
          {m_strIndexRightPartial, {{"Steno", FALSE}, {"Right Word", FALSE}}, FALSE, FALSE, TRUE, FALSE}});
 }
 
-COleVariant CKRConflictResRec::Column(int nColumn) const {
-    try {
-        return GetFieldValue(nColumn);
-    } catch (const CDaoException&) {
-        return COleVariant::Null();
-    }
-}
+const COleVariant& CKRConflictResRec::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 CSteno CKRConflictResRec::GetSteno() const {
     CSteno steno;
-    steno.SetStrHex(Text(Column(colSteno)));
+    steno.SetStrHex(DictText(Column(colSteno)));
     return steno;
 }
-void CKRConflictResRec::SetSteno(const CSteno& steno) { SetFieldValue(colSteno, TextOrNull(steno.GetStrHex())); }
+void CKRConflictResRec::SetSteno(const CSteno& steno) { SetFieldValue(colSteno, DictTextOrNull(steno.GetStrHex())); }
 
 int CKRConflictResRec::GetChoice() const {
     long n = 0;
@@ -60,12 +47,12 @@ int CKRConflictResRec::GetChoice() const {
 }
 void CKRConflictResRec::SetChoice(int nChoice) { SetFieldValue(colChoice, COleVariant(static_cast<short>(nChoice))); }
 
-CString CKRConflictResRec::GetEnglish() const { return Text(Column(colEnglish)); }
-void CKRConflictResRec::SetEnglish(const CString& strText) { SetFieldValue(colEnglish, TextOrNull(strText)); }
-CString CKRConflictResRec::GetLeftWord() const { return Text(Column(colLeftWord)); }
-void CKRConflictResRec::SetLeftWord(const CString& strWord) { SetFieldValue(colLeftWord, TextOrNull(strWord)); }
-CString CKRConflictResRec::GetRightWord() const { return Text(Column(colRightWord)); }
-void CKRConflictResRec::SetRightWord(const CString& strWord) { SetFieldValue(colRightWord, TextOrNull(strWord)); }
+CString CKRConflictResRec::GetEnglish() const { return DictText(Column(colEnglish)); }
+void CKRConflictResRec::SetEnglish(const CString& strText) { SetFieldValue(colEnglish, DictTextOrNull(strText)); }
+CString CKRConflictResRec::GetLeftWord() const { return DictText(Column(colLeftWord)); }
+void CKRConflictResRec::SetLeftWord(const CString& strWord) { SetFieldValue(colLeftWord, DictTextOrNull(strWord)); }
+CString CKRConflictResRec::GetRightWord() const { return DictText(Column(colRightWord)); }
+void CKRConflictResRec::SetRightWord(const CString& strWord) { SetFieldValue(colRightWord, DictTextOrNull(strWord)); }
 
 long CKRConflictResRec::GetUseCount() const {
     long n = 0;
@@ -75,9 +62,9 @@ void CKRConflictResRec::SetUseCount(long nCount) { SetFieldValue(colUseCount, CO
 
 CTime32 CKRConflictResRec::GetLastUsed() const {
     long n = 0;
-    CTime32 date = DictFirstDay();
-    if (DictLongValue(Column(colLastUsed), n)) DictUnpackDate(static_cast<WORD>(n), date);
-    return date;
+    CTime32 date;
+    if (DictLongValue(Column(colLastUsed), n) && DictUnpackDate(static_cast<WORD>(n), date)) return date;
+    return DictFirstDay();
 }
 void CKRConflictResRec::SetLastUsed(CTime32 time) {
     SetFieldValue(colLastUsed, COleVariant(static_cast<short>(DictPackDate(time))));
@@ -87,7 +74,7 @@ ESrchStat CKRConflictResRec::FindSteno(const CSteno& steno) {
     const CString key = steno.GetStrHex();
     COleVariant value(key);
     if (!Seek(">=", &value)) return srchNotFound;
-    return Text(Column(colSteno)).CompareNoCase(key) == 0 ? srchExact : srchNotFound;
+    return DictText(Column(colSteno)).CompareNoCase(key) == 0 ? srchExact : srchNotFound;
 }
 
 int CKRConflictResRec::AddEntry(CSteno steno, int nChoice, CString strEnglish, CString strLeftWord,
@@ -117,10 +104,7 @@ int CKRConflictResRec::AddEntry(CSteno steno, int nChoice, CString strEnglish, C
         Update();
         return 1;
     } catch (const CDaoException&) {
-        try {
-            if (IsOpen() && GetEditMode() != dbEditNone) CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+        DictCancelEdit(*this);
         return 0;
     }
 }
@@ -133,10 +117,7 @@ void CKRConflictResRec::UpdateConflictEntry() {
         SetLastUsed(CTime32::GetTickCount());
         Update();
     } catch (const CDaoException&) {
-        try {
-            if (IsOpen() && GetEditMode() != dbEditNone) CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+        DictCancelEdit(*this);
     }
 }
 
@@ -164,7 +145,7 @@ int CKRConflictResRec::FindPartial(int nPartialMinimum, const CString& key, int 
     nChoice = GetChoice();
     long sum = GetUseCount();
     for (MoveNext(); !IsEOF(); MoveNext()) {
-        if (Text(Column(colSteno)) != key || Text(Column(wordColumn)) != strWord) break;
+        if (DictText(Column(colSteno)) != key || DictText(Column(wordColumn)) != strWord) break;
         if (GetChoice() != nChoice) return srchNotFound;
         sum += GetUseCount();
     }
@@ -184,7 +165,7 @@ ESrchStat CKRConflictResRec::FindConflict(int nPartialMinimum, int nExactMinimum
         nChoice = GetChoice();
         const long uses = GetUseCount();
         MoveNext();
-        if (!IsEOF() && Text(Column(colSteno)) == key && GetLeftWord() == strLeftWord && GetRightWord() == strRightWord)
+        if (!IsEOF() && DictText(Column(colSteno)) == key && GetLeftWord() == strLeftWord && GetRightWord() == strRightWord)
             return srchNotFound;  // rules of the same context disagree
         if (uses < nExactMinimum) return srchNotFound;
         SetBookmark(found);

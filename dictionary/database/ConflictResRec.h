@@ -58,7 +58,7 @@ public:
     CStringRules m_stringRules;
 
 private:
-    COleVariant Column(int nColumn) const;
+    const COleVariant& Column(int nColumn) const;
     // Makes a partial index current, creating it first when the table lacks it.
     void UsePartialIndex(const CString& strIndex, const char* wordField);
     // srchPartial or srchNotFound for a rule found (accepted or not), -1 when the seek finds none.

@@ -17,6 +17,8 @@ CTime32 DictFirstDay();
 // A date column value from the time's local calendar fields; Null for a time that cannot be
 // converted.
 COleVariant DictDateValue(const CTime32& time);
+// Both forms of one time, from one conversion.
+void DictDateColumns(const CTime32& time, WORD& packed, COleVariant& value);
 // The time of a date column value; FALSE for Null, a non-date or a date the 32-bit time cannot
 // hold.
 BOOL DictDateTime(const COleVariant& value, CTime32& time);

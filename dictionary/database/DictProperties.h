@@ -2,6 +2,7 @@
 // Named properties of a database with a "Properties" table (dictionaries, template
 // dictionaries): each call opens and gives back a property recordset of its own, and database
 // errors are swallowed (a read gives the default, a write stores nothing).
+#include "database/DictTables.h"
 #include "database/Dictionary.h"
 
 template <class Database>
@@ -13,7 +14,7 @@ CString DictGetProperty(Database& db, const CString& strName, const CString& str
         COleVariant key(strName);
         if (rs->Seek("=", &key)) {
             const COleVariant value = rs->GetFieldValue(1);
-            result = value.vt == VT_BSTR ? value.GetString() : CString();
+            result = DictText(value);
         }
     } catch (const CDaoException&) {
         result = strDefault;
@@ -34,14 +35,10 @@ void DictSetProperty(Database& db, const CString& strName, const CString& strVal
             rs->AddNew();
             rs->SetFieldValue(0, COleVariant(strName));
         }
-        // The column takes no zero-length text: an empty value is kept as Null.
-        rs->SetFieldValue(1, strValue.IsEmpty() ? COleVariant::Null() : COleVariant(strValue));
+        rs->SetFieldValue(1, DictTextOrNull(strValue));
         rs->Update();
     } catch (const CDaoException&) {
-        try {
-            if (rs && rs->IsOpen() && rs->GetEditMode() != dbEditNone) rs->CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+        if (rs) DictCancelEdit(*rs);
     }
     db.ClosePropRecord(rs);
 }

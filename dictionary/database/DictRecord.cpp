@@ -24,21 +24,13 @@ namespace {
 
 const char* const kDuplicateError = "Dictionary error on duplicate action";
 
-CString Text(const COleVariant& v) { return v.vt == VT_BSTR ? v.GetString() : CString(); }
-
 }  // namespace
 
 ESrchStat DictSeekOutline(CDaoRecordset& set, int nColumn, const CString& strKey) {
     COleVariant value(strKey);
     if (!set.Seek(">=", &value)) return srchNotFound;
-    COleVariant v;
-    try {
-        v = set.GetFieldValue(nColumn);
-    } catch (const CDaoException&) {
-        return srchNotFound;
-    }
     // Keys compare as the engine compares them: without case.
-    const CString found = Text(v);
+    const CString& found = DictText(DictColumn(set, nColumn));
     if (found.CompareNoCase(strKey) == 0) return srchExact;
     return found.GetLength() > strKey.GetLength() && found.Left(strKey.GetLength()).CompareNoCase(strKey) == 0
                ? srchPartial
@@ -79,13 +71,7 @@ void CDictRecord::SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase*) {
 
 // ---- columns
 
-COleVariant CDictRecord::Column(int nColumn) const {
-    try {
-        return GetFieldValue(nColumn);
-    } catch (const CDaoException&) {
-        return COleVariant::Null();
-    }
-}
+const COleVariant& CDictRecord::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 void CDictRecord::SetColumn(int nColumn, const COleVariant& value) {
     try {
@@ -96,11 +82,11 @@ void CDictRecord::SetColumn(int nColumn, const COleVariant& value) {
 
 CSteno CDictRecord::GetSteno() const {
     CSteno steno;
-    steno.SetStrHex(Text(Column(colSteno)));
+    steno.SetStrHex(DictText(Column(colSteno)));
     return steno;
 }
 
-CString CDictRecord::GetEnglish() const { return Text(Column(colEnglish)); }
+CString CDictRecord::GetEnglish() const { return DictText(Column(colEnglish)); }
 
 CTranFlags CDictRecord::GetFlags() const {
     long n = 0;
@@ -111,9 +97,9 @@ int CDictRecord::IsMarked() { return GetFlags().GetMarked(); }
 
 CTime32 CDictRecord::GetDate() const {
     long n = 0;
-    CTime32 date = DictFirstDay();
-    if (DictLongValue(Column(colDate), n)) DictUnpackDate(static_cast<WORD>(n), date);
-    return date;
+    CTime32 date;
+    if (DictLongValue(Column(colDate), n) && DictUnpackDate(static_cast<WORD>(n), date)) return date;
+    return DictFirstDay();
 }
 
 CTime32 CDictRecord::GetDateUpdated() const {
@@ -138,17 +124,18 @@ int CDictRecord::GetTranCount() const {
 
 void CDictRecord::SetSteno(const CSteno& steno) { SetFieldValue(colSteno, COleVariant(steno.GetStrHex())); }
 
-void CDictRecord::SetEnglish(const CString& strEnglish) {
-    SetFieldValue(colEnglish, strEnglish.IsEmpty() ? COleVariant::Null() : COleVariant(strEnglish));
-}
+void CDictRecord::SetEnglish(const CString& strEnglish) { SetFieldValue(colEnglish, DictTextOrNull(strEnglish)); }
 
 void CDictRecord::SetFlags(const CTranFlags& flags) {
     SetFieldValue(colFlags, COleVariant(static_cast<short>(flags.GetUShort())));
 }
 
 void CDictRecord::SetDate(const CTime32& date) {
-    SetColumn(colDate, COleVariant(static_cast<short>(DictPackDate(date))));
-    SetColumn(colLastEditedDate, DictDateValue(date));
+    WORD packed = 0;
+    COleVariant value;
+    DictDateColumns(date, packed, value);
+    SetColumn(colDate, COleVariant(static_cast<short>(packed)));
+    SetColumn(colLastEditedDate, value);
 }
 
 void CDictRecord::SetDateCreated(const CTime32& date) { SetColumn(colCreationDate, DictDateValue(date)); }
@@ -196,36 +183,30 @@ ESrchStat CDictRecord::FindEnglish(const CString& strEnglish) { return DictSeekT
 
 // ---- adding
 
-void CDictRecord::CancelEdit() {
-    try {
-        if (IsOpen() && GetEditMode() != dbEditNone) CancelUpdate();
-    } catch (const CDaoException&) {
-    }
-}
+void CDictRecord::CancelEdit() { DictCancelEdit(*this); }
 
 int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
                           int nTranCount, CTime32 created, CTime32 translated) {
     m_bReplacedExactDuplicate = 0;
     flags.SetMarked(0);
+    bool duplicate = false;
+    CString error;
     try {
         AddNew();
         SetSteno(steno);
-        SetEnglish(strEnglish);
-        SetFlags(flags);
-        SetDate(date);
-        SetTranCount(nTranCount);
-        SetDateCreated(created);
-        if (translated != -1) SetTranslatedDate(translated);
+        WriteAdded(strEnglish, flags, date, nTranCount, created, translated);
         Update();
+        if (m_bCounted) ++m_nEntryCount;
+        return 1;
     } catch (const CDaoException& e) {
         CancelEdit();
-        if (e.GetErrorCode() == DAOERR_DUPLICATE_KEY)
-            return AddDuplicate(steno, strEnglish, flags, date, nAction, nTranCount, created, translated);
-        if (nAction != dupCount) e.ReportError();
-        return 0;
+        duplicate = e.GetErrorCode() == DAOERR_DUPLICATE_KEY;
+        error = e.GetErrorMessage();
     }
-    if (m_bCounted) ++m_nEntryCount;
-    return 1;
+    // The outline is held already: settled outside the handler, as it may ask the user.
+    if (duplicate) return AddDuplicate(steno, strEnglish, flags, date, nAction, nTranCount, created, translated);
+    if (nAction != dupCount) AfxMessageBox(error, MB_ICONEXCLAMATION);
+    return 0;
 }
 
 int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
@@ -294,12 +275,7 @@ int CDictRecord::AddDuplicate(const CSteno& steno, const CString& strEnglish, CT
             switch (nAction) {
                 case dupReplace:
                     Edit();
-                    SetEnglish(strEnglish);
-                    SetFlags(flags);
-                    SetDate(date);
-                    SetTranCount(nTranCount);
-                    SetDateCreated(created);
-                    if (translated != -1) SetTranslatedDate(translated);
+                    WriteAdded(strEnglish, flags, date, nTranCount, created, translated);
                     Update();
                     result = 1;
                     if (strEnglish.CompareNoCase(oldText) == 0 && flags == oldFlags)
@@ -342,6 +318,16 @@ int CDictRecord::AddDuplicate(const CSteno& steno, const CString& strEnglish, CT
     return result;
 }
 
+void CDictRecord::WriteAdded(const CString& strEnglish, CTranFlags flags, const CTime32& date, int nTranCount,
+                             const CTime32& created, const CTime32& translated) {
+    SetEnglish(strEnglish);
+    SetFlags(flags);
+    SetDate(date);
+    SetTranCount(nTranCount);
+    SetDateCreated(created);
+    if (translated != -1) SetTranslatedDate(translated);
+}
+
 // ---- changing
 
 void CDictRecord::WriteEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date) {
@@ -354,6 +340,8 @@ void CDictRecord::WriteEntry(const CSteno& steno, const CString& strEnglish, CTr
 int CDictRecord::EditEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction) {
     const int wasMarked = GetFlags().GetMarked();
     int result = 0;
+    bool duplicate = false, reported = false;
+    CString error;
     try {
         Edit();
         WriteEntry(steno, strEnglish, flags, date);
@@ -361,11 +349,12 @@ int CDictRecord::EditEntry(CSteno steno, CString strEnglish, CTranFlags flags, C
         result = 1;
     } catch (const CDaoException& e) {
         CancelEdit();
-        if (e.GetErrorCode() == DAOERR_DUPLICATE_KEY)
-            result = EditDuplicate(steno, strEnglish, flags, date, nAction);
-        else
-            e.ReportError();
+        duplicate = e.GetErrorCode() == DAOERR_DUPLICATE_KEY;
+        error = e.GetErrorMessage();
+        reported = !duplicate;
     }
+    if (duplicate) result = EditDuplicate(steno, strEnglish, flags, date, nAction);
+    if (reported) AfxMessageBox(error, MB_ICONEXCLAMATION);
     if (result == 1) MarkedCountChange(wasMarked, flags.GetMarked());
     return result;
 }
@@ -443,11 +432,11 @@ int CDictRecord::EditMarked(int bMark) {
 
 long CDictRecord::GetEntryNumber(int bRefind) {
     if (bRefind && m_bCounted) {
-        const CString key = Text(Column(colSteno));
+        const CString key = DictText(Column(colSteno));
         try {
             MoveFirst();
             while (!IsEOF()) {
-                if (!key.IsEmpty() && Text(Column(colSteno)).CompareNoCase(key) == 0) break;
+                if (!key.IsEmpty() && DictText(Column(colSteno)).CompareNoCase(key) == 0) break;
                 MoveNext();
             }
         } catch (const CDaoException&) {

@@ -136,7 +136,7 @@ public:
     CStringRules m_stringRules;
 
 private:
-    COleVariant Column(int nColumn) const;  // Null when missing or unreadable
+    const COleVariant& Column(int nColumn) const;  // Null when missing or unreadable
     int HasColumn(const char* name);
     void SetColumn(int nColumn, const COleVariant& value);  // errors ignored
     void MakeIndexCurrent(const CString& strIndex);
@@ -145,6 +145,9 @@ private:
     int EditDuplicate(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date,
                       int nAction);
     void WriteEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date);
+    // The values of an added entry after its outline (also those of a replaced duplicate).
+    void WriteAdded(const CString& strEnglish, CTranFlags flags, const CTime32& date, int nTranCount,
+                    const CTime32& created, const CTime32& translated);
     void CancelEdit();
     void MarkedCountChange(int bWasMarked, int bIsMarked);
 };

@@ -44,3 +44,19 @@ void DictReleaseTableDef(CDaoTableDef*& pCache) {
     delete pCache;
     pCache = nullptr;
 }
+
+const COleVariant& DictColumn(const CDaoRecordset& set, int nColumn) {
+    static const COleVariant kNull = COleVariant::Null();
+    try {
+        return set.GetFieldValueRef(nColumn);
+    } catch (const CDaoException&) {
+        return kNull;
+    }
+}
+
+void DictCancelEdit(CDaoRecordset& set) {
+    try {
+        if (set.IsOpen() && set.GetEditMode() != dbEditNone) set.CancelUpdate();
+    } catch (const CDaoException&) {
+    }
+}

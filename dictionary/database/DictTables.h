@@ -21,6 +21,19 @@ struct DictIndexSpec {
 
 using DictTableBuilder = void (*)(CDaoTableDef*, CDaoDatabase*);
 
+// A column of the current row (valid until the recordset moves or changes); Null when the column
+// is missing or there is no row to read.
+const COleVariant& DictColumn(const CDaoRecordset& set, int nColumn);
+// The text of a text value (as long as the value lives); empty for Null and every other type.
+inline const CString& DictText(const COleVariant& value) {
+    static const CString kEmpty;
+    return value.vt == VT_BSTR ? value.GetString() : kEmpty;
+}
+// A text column value: Null for the empty text (text columns take no zero-length text).
+inline COleVariant DictTextOrNull(const CString& text) { return text.IsEmpty() ? COleVariant::Null() : COleVariant(text); }
+// Drops an edit or addition in progress; errors are ignored.
+void DictCancelEdit(CDaoRecordset& set);
+
 // Creates one index on a table definition (being built or appended).
 void DictCreateIndex(CDaoTableDef* pTableDef, const DictIndexSpec& index);
 // Defines a table with no attributes, its columns (attributes 0) and its indexes, in the

@@ -1,6 +1,7 @@
 #include "database/Translation.h"
 
 #include "database/DictRecord.h"
+#include "database/DictTables.h"
 #include "database/Dictionary.h"
 #include "textrules/StringRules.h"
 
@@ -267,10 +268,7 @@ int CTranslation::UpdateDictEntry() {
         ++m_nTranCount;
         return 0;
     } catch (const CDaoException& e) {
-        try {
-            if (m_pDictRecord->IsOpen() && m_pDictRecord->GetEditMode() != dbEditNone) m_pDictRecord->CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+        DictCancelEdit(*m_pDictRecord);
         return static_cast<int>(e.GetErrorCode());
     }
 }

@@ -49,7 +49,7 @@ CRtfDictExport::~CRtfDictExport() = default;
 void CRtfDictExport::OutputEscaped(const CString& strText) {
     const std::string_view t = strText.view();
     if (t.find_first_of("\\{}") == std::string_view::npos) {
-        OutputText(strText);
+        Text(t);
         return;
     }
     std::string out;
@@ -58,7 +58,7 @@ void CRtfDictExport::OutputEscaped(const CString& strText) {
         if (c == '\\' || c == '{' || c == '}') out += '\\';
         out += c;
     }
-    OutputText(CString(std::move(out)));
+    Text(out);
 }
 
 void CRtfDictExport::Header() {
@@ -133,7 +133,7 @@ void CRtfDictExport::WriteEnglish() {
     std::string run;  // plain text waiting for the next control word
     auto flush = [&] {
         if (run.empty()) return;
-        OutputText(CString(std::move(run)));
+        Text(run);
         run.clear();
     };
     auto keyword = [&](const char* word) {

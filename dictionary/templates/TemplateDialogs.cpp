@@ -1,8 +1,19 @@
 #include "templates/TemplateDialogs.h"
 
 #include "WordhoardRes.h"
+#include "settings/TessalyData.h"
 
 namespace {
+
+const CDialogTemplateRegistration g_addTemplate(
+    IDD_ADD_TEMPLATE, CDialogTemplate("Add Template", 230, 92)
+                          .LText("Steno", -1, 7, 7, 60, 8)
+                          .OleControl(CChordpad::kClassID, IDC_TEMPLATE_STENO, 7, 17, 160, 40, WS_TABSTOP,
+                                      {{"MaxStrokes", "21"}, {"BorderStyle", "3"}})
+                          .LText("Description", -1, 7, 62, 60, 8)
+                          .Edit(IDC_TEMPLATE_DESCRIPTION, 7, 72, 160, 12, ES_AUTOHSCROLL)
+                          .DefPushButton("OK", IDOK, 173, 7, 50, 14)
+                          .PushButton("Cancel", IDCANCEL, 173, 24, 50, 14));
 
 const CDialogTemplateRegistration g_inputBox(
     IDD_INPUT_BOX, CDialogTemplate("Input Box", 270, 113)
@@ -45,6 +56,32 @@ CDialogTemplate PersonnelTemplate() {
 const CDialogTemplateRegistration g_personnel(IDD_PERSONNEL_TEMPLATES, PersonnelTemplate());
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CKRAddTemplateDlg, CDialog)
+END_MESSAGE_MAP()
+
+CKRAddTemplateDlg::CKRAddTemplateDlg(CString strTitle, CString strDescription, CWnd* pParent)
+    : CDialog(IDD_ADD_TEMPLATE, pParent), m_strDescription(strDescription), m_strTitle(strTitle) {}
+
+void CKRAddTemplateDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TEMPLATE_STENO, m_ctlSteno);
+    DDX_Text(pDX, IDC_TEMPLATE_DESCRIPTION, m_strDescription);
+}
+
+BOOL CKRAddTemplateDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(m_strTitle);
+    CTessalyData settings;
+    m_ctlSteno.SetStenoKeyboardLayout(settings.GetStenoKeyboardLayout());
+    m_ctlSteno.SetSteno(m_strSteno);
+    return TRUE;
+}
+
+void CKRAddTemplateDlg::OnOK() {
+    m_strSteno = m_ctlSteno.GetSteno();
+    CDialog::OnOK();
+}
 
 BEGIN_MESSAGE_MAP(CKRInputBoxDlg, CDialog)
 END_MESSAGE_MAP()

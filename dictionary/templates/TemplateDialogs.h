@@ -2,6 +2,25 @@
 // Dialogs of the template dictionary: a text with translation flags, and the four lists of
 // personnel templates.
 #include "afxwin.h"
+#include "chordpad/Chordpad.h"
+
+// One template: an outline (in the steno outline control) and its description.
+class CKRAddTemplateDlg : public CDialog {
+public:
+    CKRAddTemplateDlg(CString strTitle, CString strDescription, CWnd* pParent = nullptr);
+
+    CString m_strDescription;
+    CChordpad m_ctlSteno;
+    CString m_strSteno;  // the outline's display text, put into the control and read back on OK
+    CString m_strTitle;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    DECLARE_MESSAGE_MAP()
+};
 
 class CKRInputBoxDlg : public CDialog {
 public:

@@ -12,10 +12,6 @@ CString CKRTemplateDictRec::m_strName = "Personnel";
 CString CKRTemplateDictRec::m_strIndSteno = "StenoIndex";
 CString CKRTemplateDictRec::m_strIndEnglish = "EnglishIndex";
 
-namespace {
-CString Text(const COleVariant& v) { return v.vt == VT_BSTR ? v.GetString() : CString(); }
-}  // namespace
-
 // ---- recordset
 
 CKRTemplateDictRec::CKRTemplateDictRec(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {}
@@ -34,17 +30,11 @@ void CKRTemplateDictRec::ConvertStenoToString(CSteno& steno, CString& strText) {
 
 void CKRTemplateDictRec::ConvertStringToSteno(const CString& strText, CSteno& steno) { steno.SetStrHex(strText); }
 
-COleVariant CKRTemplateDictRec::Column(int nColumn) const {
-    try {
-        return GetFieldValue(nColumn);
-    } catch (const CDaoException&) {
-        return COleVariant::Null();
-    }
-}
+const COleVariant& CKRTemplateDictRec::Column(int nColumn) const { return DictColumn(*this, nColumn); }
 
 CSteno CKRTemplateDictRec::GetSteno() const {
     CSteno steno;
-    ConvertStringToSteno(Text(Column(colSteno)), steno);
+    ConvertStringToSteno(DictText(Column(colSteno)), steno);
     return steno;
 }
 
@@ -53,11 +43,11 @@ void CKRTemplateDictRec::SetSteno(CSteno& steno) {
     SetFieldValue(colSteno, COleVariant(m_strSteno));
 }
 
-CString CKRTemplateDictRec::GetEnglish() const { return Text(Column(colEnglish)); }
+CString CKRTemplateDictRec::GetEnglish() const { return DictText(Column(colEnglish)); }
 
 void CKRTemplateDictRec::SetEnglish(const CString& strText) {
     m_strEnglish = strText;
-    SetFieldValue(colEnglish, strText.IsEmpty() ? COleVariant::Null() : COleVariant(strText));
+    SetFieldValue(colEnglish, DictTextOrNull(strText));
 }
 
 int CKRTemplateDictRec::GetItemIndex() const {
@@ -90,10 +80,7 @@ int CKRTemplateDictRec::AddEntry(CSteno steno, CString strDescription, int nItem
         Update();
         return 1;
     } catch (const CDaoException&) {
-        try {
-            if (IsOpen() && GetEditMode() != dbEditNone) CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+        DictCancelEdit(*this);
         return 0;
     }
 }

@@ -61,7 +61,7 @@ public:
 private:
     static void ConvertStenoToString(CSteno& steno, CString& strText);
     static void ConvertStringToSteno(const CString& strText, CSteno& steno);
-    COleVariant Column(int nColumn) const;
+    const COleVariant& Column(int nColumn) const;
 };
 
 class CKRTemplateDictionary : public CDaoDatabase {

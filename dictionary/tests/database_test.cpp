@@ -1,6 +1,7 @@
 #include "dict_fixture.h"
 
 #include "database/ConflictResRec.h"
+#include "database/DictTables.h"
 #include "settings/TessalyData.h"
 
 #include <sqlite3.h>
@@ -259,19 +260,9 @@ void MakeOlderFile(const std::string& path) {
     CDaoDatabase db;
     db.Create(path.c_str());
     CDaoTableDef td(&db);
-    td.Create("Dictionary");
-    td.CreateField("Steno", dbText, 255);
-    td.CreateField("English", dbText, 255);
-    td.CreateField("Flags", dbInteger, 2);
-    td.CreateField("Date", dbInteger, 2);
-    CDaoIndexFieldInfo steno[] = {{"Steno", FALSE}};
-    CDaoIndexInfo ix;
-    ix.m_strName = "StenoIndex";
-    ix.m_pFieldInfos = steno;
-    ix.m_nFields = 1;
-    ix.m_bPrimary = TRUE;
-    td.CreateIndex(ix);
-    td.Append();
+    DictDefineTable(&td, "Dictionary",
+                    {{"Steno", dbText, 255}, {"English", dbText, 255}, {"Flags", dbInteger, 2}, {"Date", dbInteger, 2}},
+                    {{"StenoIndex", {{"Steno", FALSE}}, TRUE, TRUE, TRUE, FALSE}});
 }
 
 TEST(DictDatabase, OlderFormatOpensReadsAndTakesEntries) {

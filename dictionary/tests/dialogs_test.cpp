@@ -133,6 +133,30 @@ TEST(EditConflictDlg, PlainTextGetsASecondChoice) {
     EXPECT_EQ(dlg.GetConflict(), "[cat|kat]");
 }
 
+TEST(TemplateDialogs, AddTemplateShowsAndReadsBackTheOutline) {
+    CKRAddTemplateDlg dlg("New Attorney", "Mr. Smith");
+    dlg.m_strSteno = "KAT";
+    bool shown = false;
+    Then([&] {
+        CDialog* running = CDialog::GetRunningModal();
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(running->GetWidget()->windowTitle(), "New Attorney");
+        EXPECT_EQ(Text(running, IDC_TEMPLATE_DESCRIPTION), "Mr. Smith");
+        COleControlSite* site = AfxGetControlSite(running->GetDlgItem(IDC_TEMPLATE_STENO));
+        ASSERT_NE(site, nullptr);
+        EXPECT_EQ(site->GetProperty(2, VT_BSTR).GetString(), Steno("KAT").GetStrDisplay(0));
+        EXPECT_EQ(site->GetProperty(1, VT_I2).iVal, 21);
+        site->SetProperty(2, COleVariant("TKOG"));
+        qobject_cast<QLineEdit*>(Item(running, IDC_TEMPLATE_DESCRIPTION))->setText("Ms. Jones");
+        Click(running, IDOK);
+        shown = true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dlg.m_strSteno, Steno("TKOG").GetStrDisplay(0));
+    EXPECT_EQ(dlg.m_strDescription, "Ms. Jones");
+}
+
 TEST(TemplateDialogs, InputBoxExchangesTextAndFlags) {
     CKRInputBoxDlg dlg;
     dlg.m_strTitle = "Name";
