@@ -4,9 +4,6 @@
 #include "GlossaristRes.h"
 #include "settings/TessalyData.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 #include <algorithm>
 #include <utility>
 
@@ -23,11 +20,6 @@ const char* const kCountWidthText = " COUNTx";
 const char* const kModifiedWidthText = "xxMODIFIED";
 const char* const kCreatedWidthText = "xxCREATED";
 const char* const kTranslatedWidthText = "xxTRANSLATED";
-
-COLORREF PaletteColor(QPalette::ColorRole role) {
-    const QColor c = QGuiApplication::palette().color(QPalette::Active, role);
-    return RGB(c.red(), c.green(), c.blue());
-}
 
 int TextWidth(CDC* pDC, const char* text) { return pDC->GetTextExtent(CString(text)).cx; }
 
@@ -329,8 +321,8 @@ void CGlossaristView::DisplayRecord(CDC* pDC, int y) {
     if (rs == nullptr) return;
     const BOOL marked = rs->IsMarked();
     pDC->SetBkMode(OPAQUE);
-    pDC->SetBkColor(PaletteColor(marked ? QPalette::Highlight : QPalette::Base));
-    pDC->SetTextColor(PaletteColor(marked ? QPalette::HighlightedText : QPalette::Text));
+    pDC->SetBkColor(GetSysColor(marked ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    pDC->SetTextColor(GetSysColor(marked ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const Columns& c = m_cols;
     const int h = m_nRowHeight;
     CString text;

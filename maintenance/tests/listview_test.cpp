@@ -22,11 +22,6 @@ const std::vector<Entry> kAnimals = {
     {"HORS", "horse", 0, 1, 3, 9, 7},
 };
 
-COLORREF Palette(QPalette::ColorRole role) {
-    const QColor c = QGuiApplication::palette().color(QPalette::Active, role);
-    return RGB(c.red(), c.green(), c.blue());
-}
-
 class ListViewTest : public GlossTest {
 protected:
     std::vector<CDrawOp> Draw() {
@@ -74,11 +69,11 @@ TEST_F(ListViewTest, MarkedRowsAreDrawnInTheHighlightColours) {
     const CDrawOp* dog = FindText(ops, "dog");  // marked
     const CDrawOp* cat = FindText(ops, "cat");
     ASSERT_TRUE(dog && cat);
-    EXPECT_EQ(dog->bkColor, Palette(QPalette::Highlight));
-    EXPECT_EQ(dog->textColor, Palette(QPalette::HighlightedText));
+    EXPECT_EQ(dog->bkColor, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(dog->textColor, GetSysColor(COLOR_HIGHLIGHTTEXT));
     EXPECT_EQ(dog->bkMode, OPAQUE);
-    EXPECT_EQ(cat->bkColor, Palette(QPalette::Base));
-    EXPECT_EQ(cat->textColor, Palette(QPalette::Text));
+    EXPECT_EQ(cat->bkColor, GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(cat->textColor, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 TEST_F(ListViewTest, MarksAreClearedOnOpenUnlessSwitchedOff) {
@@ -269,8 +264,8 @@ TEST_F(ListViewTest, ScreenshotOfTheList) {
     ASSERT_TRUE(shot.save(file));
     // The selection bar over the marked row inverts the highlight colour.
     const int y = view()->m_nHeaderHeight + 3 + 2 * view()->m_nRowHeight + view()->m_nRowHeight / 2;
-    const QColor highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    const QRgb inverted = qRgb(255 - highlight.red(), 255 - highlight.green(), 255 - highlight.blue());
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const QRgb inverted = qRgb(255 - GetRValue(highlight), 255 - GetGValue(highlight), 255 - GetBValue(highlight));
     const int x = view()->m_rcHeaderEnglish.right - 4;
     EXPECT_EQ(shot.pixel(x, y) & 0xFFFFFF, inverted & 0xFFFFFF);
 }

@@ -313,7 +313,8 @@ struct AppFixture : ::testing::Test
     void SetUp() override
     {
         g_log.clear();
-        tmpl = new CSingleDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView));
+        // A resource id without a string: the frame takes the program's title.
+        tmpl = new CSingleDocTemplate(0x7E51, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView));
         app->AddDocTemplate(tmpl);
         doc = dynamic_cast<CTestDoc*>(app->OpenDocumentFile(nullptr));
         ASSERT_NE(doc, nullptr);
