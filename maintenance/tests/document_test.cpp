@@ -2,8 +2,6 @@
 // retry, and the path helpers.
 #include "gloss_fixture.h"
 
-#include <sys/stat.h>
-
 using namespace gloss;
 
 namespace {
@@ -102,17 +100,25 @@ TEST_F(DocumentTest, CreatingOverAFileReplacesItWithAnEmptyDictionary) {
     EXPECT_EQ(others, 0);
 }
 
-TEST_F(DocumentTest, AFailedCreationLeavesTheOldFile) {
-    MakeDictionary(Path("Main.dct"), {{"KAT", "cat"}});
-    const std::string before = tesstest::ReadFile(Path("Main.dct"));
-    ASSERT_EQ(chmod(m_dir.c_str(), 0500), 0);  // the folder takes no new file
+TEST_F(DocumentTest, AFailedCreationLeavesWhatWasThere) {
+    // The name is taken by a folder with a file in it: the new dictionary cannot take its place.
+    const std::string target = Path("Main.dct");
+    ASSERT_TRUE(AfxCreateFolders(target.c_str()));
+    tesstest::WriteFile(target + "/keep.txt", "kept");
     CGlossaristDoc doc;
-    const BOOL created = doc.OpenDictionary(Path("Main.dct").c_str(), TRUE);
-    chmod(m_dir.c_str(), 0700);
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    EXPECT_FALSE(created);
-    EXPECT_TRUE(m_ui.Messages().empty());
-    EXPECT_EQ(tesstest::ReadFile(Path("Main.dct")), before);
+    EXPECT_FALSE(doc.OpenDictionary(target.c_str(), TRUE));
+    EXPECT_FALSE(doc.IsDictionaryOpen());
+    EXPECT_TRUE(m_ui.Messages().empty());  // a failing create has no message of its own
+    EXPECT_EQ(tesstest::ReadFile(target + "/keep.txt"), "kept");
+    // Nothing of the making is left beside it.
+    CFileFind find;
+    BOOL more = find.FindFile(CString(m_dir.c_str()) + "/*");
+    int entries = 0;
+    while (more) {
+        more = find.FindNextFile();
+        if (!find.IsDots()) ++entries;
+    }
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(DocumentTest, PathHelpers) {
