@@ -371,21 +371,27 @@ void CGlossaristView::OnHeaderLButtonDown(int x) {
 
 // ---- the remembered position -------------------------------------------------------------------
 
-void CGlossaristView::RememberSelected() {
-    CDictRecord* rs = GetDictRecord();
-    if (rs == nullptr || !PositionOnSelected()) return;
+BOOL CGlossaristView::WriteEntry(CDictRecord* rs, const std::function<void()>& change) {
     try {
-        CTranFlags flags = rs->GetFlags();
-        flags.SetLastSelected(1);
         rs->Edit();
-        rs->SetFlags(flags);
+        change();
         rs->Update();
+        return TRUE;
     } catch (const CDaoException&) {
         try {
             if (rs->GetEditMode() != dbEditNone) rs->CancelUpdate();
         } catch (const CDaoException&) {
         }
+        return FALSE;
     }
+}
+
+void CGlossaristView::RememberSelected() {
+    CDictRecord* rs = GetDictRecord();
+    if (rs == nullptr || !PositionOnSelected()) return;
+    CTranFlags flags = rs->GetFlags();
+    flags.SetLastSelected(1);
+    WriteEntry(rs, [&] { rs->SetFlags(flags); });
 }
 
 void CGlossaristView::RestoreRemembered() { AfterOpenPass(FALSE, TRUE); }
@@ -480,9 +486,7 @@ void CGlossaristView::TakeRemembered(const std::vector<COleVariant>& candidates)
             rs->SetBookmark(bookmark);
             CTranFlags flags = rs->GetFlags();
             flags.SetLastSelected(0);
-            rs->Edit();
-            rs->SetFlags(flags);
-            rs->Update();
+            WriteEntry(rs, [&] { rs->SetFlags(flags); });
             rs->SetBookmark(bookmark);
             m_varTop = bookmark;
             m_nTopRow = rs->m_bCounted ? static_cast<int>(rs->GetEntryNumber(TRUE)) : 0;
@@ -493,10 +497,6 @@ void CGlossaristView::TakeRemembered(const std::vector<COleVariant>& candidates)
             m_nTopRow = 0;
         }
     } catch (const CDaoException&) {
-        try {
-            if (rs->GetEditMode() != dbEditNone) rs->CancelUpdate();
-        } catch (const CDaoException&) {
-        }
     }
     m_nSel = 0;
     Invalidate();
@@ -543,19 +543,7 @@ void CGlossaristView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
             Invalidate();
             break;
         case GLOSS_HINT_FRAMEWORK_OPEN:
-            m_nSel = 0;
-            TakeRecordset();
-            if (m_pSet) {
-                if (IsDictionaryWithEntries()) {
-                    try {
-                        m_varTop = m_pSet->GetBookmark();
-                    } catch (const CDaoException&) {
-                    }
-                    if (m_bUnmarkAllOnOpen) ScheduleAfterOpen(kAfterOpenUnmark);
-                }
-                Invalidate();
-                PromptFormatUpdate();
-            }
+            ShowOpenedDictionary();
             break;
         case GLOSS_HINT_CLOSING:
             RememberSelected();
@@ -564,6 +552,21 @@ void CGlossaristView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
             CViewTable::OnUpdate(pSender, lHint, pHint);
             break;
     }
+}
+
+void CGlossaristView::ShowOpenedDictionary() {
+    m_nSel = 0;
+    TakeRecordset();
+    if (m_pSet == nullptr) return;
+    if (IsDictionaryWithEntries()) {
+        try {
+            m_varTop = m_pSet->GetBookmark();
+        } catch (const CDaoException&) {
+        }
+        if (m_bUnmarkAllOnOpen) ScheduleAfterOpen(kAfterOpenUnmark);
+    }
+    Invalidate();
+    PromptFormatUpdate();
 }
 
 void CGlossaristView::PromptFormatUpdate() {

@@ -7,6 +7,7 @@
 #include "GlossaristDoc.h"
 #include "dbview/ViewTable.h"
 
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -93,6 +94,12 @@ public:
 
     // The format check after an open and the update offer of the orders and date columns.
     void PromptFormatUpdate();
+    // After a dictionary was opened: the selection on the top row, the list from its first
+    // entry, the marks cleared (when the option says so, after the first paint), the format check.
+    void ShowOpenedDictionary();
+    // Rewrites the current entry of rs: Edit, the change, Update; on a database error the edit
+    // is cancelled and FALSE returned.
+    static BOOL WriteEntry(CDictRecord* rs, const std::function<void()>& change);
 
     // State a command family keeps in the view, made on first use and gone with the view.
     template <class T>

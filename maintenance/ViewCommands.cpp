@@ -179,17 +179,7 @@ void CGlossaristView::OnFileOpen() {
         return;
     }
     doc->SetTitle(dlg.GetFileName());
-    m_nSel = 0;
-    TakeRecordset();
-    if (IsDictionaryWithEntries()) {
-        try {
-            m_varTop = m_pSet->GetBookmark();
-        } catch (const CDaoException&) {
-        }
-        if (m_bUnmarkAllOnOpen) ScheduleAfterOpen(kAfterOpenUnmark);
-    }
-    Invalidate();
-    PromptFormatUpdate();
+    ShowOpenedDictionary();
 }
 
 void CGlossaristView::OnFileClose() {

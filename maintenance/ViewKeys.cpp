@@ -11,6 +11,17 @@ constexpr UINT kVkControl = 0x11;
 
 bool KeyDown(UINT vk) { return GetKeyState(static_cast<int>(vk)) < 0; }
 
+// The flag that Ctrl and a letter toggle.
+WORD FlagOfKey(UINT key) {
+    switch (key) {
+        case 'P': return CTranFlags::flagPrefix;
+        case 'U': return CTranFlags::flagSuffix;
+        case 'C': return CTranFlags::flagCapitalizeNext;
+        case 'L': return CTranFlags::flagAttachLetters;
+        default: return CTranFlags::flagAttachNumbers;  // N
+    }
+}
+
 // Runs a walk over every entry inside one transaction (one write to the disk, not one per
 // entry); what was written before an error is kept.
 template <class Step>
@@ -78,32 +89,12 @@ BOOL CGlossaristView::PreTranslateMessage(MSG* pMsg) {
                 }
                 break;
             case 'P':
-                if (ctrl) {
-                    ToggleSelectedFlag(CTranFlags::flagPrefix);
-                    return TRUE;
-                }
-                break;
             case 'U':
-                if (ctrl) {
-                    ToggleSelectedFlag(CTranFlags::flagSuffix);
-                    return TRUE;
-                }
-                break;
             case 'C':
-                if (ctrl) {
-                    ToggleSelectedFlag(CTranFlags::flagCapitalizeNext);
-                    return TRUE;
-                }
-                break;
             case 'L':
-                if (ctrl) {
-                    ToggleSelectedFlag(CTranFlags::flagAttachLetters);
-                    return TRUE;
-                }
-                break;
             case 'N':
                 if (ctrl) {
-                    ToggleSelectedFlag(CTranFlags::flagAttachNumbers);
+                    ToggleSelectedFlag(FlagOfKey(key));
                     return TRUE;
                 }
                 break;
@@ -209,17 +200,8 @@ void CGlossaristView::MarkRows(int nFirstRow, int nLastRow) {
 void CGlossaristView::ToggleSelectedFlag(WORD wFlagBit) {
     CDictRecord* rs = GetDictRecord();
     if (rs && PositionOnSelected()) {
-        try {
-            const CTranFlags flags(static_cast<unsigned short>(rs->GetFlags().GetUShort() ^ wFlagBit));
-            rs->Edit();
-            rs->SetFlags(flags);
-            rs->Update();
-        } catch (const CDaoException&) {
-            try {
-                if (rs->GetEditMode() != dbEditNone) rs->CancelUpdate();
-            } catch (const CDaoException&) {
-            }
-        }
+        const CTranFlags flags(static_cast<unsigned short>(rs->GetFlags().GetUShort() ^ wFlagBit));
+        WriteEntry(rs, [&] { rs->SetFlags(flags); });
     }
     Invalidate(FALSE);
 }
@@ -227,21 +209,12 @@ void CGlossaristView::ToggleSelectedFlag(WORD wFlagBit) {
 void CGlossaristView::ToggleCaret() {
     CDictRecord* rs = GetDictRecord();
     if (rs && PositionOnSelected()) {
-        try {
-            CString text = rs->GetEnglish();
-            if (!text.IsEmpty() && text[text.GetLength() - 1] == '^')
-                text = text.Left(text.GetLength() - 1);
-            else
-                text += '^';
-            rs->Edit();
-            rs->SetEnglish(text);
-            rs->Update();
-        } catch (const CDaoException&) {
-            try {
-                if (rs->GetEditMode() != dbEditNone) rs->CancelUpdate();
-            } catch (const CDaoException&) {
-            }
-        }
+        CString text = rs->GetEnglish();
+        if (!text.IsEmpty() && text[text.GetLength() - 1] == '^')
+            text = text.Left(text.GetLength() - 1);
+        else
+            text += '^';
+        WriteEntry(rs, [&] { rs->SetEnglish(text); });
     }
     Invalidate(FALSE);
 }

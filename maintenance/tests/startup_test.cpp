@@ -197,3 +197,14 @@ TEST_F(StartupTest, AboutShowsTheVersionTexts) {
     EXPECT_EQ(version, CString("TY-4"));
     EXPECT_EQ(build, CString("2023.06.006"));
 }
+
+TEST_F(StartupTest, DroppedDictionariesAreOpened) {
+    MakeDictionary(Path("Dropped.dct"), {{"KAT", "cat"}});
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(frame()->GetWidget()->acceptDrops());
+    frame()->OnDropFiles({CString(Path("Dropped.dct").c_str())});
+    QApplication::processEvents();
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_EQ(doc()->GetPathName(), CString(Path("Dropped.dct").c_str()));
+    EXPECT_EQ(TopText(), CString("cat"));
+}

@@ -30,17 +30,28 @@ struct Stroke {
     }
 };
 
-bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+struct LetterKeys {
+    const char* letters;
+    const char* keys;
+};
 
-const char* LeftKeys(const std::string& s, size_t& i) {
+// The keys of a two-letter group at i (moving past it), or nullptr.
+template <size_t N>
+const char* PairKeys(const std::string& s, size_t& i, const LetterKeys (&pairs)[N]) {
     const std::string two = s.substr(i, 2);
-    static const struct { const char* letters; const char* keys; } kPairs[] = {
-        {"ch", "KH"}, {"sh", "SH"}, {"th", "TH"}, {"wh", "WH"}, {"ph", "TP"}};
-    for (const auto& p : kPairs)
+    for (const LetterKeys& p : pairs)
         if (two == p.letters) {
             i += 2;
             return p.keys;
         }
+    return nullptr;
+}
+
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+const char* LeftKeys(const std::string& s, size_t& i) {
+    static const LetterKeys kPairs[] = {{"ch", "KH"}, {"sh", "SH"}, {"th", "TH"}, {"wh", "WH"}, {"ph", "TP"}};
+    if (const char* keys = PairKeys(s, i, kPairs)) return keys;
     const char c = s[i++];
     switch (c) {
         case 's': return "S";
@@ -68,15 +79,9 @@ const char* LeftKeys(const std::string& s, size_t& i) {
 }
 
 const char* RightKeys(const std::string& s, size_t& i) {
-    const std::string two = s.substr(i, 2);
-    static const struct { const char* letters; const char* keys; } kPairs[] = {
-        {"ch", "FP"}, {"sh", "RB"}, {"th", "*T"}, {"ng", "PBG"}, {"ck", "BG"}, {"nk", "*PBG"}, {"ll", "L"},
-        {"ss", "S"}, {"tt", "T"}};
-    for (const auto& p : kPairs)
-        if (two == p.letters) {
-            i += 2;
-            return p.keys;
-        }
+    static const LetterKeys kPairs[] = {{"ch", "FP"}, {"sh", "RB"},   {"th", "*T"}, {"ng", "PBG"}, {"ck", "BG"},
+                                        {"nk", "*PBG"}, {"ll", "L"}, {"ss", "S"},  {"tt", "T"}};
+    if (const char* keys = PairKeys(s, i, kPairs)) return keys;
     const char c = s[i++];
     switch (c) {
         case 'f': case 'v': return "F";

@@ -22,26 +22,6 @@ std::map<UINT, CToolBarResource>& ToolBars()
     return bars;
 }
 
-// Enables a bar's action as its update handler says.
-class CBarActionCmdUI : public CCmdUI
-{
-public:
-    explicit CBarActionCmdUI(QAction* a) : m_action(a) {}
-    void Enable(BOOL bOn) override
-    {
-        CCmdUI::Enable(bOn);
-        m_action->setEnabled(bOn != FALSE);
-    }
-    void SetCheck(int nCheck) override
-    {
-        m_action->setCheckable(true);
-        m_action->setChecked(nCheck != 0);
-    }
-
-private:
-    QAction* m_action;
-};
-
 // Enables or blanks an indicator pane.
 class CPaneCmdUI : public CCmdUI
 {
@@ -287,19 +267,7 @@ BOOL CToolBar::PressButton(UINT nID)
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
-    QToolBar* tb = GetToolBar();
-    if (tb == nullptr || pTarget == nullptr)
-        return;
-    UINT index = 0;
-    for (QAction* a : tb->actions()) {
-        const QVariant id = a->property("afxID");
-        if (!id.isValid())
-            continue;
-        CBarActionCmdUI ui(a);
-        ui.m_nID = id.toUInt();
-        ui.m_nIndex = index++;
-        ui.DoUpdate(pTarget, bDisableIfNoHndler);
-    }
+    AfxUpdateActionCommands(GetToolBar(), pTarget, bDisableIfNoHndler);
 }
 
 // ---- CStatusBar --------------------------------------------------------------------------------

@@ -209,13 +209,12 @@ void ExpandRecentFiles(QMenu* pMenu)
 
 }  // namespace
 
-void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
+void AfxUpdateActionCommands(QWidget* pOwner, CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
 {
-    if (pMenu == nullptr || pTarget == nullptr)
+    if (pOwner == nullptr || pTarget == nullptr)
         return;
-    ExpandRecentFiles(pMenu);
     int index = 0;
-    for (QAction* a : pMenu->actions()) {
+    for (QAction* a : pOwner->actions()) {
         if (a->menu()) {
             AfxUpdateMenuCommands(a->menu(), pTarget, bDisableIfNoHandler);
             continue;
@@ -228,6 +227,14 @@ void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoH
         ui.m_nIndex = static_cast<UINT>(index++);
         ui.DoUpdate(pTarget, bDisableIfNoHandler);
     }
+}
+
+void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
+{
+    if (pMenu == nullptr || pTarget == nullptr)
+        return;
+    ExpandRecentFiles(pMenu);
+    AfxUpdateActionCommands(pMenu, pTarget, bDisableIfNoHandler);
 }
 
 CMenu::CMenu() = default;

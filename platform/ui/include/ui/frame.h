@@ -128,6 +128,8 @@ private:
 
 // Runs the update handlers of the actions of a menu through a command target.
 void AfxUpdateMenuCommands(QMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHandler = TRUE);
+// The same for the command actions of any widget (a tool bar); pop-up menus among them too.
+void AfxUpdateActionCommands(QWidget* pOwner, CCmdTarget* pTarget, BOOL bDisableIfNoHandler = TRUE);
 
 class CView : public CWnd
 {
