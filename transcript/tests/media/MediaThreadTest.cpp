@@ -875,9 +875,9 @@ TEST_F(MediaThread, QuitEndsTheThreadAndLaterRequestsFail)
     EXPECT_EQ(1, never->Record());
 
     Start();
-    EXPECT_TRUE(m_thread->IsThreadRunning());
     m_thread->OpenMediaFile(WriteDm("q.dm", {100}).c_str(), 0);
     Settle();
+    EXPECT_TRUE(m_thread->IsThreadRunning());
     m_wnd.Take();
     EXPECT_EQ(1, m_thread->Quit());
     EXPECT_FALSE(m_thread->IsThreadRunning());
