@@ -393,12 +393,16 @@ void CTessMediaThread::SetPlaybackSpeedSlower(CTranscriptDoc* pDoc)
 
 int CTessMediaThread::GetChunkHeaderTime(DWORD n, CTime32& time)
 {
-    CTime32 found;
-    const int r = RunOnMediaThread([this, n, &found]() {
-        return m_pMediaFile ? m_pMediaFile->GetRecordTime(static_cast<int>(n), found) : 0;
+    // Shared: a request answered after the wait gave up still has its target.
+    auto found = std::make_shared<std::atomic<LONG>>(0);
+    const int r = RunOnMediaThread([this, n, found]() {
+        CTime32 t;
+        const int ok = m_pMediaFile ? m_pMediaFile->GetRecordTime(static_cast<int>(n), t) : 0;
+        *found = static_cast<LONG>(t);
+        return ok;
     });
     if (r)
-        time = found;
+        time = CTime32(found->load());
     return r;
 }
 

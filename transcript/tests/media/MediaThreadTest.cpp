@@ -761,7 +761,9 @@ TEST_F(MediaRecording, HandingOverToANewDropboxFileLosesNoChunk)
 
 TEST_F(MediaRecording, PauseToggleAndStopWhilePaused)
 {
+    AfxGetAppProfile()->WriteProfileInt("TessAudio", "Recording Device ID", 0);
     StartRecording(false);
+    EXPECT_EQ(0u, m_fake.LastDeviceId(true));
     Capture(3);
     m_thread->PauseRecord();
     EXPECT_EQ((Codes{6}), Statuses());
