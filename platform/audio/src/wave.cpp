@@ -76,21 +76,36 @@ public:
                     CompleteHeadLocked();
             }
         }
-        Wake(!running);
+        if (m_capture) {
+            Wake(!running);
+        } else {
+            std::lock_guard<std::mutex> lock(m_streamMutex);
+            if (m_stream)
+                m_stream->Pause(!running);
+        }
         Deliver();
     }
 
     void Reset()
     {
+        bool hadQueued;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             // Playback leaves a pause; capture stops.
             m_running = !m_capture;
             m_pending.clear();
+            hadQueued = !m_queue.empty();
             while (!m_queue.empty())
                 CompleteHeadLocked();
         }
-        Wake(true);
+        // With every buffer already played out the sound system keeps its last frames, so a
+        // reset at the end of the data does not cut off the tail.
+        {
+            std::lock_guard<std::mutex> lock(m_streamMutex);
+            if (m_stream && !m_capture)
+                m_stream->Pause(false);
+        }
+        Wake(hadQueued || m_capture);
         Deliver();
     }
 

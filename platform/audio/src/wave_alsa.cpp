@@ -95,6 +95,16 @@ public:
         m_wake.notify_all();
     }
 
+    void Pause(bool paused) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pauseWanted = paused;
+            m_woken = true;
+        }
+        m_wake.notify_all();
+    }
+
 private:
     // Waits for a wake-up (or kPollMs); true when the stream is to stop.
     bool Idle()
@@ -119,13 +129,37 @@ private:
         return d;
     }
 
+    // Holds or releases what the PCM still has to play: paused in place where the device can,
+    // else dropped (a restart then goes on with the next frames).
+    void ApplyPause()
+    {
+        bool wanted;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            wanted = m_pauseWanted;
+        }
+        if (wanted == m_paused)
+            return;
+        m_paused = wanted;
+        if (m_canPause && snd_pcm_state(m_pcm) == (wanted ? SND_PCM_STATE_RUNNING : SND_PCM_STATE_PAUSED)) {
+            snd_pcm_pause(m_pcm, wanted ? 1 : 0);
+        } else if (wanted) {
+            snd_pcm_drop(m_pcm);
+            snd_pcm_prepare(m_pcm);
+        }
+    }
+
     void PlaybackLoop()
     {
+        snd_pcm_hw_params_t* params = nullptr;
+        snd_pcm_hw_params_alloca(&params);
+        m_canPause = snd_pcm_hw_params_current(m_pcm, params) == 0 && snd_pcm_hw_params_can_pause(params);
         while (!Stopping()) {
             if (TakeDiscard()) {
                 snd_pcm_drop(m_pcm);
                 snd_pcm_prepare(m_pcm);
             }
+            ApplyPause();
             const std::size_t n = m_host.PullFrames(m_frames.data(), kPeriodFrames);
             if (n == 0) {
                 if (Idle())
@@ -202,6 +236,10 @@ private:
     bool m_stop = false;
     bool m_discard = false;
     bool m_woken = false;
+    bool m_pauseWanted = false;
+    // The I/O thread's own.
+    bool m_paused = false;
+    bool m_canPause = false;
     std::thread m_thread;
 };
 

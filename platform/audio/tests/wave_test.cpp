@@ -263,10 +263,13 @@ TEST(WaveOut, AlsaNullDevicePlaysAndEndsByItself)
         GTEST_SKIP() << "ALSA's \"null\" PCM cannot be opened here (MMRESULT " << r << ")";
     std::vector<short> tone = audiotest::TestSignal(11025, 0.6, 1);
     Buffer a(std::vector<short>(tone.begin(), tone.begin() + 3300)), b(std::vector<short>(tone.begin() + 3300, tone.end()));
-    for (Buffer* x : {&a, &b}) {
+    for (Buffer* x : {&a, &b})
         ASSERT_EQ(MMSYSERR_NOERROR, waveOutPrepareHeader(h, &x->hdr, sizeof(WAVEHDR)));
-        ASSERT_EQ(MMSYSERR_NOERROR, waveOutWrite(h, &x->hdr, sizeof(WAVEHDR)));
-    }
+    ASSERT_EQ(MMSYSERR_NOERROR, waveOutWrite(h, &a.hdr, sizeof(WAVEHDR)));
+    // A pause holds the rest until the restart.
+    ASSERT_EQ(MMSYSERR_NOERROR, waveOutPause(h));
+    ASSERT_EQ(MMSYSERR_NOERROR, waveOutWrite(h, &b.hdr, sizeof(WAVEHDR)));
+    ASSERT_EQ(MMSYSERR_NOERROR, waveOutRestart(h));
     ASSERT_TRUE(n.WaitFor(WOM_DONE, 2));
     for (Buffer* x : {&a, &b})
         EXPECT_EQ(MMSYSERR_NOERROR, waveOutUnprepareHeader(h, &x->hdr, sizeof(WAVEHDR)));

@@ -42,9 +42,11 @@ public:
 class IWaveStream {
 public:
     virtual ~IWaveStream() = default;
-    // The host's state changed: buffers queued, started, paused or restarted. With discard the
-    // frames the sound system still holds are dropped (reset, pause, stop).
+    // The host's state changed: buffers queued, capture started or stopped, a reset. With
+    // discard the frames the sound system still holds are dropped.
     virtual void Wake(bool discard) = 0;
+    // Playback paused or restarted: the frames the sound system holds wait for the restart.
+    virtual void Pause(bool paused) { Wake(false); (void)paused; }
 };
 
 struct WaveDeviceDesc {
