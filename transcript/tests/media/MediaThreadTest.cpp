@@ -12,7 +12,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <condition_variable>
 #include <sys/stat.h>
 
 #include "tess_test.h"
@@ -197,15 +197,30 @@ class CTestMediaThread : public CTessMediaThread {
 public:
     bool Barrier()
     {
-        std::promise<void> reached;
-        std::future<void> f = reached.get_future();
-        if (!PostThreadMessage(WM_TEST_BARRIER, 0, reinterpret_cast<LPARAM>(&reached)))
+        // Shared with the handler: it may still be returning when the wait ends.
+        auto reached = std::make_shared<BarrierState>();
+        auto* carried = new std::shared_ptr<BarrierState>(reached);
+        if (!PostThreadMessage(WM_TEST_BARRIER, 0, reinterpret_cast<LPARAM>(carried))) {
+            delete carried;
             return false;
-        return f.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        }
+        std::unique_lock<std::mutex> lock(reached->mutex);
+        return reached->changed.wait_for(lock, std::chrono::seconds(10), [&] { return reached->done; });
     }
 
 protected:
-    void OnBarrier(WPARAM, LPARAM l) { reinterpret_cast<std::promise<void>*>(l)->set_value(); }
+    struct BarrierState {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    void OnBarrier(WPARAM, LPARAM l)
+    {
+        std::unique_ptr<std::shared_ptr<BarrierState>> carried(reinterpret_cast<std::shared_ptr<BarrierState>*>(l));
+        std::lock_guard<std::mutex> lock((*carried)->mutex);
+        (*carried)->done = true;
+        (*carried)->changed.notify_all();
+    }
     DECLARE_MESSAGE_MAP()
 };
 
