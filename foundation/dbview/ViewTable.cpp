@@ -99,7 +99,8 @@ int CViewTable::HostWheelScrollLines() const {
 }
 
 CDC* CViewTable::HostGetDC() {
-    if (!GetSafeHwnd()) return nullptr;
+    // Outside a paint the window cannot be drawn on: the grid invalidates the rows instead.
+    if (!GetSafeHwnd() || GetPaintPainter() == nullptr) return nullptr;
     CDC* pDC = GetDC();
     if (pDC) OnPrepareDC(pDC);
     return pDC;

@@ -44,9 +44,14 @@ void CViewTableCore::DrawHeader(CDC* pDC, int& y) {
 
 void CViewTableCore::PaintTable(CDC* pDC) {
     const CRect client = HostClientRect();
-    if (m_bBorder) pDC->Draw3dRect(&client, RGB(128, 128, 128), RGB(255, 255, 255));
-    pDC->SetBkColor(RGB(255, 255, 255));
-    pDC->SetTextColor(RGB(0, 0, 0));
+    if (m_bBorder) {
+        CRect edge(client);
+        pDC->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
+    }
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    pDC->SetBkColor(window);
+    pDC->SetTextColor(text);
     if (m_font.IsCreated()) pDC->SelectObject(&m_font);
     if (!IsRecordsetValid()) {
         pDC->TextOut(3, 0, "Table is not open");
@@ -60,8 +65,12 @@ void CViewTableCore::PaintTable(CDC* pDC) {
     pDC->GetTextMetrics(&tm);
     m_nRowHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
     int y = 3;
+    // What the header sets for its band (its background colour above all) stays in the band.
+    const int saved = pDC->SaveDC();
     DrawHeader(pDC, y);
-    m_nRowsPerPage = (client.bottom - m_nHeaderHeight - client.top) / m_nRowHeight;
+    pDC->RestoreDC(saved);
+    // Whole rows only: the rows start below the top margin of 3 pixels.
+    m_nRowsPerPage = std::max(0, (client.bottom - client.top - m_nHeaderHeight - 3) / m_nRowHeight);
     m_rectSel = RowRect(m_nSel);
     int painted = 0;
     try {

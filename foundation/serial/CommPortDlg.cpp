@@ -10,6 +10,7 @@ namespace {
 const CDialogTemplateRegistration g_commPortDlg(
     IDD_COMMPORT_DEBUG,
     CDialogTemplate("Comm Port", 199, 250)
+        .Style(CDialogTemplate::kDefaultStyle | WS_THICKFRAME)
         .Edit(IDC_COMMPORT_LOG, 4, 4, 191, 150, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL)
         .Edit(IDC_COMMPORT_READ_DATA, 4, 158, 191, 68, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL)
         .PushButton("Submit Read Data", IDC_BUTTON_SUBMIT, 4, 230, 191, 16));
@@ -63,6 +64,28 @@ BOOL CCommPortDlg::DestroyWindow()
 
 void CCommPortDlg::DoDataExchange(CDataExchange*)
 {
+}
+
+void CCommPortDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    CWnd* log = GetDlgItem(IDC_COMMPORT_LOG);
+    CWnd* entry = GetDlgItem(IDC_COMMPORT_READ_DATA);
+    CWnd* submit = GetDlgItem(IDC_BUTTON_SUBMIT);
+    if (nType == SIZE_MINIMIZED || !log || !entry || !submit)
+        return;
+    // The log takes what the entry and the button (their template heights) leave.
+    CRect unit(0, 0, 4, 4), entryRect(0, 0, 0, 68), buttonRect(0, 0, 0, 16);
+    MapDialogRect(&unit);
+    MapDialogRect(&entryRect);
+    MapDialogRect(&buttonRect);
+    const int m = unit.Width(), gap = unit.Height();
+    const int width = std::max(0, cx - 2 * m);
+    const int buttonTop = std::max(0, cy - m - buttonRect.Height());
+    const int entryTop = std::max(0, buttonTop - gap - entryRect.Height());
+    submit->MoveWindow(m, buttonTop, width, buttonRect.Height());
+    entry->MoveWindow(m, entryTop, width, entryRect.Height());
+    log->MoveWindow(m, m, width, std::max(0, entryTop - gap - m));
 }
 
 void CCommPortDlg::LogEvent(const CString& entry)

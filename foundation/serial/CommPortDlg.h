@@ -34,6 +34,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // The window can be resized: the log grows with it, the entry and the button stay below.
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnBnClickedButtonSubmit();
     LRESULT OnUpdateData(WPARAM wParam, LPARAM lParam);
 

@@ -20,7 +20,7 @@ constexpr DWORD kReadOnly = ES_READONLY | ES_AUTOHSCROLL;
 const CDialogTemplateRegistration g_spelling(IDD_CORRECT_SPELLING, [] {
     CDialogTemplate t("Correct Spelling", 260, 170);
     t.LText("Current Spelling", -1, 7, 7, 100, 8).Edit(IDC_SPELL_WORD, 7, 17, 170, 14, kReadOnly);
-    t.LText("Sugges&tions", -1, 7, 36, 100, 8).ListBox(IDC_SPELL_SUGGESTIONS, 7, 46, 170, 70, LBS_NOTIFY);
+    t.LText("Sugges&tions", -1, 7, 36, 100, 8).ListBox(IDC_SPELL_SUGGESTIONS, 7, 46, 170, 70, LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL);
     t.LText("R&eplacement Spelling", -1, 7, 120, 100, 8).Edit(IDC_SPELL_REPLACEMENT, 7, 130, 170, 14, ES_AUTOHSCROLL);
     for (int n = 1; n <= 9; ++n) {
         CString text;
@@ -55,8 +55,8 @@ const CDialogTemplateRegistration g_punctuation(IDD_PUNCTUATION, [] {
 
 const CDialogTemplateRegistration g_lexicons(IDD_LEXICONS, [] {
     CDialogTemplate t("Lexicons", 280, 150);
-    t.LText("&Lexicons", -1, 7, 7, 80, 8).ListBox(IDC_LEX_LIST, 7, 17, 80, 120, LBS_NOTIFY);
-    t.LText("&Words", -1, 95, 7, 100, 8).ComboBox(IDC_LEX_WORDS, 95, 17, 110, 90, CBS_SIMPLE | CBS_AUTOHSCROLL);
+    t.LText("&Lexicons", -1, 7, 7, 80, 8).ListBox(IDC_LEX_LIST, 7, 17, 80, 120, LBS_NOTIFY | WS_VSCROLL);
+    t.LText("&Words", -1, 95, 7, 100, 8).ComboBox(IDC_LEX_WORDS, 95, 17, 110, 90, CBS_SIMPLE | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL);
     t.LText("A&ction", -1, 95, 110, 100, 8).ComboBox(IDC_LEX_ACTION, 95, 120, 178, 80, CBS_DROPDOWNLIST);
     t.LText("Correct &Spelling", -1, 212, 7, 60, 8).Edit(IDC_LEX_CORRECT, 212, 17, 61, 14, ES_AUTOHSCROLL);
     t.PushButton("&Add", IDC_LEX_ADD, 212, 40, 61, 14).PushButton("A&pply", IDC_LEX_APPLY, 212, 58, 61, 14);
@@ -175,6 +175,7 @@ BOOL CCorrectSpellingDlg::OnInitDialog() {
     for (int id : {IDC_SPELL_SUGGESTIONS, IDC_SPELL_REPLACEMENT, IDC_SPELL_WORD})
         if (QWidget* w = WidgetOf(GetDlgItem(id))) w->setFont(listFont);
     if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_SPELL_SUGGESTIONS))) {
+        list->SetTabStops(CCorrectSpellingPrompt::kListTabStop);
         for (const CString& item : m_prompt.GetListItems()) list->AddString(item);
         list->SetCurSel(m_prompt.GetListSelection());
     }
@@ -534,7 +535,8 @@ BOOL CSpellCheckOptions::OnInitDialog() {
     SetDlgItemInt(IDC_OPT_PAGE, static_cast<UINT>(m_form.m_nStartingPage));
     // The depth slider between "Fastest" and "Slowest".
     auto* slider = new QSlider(Qt::Horizontal, GetWidget());
-    const CRect px = AfxDialogUnitsToPixels(CRect(45, 174, 195, 186));
+    CRect px(45, 174, 195, 186);
+    MapDialogRect(&px);
     slider->setGeometry(px.left, px.top, px.Width(), px.Height());
     slider->setObjectName("depth");
     slider->setRange(m_form.m_nSliderMin, m_form.m_nSliderMax);

@@ -189,6 +189,38 @@ TEST_F(DbViewTable, ShortTableAndHeader) {
     EXPECT_EQ(view.RowRect(0).top, 3 + R);
 }
 
+TEST_F(DbViewTable, LastRowWholeAndTheHeaderKeepsItsColours) {
+    // A header that sets its own background colour for its labels.
+    class CGreyHeader : public CTestTable {
+    public:
+        void DrawHeader(CDC* pDC, int& y) override {
+            CViewTableCore::DrawHeader(pDC, y);
+            pDC->SetBkColor(RGB(192, 192, 192));
+            pDC->SetTextColor(RGB(0, 0, 128));
+            pDC->TextOut(3, 3, "STENO");
+        }
+    } grid;
+    grid.m_pSet = &rs;
+    Open(12);
+    grid.m_bShowHeader = TRUE;
+    // One pixel short of five rows below the header and the top margin: four rows, all whole.
+    grid.client = CRect(0, 0, 200, 3 + R + 5 * R - 1);
+    grid.Top();
+    const std::vector<CString> rows = grid.Paint();
+    EXPECT_EQ(grid.m_nRowsPerPage, 4);
+    ASSERT_EQ(rows.size(), 5u);  // the header label and four rows
+    EXPECT_LE(grid.RowRect(grid.m_nRowsShown - 1).bottom, grid.client.bottom);
+    // The rows are drawn on the window colour in the window-text colour, not the header's.
+    for (const CDrawOp& op : grid.dc.TextOps()) {
+        if (op.text == "STENO") {
+            EXPECT_EQ(op.bkColor, RGB(192, 192, 192));
+            continue;
+        }
+        EXPECT_EQ(op.bkColor, GetSysColor(COLOR_WINDOW)) << op.text;
+        EXPECT_EQ(op.textColor, GetSysColor(COLOR_WINDOWTEXT)) << op.text;
+    }
+}
+
 TEST_F(DbViewTable, KeysAndTheDeletePrompt) {
     CScriptedUI ui;
     IUserInterface* old = AfxGetUI();

@@ -14,8 +14,14 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = GetDC();
     if (pDC == nullptr)
         return;
-    CBrush brush(m_color == COLORBUTTON_UNSET ? COLORBUTTON_FACE : m_color);
-    const CRect rc(lpDrawItemStruct->rcItem);
+    CRect rc(lpDrawItemStruct->rcItem);
+    if (m_color == COLORBUTTON_UNSET) {
+        // No colour yet: a blank raised button.
+        pDC->DrawEdge(&rc, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+        ReleaseDC(pDC);
+        return;
+    }
+    CBrush brush(m_color);
     pDC->FillRect(&rc, &brush);
     if (lpDrawItemStruct->itemState & ODS_FOCUS) {
         CBrush* old = pDC->SelectObject(&brush);

@@ -9,7 +9,7 @@ public:
     ~CColorButton() override;
 
     // Fills the item rectangle with the colour; with the focus, also frames it with the
-    // current pen. A colour never set paints as the button face.
+    // current pen. A colour never set paints a blank raised button.
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
     // Set by the owner before the button is drawn.
@@ -20,4 +20,3 @@ public:
 
 // The colour a button paints before its owner gave it one.
 constexpr COLORREF COLORBUTTON_UNSET = 0xFFFFFFFF;
-constexpr COLORREF COLORBUTTON_FACE = RGB(240, 240, 240);

@@ -53,8 +53,10 @@ HRESULT CMemStream::SetSize(ULARGE_INTEGER libNewSize) {
 
 HRESULT CMemStream::Stat(STATSTG* pstatstg, DWORD) {
     if (!pstatstg) return STG_E_INVALIDPOINTER;
+    *pstatstg = STATSTG{};
     pstatstg->cbSize.QuadPart = m_data.size();
     pstatstg->type = 2;  // a stream
+    pstatstg->grfMode = 2;  // read and write
     return S_OK;
 }
 

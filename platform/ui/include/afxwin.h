@@ -13,5 +13,6 @@
 #include "ui/frame.h"
 #include "ui/placement.h"
 #include "ui/qtui.h"
+#include "ui/syscolor.h"
 #include "ui/text.h"
 #include "ui/wnd.h"

@@ -1,4 +1,5 @@
 #include "ui/controls.h"
+#include "controlwidgets.h"
 #include "ui/dc.h"
 #include "ui/text.h"
 
@@ -6,14 +7,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -73,30 +72,6 @@ protected:
     }
 };
 
-// What a user may type into an edit: digits only (ES_NUMBER) and at most the limit. Text set by
-// the program is not checked, as with the system's edit control.
-class CEditInputValidator : public QValidator
-{
-public:
-    CEditInputValidator(bool digitsOnly, QObject* parent) : QValidator(parent), m_digitsOnly(digitsOnly) {}
-    void SetLimit(int n) { m_limit = n; }
-    int Limit() const { return m_limit; }
-    State validate(QString& input, int&) const override
-    {
-        if (m_limit > 0 && input.size() > m_limit)
-            return Invalid;
-        if (m_digitsOnly)
-            for (QChar c : input)
-                if (!c.isDigit())
-                    return Invalid;
-        return Acceptable;
-    }
-
-private:
-    bool m_digitsOnly;
-    int m_limit = 0;
-};
-
 // Position of a new item in a list sorted without case (after its equals).
 int SortedPosition(int count, const std::function<CString(int)>& textAt, const CString& item)
 {
@@ -123,6 +98,8 @@ void CheckRadio(QAbstractButton* b)
 }
 
 }  // namespace
+
+QWidget* AfxCreateSpinWidget(QWidget* parent);  // spin.cpp
 
 QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CString& text, QWidget* parent, int nID)
 {
@@ -170,36 +147,24 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
     case AfxControlKind::GroupBox:
         w = new QGroupBox(qtext, parent);
         break;
-    case AfxControlKind::Static: {
-        auto* l = new QLabel(qtext, parent);
-        const DWORD align = dwStyle & 3;
-        l->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
-                        Qt::AlignTop);
-        l->setTextFormat(Qt::PlainText);
-        w = l;
+    case AfxControlKind::Static:
+        w = new CAfxLabel(qtext, dwStyle, parent);
         break;
-    }
     case AfxControlKind::Edit: {
         if (dwStyle & ES_MULTILINE) {
-            auto* e = new QPlainTextEdit(qtext, parent);
-            e->setReadOnly((dwStyle & ES_READONLY) != 0);
+            auto* e = new CAfxTextEdit(qtext, dwStyle, parent);
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [e]() { Notify(e, EN_CHANGE); });
             w = e;
         } else {
-            auto* e = new QLineEdit(qtext, parent);
-            e->setReadOnly((dwStyle & ES_READONLY) != 0);
-            if (dwStyle & ES_PASSWORD)
-                e->setEchoMode(QLineEdit::Password);
-            e->setValidator(new CEditInputValidator((dwStyle & ES_NUMBER) != 0, e));
-            const DWORD align = dwStyle & 3;
-            e->setAlignment(align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+            auto* e = new CAfxLineEdit(dwStyle, parent);
+            e->setText(qtext);
             QObject::connect(e, &QLineEdit::textChanged, e, [e]() { Notify(e, EN_CHANGE); });
             w = e;
         }
         break;
     }
     case AfxControlKind::ListBox: {
-        auto* l = new QListWidget(parent);
+        auto* l = new CAfxListBox(dwStyle, parent);
         if (dwStyle & LBS_MULTIPLESEL)
             l->setSelectionMode(QAbstractItemView::MultiSelection);
         else if (dwStyle & LBS_EXTENDEDSEL)
@@ -210,9 +175,7 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         break;
     }
     case AfxControlKind::ComboBox: {
-        auto* c = new QComboBox(parent);
-        c->setEditable((dwStyle & 3) != CBS_DROPDOWNLIST);
-        c->setInsertPolicy(QComboBox::NoInsert);
+        auto* c = new CAfxComboBox(dwStyle, parent);
         QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [c]() { Notify(c, CBN_SELCHANGE); });
         if (c->isEditable())
             QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c]() { Notify(c, CBN_EDITCHANGE); });
@@ -228,12 +191,28 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         w = t;
         break;
     }
+    case AfxControlKind::SpinButton:
+        w = AfxCreateSpinWidget(parent);
+        break;
     }
     w->setProperty("afxID", nID);
     w->setProperty("afxStyle", static_cast<uint>(dwStyle));
     w->setEnabled((dwStyle & WS_DISABLED) == 0);
     w->setVisible(parent == nullptr ? false : (dwStyle & WS_VISIBLE) != 0);
     return w;
+}
+
+void AfxSetControlGeometry(QWidget* pControl, const RECT& rect)
+{
+    if (pControl == nullptr)
+        return;
+    const QRect rc(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (auto* c = dynamic_cast<CAfxComboBox*>(pControl))
+        c->SetControlRect(rc);
+    else if (auto* l = dynamic_cast<CAfxListBox*>(pControl))
+        l->SetControlRect(rc);
+    else
+        pControl->setGeometry(rc);
 }
 
 namespace {
@@ -243,7 +222,7 @@ BOOL CreateControl(CWnd* self, AfxControlKind kind, DWORD dwStyle, const CString
     if (pParentWnd == nullptr || pParentWnd->GetWidget() == nullptr || self->GetWidget() != nullptr)
         return FALSE;
     QWidget* w = AfxCreateControlWidget(kind, dwStyle, text, pParentWnd->GetWidget(), static_cast<int>(nID));
-    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    AfxSetControlGeometry(w, rect);
     self->AfxSetStyle(dwStyle);
     self->AfxSetID(static_cast<int>(nID));
     self->Attach(w);
@@ -266,6 +245,12 @@ IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+
+BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(this, AfxControlKind::SpinButton, dwStyle, CString(), rect, pParentWnd, nID);
+}
 
 // ---- CEdit ----
 
@@ -317,21 +302,32 @@ void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL)
         pe->insertPlainText(ToQt(lpszNewText ? lpszNewText : ""));
 }
 
+namespace {
+CEditInputRules* RulesOf(QWidget* w)
+{
+    if (auto* e = dynamic_cast<CAfxLineEdit*>(w))
+        return &e->Rules();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        if (auto* e = dynamic_cast<CAfxLineEdit*>(c->lineEdit()))
+            return &e->Rules();
+    if (auto* pe = dynamic_cast<CAfxTextEdit*>(w))
+        return &pe->Rules();
+    return nullptr;
+}
+}  // namespace
+
 void CEdit::SetLimitText(UINT nMax)
 {
-    if (auto* e = LineEditOf(m_widget)) {
-        if (auto* v = dynamic_cast<CEditInputValidator*>(const_cast<QValidator*>(e->validator())))
-            v->SetLimit(static_cast<int>(std::min<UINT>(nMax, 0x7FFFFFFF)));
-    }
+    if (CEditInputRules* rules = RulesOf(m_widget))
+        rules->m_nLimit = static_cast<int>(std::min<UINT>(nMax, 0x7FFFFFFF));
 }
 
 UINT CEdit::GetLimitText() const
 {
-    auto* e = LineEditOf(m_widget);
-    if (e == nullptr)
+    const CEditInputRules* rules = RulesOf(m_widget);
+    if (rules == nullptr)
         return 0;
-    auto* v = dynamic_cast<const CEditInputValidator*>(e->validator());
-    return v && v->Limit() > 0 ? static_cast<UINT>(v->Limit()) : 30000;
+    return rules->m_nLimit > 0 ? static_cast<UINT>(rules->m_nLimit) : 30000;
 }
 
 BOOL CEdit::SetReadOnly(BOOL bReadOnly)
@@ -691,6 +687,32 @@ int CListBox::GetTopIndex() const
     return top ? l->row(top) : 0;
 }
 
+BOOL CListBox::SetTabStops()
+{
+    return SetTabStops(0, nullptr);
+}
+
+BOOL CListBox::SetTabStops(const int& cxEachStop)
+{
+    int stop = cxEachStop;
+    return SetTabStops(1, &stop);
+}
+
+BOOL CListBox::SetTabStops(int nTabStops, LPINT rgTabStops)
+{
+    auto* l = ListOf(m_widget);
+    auto* d = l ? dynamic_cast<CAfxTabStopDelegate*>(l->itemDelegate()) : nullptr;
+    if (d == nullptr || nTabStops < 0 || (nTabStops > 0 && rgTabStops == nullptr))
+        return FALSE;
+    std::vector<int> stops(rgTabStops, rgTabStops + nTabStops);
+    for (int stop : stops)
+        if (stop <= 0)
+            return FALSE;
+    d->SetStops(std::move(stops));
+    l->viewport()->update();
+    return TRUE;
+}
+
 int CListBox::SetTopIndex(int nIndex)
 {
     auto* l = ListOf(m_widget);
@@ -706,6 +728,13 @@ namespace {
 QComboBox* ComboOf(QWidget* w)
 {
     return qobject_cast<QComboBox*>(w);
+}
+
+// After a change made with the box's signals blocked: a simple combo box's list shows it.
+void Synced(QComboBox* c)
+{
+    if (auto* a = dynamic_cast<CAfxComboBox*>(c))
+        a->SyncList();
 }
 }  // namespace
 
@@ -738,6 +767,7 @@ int CComboBox::AddString(LPCTSTR lpszString)
         c->setCurrentIndex(-1);
     if (c->isEditable())
         c->setEditText(edit);
+    Synced(c);
     return pos;
 }
 
@@ -755,6 +785,7 @@ int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
         c->setCurrentIndex(-1);
     if (c->isEditable())
         c->setEditText(edit);
+    Synced(c);
     return pos;
 }
 
@@ -765,6 +796,7 @@ int CComboBox::DeleteString(UINT nIndex)
         return CB_ERR;
     QSignalBlocker block(c);
     c->removeItem(static_cast<int>(nIndex));
+    Synced(c);
     return c->count();
 }
 
@@ -775,6 +807,7 @@ void CComboBox::ResetContent()
         c->clear();
         if (c->isEditable())
             c->setEditText(QString());
+        Synced(c);
     }
 }
 
@@ -796,9 +829,11 @@ int CComboBox::SetCurSel(int nSelect)
         c->setCurrentIndex(-1);
         if (c->isEditable())
             c->setEditText(QString());
+        Synced(c);
         return CB_ERR;
     }
     c->setCurrentIndex(nSelect);
+    Synced(c);
     return nSelect;
 }
 

@@ -692,7 +692,11 @@ LOGFONT CDC::DeviceLogFont() const
 
 QFont CDC::DeviceQFont() const
 {
-    return AfxQFontFromLogFont(DeviceLogFont());
+    // Whole-pixel advances, as the device contexts the drawing code was written for have:
+    // columns of fixed-pitch text stay on their cells.
+    QFont font = AfxQFontFromLogFont(DeviceLogFont());
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
 }
 
 CDC::FontMetrics CDC::DeviceMetrics() const
@@ -1206,6 +1210,58 @@ void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRigh
     FillSolidRect(r.left, r.top, 1, r.Height() - 1, clrTopLeft);
     FillSolidRect(r.right - 1, r.top, 1, r.Height(), clrBottomRight);
     FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, clrBottomRight);
+}
+
+BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags)
+{
+    if (lpRect == nullptr)
+        return FALSE;
+    const COLORREF bk = m_state.bkColor;
+    CRect r(*lpRect);
+    // One line on each chosen side: top and left in one colour, bottom and right in the other.
+    auto line = [&](COLORREF topLeft, COLORREF bottomRight) {
+        if (r.Width() <= 0 || r.Height() <= 0)
+            return;
+        if (nFlags & BF_TOP)
+            FillSolidRect(r.left, r.top, r.Width(), 1, topLeft);
+        if (nFlags & BF_LEFT)
+            FillSolidRect(r.left, r.top, 1, r.Height(), topLeft);
+        if (nFlags & BF_BOTTOM)
+            FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
+        if (nFlags & BF_RIGHT)
+            FillSolidRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
+        r.DeflateRect((nFlags & BF_LEFT) ? 1 : 0, (nFlags & BF_TOP) ? 1 : 0, (nFlags & BF_RIGHT) ? 1 : 0,
+                      (nFlags & BF_BOTTOM) ? 1 : 0);
+    };
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT), hilight = GetSysColor(COLOR_3DHILIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+    if (nFlags & BF_MONO) {
+        if (nEdge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER))
+            line(GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
+        if (nEdge & (BDR_RAISEDINNER | BDR_SUNKENINNER))
+            line(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
+    } else if (nFlags & BF_FLAT) {
+        if (nEdge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER))
+            line(shadow, shadow);
+        if (nEdge & (BDR_RAISEDINNER | BDR_SUNKENINNER))
+            line(face, face);
+    } else {
+        if (nEdge & BDR_RAISEDOUTER)
+            line(light, dark);
+        else if (nEdge & BDR_SUNKENOUTER)
+            line(shadow, hilight);
+        if (nEdge & BDR_RAISEDINNER)
+            line(hilight, shadow);
+        else if (nEdge & BDR_SUNKENINNER)
+            line(dark, light);
+    }
+    if ((nFlags & BF_MIDDLE) && r.Width() > 0 && r.Height() > 0)
+        FillSolidRect(&r, face);
+    m_state.bkColor = bk;
+    if (nFlags & BF_ADJUST)
+        *lpRect = r;
+    return TRUE;
 }
 
 void CDC::DrawFocusRect(LPCRECT lpRect)

@@ -1,4 +1,6 @@
 #include "ui/dialog.h"
+#include "ui/font.h"
+#include "ui/occ.h"
 #include "ui/text.h"
 
 #include <QDialog>
@@ -24,10 +26,33 @@ std::map<UINT, CDialogTemplate>& Templates()
 std::vector<CDialog*> g_modalStack;
 }  // namespace
 
+CDialogTemplate& CDialogTemplate::Font(LPCTSTR lpszFaceName, int nPointSize)
+{
+    m_strFaceName = lpszFaceName ? lpszFaceName : "";
+    m_nPointSize = nPointSize;
+    m_dwStyle |= DS_SETFONT;
+    return *this;
+}
+
+CDialogTemplate& CDialogTemplate::Style(DWORD dwStyle)
+{
+    m_dwStyle = dwStyle;
+    return *this;
+}
+
 CDialogTemplate& CDialogTemplate::Control(AfxControlKind kind, LPCTSTR text, int id, int x, int y, int cx, int cy,
                                           DWORD style)
 {
-    m_items.push_back(CDialogItem{kind, id, text ? text : "", CRect(x, y, x + cx, y + cy), style | WS_VISIBLE});
+    m_items.push_back(CDialogItem{kind, id, text ? text : "", CRect(x, y, x + cx, y + cy), style | WS_VISIBLE, {}, {}});
+    return *this;
+}
+
+CDialogTemplate& CDialogTemplate::OleControl(LPCTSTR lpszClassID, int id, int x, int y, int cx, int cy, DWORD style,
+                                             AFX_CONTROL_PROPERTIES properties)
+{
+    Control(AfxControlKind::Static, "", id, x, y, cx, cy, style);
+    m_items.back().strClassID = lpszClassID ? lpszClassID : "";
+    m_items.back().properties = std::move(properties);
     return *this;
 }
 
@@ -98,10 +123,20 @@ const CDialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate)
     return it == Templates().end() ? nullptr : &it->second;
 }
 
-CRect AfxDialogUnitsToPixels(const RECT& rc)
+namespace {
+// a * b / c rounded half away from zero, as the system's MulDiv.
+int MulDiv(int a, int b, int c)
 {
-    auto px = [](int v) { return (v * 3 + (v >= 0 ? 1 : -1)) / 2; };
-    auto py = [](int v) { return (v * 13 + (v >= 0 ? 4 : -4)) / 8; };
+    const long long p = static_cast<long long>(a) * b;
+    const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
+    return static_cast<int>(q);
+}
+}  // namespace
+
+CRect AfxDialogUnitsToPixels(const RECT& rc, CSize sizeBaseUnits)
+{
+    auto px = [&](int v) { return MulDiv(v, sizeBaseUnits.cx, 4); };
+    auto py = [&](int v) { return MulDiv(v, sizeBaseUnits.cy, 8); };
     return CRect(px(rc.left), py(rc.top), px(rc.right), py(rc.bottom));
 }
 
@@ -127,8 +162,35 @@ protected:
             m_pDlg->SendMessage(WM_CLOSE, 0, 0);
             return true;
         }
+        // A resizable dialog asks its window for the sizes it may take before it shows and
+        // whenever it is resized.
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && m_pDlg && isWindow() &&
+            minimumSize() != maximumSize())
+            TrackSizes();
         AfxForwardEvent(m_pDlg, this, e);
         return QDialog::event(e);
+    }
+    void TrackSizes()
+    {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const CRect screen = AfxGetVirtualScreenRect();
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = POINT{screen.Width(), screen.Height()};
+        mmi.ptMaxPosition = POINT{screen.left, screen.top};
+        mmi.ptMinTrackSize = POINT{std::min(136, screen.Width()), std::min(39, screen.Height())};
+        mmi.ptMaxTrackSize = POINT{std::max(screen.Width(), 1), std::max(screen.Height(), 1)};
+        m_pDlg->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!m_pDlg)
+            return;
+        const QSize minimum(std::max(0, static_cast<int>(mmi.ptMinTrackSize.x) - frame.width()),
+                            std::max(0, static_cast<int>(mmi.ptMinTrackSize.y) - frame.height()));
+        const QSize maximum(std::max(minimum.width(), static_cast<int>(mmi.ptMaxTrackSize.x) - frame.width()),
+                            std::max(minimum.height(), static_cast<int>(mmi.ptMaxTrackSize.y) - frame.height()));
+        // Never a fixed size: that would make the dialog one the user may not resize.
+        if (minimum == maximum)
+            return;
+        setMinimumSize(minimum);
+        setMaximumSize(maximum.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -192,26 +254,52 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
 {
     if (m_widget)
         return FALSE;
-    const CDialogTemplate* tmpl = m_nIDTemplate ? AfxFindDialogTemplate(m_nIDTemplate) : nullptr;
-    if (m_nIDTemplate != 0 && tmpl == nullptr)
+    const CDialogTemplate* tmpl = m_pTemplate ? m_pTemplate : m_nIDTemplate ? AfxFindDialogTemplate(m_nIDTemplate) : nullptr;
+    if ((m_nIDTemplate != 0 || m_pTemplate) && tmpl == nullptr)
         return FALSE;
+    // A hosted control whose class is not registered: the dialog is not created.
+    if (tmpl)
+        for (const CDialogItem& item : tmpl->m_items)
+            if (!item.strClassID.IsEmpty() && !AfxIsOleControlRegistered(item.strClassID))
+                return FALSE;
     QWidget* parent = pParentWnd && pParentWnd->GetWidget() ? pParentWnd->GetWidget()->window() : nullptr;
     auto* dlg = new CAfxDialogWidget(this, parent);
     m_bOwnsWidget = TRUE;
     AttachWidget(dlg);
     if (tmpl) {
+        m_dwStyle = tmpl->m_dwStyle;
         dlg->setWindowTitle(ToQt(tmpl->m_strCaption));
-        const CRect size = AfxDialogUnitsToPixels(CRect(0, 0, tmpl->m_size.cx, tmpl->m_size.cy));
-        dlg->resize(size.Width(), size.Height());
+        // The dialog's font gives its dialog units; controls take it from the dialog.
+        const QFont font = AfxDialogQFont(tmpl->m_strFaceName, tmpl->m_nPointSize);
+        dlg->setFont(font);
+        m_sizeBaseUnits = AfxDialogBaseUnits(font);
+        dlg->setProperty("afxBaseUnits", QSize(m_sizeBaseUnits.cx, m_sizeBaseUnits.cy));
+        const CRect size = AfxDialogUnitsToPixels(CRect(0, 0, tmpl->m_size.cx, tmpl->m_size.cy), m_sizeBaseUnits);
+        if (tmpl->m_dwStyle & WS_THICKFRAME)
+            dlg->resize(size.Width(), size.Height());
+        else
+            dlg->setFixedSize(size.Width(), size.Height());
         int group = 0;
         for (const CDialogItem& item : tmpl->m_items) {
-            QWidget* w = AfxCreateControlWidget(item.kind, item.dwStyle, item.text, dlg, item.nID);
-            const CRect px = AfxDialogUnitsToPixels(item.rc);
-            w->setGeometry(px.left, px.top, px.Width(), px.Height());
+            QWidget* w = item.strClassID.IsEmpty()
+                             ? AfxCreateControlWidget(item.kind, item.dwStyle, item.text, dlg, item.nID)
+                             : AfxCreateOleControlWidget(item.strClassID, item.dwStyle, item.properties, dlg, item.nID);
+            if (w == nullptr) {
+                // Never shown: let the window go without the destruction messages.
+                dlg->AfxRelease();
+                delete Detach();
+                return FALSE;
+            }
+            AfxSetControlGeometry(w, AfxDialogUnitsToPixels(item.rc, m_sizeBaseUnits));
+            // The template's own rectangle, for checks of the layout.
+            w->setProperty("afxTemplateRect", QRect(item.rc.left, item.rc.top, item.rc.right - item.rc.left,
+                                                    item.rc.bottom - item.rc.top));
             if (item.dwStyle & WS_GROUP)
                 ++group;
             w->setProperty("afxGroup", group);
         }
+        if (tmpl->m_dwStyle & DS_CENTER)
+            CenterWindow();
     }
     return TRUE;
 }
@@ -254,6 +342,20 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     if (m_widget)
         m_widget->show();
     return TRUE;
+}
+
+BOOL CDialog::InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
+{
+    if (pTemplate == nullptr || m_widget)
+        return FALSE;
+    m_pTemplate = pTemplate;
+    m_pParentWnd = pParentWnd;
+    return TRUE;
+}
+
+BOOL CDialog::CreateIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
+{
+    return InitModalIndirect(pTemplate, pParentWnd) && Create(0, pParentWnd);
 }
 
 void CDialog::EndDialog(int nResult)
@@ -335,6 +437,12 @@ void CDialog::NextDlgCtrl()
         if (next)
             next->setFocus(Qt::TabFocusReason);
     }
+}
+
+void CDialog::MapDialogRect(LPRECT lpRect) const
+{
+    if (lpRect)
+        *lpRect = AfxDialogUnitsToPixels(*lpRect, m_sizeBaseUnits);
 }
 
 void CDialog::SetDefID(UINT nID)

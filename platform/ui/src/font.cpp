@@ -1,7 +1,10 @@
 #include "ui/font.h"
 #include "ui/text.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cmath>
 #include <cstring>
@@ -25,7 +28,76 @@ LONG GetLong(const BYTE* p)
 
 constexpr int kDefaultPixelHeight = 13;
 
+// Faces of the templates and stored fonts, and the installed face that stands in for each.
+struct FaceTwin {
+    const char* face;
+    const char* installed;
+};
+const FaceTwin kFaceTwins[] = {
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"MS Shell Dlg 2", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Tahoma", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+    {"Verdana", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},
+    {"System", "DejaVu Sans"},
+    {"Lucida Console", "DejaVu Sans Mono"},
+    {"Consolas", "DejaVu Sans Mono"},
+    {"Fixedsys", "DejaVu Sans Mono"},
+    {"Terminal", "DejaVu Sans Mono"},
+};
+
 }  // namespace
+
+CString AfxInstalledFontFace(const CString& strFace)
+{
+    for (const FaceTwin& twin : kFaceTwins)
+        if (strFace.CompareNoCase(twin.face) == 0)
+            return twin.installed;
+    return strFace;
+}
+
+namespace {
+// The face itself first (so the font keeps its name), then the installed face that stands in.
+void SetFace(QFont& font, const CString& strFace)
+{
+    const CString installed = AfxInstalledFontFace(strFace);
+    if (installed == strFace)
+        font.setFamily(ToQt(strFace));
+    else
+        font.setFamilies({ToQt(strFace), ToQt(installed)});
+}
+}  // namespace
+
+QFont AfxDialogQFont(const CString& strFace, int nPointSize)
+{
+    QFont font;
+    SetFace(font, strFace);
+    int dpi = 96;
+    if (QGuiApplication::instance() != nullptr)
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            dpi = std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInchY())));
+    // The character height of nPointSize points, rounded as the system rounds it.
+    const int px = (std::max(1, nPointSize) * dpi + 36) / 72;
+    font.setPixelSize(std::max(1, px));
+    return font;
+}
+
+CSize AfxDialogBaseUnits(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return CSize(std::max(1, (width + 26) / 52), std::max(1, fm.height()));
+}
 
 void AfxLogFontToBytes(const LOGFONT& lf, BYTE out[LOGFONT_STORED_SIZE])
 {
@@ -87,7 +159,7 @@ QFont AfxQFontFromLogFont(const LOGFONT& lf)
     QFont font;
     const CString face = AfxLogFontFaceName(lf);
     if (!face.IsEmpty())
-        font.setFamily(ToQt(face));
+        SetFace(font, face);
     switch (lf.lfPitchAndFamily & 0xF0) {
     case FF_ROMAN: font.setStyleHint(QFont::Serif); break;
     case FF_SWISS: font.setStyleHint(QFont::SansSerif); break;

@@ -361,6 +361,8 @@ void CView::OnActivateView(BOOL, CView*, CView*) {}
 void CView::OnPaint()
 {
     CPaintDC dc(this);
+    // The background is erased with the window colour first, as the view's class brush does.
+    dc.FillRect(&dc.m_rcPaint, GetSysColorBrush(COLOR_WINDOW));
     OnPrepareDC(&dc);
     OnDraw(&dc);
 }

@@ -53,3 +53,12 @@ CString FromQt(const QString& str)
     }
     return CString(bytes.data(), static_cast<int>(bytes.size()));
 }
+
+bool AfxFitsWindows1252(const QString& str)
+{
+    char b = 0;
+    for (const QChar c : str)
+        if (!AfxByteOf1252(c.unicode(), b))
+            return false;
+    return true;
+}

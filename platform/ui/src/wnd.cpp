@@ -142,8 +142,10 @@ public:
                     return true;
             }
             const QString text = k->text();
-            if (text.size() == 1 && (text.at(0).unicode() >= 0x20 || text.at(0) == QLatin1Char('\r') ||
-                                     text.at(0) == QLatin1Char('\b') || text.at(0) == QLatin1Char('\t'))) {
+            // A character the code page cannot hold makes no WM_CHAR (an edit refuses it).
+            if (text.size() == 1 && AfxFitsWindows1252(text) &&
+                (text.at(0).unicode() >= 0x20 || text.at(0) == QLatin1Char('\r') ||
+                 text.at(0) == QLatin1Char('\b') || text.at(0) == QLatin1Char('\t'))) {
                 msg.message = WM_CHAR;
                 msg.wParam = static_cast<unsigned char>(AfxCharFromQt(text.at(0)));
                 msg.lParam = 1;
@@ -546,6 +548,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: OnPaint(); return 0;
     case WM_SIZE: OnSize(static_cast<UINT>(wParam), static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))); return 0;
     case WM_MOVE: OnMove(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))); return 0;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_DRAWITEM: OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;
@@ -789,6 +792,18 @@ void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
     host->LayoutBars();
 }
 
+namespace {
+// Resizes a window; one the user may not resize keeps a fixed size, the new one.
+void ResizeWindow(QWidget* w, int cx, int cy)
+{
+    const QSize size(std::max(1, cx), std::max(1, cy));
+    if (w->isWindow() && w->minimumSize() == w->maximumSize())
+        w->setFixedSize(size);
+    else
+        w->resize(size);
+}
+}  // namespace
+
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 {
     if (QWidget* w = m_widget) {
@@ -796,9 +811,9 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
             // The window rectangle includes the frame; Qt sizes the client area.
             const QSize extra = w->frameGeometry().size() - w->geometry().size();
             w->move(x, y);
-            w->resize(std::max(1, nWidth - extra.width()), std::max(1, nHeight - extra.height()));
+            ResizeWindow(w, nWidth - extra.width(), nHeight - extra.height());
         } else {
-            w->setGeometry(x, y, nWidth, nHeight);
+            AfxSetControlGeometry(w, CRect(x, y, x + nWidth, y + nHeight));
         }
     }
 }
@@ -817,8 +832,12 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
     if (!(nFlags & SWP_NOMOVE))
         w->move(x, y);
     if (!(nFlags & SWP_NOSIZE)) {
-        const QSize extra = w->isWindow() ? w->frameGeometry().size() - w->geometry().size() : QSize(0, 0);
-        w->resize(std::max(1, cx - extra.width()), std::max(1, cy - extra.height()));
+        if (w->isWindow()) {
+            const QSize extra = w->frameGeometry().size() - w->geometry().size();
+            ResizeWindow(w, cx - extra.width(), cy - extra.height());
+        } else {
+            AfxSetControlGeometry(w, CRect(w->x(), w->y(), w->x() + cx, w->y() + cy));
+        }
     }
     if (nFlags & SWP_SHOWWINDOW)
         w->show();
@@ -1055,6 +1074,8 @@ std::unique_ptr<CWnd> CWnd::MakeWrapperFor(QWidget* w)
         return std::make_unique<CListCtrl>();
     if (qobject_cast<QLabel*>(w))
         return std::make_unique<CStatic>();
+    if (w->property("afxSpin").toBool())
+        return std::make_unique<CSpinButtonCtrl>();
     return std::make_unique<CWnd>();
 }
 
@@ -1180,6 +1201,7 @@ void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnPaint() {}
 void CWnd::OnSize(UINT, int, int) {}
 void CWnd::OnMove(int, int) {}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {}
 void CWnd::OnClose() { DestroyWindow(); }
 void CWnd::OnDestroy() {}
 void CWnd::OnSetFocus(CWnd*) {}
@@ -1263,7 +1285,7 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         if (const UINT vk = AfxVirtualKeyOfQtKey(k->key()))
             pWnd->WindowProc(WM_KEYDOWN, vk, 0);
         const QString t = k->text();
-        if (t.size() == 1 && t.at(0).unicode() >= 0x20)
+        if (t.size() == 1 && t.at(0).unicode() >= 0x20 && AfxFitsWindows1252(t))
             pWnd->WindowProc(WM_CHAR, static_cast<unsigned char>(AfxCharFromQt(t.at(0))), 0);
         return false;
     }

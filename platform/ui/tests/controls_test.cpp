@@ -180,3 +180,32 @@ TEST(PreTranslate, KeysPassTheFocusedControlThenItsDialog)
     EXPECT_EQ(downs(dlg.seen, [](const MSG& m) { return m.message; }), 1);
     dlg.DestroyWindow();
 }
+
+TEST_F(ControlsFixture, SpinButtonStepsItsBuddyWithinTheRange)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | ES_NUMBER, CRect(0, 0, 60, 20), &host, 20));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS, CRect(60, 0, 75, 20), &host, 21));
+    EXPECT_EQ(spin.GetBuddy(), &edit);
+    spin.SetRange(0, 1000);
+    EXPECT_EQ(spin.SetPos(998), 0);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString("998"));
+    spin.Spin(5);  // stops at the top without UDS_WRAP
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString("1000"));
+    edit.SetWindowText("41");  // typed: read back from the buddy
+    EXPECT_EQ(spin.GetPos(), 41);
+    spin.Spin(-2);
+    EXPECT_EQ(spin.GetPos(), 39);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(edit.GetWidget(), &up);  // the Up key in the buddy
+    EXPECT_EQ(spin.GetPos(), 40);
+    int lo = -1, hi = -1;
+    spin.GetRange32(lo, hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 1000);
+    EXPECT_NE(dynamic_cast<CSpinButtonCtrl*>(host.GetDlgItem(21)), nullptr);
+}

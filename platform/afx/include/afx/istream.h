@@ -11,7 +11,11 @@ enum STATFLAG : DWORD { STATFLAG_DEFAULT = 0, STATFLAG_NONAME = 1 };
 
 struct STATSTG {
     ULARGE_INTEGER cbSize;
-    DWORD type;
+    DWORD type;  // STGTY_STORAGE 1, STGTY_STREAM 2
+    // The element's name, Windows-1252 and zero-terminated (empty with STATFLAG_NONAME or for a
+    // stream that has none).
+    CHAR szName[32];
+    DWORD grfMode;  // the access the element was opened with
 };
 
 class IStream {

@@ -2,12 +2,15 @@
 // Controls by id: edit, button, combo box, list box, static text and a minimal list control.
 #include "ui/wnd.h"
 
+class QAbstractItemView;
+
 // Edit styles.
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
 constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_UPPERCASE = 0x0008;
+constexpr DWORD ES_LOWERCASE = 0x0010;
 constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
@@ -30,6 +33,8 @@ constexpr DWORD BS_TYPEMASK = 0x000F;
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_MULTIPLESEL = 0x0008;
+constexpr DWORD LBS_USETABSTOPS = 0x0080;
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 constexpr DWORD LBS_STANDARD = 0x00A00003;
 // Combo box styles.
@@ -38,10 +43,17 @@ constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 constexpr DWORD CBS_SORT = 0x0100;
+constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
+constexpr DWORD CBS_UPPERCASE = 0x2000;
+constexpr DWORD CBS_LOWERCASE = 0x4000;
 // Static styles.
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
+constexpr DWORD SS_SIMPLE = 0x000B;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
+constexpr DWORD SS_TYPEMASK = 0x001F;
+constexpr DWORD SS_NOPREFIX = 0x0080;
 // List control styles and flags.
 constexpr DWORD LVS_REPORT = 0x0001;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
@@ -55,16 +67,35 @@ constexpr UINT LVNI_SELECTED = 2;
 constexpr UINT LVIS_FOCUSED = 1;
 constexpr UINT LVIS_SELECTED = 2;
 
+// Up-down control styles.
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+constexpr DWORD UDS_AUTOBUDDY = 0x0010;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+
 constexpr int LB_ERR = -1;
 constexpr int LB_ERRSPACE = -2;
 constexpr int CB_ERR = -1;
 
 // The kinds of control a template or Create makes.
-enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ListBox, ComboBox, ListCtrl };
+enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ListBox, ComboBox, ListCtrl, SpinButton };
 
 // Makes the Qt widget of a control with its id and style and wires its notifications
-// (WM_COMMAND to the nearest window of ours above it).
+// (WM_COMMAND to the nearest window of ours above it). Static texts show "&x" as the mnemonic x
+// (Alt+x moves the focus to the next control in tab order that takes it) and "&&" as "&",
+// unless SS_NOPREFIX. Typed characters that Windows-1252 cannot hold are refused with a beep.
 QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CString& text, QWidget* parent, int nID);
+// Places a control on the rectangle of its template or Create call (pixels of its parent). A
+// drop-down combo box keeps its natural closed height (as the system makes it: the height of its
+// font's text plus 8 pixels) and opens its list over the rest of the rectangle; a simple one
+// (CBS_SIMPLE) shows its edit above a list that fills the rectangle.
+void AfxSetControlGeometry(QWidget* pControl, const RECT& rect);
+// The height a list (a list box, a simple combo box's list) takes to show whole rows only: its
+// frame and as many rows of its font as fit into nHeight, at least one.
+int AfxIntegralListHeight(const QAbstractItemView* pView, int nHeight);
 
 class CEdit : public CWnd
 {
@@ -136,6 +167,12 @@ public:
     int GetSelItems(int nMaxItems, LPINT rgIndex) const;
     int GetTopIndex() const;
     int SetTopIndex(int nIndex);
+    // Tab stops of a list with LBS_USETABSTOPS, in dialog units of the list's font (a quarter of
+    // its average character width): every 32 units, every cxEachStop units, or the given stops
+    // (after the last one, stops repeat at its distance from the one before). FALSE without the style.
+    BOOL SetTabStops();
+    BOOL SetTabStops(const int& cxEachStop);
+    BOOL SetTabStops(int nTabStops, LPINT rgTabStops);
 };
 
 class CComboBox : public CWnd
@@ -189,4 +226,24 @@ public:
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     BOOL SetColumnWidth(int nCol, int cx);
     int GetColumnWidth(int nCol) const;
+};
+
+// An up-down control: two arrows that step a position within a range and, with
+// UDS_SETBUDDYINT, write it into the buddy window (with UDS_AUTOBUDDY the control made just
+// before it) and read it back from there.
+class CSpinButtonCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CSpinButtonCtrl)
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetRange(short nLower, short nUpper) { SetRange32(nLower, nUpper); }
+    void SetRange32(int nLower, int nUpper);
+    void GetRange32(int& nLower, int& nUpper) const;
+    // The previous position.
+    int SetPos(int nPos);
+    int GetPos() const;
+    CWnd* SetBuddy(CWnd* pWndBuddy);
+    CWnd* GetBuddy() const;
+    // Presses the up (positive) or down arrow that many times, as a user would.
+    void Spin(int nSteps);
 };

@@ -6,8 +6,18 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QDialog;
+
+// Stored properties of a hosted control: names and their values as text.
+using AFX_CONTROL_PROPERTIES = std::vector<std::pair<CString, CString>>;
+
+// Dialog styles.
+constexpr DWORD DS_SETFONT = 0x0040;
+constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr DWORD DS_CENTER = 0x0800;
 
 // One control of a dialog template; positions and sizes in dialog units.
 struct CDialogItem
@@ -17,14 +27,26 @@ struct CDialogItem
     CString text;
     CRect rc;
     DWORD dwStyle;
+    // A control hosted by class identifier (kind unused), made by its factory with these
+    // stored properties when the dialog is created.
+    CString strClassID;
+    AFX_CONTROL_PROPERTIES properties;
 };
 
-// A dialog layout: caption, size in dialog units, and its controls in tab order.
+// A dialog layout: caption, size in dialog units, style, font, and its controls in tab order.
+// Dialog units come from the font: a horizontal unit is a quarter of its average character
+// width, a vertical unit an eighth of its height. The style decides whether the user may resize
+// the dialog (WS_THICKFRAME).
 class CDialogTemplate
 {
 public:
+    static constexpr DWORD kDefaultStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
     CDialogTemplate() = default;
     CDialogTemplate(LPCTSTR lpszCaption, int cx, int cy) : m_strCaption(lpszCaption), m_size(cx, cy) {}
+
+    CDialogTemplate& Font(LPCTSTR lpszFaceName, int nPointSize);
+    CDialogTemplate& Style(DWORD dwStyle);
 
     CDialogTemplate& PushButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
     CDialogTemplate& DefPushButton(LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style = 0);
@@ -37,9 +59,15 @@ public:
     CDialogTemplate& ComboBox(int id, int x, int y, int cx, int cy, DWORD style = 0);
     CDialogTemplate& ListCtrl(int id, int x, int y, int cx, int cy, DWORD style = 0);
     CDialogTemplate& Control(AfxControlKind kind, LPCTSTR text, int id, int x, int y, int cx, int cy, DWORD style);
+    // A control of class lpszClassID ("{...}"); a dialog whose control cannot be made is not created.
+    CDialogTemplate& OleControl(LPCTSTR lpszClassID, int id, int x, int y, int cx, int cy, DWORD style = WS_TABSTOP,
+                                AFX_CONTROL_PROPERTIES properties = {});
 
     CString m_strCaption;
     CSize m_size;
+    DWORD m_dwStyle = kDefaultStyle;
+    CString m_strFaceName = "MS Sans Serif";
+    int m_nPointSize = 8;
     std::vector<CDialogItem> m_items;
 };
 
@@ -52,8 +80,8 @@ struct CDialogTemplateRegistration
     CDialogTemplateRegistration(UINT nIDTemplate, const CDialogTemplate& tmpl) { AfxRegisterDialogTemplate(nIDTemplate, tmpl); }
 };
 
-// Dialog units to pixels.
-CRect AfxDialogUnitsToPixels(const RECT& rc);
+// Dialog units to pixels for the base units of a dialog font (AfxDialogBaseUnits).
+CRect AfxDialogUnitsToPixels(const RECT& rc, CSize sizeBaseUnits);
 
 class CDialog;
 
@@ -113,6 +141,9 @@ public:
     virtual INT_PTR DoModal();
     // Modeless.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    // From a template held by the caller (kept alive while the dialog's window lives).
+    BOOL InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
+    BOOL CreateIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
     void EndDialog(int nResult);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
@@ -126,6 +157,10 @@ public:
     void GotoDlgCtrl(CWnd* pWndCtrl);
     void NextDlgCtrl();
     void SetDefID(UINT nID);
+    // Dialog units of this dialog's font to pixels.
+    void MapDialogRect(LPRECT lpRect) const;
+    // The base units of the dialog's font (pixels): average character width and height.
+    CSize GetDialogBaseUnits() const { return m_sizeBaseUnits; }
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
     BOOL IsModal() const { return m_bModal; }
@@ -137,6 +172,7 @@ public:
 protected:
     BOOL CreateDialogWindow(CWnd* pParentWnd);
     UINT m_nIDTemplate = 0;
+    const CDialogTemplate* m_pTemplate = nullptr;  // in place of m_nIDTemplate when set
     CWnd* m_pParentWnd = nullptr;
 
     DECLARE_MESSAGE_MAP()
@@ -144,4 +180,5 @@ protected:
 private:
     BOOL m_bModal = FALSE;
     int m_nResult = IDCANCEL;
+    CSize m_sizeBaseUnits{6, 13};
 };

@@ -1,6 +1,7 @@
 #pragma once
 // LOGFONT: its 60-byte stored form and its Qt font.
 #include "afx.h"
+#include "afx/geometry.h"
 
 #include <QFont>
 
@@ -44,6 +45,15 @@ BOOL AfxLogFontFromBytes(const BYTE* pData, UINT nSize, LOGFONT& lf);
 QFont AfxQFontFromLogFont(const LOGFONT& lf);
 // The LOGFONT of a Qt font (height as a negative pixel character height at nDpi).
 LOGFONT AfxLogFontFromQFont(const QFont& font, int nDpi = 96);
+// The installed face that stands in for a face of the dialog templates and stored fonts:
+// metric twins from fonts-liberation ("MS Sans Serif", "Arial" -> "Liberation Sans", "Times New
+// Roman" -> "Liberation Serif", "Courier New" -> "Liberation Mono"), DejaVu where none exists.
+// Other faces are returned as they are.
+CString AfxInstalledFontFace(const CString& strFace);
+// The font of a dialog template: the face above at nPointSize points of the screen.
+QFont AfxDialogQFont(const CString& strFace, int nPointSize);
+// Dialog base units of a font in pixels: the average width over A-Z a-z and the height.
+CSize AfxDialogBaseUnits(const QFont& font);
 // Face name as text.
 CString AfxLogFontFaceName(const LOGFONT& lf);
 void AfxSetLogFontFaceName(LOGFONT& lf, LPCTSTR lpszFace);

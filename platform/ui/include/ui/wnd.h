@@ -31,7 +31,13 @@ constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_SIZEBOX = WS_THICKFRAME;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_GROUP = 0x00020000;
@@ -109,6 +115,18 @@ struct WINDOWPLACEMENT
     RECT rcNormalPosition;
 };
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "placement record is 44 bytes");
+
+// WM_GETMINMAXINFO: sizes a window may take (window rectangles, frame included).
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
+struct MINMAXINFO
+{
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;
 
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
@@ -298,6 +316,8 @@ public:
     virtual void OnTimer(UINT_PTR nIDEvent);
     virtual void OnPaint();
     virtual void OnSize(UINT nType, int cx, int cy);
+    // Before a resizable window is shown and whenever it is resized: the sizes it may take.
+    virtual void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     virtual void OnMove(int x, int y);
     virtual void OnClose();
     virtual void OnDestroy();
