@@ -1,6 +1,7 @@
 #include "rtf/RtfExport.h"
 #include "rtf/RtfControlWords.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,65 +43,103 @@ void CRtfExport::File()
     OutputKeyword(szRTFGROUPEND);
 }
 
-void CRtfExport::OutputKeyword(const CString& strWord, int nFlags)
+namespace {
+
+// Bytes of one write, on the stack while they fit.
+class CPieceBuffer
 {
-    std::string out;
+public:
+    explicit CPieceBuffer(size_t nMost)
+    {
+        if (nMost > sizeof m_small) {
+            m_large.resize(nMost);
+            m_p = m_large.data();
+        }
+    }
+    void Put(char c) { m_p[m_n++] = c; }
+    void Put(const char* p, size_t n)
+    {
+        std::memcpy(m_p + m_n, p, n);
+        m_n += n;
+    }
+    const char* Data() const { return m_p; }
+    size_t Size() const { return m_n; }
+
+private:
+    char m_small[256];
+    std::string m_large;
+    char* m_p = m_small;
+    size_t m_n = 0;
+};
+
+}  // namespace
+
+void CRtfExport::Keyword(std::string_view word, int nFlags)
+{
+    CPieceBuffer out(word.size() + 6);
     if (m_nOutputColumn > 80) {
-        out += "\r\n";
+        out.Put("\r\n", 2);
         m_nOutputColumn = 1;
     }
     if (nFlags & kIgnorable) {
-        out += szRTFCS_OPTDEST;
+        out.Put(szRTFCS_OPTDEST, 2);
         m_nOutputColumn += 2;
     }
     if (nFlags & kHidden) {
-        out += szRTFCW_v;
+        out.Put(szRTFCW_v, 2);
         m_nOutputColumn += 2;
     }
-    out.append(strWord.GetString(), static_cast<size_t>(strWord.GetLength()));
-    m_nOutputColumn += strWord.GetLength();
-    Write(out.data(), out.size());
-    m_bNoDelimiter = strWord == szRTFGROUPEND;
+    out.Put(word.data(), word.size());
+    m_nOutputColumn += static_cast<int>(word.size());
+    Write(out.Data(), out.Size());
+    m_bNoDelimiter = word == szRTFGROUPEND;
 }
 
-void CRtfExport::OutputKeyParam(const CString& strWord, long nValue, int nFlags)
+void CRtfExport::KeyParam(std::string_view word, long nValue, int nFlags)
 {
-    OutputKeyword(strWord, nFlags);
-    if (nValue == 0 && strWord == szRTFCW_cxa)
+    Keyword(word, nFlags);
+    if (nValue == 0 && word == szRTFCW_cxa)
         return;
     char sz[24];
-    const int n = std::snprintf(sz, sizeof sz, "%ld", nValue);
-    Write(sz, static_cast<size_t>(n));
-    m_nOutputColumn += n;
+    const char* end = std::to_chars(sz, sz + sizeof sz, nValue).ptr;
+    Write(sz, static_cast<size_t>(end - sz));
+    m_nOutputColumn += static_cast<int>(end - sz);
 }
 
-void CRtfExport::OutputText(CString strText)
+void CRtfExport::Text(std::string_view text)
 {
-    std::string out;
-    out.reserve(static_cast<size_t>(strText.GetLength()) + 4);
+    // At most a line break before every character, and one for the delimiter.
+    CPieceBuffer out(text.size() * 3 + 3);
     if (!m_bNoDelimiter) {
         if (m_nOutputColumn >= 80) {
-            out += "\r\n";
+            out.Put("\r\n", 2);
             m_nOutputColumn = 1;
         } else {
-            out += ' ';
+            out.Put(' ');
             ++m_nOutputColumn;
         }
     }
-    const char* p = strText.GetString();
-    const int n = strText.GetLength();
-    for (int i = 0; i < n; ++i) {
-        const char ch = p[i];
+    for (const char ch : text) {
         if (m_nOutputColumn > 80 && (ch == ' ' || ch == '/')) {
-            out += "\r\n";
+            out.Put("\r\n", 2);
             m_nOutputColumn = 1;
         }
-        out += ch;
+        out.Put(ch);
         ++m_nOutputColumn;
     }
-    Write(out.data(), out.size());
+    Write(out.Data(), out.Size());
     m_bNoDelimiter = TRUE;
 }
+
+void CRtfExport::OutputKeyword(const CString& strWord, int nFlags) { Keyword(strWord.view(), nFlags); }
+void CRtfExport::OutputKeyword(const char* pszWord, int nFlags) { Keyword(pszWord ? pszWord : "", nFlags); }
+void CRtfExport::OutputKeyParam(const CString& strWord, long nValue, int nFlags) { KeyParam(strWord.view(), nValue, nFlags); }
+void CRtfExport::OutputKeyParam(const char* pszWord, long nValue, int nFlags)
+{
+    KeyParam(pszWord ? pszWord : "", nValue, nFlags);
+}
+void CRtfExport::OutputText(CString strText) { Text(strText.view()); }
+void CRtfExport::OutputText(const char* pszText) { Text(pszText ? pszText : ""); }
 
 void CRtfExport::Cxrev()
 {
@@ -125,9 +164,12 @@ void CRtfExport::Creatim(CTime32 time)
 
 void CRtfExport::Date(CTime32 time)
 {
-    OutputKeyParam(szRTFCW_yr, time.GetYear(), 0);
-    OutputKeyParam(szRTFCW_mo, time.GetMonth(), 0);
-    OutputKeyParam(szRTFCW_da, time.GetDay(), 0);
+    // One conversion for the three fields; 0 each when the time cannot be converted.
+    const struct tm* tm = time.GetLocalTm();
+    const int year = tm ? tm->tm_year + 1900 : 0, month = tm ? tm->tm_mon + 1 : 0, day = tm ? tm->tm_mday : 0;
+    OutputKeyParam(szRTFCW_yr, year, 0);
+    OutputKeyParam(szRTFCW_mo, month, 0);
+    OutputKeyParam(szRTFCW_da, day, 0);
 }
 
 CString CRtfExport::GetSystemString()

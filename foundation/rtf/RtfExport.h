@@ -4,6 +4,8 @@
 #include "afx.h"
 #include "time/Time32.h"
 
+#include <string_view>
+
 class CRtfExport {
 public:
     // Keyword flags.
@@ -26,10 +28,13 @@ public:
     void File();
     // One control word or brace. Write errors throw CFileException.
     void OutputKeyword(const CString& strWord, int nFlags = 0);
+    void OutputKeyword(const char* pszWord, int nFlags = 0);
     // A control word with a decimal parameter ("\cxa" with 0 is written without one).
     void OutputKeyParam(const CString& strWord, long nValue, int nFlags = 0);
+    void OutputKeyParam(const char* pszWord, long nValue, int nFlags = 0);
     // Plain text; the caller escapes RTF's special characters.
     void OutputText(CString strText);
+    void OutputText(const char* pszText);
     // {\*\cxrev100}
     void Cxrev();
     // {\creatim\yrYY\moMM\daDD} of the local time, written as text.
@@ -40,6 +45,10 @@ public:
 
 protected:
     void Write(const char* p, size_t n);
+    // Each writes its bytes with one Write.
+    void Keyword(std::string_view word, int nFlags);
+    void KeyParam(std::string_view word, long nValue, int nFlags);
+    void Text(std::string_view text);
 
     BOOL m_bNoDelimiter = TRUE;
     int m_nOutputColumn = 1;

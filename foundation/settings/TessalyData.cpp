@@ -160,6 +160,13 @@ void CTessalyData::SetStenoKeyboardLayout(short nLayout) {
     RegSetValueEx(m_hMainKey, "StenoKeyboardLayout", 0, REG_DWORD, code, 2);
 }
 
+CString CTessalyData::GetDictionaryPassword() {
+    return TextOr(m_bMainKeyOpen, m_hMainKey, "Dictionary Password", nullptr, "qimlorPuvan");
+}
+void CTessalyData::SetDictionaryPassword(CString strPassword) {
+    WriteText(m_bMainKeyOpen, m_hMainKey, "Dictionary Password", strPassword);
+}
+
 // ---- folders and files of the main key
 
 CString CTessalyData::GetProgramDir() {

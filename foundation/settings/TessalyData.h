@@ -36,6 +36,9 @@ public:
     // 0 normal, 1 GrandJean, 2 German; stored as a two-byte REG_DWORD.
     short GetStenoKeyboardLayout();
     void SetStenoKeyboardLayout(short nLayout);
+    // The password with which every program of the suite opens protected dictionaries.
+    CString GetDictionaryPassword();
+    void SetDictionaryPassword(CString strPassword);
 
     // Main key: folders and files.
     CString GetProgramDir();

@@ -81,6 +81,11 @@ TEST_F(SettingsTest, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(0, d.GetSpellCheckDictEntry());
     EXPECT_EQ(1, d.GetStartingTextDictEntry());
     EXPECT_EQ(0, d.GetStenoKeyboardLayout());
+    // The dictionary password: one 11-letter word of mixed case.
+    const CString password = d.GetDictionaryPassword();
+    EXPECT_EQ(11, password.GetLength());
+    EXPECT_NE(password, CString(password).MakeLower());
+    EXPECT_NE(password, CString(password).MakeUpper());
     EXPECT_EQ(0, d.GetDictionaryCount());
     EXPECT_EQ(1, d.GetUseDictionary(1));
     EXPECT_EQ(1, d.GetSuggestBriefs(1));
@@ -116,6 +121,7 @@ TEST_F(SettingsTest, SettersWriteTheCurrentNamesAndEveryObjectSeesThem) {
         d.SetSuggestBriefs(2, 0);
         d.SetTheoryFile("/theory.thy");
         d.SetUseTheory(0);
+        d.SetDictionaryPassword("Changed");
     }
     CTessalyData e;
     EXPECT_EQ(1234u, e.GetBuild());
@@ -140,6 +146,7 @@ TEST_F(SettingsTest, SettersWriteTheCurrentNamesAndEveryObjectSeesThem) {
     EXPECT_EQ(0, e.GetSuggestBriefs(2));
     EXPECT_EQ(CString("/theory.thy"), e.GetTheoryFile());
     EXPECT_EQ(0, e.GetUseTheory());
+    EXPECT_EQ(CString("Changed"), e.GetDictionaryPassword());
 
     DWORD type = 0;
     EXPECT_EQ("/u/d", Raw(kMain, "TY.NET DictionaryDir2", &type));  // no terminating zero

@@ -3,8 +3,11 @@
 #include "afx/clock.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -58,6 +61,24 @@ unsigned DaysInMonth(unsigned y, unsigned m) {
 
 thread_local struct tm t_tm;
 
+// Brings the run time's zone up to date: at once when TZ has changed, otherwise at most once a
+// second (without TZ the run time would read the system's zone file on every call).
+void RefreshZone() {
+    thread_local bool t_primed = false;
+    thread_local bool t_hadTz = false;
+    thread_local std::string t_tz;
+    thread_local std::chrono::steady_clock::time_point t_read;
+    const char* tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    if (t_primed && t_hadTz == (tz != nullptr) && (!tz || t_tz == tz) && now - t_read < std::chrono::seconds(1))
+        return;
+    tzset();
+    t_primed = true;
+    t_hadTz = tz != nullptr;
+    t_tz = tz ? tz : "";
+    t_read = now;
+}
+
 }  // namespace
 
 __time32_t _time32(__time32_t* destTime) {
@@ -69,7 +90,7 @@ __time32_t _time32(__time32_t* destTime) {
 
 __time32_t _mktime32(struct tm* timeptr) {
     if (!timeptr) return -1;
-    tzset();
+    RefreshZone();
     struct tm copy = *timeptr;
     errno = 0;
     const time_t t = mktime(&copy);
@@ -81,7 +102,7 @@ __time32_t _mktime32(struct tm* timeptr) {
 
 struct tm* _localtime32(const __time32_t* sourceTime) {
     if (!sourceTime) return nullptr;
-    tzset();
+    RefreshZone();
     const time_t t = *sourceTime;
     return localtime_r(&t, &t_tm) ? &t_tm : nullptr;
 }
@@ -98,7 +119,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, FILETIME* lpLocalFileTi
     if (utc > kMaxFileTime) return FALSE;
     const std::int64_t unixSeconds =
         static_cast<std::int64_t>(utc / kTicksPerSecond) - kDays1601To1970 * 86400;
-    tzset();
+    RefreshZone();
     const time_t t = static_cast<time_t>(unixSeconds);
     struct tm local;
     if (!localtime_r(&t, &local)) return FALSE;

@@ -205,7 +205,8 @@ void Cursor::Land(std::vector<Row>&& rows, bool forward) {
     if (!forward) std::reverse(rows.begin(), rows.end());
     window = std::move(rows);
     winPos = forward ? 0 : static_cast<int>(window.size()) - 1;
-    cur = window[static_cast<std::size_t>(winPos)];
+    // The current row lives in cur while it is current; its place in the window keeps its rowid.
+    cur = std::move(window[static_cast<std::size_t>(winPos)]);
     winGen = conn()->Generation();
     curGen = winGen;
     pos = kRow;
@@ -249,8 +250,10 @@ void Cursor::StepTo(bool forward) {
         window[static_cast<std::size_t>(winPos)].rowid == cur.rowid) {
         const int next = winPos + (forward ? 1 : -1);
         if (next >= 0 && next < static_cast<int>(window.size())) {
+            // Unchanged since it was read (same generation): back into its place, and on.
+            window[static_cast<std::size_t>(winPos)] = std::move(cur);
             winPos = next;
-            cur = window[static_cast<std::size_t>(winPos)];
+            cur = std::move(window[static_cast<std::size_t>(winPos)]);
             curGen = gen;
             return;
         }
@@ -416,7 +419,7 @@ void Cursor::SetValue(int col, const COleVariant& v) {
     dirty[static_cast<std::size_t>(col)] = true;
 }
 
-COleVariant Cursor::GetValue(int col) {
+const COleVariant& Cursor::GetValue(int col) {
     if (col < 0 || col >= static_cast<int>(table.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
     if (editMode != dbEditNone) return editVals[static_cast<std::size_t>(col)];
     return Current().vals[static_cast<std::size_t>(col)];

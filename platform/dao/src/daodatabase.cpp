@@ -373,36 +373,40 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
         if (rc != SQLITE_OK) conn->Fail(rc, path);
     }
-    std::string password;
-    bool hasPassword = false;
     {
-        sqlite3_stmt* raw = nullptr;
-        int rc = sqlite3_prepare_v2(conn->db,
-                                    (std::string("SELECT key, value FROM ") + Quote(kMetaTable)).c_str(), -1,
-                                    &raw, nullptr);
-        if (rc != SQLITE_OK) {
+        // The format and password check and the schema are read under one read lock.
+        Connection::ReadScope read(conn.get());
+        std::string password;
+        bool hasPassword = false;
+        {
+            sqlite3_stmt* raw = nullptr;
+            int rc = sqlite3_prepare_v2(conn->db,
+                                        (std::string("SELECT key, value FROM ") + Quote(kMetaTable)).c_str(), -1,
+                                        &raw, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(raw);
+                if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+                AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+            }
+            bool format = false;
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+                if (k && std::strcmp(k, "format") == 0) format = sqlite3_column_int(raw, 1) == 1;
+                if (k && std::strcmp(k, "password") == 0) {
+                    const char* v = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+                    password = v ? v : "";
+                    hasPassword = true;
+                }
+            }
             sqlite3_finalize(raw);
             if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
-            AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+            if (rc != SQLITE_DONE) conn->Fail(rc, path);
+            if (!format) AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
         }
-        bool format = false;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-            if (k && std::strcmp(k, "format") == 0) format = sqlite3_column_int(raw, 1) == 1;
-            if (k && std::strcmp(k, "password") == 0) {
-                const char* v = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-                password = v ? v : "";
-                hasPassword = true;
-            }
-        }
-        sqlite3_finalize(raw);
-        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
-        if (rc != SQLITE_DONE) conn->Fail(rc, path);
-        if (!format) AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+        if (hasPassword && !CheckPasswordRecord(password, ConnectValue(lpszConnect, "PWD")))
+            AfxThrowDaoError(DAOERR_BAD_PASSWORD);
+        conn->LoadSchema();
     }
-    if (hasPassword && !CheckPasswordRecord(password, ConnectValue(lpszConnect, "PWD")))
-        AfxThrowDaoError(DAOERR_BAD_PASSWORD);
-    conn->LoadSchema();
     sqlite3_busy_timeout(conn->db, 1000);
     m_pConn = std::move(conn);
     m_strName = lpszName;

@@ -274,6 +274,11 @@ COleVariant CDaoRecordset::GetFieldValue(int nIndex) const {
     return m_pCursor->GetValue(nIndex);
 }
 
+const COleVariant& CDaoRecordset::GetFieldValueRef(int nIndex) const {
+    CheckOpen();
+    return m_pCursor->GetValue(nIndex);
+}
+
 void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue) {
     CheckOpen();
     m_pCursor->SetValue(m_pCursor->FieldIndex(lpszName), varValue);

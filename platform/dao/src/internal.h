@@ -231,7 +231,7 @@ public:
     void AddNew();
     void Edit();
     void SetValue(int col, const COleVariant& v);
-    COleVariant GetValue(int col);
+    const COleVariant& GetValue(int col);  // valid until the cursor moves or changes
     void Update();
     void CancelUpdate();
     void Delete();

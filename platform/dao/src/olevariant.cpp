@@ -225,7 +225,8 @@ int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nM
 }
 
 BOOL COleDateTime::Split(int f[6]) const {
-    if (m_status != valid || !std::isfinite(m_dt)) return FALSE;
+    // Dates hold the years 100 to 9999; a stored value outside them (a damaged file) is no date.
+    if (m_status != valid || !std::isfinite(m_dt) || m_dt < -657435.0 || m_dt > 2958466.0) return FALSE;
     double whole = std::trunc(m_dt);
     double frac = std::fabs(m_dt - whole);
     long secs = std::lround(frac * 86400.0);

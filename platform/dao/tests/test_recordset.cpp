@@ -314,6 +314,28 @@ TEST_F(RecordsetTest, UpdateChecksAndTheirErrorNumbers) {
     EXPECT_EQ(rs.GetRecordCount(), 4);
 }
 
+TEST_F(RecordsetTest, FieldValueRefFollowsTheCurrentRow) {
+    Fill();
+    rs.SetCurrentIndex("StenoIndex");
+    rs.MoveFirst();
+    EXPECT_EQ(Text(rs.GetFieldValueRef(0)), Text(rs.GetFieldValue(0)));
+    const CString first = Text(rs.GetFieldValueRef(0));
+    // Forward and back within the rows read at once: every row keeps its values.
+    rs.MoveNext();
+    const CString second = Text(rs.GetFieldValueRef(0));
+    EXPECT_NE(second, first);
+    rs.MovePrev();
+    EXPECT_EQ(Text(rs.GetFieldValueRef(0)), first);
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValueRef(0)), second);
+    rs.Edit();
+    rs.SetFieldValue(1, "edited");
+    EXPECT_EQ(Text(rs.GetFieldValueRef(1)), "edited");
+    rs.CancelUpdate();
+    EXPECT_NE(Text(rs.GetFieldValueRef(1)), "edited");
+    EXPECT_EQ(DaoError([&] { rs.GetFieldValueRef(99); }), DAOERR_ITEM_NOT_FOUND);
+}
+
 TEST_F(RecordsetTest, AddNewKeepsThePositionAndReportsTheNewBookmark) {
     Fill();
     rs.SetCurrentIndex("StenoIndex");

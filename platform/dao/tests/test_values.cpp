@@ -88,4 +88,7 @@ TEST(DaoValues, DatesRoundTripThroughCalendarFields) {
     }
     COleDateTime bad(2001, 2, 29, 0, 0, 0);
     EXPECT_EQ(bad.GetStatus(), COleDateTime::invalid);
+    // Stored values past the years 100 to 9999 (a damaged file) give no fields.
+    for (double far : {-1e300, 1e300, 2958466.5, -657435.5}) EXPECT_EQ(COleDateTime(far).GetYear(), -1) << far;
+    EXPECT_EQ(COleDateTime(2958465.5).GetYear(), 9999);
 }

@@ -80,6 +80,8 @@ public:
     void GetFieldValue(int nIndex, COleVariant& varValue) const;
     COleVariant GetFieldValue(LPCTSTR lpszName) const;
     COleVariant GetFieldValue(int nIndex) const;
+    // The value without a copy, valid until the recordset moves, edits or updates.
+    const COleVariant& GetFieldValueRef(int nIndex) const;
     void SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue);
     void SetFieldValue(int nIndex, const COleVariant& varValue);
     void SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue);

@@ -1,0 +1,125 @@
+#include "database/Dictionary.h"
+
+#include "database/ConflictResRec.h"
+#include "database/DictProperties.h"
+#include "database/DictRecord.h"
+#include "database/DictTables.h"
+#include "settings/TessalyData.h"
+
+#include <cstdlib>
+
+IMPLEMENT_DYNAMIC(CPropRecord, CDaoRecordset)
+IMPLEMENT_DYNAMIC(CDictionary, CDaoDatabase)
+
+CString CPropRecord::m_strName = "Properties";
+CString CPropRecord::m_strIndProperty = "PropertyIndex";
+
+CPropRecord::CPropRecord(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {}
+
+void CPropRecord::SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase*) {
+    DictDefineTable(pTableDef, m_strName, {{"Property", dbText, 255}, {"Value", dbText, 255}},
+                    {{m_strIndProperty, {{"Property", FALSE}}, FALSE, FALSE, TRUE, FALSE}});
+}
+
+namespace {
+
+// Month, day, year, hour, minute, second: two places each but the year.
+const char* const kTimeFormat = "%m.%d.%Y %H:%M:%S";
+
+CTime32 TimeFromText(const CString& text, CTime32 timeDefault) {
+    long parts[6];
+    int n = 0;
+    const char* p = text.GetString();
+    while (*p && n < 6) {
+        while (*p == '.' || *p == ' ' || *p == ':') ++p;
+        if (!*p) break;
+        const char* start = p;
+        while (*p && *p != '.' && *p != ' ' && *p != ':') ++p;
+        parts[n++] = std::strtol(CString(start, static_cast<int>(p - start)), nullptr, 10);
+    }
+    if (n < 6) return timeDefault;
+    for (long v : parts)
+        if (v < 0) return CTime32(-1);
+    return CTime32(static_cast<unsigned long>(parts[2]), static_cast<unsigned long>(parts[0]),
+                   static_cast<unsigned long>(parts[1]), static_cast<unsigned long>(parts[3]),
+                   static_cast<unsigned long>(parts[4]), static_cast<unsigned long>(parts[5]), -1);
+}
+
+}  // namespace
+
+CDictionary::CDictionary() = default;
+
+CDictionary::~CDictionary() {
+    try {
+        if (IsOpen()) Close();
+    } catch (...) {
+    }
+}
+
+void CDictionary::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
+    DictReplaceEmptyFile(*this, lpszName);
+    CDaoDatabase::Open(lpszName, bExclusive, bReadOnly, lpszConnect);
+}
+
+void CDictionary::Create(CString strName) { CDaoDatabase::Create(strName, dbLangGeneral, 0); }
+
+void CDictionary::Close() {
+    DictReleaseTableDef(m_pDictTableDef);
+    DictReleaseTableDef(m_pPropTableDef);
+    DictReleaseTableDef(m_pConflictTableDef);
+    if (IsOpen()) CDaoDatabase::Close();
+}
+
+CDictRecord* CDictionary::OpenDictRecord(int nOpenType) {
+    CDaoTableDef* td = DictTableDef(this, m_pDictTableDef, CDictRecord::m_strName, &CDictRecord::SetTableDef);
+    CDictRecord* rs = DictOpenRecordset(new CDictRecord(this), td, nOpenType, CDictRecord::m_strIndSteno);
+    ++m_nOpenDictRecords;
+    return rs;
+}
+
+void CDictionary::CloseDictRecord(CDictRecord*& pRecord) {
+    if (!pRecord) return;
+    DictCloseRecordset(pRecord);
+    --m_nOpenDictRecords;
+}
+
+CPropRecord* CDictionary::OpenPropRecord() {
+    CDaoTableDef* td = DictTableDef(this, m_pPropTableDef, CPropRecord::m_strName, &CPropRecord::SetTableDef);
+    return DictOpenRecordset(new CPropRecord(this), td, dbOpenTable, CPropRecord::m_strIndProperty);
+}
+
+void CDictionary::ClosePropRecord(CPropRecord*& pRecord) { DictCloseRecordset(pRecord); }
+
+CKRConflictResRec* CDictionary::OpenConflictResRec(int nOpenType) {
+    CDaoTableDef* td =
+        DictTableDef(this, m_pConflictTableDef, CKRConflictResRec::m_strName, &CKRConflictResRec::SetTableDef);
+    return DictOpenRecordset(new CKRConflictResRec(this), td, nOpenType, CKRConflictResRec::m_strIndexSteno);
+}
+
+void CDictionary::CloseConflictResRec(CKRConflictResRec*& pRecord) { DictCloseRecordset(pRecord); }
+
+CString CDictionary::GetProperty(CString strName, CString strDefault) {
+    return DictGetProperty(*this, strName, strDefault);
+}
+
+CTime32 CDictionary::GetProperty(CString strName, CTime32 timeDefault) {
+    // A name of no row and a value of no time both give the default.
+    const CString text = GetProperty(strName, CString());
+    return TimeFromText(text, timeDefault);
+}
+
+void CDictionary::SetProperty(CString strName, CString strValue) { DictSetProperty(*this, strName, strValue); }
+
+void CDictionary::SetProperty(CString strName, int nValue) { SetProperty(strName, DictIntegerText(nValue)); }
+
+void CDictionary::SetProperty(CString strName, CTime32 time) { SetProperty(strName, time.Format(kTimeFormat)); }
+
+CString CDictionary::GetShortName() {
+    const CString path = AfxNormalizePath(GetName());
+    return path.Mid(path.ReverseFind('/') + 1);
+}
+
+CString CDictionary::GetPasswordConnect() {
+    CTessalyData settings;
+    return CString(";PWD=") + settings.GetDictionaryPassword();
+}

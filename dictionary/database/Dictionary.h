@@ -1,0 +1,67 @@
+#pragma once
+// A steno dictionary file: the database with its three tables ("Dictionary", "Properties",
+// "ConflictResolution"), created on first use from the library's own definitions, and its
+// named properties.
+#include "afxdao.h"
+#include "time/Time32.h"
+
+class CDictRecord;
+class CKRConflictResRec;
+
+// The recordset over "Properties": column 0 "Property" (the name), column 1 "Value" (its text).
+class CPropRecord : public CDaoRecordset {
+    DECLARE_DYNAMIC(CPropRecord)
+public:
+    explicit CPropRecord(CDaoDatabase* pDatabase);
+
+    // Defines "Properties" and its index and appends it to the database.
+    static void SetTableDef(CDaoTableDef* pTableDef, CDaoDatabase* pDatabase);
+
+    static CString m_strName;         // "Properties"
+    static CString m_strIndProperty;  // "PropertyIndex"
+};
+
+class CDictionary : public CDaoDatabase {
+    DECLARE_DYNAMIC(CDictionary)
+public:
+    CDictionary();
+    ~CDictionary() override;
+
+    // A file of length 0 is replaced by a new, empty dictionary first. DAO errors reach the
+    // caller; 3031 means the file is protected and the connect string lacks its password.
+    void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = "") override;
+    // A new, empty dictionary file (no tables yet, no password); open afterwards.
+    void Create(CString strName);
+    void Close() override;
+
+    // Recordsets over the three tables, made and given back in pairs: the Close calls close,
+    // delete and null the caller's pointer (nothing for a null pointer). A table the file lacks
+    // is created on the spot. Dictionary records open with "StenoIndex" current, properties
+    // as a table with "PropertyIndex", conflict rules with "Steno".
+    CDictRecord* OpenDictRecord(int nOpenType);
+    void CloseDictRecord(CDictRecord*& pRecord);
+    CPropRecord* OpenPropRecord();
+    void ClosePropRecord(CPropRecord*& pRecord);
+    CKRConflictResRec* OpenConflictResRec(int nOpenType);
+    void CloseConflictResRec(CKRConflictResRec*& pRecord);
+
+    // Named properties; a read that fails gives the default, a write that fails stores nothing.
+    // Integers are kept as "%ld" text, times as local "%m.%d.%Y %H:%M:%S" text.
+    CString GetProperty(CString strName, CString strDefault);
+    CTime32 GetProperty(CString strName, CTime32 timeDefault);
+    void SetProperty(CString strName, CString strValue);
+    void SetProperty(CString strName, int nValue);
+    void SetProperty(CString strName, CTime32 time);
+
+    // The file name without its folder.
+    CString GetShortName();
+
+    // The connect string for a protected dictionary: ";PWD=" and the suite's dictionary password
+    // setting. Programs retry an open that failed with 3031 with it.
+    static CString GetPasswordConnect();
+
+    CDaoTableDef* m_pDictTableDef = nullptr;
+    CDaoTableDef* m_pPropTableDef = nullptr;
+    CDaoTableDef* m_pConflictTableDef = nullptr;
+    int m_nOpenDictRecords = 0;
+};

@@ -1,0 +1,280 @@
+#include "rtfdict/RtfDictExport.h"
+
+#include "rtf/RtfControlWords.h"
+#include "settings/TessalyData.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Collects the writer's many small writes and passes them on in large blocks.
+class CBlockWriter : public CFile {
+public:
+    explicit CBlockWriter(CFile& target) : m_target(target) { m_buffer.reserve(kBlock); }
+    void Write(const void* lpBuf, UINT nCount) override {
+        m_buffer.append(static_cast<const char*>(lpBuf), nCount);
+        if (m_buffer.size() >= kBlock) Flush();
+    }
+    void Flush() override {
+        if (m_buffer.empty()) return;
+        m_target.Write(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+        m_buffer.clear();
+    }
+    BOOL IsOpen() const override { return TRUE; }
+    void Close() override { Flush(); }
+    void Abort() override { m_buffer.clear(); }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    CFile& m_target;
+    std::string m_buffer;
+};
+
+bool IsWhite(BYTE c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+CRtfDictExport::CRtfDictExport() {
+    CTessalyData settings;
+    m_nStenoLayout = settings.GetStenoKeyboardLayout();
+}
+
+CRtfDictExport::CRtfDictExport(const CRtfDictExport& other) = default;
+
+CRtfDictExport& CRtfDictExport::operator=(const CRtfDictExport& other) = default;
+
+CRtfDictExport::~CRtfDictExport() = default;
+
+void CRtfDictExport::OutputEscaped(const CString& strText) {
+    const std::string_view t = strText.view();
+    if (t.find_first_of("\\{}") == std::string_view::npos) {
+        Text(t);
+        return;
+    }
+    std::string out;
+    out.reserve(t.size() + 8);
+    for (char c : t) {
+        if (c == '\\' || c == '{' || c == '}') out += '\\';
+        out += c;
+    }
+    Text(out);
+}
+
+void CRtfDictExport::Header() {
+    OutputKeyParam(szRTFCW_rtf, 1);
+    OutputKeyword(szRTFCW_ansi);
+    Cxrev();
+    OutputKeyword(szRTFCW_cxdict);
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxsystem, kIgnorable);
+    OutputEscaped(GetSystemString());
+    OutputKeyword(szRTFGROUPEND);
+    OutputKeyParam(szRTFCW_deff, 0);
+    Fonttbl();
+    Stylesheet();
+    Cxtranopt();
+}
+
+void CRtfDictExport::Fonttbl() {
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_fonttbl);
+    OutputText("{\\f0\\fmodern Courier New;}");
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CRtfDictExport::Stylesheet() {
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_stylesheet);
+    const char* const names[] = {"Normal;", "Question;", "Answer;", "Colloquy;"};
+    for (int i = 0; i < 4; ++i) {
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyParam(szRTFCW_s, i);
+        OutputText(names[i]);
+        OutputKeyword(szRTFGROUPEND);
+    }
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CRtfDictExport::Cxtranopt() {
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxtranopt, kIgnorable);
+    OutputKeyword(szRTFCW_numbar);
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CRtfDictExport::Section() {
+    Write("\r\n", 2);
+    m_nOutputColumn = 1;
+    WriteSteno();
+    WriteEnglish();
+    WriteFlags();
+    WriteDate();
+}
+
+void CRtfDictExport::WriteSteno() {
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxs, kIgnorable);
+    OutputEscaped(GetSteno().GetStrRtf(m_nStenoLayout));
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CRtfDictExport::WriteEnglish() {
+    const CTranFlags flags = GetFlags();
+    const CString text = GetEnglish();
+    const std::string_view t = text.view();
+    const bool hasQAC = t.find("{Q}") != t.npos || t.find("{A}") != t.npos || t.find("{C}") != t.npos;
+    if (flags.GetSuffix() && !hasQAC) OutputKeyword(szRTFCW_cxds);
+    if (flags.GetAttachLetters()) {
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxfing);
+    }
+    bool wroteQA = false;
+    std::string run;  // plain text waiting for the next control word
+    auto flush = [&] {
+        if (run.empty()) return;
+        Text(run);
+        run.clear();
+    };
+    auto keyword = [&](const char* word) {
+        flush();
+        OutputKeyword(word);
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        const std::string_view rest = t.substr(i);
+        switch (c) {
+            case '<': keyword(szRTFCW_par); break;
+            case '>': keyword(szRTFCW_tab); break;
+            case '[':
+                keyword(szRTFGROUPBEGIN);
+                OutputKeyword(szRTFCW_cxconf);
+                OutputText("[");
+                OutputKeyword(szRTFGROUPBEGIN);
+                OutputKeyword(szRTFCW_cxc);
+                break;
+            case '|':
+                keyword(szRTFGROUPEND);
+                OutputText("|");
+                OutputKeyword(szRTFGROUPBEGIN);
+                OutputKeyword(szRTFCW_cxc);
+                break;
+            case ']':
+                keyword(szRTFGROUPEND);
+                OutputText("]");
+                OutputKeyword(szRTFGROUPEND);
+                break;
+            case '~': keyword(szRTFCW_cxorvods); break;
+            case '\\': run += "\\\\"; break;
+            case '}': run += "\\}"; break;
+            case '{':
+                if (rest.substr(0, 3) == "{Q}" || rest.substr(0, 3) == "{A}") {
+                    const bool question = rest[1] == 'Q';
+                    keyword(szRTFCW_par);
+                    OutputKeyParam(szRTFCW_s, question ? 1 : 2);
+                    OutputKeyword(szRTFGROUPBEGIN);
+                    OutputKeyParam(szRTFCW_cxa, 0);
+                    OutputText(question ? "Q" : "A");
+                    OutputKeyword(szRTFGROUPEND);
+                    wroteQA = true;
+                    i += 2;
+                } else if (rest.substr(0, 3) == "{C}") {
+                    keyword(szRTFCW_par);
+                    OutputKeyParam(szRTFCW_s, 3);
+                    i += 2;
+                } else if (rest.substr(0, 3) == "{P}") {
+                    keyword(szRTFCW_par);
+                    i += 2;
+                } else if (rest.size() >= 4 && rest[1] == 'I' && rest[2] != '}' && rest[3] != ' ') {
+                    // {I name}: an include, the name up to the closing brace (or the end).
+                    flush();
+                    OutputKeyParam(szRTFCW_cxinc, 0);
+                    const std::size_t close = rest.find('}', 3);
+                    const std::size_t end = close == rest.npos ? rest.size() : close;
+                    OutputEscaped(CString(rest.substr(3, end - 3)));
+                    i += close == rest.npos ? rest.size() - 1 : close;
+                } else {
+                    run += "\\{";
+                }
+                break;
+            default: run += c; break;
+        }
+    }
+    flush();
+    if (flags.GetAttachLetters()) OutputKeyword(szRTFGROUPEND);
+    if (flags.GetPrefix() && !wroteQA) OutputKeyword(szRTFCW_cxds);
+}
+
+void CRtfDictExport::WriteFlags() {
+    const CTranFlags flags = GetFlags();
+    char letters[6];
+    int n = 0;
+    if (flags.GetDoubleLast()) letters[n++] = 'L';
+    if (flags.GetOrEnding()) letters[n++] = 'O';
+    if (flags.GetCapitalizeNext()) letters[n++] = 'N';
+    if (flags.GetAttachLetters()) letters[n++] = 'A';
+    if (flags.GetAttachNumbers()) letters[n++] = '1';
+    if (n == 0) return;
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxorvodictflags, kIgnorable);
+    OutputText(CString(letters, n));
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CRtfDictExport::WriteDate() {
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
+    Date(GetDate());
+    OutputKeyword(szRTFGROUPEND);
+}
+
+template <class Body>
+void CRtfDictExport::WriteTo(CFile& file, Body body) {
+    CBlockWriter block(file);
+    CFile* previous = m_pOutputFile;
+    m_pOutputFile = &block;
+    m_bNoDelimiter = TRUE;
+    m_nOutputColumn = 1;
+    try {
+        body();
+        block.Flush();
+    } catch (...) {
+        m_pOutputFile = previous;
+        throw;
+    }
+    m_pOutputFile = previous;
+}
+
+int CRtfDictExport::WriteWholeFile(const CString& strPath) {
+    CAtomicFile file;
+    if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite)) return m_nResult = resultCannotOpen;
+    WriteTo(file, [this] { File(); });
+    file.Commit();
+    return m_nResult = resultWritten;
+}
+
+int CRtfDictExport::AppendToFile(const CString& strPath) {
+    CFileStatus status;
+    if (!CFile::GetStatus(strPath, status)) return WriteWholeFile(strPath);
+    std::vector<BYTE> data;
+    if ((status.m_attribute & CFile::directory) || !AfxReadWholeFile(strPath, data)) return m_nResult = resultCannotOpen;
+    std::size_t end = data.size();
+    while (end > 0 && IsWhite(data[end - 1])) --end;
+    if (end == 0 || data[end - 1] != '}') {
+        CString message;
+        message.Format("%s does not end with the closing brace of an RTF dictionary, so nothing was added to it.",
+                       strPath.GetString());
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        return m_nResult = resultNotRtf;
+    }
+    CMemFile entries;
+    WriteTo(entries, [this] { Document(); });
+    std::vector<BYTE> out(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(end - 1));
+    out.insert(out.end(), entries.Data().begin(), entries.Data().end());
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(end - 1), data.end());
+    CAtomicFile file;
+    if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite)) return m_nResult = resultCannotOpen;
+    file.Write(out.data(), static_cast<UINT>(out.size()));
+    file.Commit();
+    return m_nResult = resultWritten;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The RTF/CRE dictionary writer: the header with the dictionary and translation-option groups,
+// and one entry per Section (outline, translation with its formatting and conflict marks as
+// control words, flags and date). Derived classes supply the entries and the destination.
+#include "afx.h"
+#include "rtf/RtfExport.h"
+#include "steno/Steno.h"
+#include "time/Time32.h"
+#include "tran/TranFlags.h"
+
+class CRtfDictExport : public CRtfExport {
+public:
+    // Results of ExportToFile.
+    enum : int {
+        resultWritten = 0,
+        resultCannotOpen = 2,   // the destination can be neither opened nor created
+        resultNotRtf = 3,       // an existing destination does not end with a closing brace
+    };
+
+    // Reads the steno keyboard layout from the suite's settings.
+    CRtfDictExport();
+    CRtfDictExport(const CRtfDictExport& other);
+    CRtfDictExport& operator=(const CRtfDictExport& other);
+    ~CRtfDictExport() override;
+
+    // Writes all entries, normally by calling Section once per entry.
+    void Document() override = 0;
+    // {\rtf1\ansi{\*\cxrev100}\cxdict{\*\cxsystem ...}\deff0 font table, style sheet, options.
+    void Header() override;
+    // Opens the destination, writes it and returns m_nResult.
+    virtual int ExportToFile(CString strPath) = 0;
+    // One entry on a line of its own.
+    virtual void Section();
+    virtual CString GetEnglish() = 0;
+    virtual CSteno GetSteno() = 0;
+    virtual CTranFlags GetFlags() = 0;
+    virtual CTime32 GetDate() = 0;
+
+    short m_nStenoLayout = 0;
+    int m_nResult = resultWritten;
+
+protected:
+    void Fonttbl();
+    void Stylesheet();
+    void Cxtranopt();
+    void WriteSteno();
+    void WriteEnglish();
+    void WriteFlags();
+    void WriteDate();
+    // Text with RTF's special characters (backslash and braces) escaped.
+    void OutputEscaped(const CString& strText);
+
+    // For the derived exporters. Writes the whole file (File) as the new content of strPath; the
+    // old file stays as it was until the new one is complete. m_nResult is 0, or 2 when the
+    // file cannot be created; write errors throw CFileException.
+    int WriteWholeFile(const CString& strPath);
+    // Adds the entries of Document before the closing brace of an existing RTF dictionary (white
+    // space after the brace is passed over); a missing file is written whole. A file that does
+    // not end with a closing brace is reported and left as it was (m_nResult 3).
+    int AppendToFile(const CString& strPath);
+
+private:
+    // Runs body with the output going to file through a write buffer.
+    template <class Body>
+    void WriteTo(CFile& file, Body body);
+};
