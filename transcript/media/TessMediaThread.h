@@ -337,6 +337,6 @@ private:
     bool m_waveOutIdle[2] = {false, false};  // returned while paused in place
 
     std::unique_ptr<CTsmStreamObj> m_tsm;
-    int m_notifications = 1;
+    std::atomic<int> m_notifications{1};  // set on the media thread; HandleError may read it anywhere
     std::atomic<CTessMediaThreadCallbackHandlerBase*> m_handler{nullptr};
 };
