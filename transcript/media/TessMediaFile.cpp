@@ -259,7 +259,7 @@ std::vector<BYTE> CTessMediaFile::ChooseRecordFormat()
     return {};
 }
 
-int CTessMediaFile::Create(CString path)
+int CTessMediaFile::Create(CString path, const WAVEFORMATEX* pFormat)
 {
     if (m_hmmio)
         Close();
@@ -271,7 +271,13 @@ int CTessMediaFile::Create(CString path)
     m_writable = 1;
     m_dataLength = 0;
     m_positionMs = 0;
-    std::vector<BYTE> format = ProfileRecordFormat();
+    std::vector<BYTE> format;
+    if (pFormat) {
+        const auto* p = reinterpret_cast<const BYTE*>(pFormat);
+        format.assign(p, p + AfxWaveFormatSize(pFormat));
+    } else {
+        format = ProfileRecordFormat();
+    }
     if (format.empty())
         format = ChooseRecordFormat();
     if (format.empty() || (SetRecordFormat(format.data(), static_cast<DWORD>(format.size())), !WriteHeader())) {

@@ -51,9 +51,9 @@ public:
     // Opens for reading and writing, else for reading only; when neither works, creates the
     // file when create is nonzero. 1 on success.
     int Open(CString path, int create);
-    // A new, empty file (an existing one is emptied) in the recording format of the profile
-    // ("TessAudio"/"RecordFormat"), else in the format the user picks. 1 on success.
-    int Create(CString path);
+    // A new, empty file (an existing one is emptied) in the recording format given, else in that
+    // of the profile ("TessAudio"/"RecordFormat"), else in the format the user picks. 1 on success.
+    int Create(CString path, const WAVEFORMATEX* pFormat = nullptr);
     void Flush();
     // Data length in milliseconds (64-bit bytes x 1000 / average bytes per second; 0 without a
     // format or with 0 bytes per second).

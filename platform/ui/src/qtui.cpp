@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 #include <map>
 
@@ -54,6 +55,22 @@ QMessageBox::Icon QtIcon(UINT nType)
     }
 }
 
+bool OnUiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// Runs a dialog on the user-interface thread for a caller on another thread (a worker that
+// creates a media file may have to ask for its format) and hands the answer back.
+template <typename R, typename F>
+R RunOnUiThread(F&& f)
+{
+    R result{};
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
 }  // namespace
 
 QStringList AfxQtNameFilters(const CString& strFilter)
@@ -90,6 +107,8 @@ CQtUserInterface::~CQtUserInterface()
 
 int CQtUserInterface::MessageBox(const CString& strText, const CString& strCaption, UINT nType)
 {
+    if (!OnUiThread())
+        return RunOnUiThread<int>([&] { return MessageBox(strText, strCaption, nType); });
     QMessageBox box(QtIcon(nType), ToQt(strCaption.IsEmpty() ? AfxGetAppTitle() : strCaption),
                     ToQt(strText), QMessageBox::NoButton, DialogParent());
     const std::vector<int> ids = AfxMessageBoxButtons(nType);
@@ -197,6 +216,8 @@ BOOL CQtUserInterface::FontDialog(LOGFONT& logFont, COLORREF* /*pColor*/)
 
 BOOL CQtUserInterface::ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem)
 {
+    if (!OnUiThread())
+        return RunOnUiThread<BOOL>([&] { return ChoiceDialog(request, nGroup, nItem); });
     if (request.groups.empty())
         return FALSE;
     QDialog dlg(DialogParent());

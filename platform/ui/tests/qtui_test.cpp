@@ -11,9 +11,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -192,4 +196,34 @@ TEST(QtUserInterface, ChoiceDialogShowsTheFirstChoiceAndRefillsEntries)
     WhenModal<QDialog>([](QDialog* dlg) { dlg->reject(); });
     EXPECT_FALSE(ui.ChoiceDialog(request, group, item));
     EXPECT_EQ(group, 0);
+}
+
+TEST(QtUserInterface, DialogsAskedForOnAWorkerThreadRunOnTheUserInterfaceThread)
+{
+    CQtUserInterface ui;
+    CChoiceRequest request;
+    request.groups = {{"GSM 6.10", {"8,000 Hz, Mono", "11,025 Hz, Mono"}}};
+    bool onUiThread = false;
+    WhenModal<QDialog>([&](QDialog* dlg) {
+        onUiThread = dlg->thread() == QApplication::instance()->thread() && QThread::currentThread() == dlg->thread();
+        dlg->findChild<QComboBox*>("ChoiceItem")->setCurrentIndex(1);
+        dlg->accept();
+    });
+    std::atomic<int> answer{-1};
+    int group = 0, item = 0;
+    std::thread worker([&] { answer = ui.ChoiceDialog(request, group, item); });
+    while (answer.load() < 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(TRUE, answer.load());
+    EXPECT_TRUE(onUiThread);
+    EXPECT_EQ(1, item);
+
+    WhenModal<QMessageBox>([](QMessageBox* box) { ClickButton(box, QMessageBox::No); });
+    std::atomic<int> pressed{-1};
+    std::thread asker([&] { pressed = ui.MessageBox("Keep it?", "Title", MB_YESNO); });
+    while (pressed.load() < 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    asker.join();
+    EXPECT_EQ(IDNO, pressed.load());
 }
