@@ -409,7 +409,14 @@ void CGlossaristView::ScheduleAfterOpen(int nWork) {
 
 LRESULT CGlossaristView::OnAfterOpen(WPARAM, LPARAM) {
     const int work = std::exchange(m_nAfterOpen, 0);
-    if (work != 0) AfterOpenPass((work & kAfterOpenUnmark) != 0, (work & kAfterOpenRestore) != 0);
+    if (work & (kAfterOpenUnmark | kAfterOpenRestore))
+        AfterOpenPass((work & kAfterOpenUnmark) != 0, (work & kAfterOpenRestore) != 0);
+    if (CDictRecord* rs = GetDictRecord(); rs && (work & kAfterOpenCount)) {
+        try {
+            rs->GetRecordCount();
+        } catch (const CDaoException&) {
+        }
+    }
     return 0;
 }
 
@@ -563,7 +570,7 @@ void CGlossaristView::ShowOpenedDictionary() {
             m_varTop = m_pSet->GetBookmark();
         } catch (const CDaoException&) {
         }
-        if (m_bUnmarkAllOnOpen) ScheduleAfterOpen(kAfterOpenUnmark);
+        ScheduleAfterOpen(m_bUnmarkAllOnOpen ? kAfterOpenUnmark | kAfterOpenCount : kAfterOpenCount);
     }
     Invalidate();
     PromptFormatUpdate();

@@ -75,7 +75,8 @@ public:
     void UnmarkAll();
     // The passes that follow an open (clearing the marks, taking back the remembered entry):
     // posted, so they run once the first page is painted.
-    enum { kAfterOpenUnmark = 1, kAfterOpenRestore = 2 };
+    // The entry count is asked too, so the first jump to the end has it at hand.
+    enum { kAfterOpenUnmark = 1, kAfterOpenRestore = 2, kAfterOpenCount = 4 };
     void ScheduleAfterOpen(int nWork);
     LRESULT OnAfterOpen(WPARAM, LPARAM);
 
