@@ -5,11 +5,11 @@
 # beneath it. A folder with no sources yet gives an interface target, so callers can link it.
 function(tess_library target)
   cmake_parse_arguments(TL "" "" "INCLUDE;LINK;TESTLINK" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|testing|bench)/")
-  list(FILTER hdrs EXCLUDE REGEX "/(tests|testing|bench)/")
+  # Matched relative to the library's folder, so the checkout's own path never filters a source.
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp *.c)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.h)
+  list(FILTER srcs EXCLUDE REGEX "^(.*/)?(tests|testing|bench)/")
+  list(FILTER hdrs EXCLUDE REGEX "^(.*/)?(tests|testing|bench)/")
   if(NOT TL_INCLUDE)
     set(TL_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
