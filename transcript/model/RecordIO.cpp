@@ -86,6 +86,34 @@ uint32_t CTessRecordReader::ReadUInt32()
     return AfxGetLE32(b);
 }
 
+uint8_t CTessRecordReader::ReadByte()
+{
+    uint8_t b;
+    Read(&b, 1);
+    return b;
+}
+
+CString CTessRecordReader::ReadText()
+{
+    const int32_t n = ReadCount(1);
+    std::vector<unsigned char> bytes;
+    ReadBlock(bytes, static_cast<size_t>(n));
+    // The text ends at its first zero byte, as a terminated buffer would.
+    const auto nul = std::find(bytes.begin(), bytes.end(), 0);
+    return CString(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(nul - bytes.begin()));
+}
+
+int32_t CTessRecordReader::ReadCount(size_t nMinRecordBytes)
+{
+    const int32_t n = ReadInt32();
+    if (n < 0)
+        TessThrowBadRecord();
+    const long long left = BytesLeft();
+    if (left >= 0 && nMinRecordBytes > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(left) / nMinRecordBytes)
+        TessThrowShortRecord();
+    return n;
+}
+
 void CTessRecordReader::ReadBlock(std::vector<unsigned char>& out, size_t nBytes)
 {
     const size_t kChunk = 1u << 20;
@@ -137,6 +165,13 @@ long long CTessArchiveReader::BytesLeft() const
     }
 }
 
+CString CTessArchiveReader::ReadString()
+{
+    CString s;
+    m_ar >> s;
+    return s;
+}
+
 void CTessRecordWriter::WriteInt32(int32_t v)
 {
     WriteUInt32(static_cast<uint32_t>(v));
@@ -147,6 +182,12 @@ void CTessRecordWriter::WriteUInt32(uint32_t v)
     unsigned char b[4];
     AfxPutLE32(b, v);
     Write(b, 4);
+}
+
+void CTessRecordWriter::WriteText(const CString& s)
+{
+    WriteInt32(s.GetLength());
+    Write(s.GetString(), static_cast<size_t>(s.GetLength()));
 }
 
 void CTessArchiveWriter::Write(const void* pData, size_t nBytes)

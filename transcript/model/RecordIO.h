@@ -35,6 +35,16 @@ public:
 
     int32_t ReadInt32();
     uint32_t ReadUInt32();
+    uint8_t ReadByte();
+    // A text stored as a 32-bit byte count and its bytes (no terminator), up to its first zero
+    // byte; a negative count or one past the bytes left throws.
+    CString ReadText();
+    // A 32-bit count of records of at least nMinRecordBytes each; a negative count or one that
+    // the bytes left cannot hold throws.
+    int32_t ReadCount(size_t nMinRecordBytes);
+    // A text in the medium's own form: ReadText in a stream, the framework's string form in an
+    // archive.
+    virtual CString ReadString() { return ReadText(); }
     // Reads nBytes into out in bounded chunks, so a hostile length never
     // allocates more than the data actually present.
     void ReadBlock(std::vector<unsigned char>& out, size_t nBytes);
@@ -58,6 +68,7 @@ public:
     explicit CTessArchiveReader(CArchive& ar) : m_ar(ar) {}
     void Read(void* pData, size_t nBytes) override;
     long long BytesLeft() const override;
+    CString ReadString() override;
     CArchive& Archive() const { return m_ar; }
 
 private:
@@ -71,6 +82,10 @@ public:
     virtual void Write(const void* pData, size_t nBytes) = 0;
     void WriteInt32(int32_t v);
     void WriteUInt32(uint32_t v);
+    void WriteByte(uint8_t v) { Write(&v, 1); }
+    void WriteText(const CString& s);
+    // A text in the medium's own form (see CTessRecordReader::ReadString).
+    virtual void WriteString(const CString& s) { WriteText(s); }
 };
 
 class CTessStreamWriter : public CTessRecordWriter
@@ -88,6 +103,8 @@ class CTessArchiveWriter : public CTessRecordWriter
 public:
     explicit CTessArchiveWriter(CArchive& ar) : m_ar(ar) {}
     void Write(const void* pData, size_t nBytes) override;
+    void WriteString(const CString& s) override { m_ar << s; }
+    CArchive& Archive() const { return m_ar; }
 
 private:
     CArchive& m_ar;

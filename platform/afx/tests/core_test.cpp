@@ -174,3 +174,13 @@ TEST(UserInterface, ScriptedServiceAnswersAndRecords) {
 }
 
 }  // namespace
+
+TEST(MulDiv, RoundsHalfAwayFromZeroAndFlagsFailures)
+{
+    const struct { int n, num, den, out; } cases[] = {
+        {52, 144, 10, 749}, {502, 144, 10, 7229}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {5, -1, 2, -3},
+        {-240, 96, 1440, -16}, {1, 1, 0, -1}, {0x7FFFFFFF, 2, 1, -1}, {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.out) << c.n << " " << c.num << " " << c.den;
+}

@@ -2,6 +2,7 @@
 #include "ui/text.h"
 
 #include <QFontMetrics>
+#include <QRawFont>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -532,7 +533,19 @@ CSize CDC::DeviceSize() const
 {
     if (m_pPainter && m_pPainter->device())
         return CSize(m_pPainter->device()->width(), m_pPainter->device()->height());
-    return CSize(0, 0);
+    return m_sizeInfo;
+}
+
+BOOL CDC::CreateIC(int nDpiX, int nDpiY, CSize sizeDevice)
+{
+    if (nDpiX <= 0 || nDpiY <= 0)
+        return FALSE;
+    EndPainter();
+    m_nResX = nDpiX;
+    m_nResY = nDpiY;
+    m_sizeInfo = sizeDevice;
+    m_bPrinting = TRUE;
+    return TRUE;
 }
 
 int CDC::GetDeviceCaps(int nIndex) const
@@ -723,6 +736,60 @@ int CDC::DeviceTextWidth(const CString& str) const
     return fm.horizontalAdvance(ToQt(str));
 }
 
+int CDC::DeviceTextWidthQ(const QString& str) const
+{
+    const QFont font = DeviceQFont();
+    const QFontMetrics fm = m_pPainter && m_pPainter->device() ? QFontMetrics(font, m_pPainter->device())
+                                                                 : QFontMetrics(font);
+    return fm.horizontalAdvance(str);
+}
+
+bool CDC::DeviceScriptMetrics(ScriptMetrics& out) const
+{
+    // The sizes come from the font's "OS/2" table, in font units.
+    const QFont font = DeviceQFont();
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() < 26 || raw.unitsPerEm() <= 0)
+        return false;
+    const auto field = [&](int offset) {
+        const auto* p = reinterpret_cast<const unsigned char*>(os2.constData()) + offset;
+        return static_cast<int>(static_cast<int16_t>((p[0] << 8) | p[1]));
+    };
+    const int em = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(raw.pixelSize()));
+    const double k = static_cast<double>(em) / raw.unitsPerEm();
+    const auto scale = [&](int v) { return static_cast<int>(std::lround(v * k)); };
+    out.em = em;
+    out.subSize = CSize(scale(field(10)), scale(field(12)));
+    out.subOffset = CSize(scale(field(14)), scale(field(16)));
+    out.superSize = CSize(scale(field(18)), scale(field(20)));
+    out.superOffset = CSize(scale(field(22)), scale(field(24)));
+    return true;
+}
+
+UINT CDC::GetOutlineTextMetrics(UINT cbData, LPOUTLINETEXTMETRIC lpotm) const
+{
+    ScriptMetrics sm;
+    if (!DeviceScriptMetrics(sm))
+        return 0;
+    if (lpotm == nullptr)
+        return sizeof(OUTLINETEXTMETRIC);
+    if (cbData < sizeof(OUTLINETEXTMETRIC))
+        return 0;
+    std::memset(lpotm, 0, sizeof *lpotm);
+    lpotm->otmSize = sizeof(OUTLINETEXTMETRIC);
+    GetTextMetrics(&lpotm->otmTextMetrics);
+    lpotm->otmEMSquare = static_cast<UINT>(std::max(1, UnscaleY(sm.em)));
+    const auto logical = [&](CSize s) { return POINT{UnscaleX(s.cx), UnscaleY(s.cy)}; };
+    lpotm->otmptSubscriptSize = logical(sm.subSize);
+    lpotm->otmptSubscriptOffset = logical(sm.subOffset);
+    lpotm->otmptSuperscriptSize = logical(sm.superSize);
+    lpotm->otmptSuperscriptOffset = logical(sm.superOffset);
+    return sizeof(OUTLINETEXTMETRIC);
+}
+
 CDrawOp CDC::NewOp(CDrawOp::Kind kind) const
 {
     CDrawOp op;
@@ -801,11 +868,6 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths)
 {
-    const bool updateCP = (m_state.textAlign & TA_UPDATECP) != 0;
-    CPoint ref = updateCP ? m_state.currentPos : CPoint(x, y);
-    const CPoint logicalRef = ref;
-    LPtoDP(&ref);
-    const FontMetrics m = DeviceMetrics();
     int width = 0;
     std::vector<int> advances;
     if (lpDxWidths) {
@@ -816,6 +878,30 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString&
     } else {
         width = DeviceTextWidth(str);
     }
+    return DrawTextRun(x, y, nOptions, lpRect, str, ToQt(str), width, advances);
+}
+
+BOOL CDC::TextOutW(int x, int y, const WCHAR* lpszString, int nCount)
+{
+    const QString text = lpszString && nCount > 0 ? QString::fromUtf16(lpszString, nCount) : QString();
+    return DrawTextRun(x, y, 0, nullptr, FromQt(text), text, DeviceTextWidthQ(text), {});
+}
+
+CSize CDC::GetTextExtentW(const WCHAR* lpszString, int nCount) const
+{
+    const QString text = lpszString && nCount > 0 ? QString::fromUtf16(lpszString, nCount) : QString();
+    const FontMetrics m = DeviceMetrics();
+    return CSize(UnscaleX(DeviceTextWidthQ(text)), UnscaleY(m.ascent + m.descent));
+}
+
+BOOL CDC::DrawTextRun(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, const QString& text, int width,
+                      const std::vector<int>& advances)
+{
+    const bool updateCP = (m_state.textAlign & TA_UPDATECP) != 0;
+    CPoint ref = updateCP ? m_state.currentPos : CPoint(x, y);
+    const CPoint logicalRef = ref;
+    LPtoDP(&ref);
+    const FontMetrics m = DeviceMetrics();
     const UINT align = m_state.textAlign;
     int left = ref.x;
     if ((align & TA_CENTER) == TA_CENTER)
@@ -865,11 +951,11 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString&
         p.fillRect(QRect(op.device.left, op.device.top, op.device.Width(), op.device.Height()), QtColor(m_state.bkColor));
     p.setPen(QtColor(m_state.textColor));
     if (advances.empty()) {
-        p.drawText(QPoint(left, baseline), ToQt(str));
+        p.drawText(QPoint(left, baseline), text);
     } else {
         int cx = left;
-        for (int i = 0; i < str.GetLength(); ++i) {
-            p.drawText(QPoint(cx, baseline), QString(AfxCharToQt(str[i])));
+        for (int i = 0; i < text.size() && i < static_cast<int>(advances.size()); ++i) {
+            p.drawText(QPoint(cx, baseline), QString(text[i]));
             cx += advances[static_cast<size_t>(i)];
         }
     }
@@ -1433,4 +1519,22 @@ CDC::FontMetrics CRecordingDC::DeviceMetrics() const
 int CRecordingDC::DeviceTextWidth(const CString& str) const
 {
     return DeviceMetrics().aveWidth * str.GetLength();
+}
+
+int CRecordingDC::DeviceTextWidthQ(const QString& str) const
+{
+    return DeviceMetrics().aveWidth * static_cast<int>(str.size());
+}
+
+bool CRecordingDC::DeviceScriptMetrics(ScriptMetrics& out) const
+{
+    const LOGFONT lf = DeviceLogFont();
+    const int em = std::max(1, static_cast<int>(std::abs(lf.lfHeight)));
+    const int size = (em * 7 + 5) / 10;
+    out.em = em;
+    out.subSize = CSize(size, size);
+    out.subOffset = CSize(0, (em + 3) / 7);
+    out.superSize = CSize(size, size);
+    out.superOffset = CSize(0, (em + 1) / 3);
+    return true;
 }

@@ -123,16 +123,6 @@ const CDialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate)
     return it == Templates().end() ? nullptr : &it->second;
 }
 
-namespace {
-// a * b / c rounded half away from zero, as the system's MulDiv.
-int MulDiv(int a, int b, int c)
-{
-    const long long p = static_cast<long long>(a) * b;
-    const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
-    return static_cast<int>(q);
-}
-}  // namespace
-
 CRect AfxDialogUnitsToPixels(const RECT& rc, CSize sizeBaseUnits)
 {
     auto px = [&](int v) { return MulDiv(v, sizeBaseUnits.cx, 4); };

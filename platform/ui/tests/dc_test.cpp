@@ -189,3 +189,86 @@ TEST(MemoryDC, DrawingIntoAnImageMakesAPicture)
     std::filesystem::create_directories(outDir);
     EXPECT_TRUE(bmp.GetImage().save(QString::fromStdString((outDir / "memory_dc_twips.png").string())));
 }
+
+TEST(MemoryDC, OutlineMetricsAndWideText)
+{
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&mem, 200, 60);
+    CBitmap* old = mem.SelectObject(&bmp);
+    LOGFONT lf{};
+    lf.lfHeight = -40;
+    AfxSetLogFontFaceName(lf, "DejaVu Sans");
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    mem.SelectObject(&font);
+    // An outline font gives sub- and superscript sizes of its own, smaller than its em.
+    OUTLINETEXTMETRIC otm;
+    ASSERT_EQ(mem.GetOutlineTextMetrics(sizeof otm, &otm), sizeof otm);
+    EXPECT_GT(otm.otmptSubscriptSize.y, 10);
+    EXPECT_LT(otm.otmptSubscriptSize.y, 40);
+    EXPECT_GT(otm.otmptSuperscriptOffset.y, 0);
+    EXPECT_EQ(mem.GetOutlineTextMetrics(4, &otm), 0u);
+    // UTF-16 text draws and measures like the same text in the code page.
+    const char16_t wide[] = u"\u00e9t\u00e9";
+    EXPECT_EQ(mem.GetTextExtentW(wide, 3).cx, mem.GetTextExtent("\xe9t\xe9").cx);
+    EXPECT_TRUE(mem.TextOutW(5, 5, wide, 3));
+    mem.SelectObject(old);
+    int dark = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            dark += qGray(bmp.GetImage().pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50);
+
+    CRecordingDC rec;
+    rec.SelectObject(&font);
+    ASSERT_TRUE(rec.GetOutlineTextMetrics(sizeof otm, &otm));
+    EXPECT_EQ(otm.otmptSubscriptSize.y, 28);  // 7/10 of the em
+}
+
+namespace {
+struct FixedPrinter : IPrinterSource
+{
+    BOOL bPresent = TRUE;
+    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
+    {
+        if (!bPresent)
+            return FALSE;
+        out.strName = "Test printer";
+        out.nPaperSize = DMPAPER_LEGAL;
+        out.nDpiX = out.nDpiY = 600;
+        out.sizePaper = CSize(5100, 8400);
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(PrinterDC, MeasuresAtThePrinterResolution)
+{
+    FixedPrinter printer;
+    CPrinterSourceScope scope(&printer);
+    CDC dc;
+    ASSERT_TRUE(AfxCreatePrinterDC(dc));
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALHEIGHT), 8400);
+    EXPECT_TRUE(dc.IsPrinting());
+    dc.SetMapMode(MM_TWIPS);
+    LOGFONT lf{};
+    lf.lfHeight = -240;  // 12 point in twips: 100 printer pixels
+    AfxSetLogFontFaceName(lf, "DejaVu Sans Mono");
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    EXPECT_GT(tm.tmAveCharWidth, 100);  // about 0.6 em in twips
+    EXPECT_LT(tm.tmAveCharWidth, 200);
+    AFX_PRINTER_DEFAULTS d;
+    ASSERT_TRUE(AfxGetPrinterDeviceDefaults(d));
+    EXPECT_EQ(d.nPaperSize, DMPAPER_LEGAL);
+
+    printer.bPresent = FALSE;
+    CDC none;
+    EXPECT_FALSE(AfxCreatePrinterDC(none));
+}

@@ -79,6 +79,20 @@ inline constexpr BYTE HIBYTE(DWORD_PTR v) { return static_cast<BYTE>((v >> 8) & 
 inline constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
 inline constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo | (hi << 8)); }
 
+// nNumber * nNumerator / nDenominator with a 64-bit product, rounded half away from zero;
+// -1 when the denominator is 0 or the result does not fit in 32 bits.
+inline constexpr int MulDiv(int nNumber, int nNumerator, int nDenominator) {
+    if (nDenominator == 0) return -1;
+    long long n = static_cast<long long>(nNumber) * nNumerator;
+    long long d = nDenominator;
+    const bool neg = (n < 0) != (d < 0);
+    n = n < 0 ? -n : n;
+    d = d < 0 ? -d : d;
+    const long long q = (n + d / 2) / d;
+    const long long r = neg ? -q : q;
+    return (r > 2147483647LL || r < -2147483648LL) ? -1 : static_cast<int>(r);
+}
+
 constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
 constexpr std::size_t MAX_PATH = 260;
 

@@ -177,6 +177,20 @@ struct TEXTMETRIC
 };
 using LPTEXTMETRIC = TEXTMETRIC*;
 
+// The outline-font part of the metrics (logical units): the sizes and offsets the font itself
+// gives for sub- and superscript text.
+struct OUTLINETEXTMETRIC
+{
+    UINT otmSize;
+    TEXTMETRIC otmTextMetrics;
+    UINT otmEMSquare;
+    POINT otmptSubscriptSize;
+    POINT otmptSubscriptOffset;
+    POINT otmptSuperscriptSize;
+    POINT otmptSuperscriptOffset;
+};
+using LPOUTLINETEXTMETRIC = OUTLINETEXTMETRIC*;
+
 class CGdiObject : public CObject
 {
     DECLARE_DYNAMIC(CGdiObject)
@@ -320,6 +334,8 @@ public:
     BOOL AttachDevice(QPaintDevice* pDevice);
     // A context on a private image (drawing is kept there, nowhere else).
     BOOL AfxCreateScratch(int nWidth, int nHeight);
+    // A measuring context (no drawing surface) of a device with this resolution and size.
+    BOOL CreateIC(int nDpiX, int nDpiY, CSize sizeDevice);
     BOOL DeleteDC();
     virtual BOOL IsPrinting() const { return m_bPrinting; }
     void SetPrinting(BOOL b) { m_bPrinting = b; }
@@ -387,6 +403,12 @@ public:
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
     BOOL GetOutputTextMetrics(LPTEXTMETRIC lpMetrics) const { return GetTextMetrics(lpMetrics); }
     BOOL GetCharWidth(UINT nFirstChar, UINT nLastChar, LPINT lpBuffer) const;
+    // 0 when the selected font is no outline font (no sub- and superscript sizes of its own);
+    // else the size of the record, filled when lpotm is given and cbData holds it.
+    UINT GetOutlineTextMetrics(UINT cbData, LPOUTLINETEXTMETRIC lpotm) const;
+    // UTF-16 text.
+    BOOL TextOutW(int x, int y, const WCHAR* lpszString, int nCount);
+    CSize GetTextExtentW(const WCHAR* lpszString, int nCount) const;
 
     // Lines and shapes (logical units).
     CPoint MoveTo(int x, int y);
@@ -419,6 +441,10 @@ public:
     COLORREF GetPixel(int x, int y) const;
 
 protected:
+    // Draws one run of text (str is the form kept in the recording; width and advances in
+    // device pixels, advances empty for the font's own).
+    BOOL DrawTextRun(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, const QString& text, int width,
+                     const std::vector<int>& advances);
     // Polygon (closed) or polyline through the points.
     BOOL DrawPoints(const POINT* lpPoints, int nCount, bool bClosed);
     // Device-level measuring of the selected font (device pixels). The recording context
@@ -428,6 +454,13 @@ protected:
     };
     virtual FontMetrics DeviceMetrics() const;
     virtual int DeviceTextWidth(const CString& str) const;
+    virtual int DeviceTextWidthQ(const QString& str) const;
+    // Sub- and superscript sizes and offsets of the selected font, device pixels.
+    struct ScriptMetrics {
+        int em = 0;
+        CSize subSize, subOffset, superSize, superOffset;
+    };
+    virtual bool DeviceScriptMetrics(ScriptMetrics& out) const;
     virtual int DeviceResolutionX() const;
     virtual int DeviceResolutionY() const;
     virtual CSize DeviceSize() const;
@@ -471,6 +504,7 @@ protected:
     std::unique_ptr<QImage> m_scratch;
     int m_nResX = 96;
     int m_nResY = 96;
+    CSize m_sizeInfo;  // the device size of a measuring context
 };
 
 // The paint in progress of a window (valid inside OnPaint).
@@ -494,7 +528,7 @@ public:
 
 // Records every drawing call instead of painting; fonts measure with fixed metrics: ascent
 // 4/5 of the device em height, descent the rest, every character half the em height wide (or
-// the font's own width when it has one).
+// the font's own width when it has one); sub- and superscript 7/10 of the em.
 class CRecordingDC : public CDC
 {
 public:
@@ -506,6 +540,9 @@ public:
 protected:
     FontMetrics DeviceMetrics() const override;
     int DeviceTextWidth(const CString& str) const override;
+    int DeviceTextWidthQ(const QString& str) const override;
+    // Sub- and superscript 7/10 of the em, offset 1/7 (sub) and 1/3 (super) of the em.
+    bool DeviceScriptMetrics(ScriptMetrics& out) const override;
     int DeviceResolutionX() const override { return m_nDpi; }
     int DeviceResolutionY() const override { return m_nDpi; }
     CSize DeviceSize() const override { return m_size; }

@@ -1,0 +1,54 @@
+#pragma once
+// The application's current printer: its settings (paper, resolution) and a context for
+// measuring on it. The printer comes from a replaceable source: the system's default printer,
+// or one a test installs.
+#include "ui/dc.h"
+
+// Paper size codes of the printer settings.
+constexpr short DMPAPER_LETTER = 1;
+constexpr short DMPAPER_A3 = 8;
+constexpr short DMPAPER_A4 = 9;
+constexpr short DMPAPER_A5 = 11;
+constexpr short DMPAPER_LEGAL = 5;
+constexpr short DMPAPER_EXECUTIVE = 7;
+constexpr short DMPAPER_B5 = 13;
+constexpr short DMPAPER_USER = 256;
+
+struct AFX_PRINTER_DEFAULTS
+{
+    CString strName;
+    short nPaperSize = DMPAPER_LETTER;
+    int nDpiX = 600;
+    int nDpiY = 600;
+    CSize sizePaper;  // device pixels
+};
+
+class IPrinterSource
+{
+public:
+    virtual ~IPrinterSource() = default;
+    // FALSE when there is no printer.
+    virtual BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) = 0;
+};
+
+// The installed source (the system's default printer unless replaced); the caller keeps ownership.
+IPrinterSource* AfxGetPrinterSource();
+void AfxSetPrinterSource(IPrinterSource* pSource);
+
+class CPrinterSourceScope
+{
+public:
+    explicit CPrinterSourceScope(IPrinterSource* pSource) : m_prev(AfxGetPrinterSource()) { AfxSetPrinterSource(pSource); }
+    ~CPrinterSourceScope() { AfxSetPrinterSource(m_prev); }
+    CPrinterSourceScope(const CPrinterSourceScope&) = delete;
+    CPrinterSourceScope& operator=(const CPrinterSourceScope&) = delete;
+
+private:
+    IPrinterSource* m_prev;
+};
+
+// The settings of the current printer; FALSE without one.
+BOOL AfxGetPrinterDeviceDefaults(AFX_PRINTER_DEFAULTS& out);
+// Makes dc a measuring context of the current printer (its resolution and paper; nothing is
+// printed); FALSE without a printer.
+BOOL AfxCreatePrinterDC(CDC& dc);

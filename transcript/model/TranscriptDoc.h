@@ -1,0 +1,639 @@
+// The framework document of one open transcript: every table of the transcript (pages of
+// lines, fonts, paragraph and page styles, headers and footers, the two stroke tracks, the legal
+// and editing item lists, the undo stack), the print and export settings stored with it, the
+// document lock, and the names of the compound-file streams that hold each table.
+//
+// The members of each area are defined in a source file of their own:
+//   TranscriptDoc.cpp           construction, copying, lock, title, modified flag, routing
+//   TranscriptDocLines.cpp      line primitives
+//   TranscriptDocNavigate.cpp   position tests, moves, counts
+//   TranscriptDocSearch.cpp     text search
+//   TranscriptDocFonts.cpp      the font table
+//   TranscriptDocParaProps.cpp  paragraph styles
+//   TranscriptDocPageProps.cpp  page styles
+//   TranscriptDocPitch.cpp      characters per inch and per line
+//   TranscriptDocPrint.cpp      print metrics
+//   TranscriptDocEdit.cpp       text editing
+//   TranscriptDocAppend.cpp     realtime append of strokes and text
+//   TranscriptDocBookmarks.cpp  bookmarks
+//   TranscriptDocStorage.cpp    the framework's file overrides, save commands, interchange
+#pragma once
+
+#include "afx.h"
+#include "afx/document.h"
+#include "model/BirdCage.h"
+#include "model/Bookmark.h"
+#include "model/DocPosition.h"
+#include "model/DocTranInfo.h"
+#include "model/HeaderIndex.h"
+#include "model/LegalItems.h"
+#include "model/PickListFile.h"
+#include "model/SpellMarks.h"
+#include "model/TessFont.h"
+#include "model/TessPageProp.h"
+#include "model/TessParaProp.h"
+#include "model/TessStringGroup.h"
+#include "model/UndoNode.h"
+#include "tran/TranslatorSettings.h"
+
+class CWnd;
+class IStorage;
+class ILockBytes;
+
+// A range of pages of the ASCII export.
+struct tagPAGERANGE
+{
+    int32_t nFirstPage;
+    int32_t nLastPage;
+};
+
+class CTranscriptDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CTranscriptDoc)
+
+public:
+    // The compound-file streams of a transcript, in the order of the stream-name table.
+    enum TRANSCRIPT_STREAM
+    {
+        StreamPageInfo,
+        StreamFileInfo,
+        StreamParaPropInfo,
+        StreamPagePropInfo,
+        StreamFontInfo,
+        StreamMiscellaneousInfo,
+        StreamStenoInfo,
+        StreamRawStenoInfo,
+        StreamHeaderInfo,
+        StreamFooterInfo,
+        StreamTranslatorInfo,
+        StreamReducedPrintInfo,
+        StreamAppendInfo,
+        StreamWitnessInfo,
+        StreamBookmarkInfo,
+        StreamExhibitInfo,
+        StreamObjectionInfo,
+        StreamExaminationInfo,
+        StreamIndexItemInfo,
+        StreamIndexPageInfo,
+        StreamSpeakerInfo,
+        StreamIndexInfo,
+        StreamBirdCagesInfo,
+        StreamBirdCagesInfo2,
+        StreamMediaPathInfo,
+        StreamMediaOffsetsInfo,
+        StreamMediaSyncInfo,
+        StreamElapsed,
+        StreamExtendedDocTranInfo,
+        StreamExtendedDocTranInfo2,
+        StreamDocTranInfoComments,
+        StreamPagePropSkipLines,
+        NumStreams
+    };
+    // Stream-name members after the transcript's own, filled by the theory-course document.
+    static constexpr int NumCourseStreams = 8;
+
+    // View hints, always sent with no sender view.
+    enum VIEW_HINT : LPARAM
+    {
+        HintGeneral = 0,
+        HintNewDocument = 1000,
+        HintTextAppended = 1001,
+        HintStrokeChanged = 1006,
+        HintReloaded = 1007,
+        HintSaved = 1008,
+        HintLayoutChanged = 1009,
+        HintNewDocumentInitialised = 1011,
+        HintTextInserted = 1012,  // hint object: the insertion CDocPosition
+        HintTemplateRead = 1013,
+        HintImportConfirmed = 1025,
+        HintSavedAs = 1026,
+        HintPageImageImported = 1028,
+        HintPagePropChanged = 1033,  // hint object: a CHintPageProp
+    };
+
+    // Commands the document routes (all handled by the save and append commands).
+    enum : UINT
+    {
+        ID_FILE_SAVE_TEMPLATE = 32818,
+        ID_FILE_APPEND = 32938,
+        ID_FILE_SAVE_AMICUS = 33009,
+        ID_FILE_SAVE_AMICUS_ZX = 33010,
+        ID_FILE_SAVE_PAGE_IMAGE = 33011,
+        ID_FILE_SAVE_SPECIAL_PAGE_IMAGE = 33012,
+        ID_FILE_SAVE_HEADERS_FOOTERS = 33013,
+        ID_FILE_SAVE_SUMMATION = 33053,
+        ID_FILE_SAVE_CAP_PAGE_IMAGE = 33076,
+        ID_FILE_SAVE_TY3 = 33324,
+        ID_FILE_SAVE_CRE = 34080,
+        ID_FILE_SAVE_DOC = 43010,
+    };
+
+    // The format level and version of a new document and of the usual save.
+    static constexpr short CurrentFormat = 220;
+    // Entries of the font table; font id 255 means no font.
+    static constexpr int FontTableSize = 256;
+    static constexpr BYTE NoFont = 255;
+
+    // Save modes of SaveRegularStorage.
+    enum enSaveMode
+    {
+        enSaveNormal = 0,
+        enSaveToMemory = 1,
+        enSaveFromMemory = 2,
+    };
+
+    // The state of an automatic save in progress.
+    struct AUTOSAVESTATE
+    {
+        int32_t bInProgress;
+        int32_t nValue;
+        BYTE entries[8][16];
+    };
+
+    CTranscriptDoc();
+    CTranscriptDoc(const CTranscriptDoc& other);
+    CTranscriptDoc& operator=(const CTranscriptDoc&) = delete;
+    ~CTranscriptDoc() override;
+
+    static CRuntimeClass* GetThisClass() { return &classCTranscriptDoc; }
+
+    // --- Framework overrides --------------------------------------------------------------------
+    void SetTitle(LPCTSTR lpszTitle) override;
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    void Serialize(CArchive& ar) override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    BOOL SaveModified() override;
+
+    // --- The document's own virtual operations, in slot order -----------------------------------
+    virtual void DebugMessage(const CString& strText);
+    virtual void DebugMessage(const CString& strText, unsigned long nLevel);
+    virtual int HasBookmarkHistory();
+    virtual void SetKeepBookmarkHistory(int bKeep);
+    virtual int GetKeepBookmarkHistory();
+    virtual void DeletePage(int nPage);
+    virtual void SetTessChar(CDocPosition& pos, CTessChar ch);
+    virtual CString GetMediaExtension();
+    virtual void DeleteBookmark(int nID);
+    virtual void AppendText(CString& strText, int nFlags);
+    virtual void LineAppendString(CDocPosition& pos, CTessString& line);
+    virtual void LineSetParagraph(CDocPosition pos, int bParagraph, short nStyleID);
+    virtual short SetParaPropID(CDocPosition pos, short nID);
+    virtual void SetPageBreak(int nPage, int bPageBreak);
+    virtual void SetPagePropID(int nPage, int nID);
+    virtual int DeleteChars(CDocPosition from, CDocPosition to, int bTouch);
+    virtual int DeleteChars(CDocPosition pos, int nCount, int bTouch);
+    virtual void DeleteLine(CDocPosition& pos);
+    virtual void DemoteLine(int nPage);
+    virtual void LineInsertString(CDocPosition& pos, CTessString line);
+    virtual void InsertBlankLine(CDocPosition pos);
+    virtual void InsertBlankPage(int nPage);
+    virtual void InsertChar(CDocPosition& pos, CTessChar ch);
+    virtual void InsertLine(CDocPosition& pos, CTessString& line);
+    virtual void PromoteLine(int nPage);
+    virtual void CreateParagraph(CDocPosition pos, const CTessChar* pBreakChar);
+    virtual CTessString LineShortenBeg(CDocPosition& pos);
+    virtual void LineShortenEnd(CDocPosition& pos, CTessString& out);
+    virtual CTessString LineShortenEnd(CDocPosition& pos);
+    virtual void ArchivePageImage(CArchive& ar);
+    virtual void ReportMessage(CString strText, int n1, int n2, int n3, int n4);
+    virtual void CallStackPush(CString strName);
+    virtual void CallStackPop();
+    virtual void ArchiveAmicus(CArchive& ar, int bZX, int bNoQuestion);
+    virtual void ArchivePageImageSpecial(CArchive& ar);
+    virtual void ArchiveHeadersFooters(CArchive& ar);
+    virtual void ArchiveSummation(CArchive& ar);
+
+    // --- Title, modified flag, lock, simple settings --------------------------------------------
+    void SetModifiedSinceAutoSave(int bModified) { m_bModifiedSinceAutoSave = bModified; }
+    int IsModifiedSinceAutoSave() const { return m_bModifiedSinceAutoSave; }
+    CDocPosition GetLastEditPosition() const { return m_LastEditPosition; }
+    void SetLastEditPosition(CDocPosition pos) { m_LastEditPosition = pos; }
+    CDocPosition GetLastTranAppend() const { return m_LastTranAppend; }
+    void SetLastTranAppend(CDocPosition pos) { m_LastTranAppend = pos; }
+    int GetNumPages() const { return static_cast<int>(m_Pages.GetSize()); }
+    int GetPageHeight() const { return m_nPageHeight; }
+    int GetPageWidth() const { return m_nPageWidth; }
+    void SetUpdateDoc(int bUpdate) { m_bUpdateDoc = bUpdate; }
+    unsigned long GetDebugMode() const { return m_dwDebugMode; }
+    short GetBuild() const { return m_nBuild; }
+    short GetVersion() const { return m_nVersion; }
+    int GetStenoKeyboardLayout() const { return m_nStenoKeyboardLayout; }
+    CString GetExhibitsPathName() const { return m_strExhibitsPath; }
+    void SetExhibitsPathName(CString s) { m_strExhibitsPath = s; }
+    char GetBirdCageSeparator() const { return m_cBirdCageSeparator; }
+    void SetBirdCageSeparator(char c) { m_cBirdCageSeparator = c; }
+    int IsNumberQuestions() const { return m_bNumberQuestions; }
+    unsigned long GetStartingNum() const { return m_dwStartingQuestionNum; }
+    int GetMediaRecorded() const { return m_bMediaRecorded; }
+    void SetMediaRecorded(int b) { m_bMediaRecorded = b; }
+    int GetPlaybackLagTime() const { return m_nPlaybackLagTime; }
+    int IsRealtime() const { return m_bRealtime; }
+    void SetIsRealtime(int b) { m_bRealtime = b; }
+    int GetLastStenoLinkPos() const { return m_nLastStenoLinkPos; }
+    // The compound-file stream name of a table, as the storage functions take it.
+    LPCTSTR GetStreamName(int nStream) const;
+
+    // The document lock: recursive, held by appends, opens and saves for their whole work.
+    void Lock() { m_DocLock.Lock(); }
+    void Unlock() { m_DocLock.Unlock(); }
+    // Takes the lock only when that needs no wait.
+    BOOL TryLock() { return m_DocLock.TryLock(); }
+
+    // --- Line primitives ------------------------------------------------------------------------
+    // Strict ones throw CInvalidArgException for a page or line that does not exist.
+    int LineExists(CDocPosition& pos);
+    CTessString& GetLine(const CDocPosition& pos);
+    CTessString CopyLine(CDocPosition pos);
+    CTessChar GetTessChar(const CDocPosition& pos);
+    CTessChar GetLineLastChar(CDocPosition& pos);
+    int GetLineShortenBegLength(CDocPosition& pos);
+    int LineGetLength(CDocPosition pos);
+    int LineIsEmpty(CDocPosition pos);
+    int LineIsWhitespace(CDocPosition pos);
+    int LineAPtoCP(CDocPosition pos, int nIndex);
+    int LineCPtoAP(CDocPosition pos, int nCol);
+    CTessString LineLeft(CDocPosition pos, int nCount);
+    void LineDeleteCharsFromBeg(CDocPosition pos, int nCount);
+    void LineDeleteCharsFromEnd(CDocPosition pos, int nCount);
+    int LineFindChar(CDocPosition pos, int nCol, char c, int bMatchCase, int bForward);
+    void LineAppendCommand(CDocPosition pos, char cLetter, long nParam);
+    void LineInsertCommand(CDocPosition pos, char cLetter, long nParam);
+    void LineInsertStenoLink(CDocPosition pos, int nFirst, int nCount);
+    int LineFindNextCommand(CDocPosition pos, char cLetter, int nCol);
+    int LineGetNextCommandID(CDocPosition pos, char cLetter, int nIndex);
+    CTessChar LineGetAtCommand(CDocPosition pos, int nIndex);
+    long LineGetCommandParam(CDocPosition pos, int nIndex);
+    void LineSetCommandParam(CDocPosition pos, int nIndex, int nValue);
+    void LineDeleteCommand(CDocPosition pos, int nIndex);
+    void LineGetStenoLink(CDocPosition pos, int nIndex, int& nFirst, int& nCount);
+    void LineGetTranSourceLink(CDocPosition pos, int nIndex, int& nStroke, int& nHigh);
+    void LineSetStenoLink(CDocPosition pos, int nIndex, int nFirst, int nCount);
+    void TraceLine(CDocPosition pos);
+    void TraceLineSize(CDocPosition pos);
+    // Tolerant ones answer their "not found" value for a line that does not exist.
+    int GetLineTextLength(CDocPosition& pos);
+    int LineGetTextLength(CDocPosition pos);
+    CString LineGetText(CDocPosition pos);
+    void LineResetIterator(CDocPosition& pos);
+    CTessChar LineGetFirstChar(CDocPosition& pos);
+    int LineGetNextChar(CDocPosition& pos, CTessChar& out, int& nCmdIndex, int bStopAtCommands);
+    int LineGetNextCharRedactionChange(CDocPosition& pos, int& nParam);
+    int LineGetNextCharTranSource(CDocPosition& pos);
+    int LineGetNextCharTranSourceLinkStroke(CDocPosition& pos);
+    // Printed height of the line: its style's spacing times the page style's half-line height.
+    int GetLineHeight(CDocPosition& pos);
+
+    // --- Position tests, counts and moves -------------------------------------------------------
+    int PageExists(CDocPosition& pos);
+    int PosExists(CDocPosition& pos);
+    int IsPosValid(CDocPosition& pos);
+    int IsInsertPosValid(CDocPosition& pos);
+    int IsPosFirstChar(CDocPosition& pos);
+    int IsPosFirstLine(CDocPosition& pos);
+    int IsFirstLine(CDocPosition& pos) { return IsPosFirstLine(pos); }
+    int IsPosLastLine(CDocPosition& pos);
+    int IsLastLine(CDocPosition& pos) { return IsPosLastLine(pos); }
+    int IsPosLastChar(CDocPosition& pos);
+    int IsParagraph(CDocPosition& pos);
+    int IsPageBreak(int nPage);
+    int IsTextEmpty();
+    int IsEmpty();
+    bool IsAnyText();
+
+    int GetPageNumLines(int nPage);
+    int GetNumChars(CDocPosition from, CDocPosition to);
+    int GetNumLines(CDocPosition a, CDocPosition b);
+    int GetNumPages(CDocPosition a, CDocPosition b);
+    int GetDocLine(CDocPosition pos);
+    int GetDocLineNumber(CDocPosition pos);
+    int GetDocTotalLines();
+    void SetPosToDocLine(CDocPosition& pos, int nLine);
+    CString GetText(CDocPosition from, CDocPosition to);
+    int GetPrevWordPos(CDocPosition& pos, CDocPosition& end);
+
+    void MovePosBegOfDoc(CDocPosition& pos);
+    void MovePosBegOfPage(CDocPosition& pos);
+    void MovePosBegOfLine(CDocPosition& pos);
+    void MovePosEndOfLine(CDocPosition& pos);
+    void MovePosEndOfPage(CDocPosition& pos);
+    void MovePosEndOfDoc(CDocPosition& pos);
+    void MovePosBegOfParagraph(CDocPosition& pos);
+    void MovePosEndOfParagraph(CDocPosition& pos);
+    // These answer how far they moved: the count asked for when the whole move was possible.
+    int MovePosDownChars(CDocPosition& pos, int nCount, int bToLineEnd);
+    int MovePosUpChars(CDocPosition& pos, int nCount, int bToLineEnd);
+    int MovePosDownLines(CDocPosition& pos, int nCount);
+    int MovePosUpLines(CDocPosition& pos, int nCount);
+    int MovePosDownPages(CDocPosition& pos, int nCount);
+    int MovePosUpPages(CDocPosition& pos, int nCount);
+    void MovePosClosestValid(CDocPosition& pos);
+    void MovePosBegOfWord(CDocPosition& pos);
+    void MovePosEndOfWord(CDocPosition& pos);
+    void MovePosEndOfWordOrConflict(CDocPosition& pos);
+    void MovePosNextWord(CDocPosition& pos);
+    int MovePosNextIfSpace(CDocPosition& pos);
+    int MovePosPrevIfSpace(CDocPosition& pos);
+    int MovePosNextIfWhitespace(CDocPosition& pos);
+    int MovePosPrevIfWhitespace(CDocPosition& pos);
+    int MovePosNextWhileWhitespace(CDocPosition& pos);
+    int MovePosPrevWhileWhitespace(CDocPosition& pos, int bStayOnLine);
+
+    // --- Text search ----------------------------------------------------------------------------
+    // Column -1 when not found; bForward 1 searches towards the end, other values backwards.
+    CDocPosition FindTextA(CDocPosition start, CString strText, int bMatchCase, int bWholeWord, int bForward);
+    int IsSameText(CDocPosition pos, CString strText, int bMatchCase, int bWholeWord);
+    // Page -1 when none; the start unchanged for an empty set.
+    CDocPosition FindOneOf(CDocPosition start, CString strSet, int bForward);
+    int FindPrevParaStyle(CDocPosition& pos, short nStyleID);
+    int FindPrevSearchReplaceDelimiter(CDocPosition& pos);
+
+    // --- Font table -----------------------------------------------------------------------------
+    // Ids 0-254 address entries; NoFont (255) is the answer when no id can be given.
+    CTessFont& GetFont(BYTE byID);
+    int GetNumFonts() const { return m_nNumFonts; }
+    BYTE AddFont(CTessFont& font);
+    BYTE FindFont(CTessFont font);
+    // Lets the user edit a copy of entry byID in the font dialog; NoFont when cancelled or
+    // without a printer.
+    BYTE GetNewFont(BYTE byID, CWnd* pParent, CString strCaption);
+    BYTE GetFontIDOfString(CString strText);
+    void SetFontID(CDocPosition& pos, BYTE byID);
+    void LineChangeDefaultFont(CDocPosition pos, BYTE byID, bool bRenewTime);
+    void ChangeLineDefaultFont(CDocPosition pos, BYTE byNewID, BYTE byOldID);
+    void ChangeParagraphDefaultFont(short nStyleID, BYTE byFontID, int nFirstPage);
+
+    // --- Paragraph styles -----------------------------------------------------------------------
+    int GetNumParaProps() const { return static_cast<int>(m_ParaProps.GetSize()); }
+    CTessParaProp GetParaProp(short nID);
+    void SetParaProp(short nID, CTessParaProp prop);
+    short AddParaProp(CTessParaProp prop);
+    short FindParaPropID(CString strName);
+    short GetParaPropID(CString strName);
+    void DeleteParaProp(short nID);
+    short LineGetParaPropID(CDocPosition pos);
+    short GetLineParaPropID(CDocPosition& pos);
+    CTessParaProp GetLineParaProp(CDocPosition& pos);
+    void SetParagraphStyle(CDocPosition pos, short nID, bool bSetFont);
+    void SetParagraphStyleRTF(CDocPosition pos, short nID);
+    int IsNumberedParagraph(CDocPosition pos);
+    int SetNumberedParagraph(CDocPosition pos, int bNumbered);
+    int AddParaStyles();
+    void AddExamIndexTabs(CTessParaProp& prop);
+    void AddObjIndexTabs(CTessParaProp& prop);
+    void AddExhibitIndexTabs(CTessParaProp& prop);
+
+    // --- Page styles ----------------------------------------------------------------------------
+    int GetNumPageProps() const { return static_cast<int>(m_PageProps.GetSize()); }
+    CTessPageProp GetPagePropFromID(int nID);
+    int GetPagePropID(int nPage);
+    CTessPageProp GetPageProp(int nPage);
+    int AddPageProp(CTessPageProp prop);
+    void SetPageProp(int nID, CTessPageProp prop);
+    void ApplyPageStyle(int nPage, CTessPageProp prop);
+    CTessPageProp GetIndexPageProp() const { return m_IndexPageProp; }
+    void SetIndexPageProp(CTessPageProp& prop) { m_IndexPageProp = prop; }
+
+    // --- Character pitch ------------------------------------------------------------------------
+    int IsUsingCharPerInch() const { return m_bUseCharPerInch; }
+    void SetUseCharPerInch(int b) { m_bUseCharPerInch = b; }
+    // Also switches characters per inch on when b is nonzero.
+    void SetUseCharPerLine(int b);
+    double GetDefaultCPI() const { return m_dDefaultCPI; }
+    double GetDefaultCPL() const { return m_dDefaultCPL; }
+    // A value of zero, below zero or not finite keeps the current one.
+    void SetDefaultCPI(double dCPI, int bUpdateCPL);
+    void SetDefaultCPL(double dCPL, int bUpdateCPI);
+
+    // --- Print metrics --------------------------------------------------------------------------
+    // The page height from the current printer (legal paper 20160, any other 15840) while the
+    // refresh flag is set; without a printer the stored height.
+    int GetPrintPageHeight();
+    int SetPrintPageHeightChanged();
+
+    // --- Storage and interchange ----------------------------------------------------------------
+    void ClearDocument(int bUseTemplate);
+    int ArchiveTemplate(CArchive& ar);
+    int IsMediaAvailable(CDocPosition pos);
+    CString GetMediaPathName(CDocPosition pos);
+    void EditDocOptions(CDocPosition pos);
+    int DoAutoSaveDoc(int bSilent);
+    BOOL DoFileSaveAs(CString strFirstFolder);
+    void DoUnrecoverableSave();
+    int AppendFile(const char* pszPath, int nFlags);
+    int AppendRegularStorage(const char* pszPath, int nFlags);
+    void ParseTranscript();
+    int SaveRegularStorage(const char* pszPath, bool bFullChars, enSaveMode mode, ILockBytes** ppLockBytes,
+                           IStorage** ppStorage);
+    int SaveRegularStorage(const char* pszPath, short nLevel, short nVersion, bool bFullChars, enSaveMode mode,
+                           ILockBytes** ppLockBytes, IStorage** ppStorage);
+    int OpenRegularStorage(const char* pszPath);
+    int OpenRegularStorage(const char* pszPath, int bClearPages);
+    int OpenRegularStorageStenoOnly(const char* pszPath);
+    int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
+
+    // Save and append commands (routed by the message map).
+    void ForceFileSave();
+    void OnFileSaveAs();
+    void OnFileSaveTemplate();
+    void OnFileAppend();
+    void OnFileSaveAmicus();
+    void OnFileSaveAmicusZX();
+    void OnFileSavePageImage();
+    void OnFileSaveSpecialPageImage();
+    void OnFileSaveHeadersFooters();
+    void OnFileSaveSummation();
+    void OnFileSaveCapPageImage();
+    void OnFileSaveTy3();
+    void OnFileSaveCRE();
+    void OnFileSaveDoc();
+    void OnFileSaveRTF();
+
+protected:
+    CTessString& GetLine(CDocPosition& pos);
+    // The page of the position; throws CInvalidArgException when it does not exist.
+    CTessPage& CheckedPage(int nPage);
+    // The page of the position, its line checked; throws CInvalidArgException otherwise.
+    CTessPage& CheckedLinePage(const CDocPosition& pos);
+    int IsFileAlreadyOpen(CString strPath);
+
+    // Per-stream readers and writers of the transcript file.
+    int OpenRegularStorageFileInfo(IStorage*& pStorage);
+    int OpenRegularStoragePageInfo(IStorage*& pStorage);
+    int OpenRegularStorageParaPropInfo(IStorage*& pStorage);
+    int OpenRegularStoragePagePropInfo(IStorage*& pStorage);
+    void OpenRegularStoragePagePropSkipLines(IStorage*& pStorage);
+    int OpenRegularStorageFontInfo(IStorage*& pStorage);
+    int OpenRegularStorageMiscInfo(IStorage*& pStorage);
+    int OpenRegularStorageRawStenoInfo(IStorage*& pStorage);
+    // bReadRawRef: whether the raw-steno references read are kept (the raw track was read).
+    int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef);
+    int OpenRegularStorageHeaderInfo(IStorage*& pStorage);
+    int OpenRegularStorageFooterInfo(IStorage*& pStorage);
+    int OpenRegularStorageTranslatorInfo(IStorage*& pStorage);
+    int OpenRegularStorageReducedInfo(IStorage*& pStorage);
+    int OpenRegularStorageWitnessInfo(IStorage*& pStorage);
+    int OpenRegularStorageBookmarkInfo(IStorage*& pStorage);
+    int OpenRegularStorageExhibitInfo(IStorage*& pStorage);
+    int OpenRegularStorageObjectionInfo(IStorage*& pStorage);
+    int OpenRegularStorageExaminationInfo(IStorage*& pStorage);
+    int OpenRegularStorageIndexItemInfo(IStorage*& pStorage);
+    int OpenRegularStorageIndexPageInfo(IStorage*& pStorage);
+    int OpenRegularStorageSpeakerInfo(IStorage*& pStorage);
+    int OpenRegularStorageIndexInfo(IStorage*& pStorage);
+    int OpenRegularStorageBirdCageInfo(IStorage*& pStorage);
+    int OpenRegularStorageMediaPathInfo(IStorage*& pStorage);
+    int OpenRegularStorageMediaSyncInfo(IStorage*& pStorage);
+    void OpenRegularStorageElapsedInfo(IStorage*& pStorage);
+    void OpenRegularStorageExtendedDocTranInfo(IStorage*& pStorage);
+    void OpenRegularStorageExtendedDocTranInfo2(IStorage*& pStorage);
+    void OpenRegularStorageDocTranInfoComments(IStorage*& pStorage);
+    int OpenRegularStorageBirdCageInfo2(IStorage*& pStorage);
+
+    int SaveRegularStorage(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
+                           int nLastPage, CString strMediaPath);
+    int SaveRegularStorageFileInfo(IStorage*& pStorage, short nLevel, short nVersion);
+    int SaveRegularStoragePageInfo(IStorage*& pStorage, short nLevel, int nFirstPage, int nFirstLine, int nLastPage);
+    int SaveRegularStorageParaPropInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStoragePagePropInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStoragePagePropSkipLines(IStorage*& pStorage);
+    int SaveRegularStorageFontInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageMiscInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageStenoInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageRawStenoInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageHeaderInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageFooterInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageTranslatorInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageReducedInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageWitnessInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageBookmarkInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageExhibitInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageObjectionInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageExaminationInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageIndexItemInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageIndexPageInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageSpeakerInfo(IStorage*& pStorage);
+    int SaveRegularStorageIndexInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageBirdCageInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageMediaPathInfo(IStorage*& pStorage, short nLevel, CString strMediaPath);
+    int SaveRegularStorageMediaSyncInfo(IStorage*& pStorage, short nLevel);
+    int SaveRegularStorageElapsedInfo(IStorage*& pStorage);
+    int SaveRegularStorageExtendedDocTranInfo(IStorage*& pStorage);
+    int SaveRegularStorageExtendedDocTranInfo2(IStorage*& pStorage);
+    int SaveRegularStorageDocTranInfoComments(IStorage*& pStorage);
+    int SaveRegularStorageBirdCageInfo2(IStorage*& pStorage);
+
+    DECLARE_MESSAGE_MAP()
+
+    // --- Data, in the order of the document's layout --------------------------------------------
+    int32_t m_bSkipOpenCheck;
+    CPickListFile m_SpeakerPickList;
+    int32_t m_bRedaction;
+    int32_t m_nStenoKeyboardLayout;
+    DWORD m_dwDebugMode;
+    AUTOSAVESTATE m_AutoSave;
+    int32_t m_bLineTextFlag1;
+    int32_t m_bLineTextFlag2;
+    int32_t m_nHFExportSwitch1;
+    int32_t m_nPageImageLeftPadding;  // lines are padded with spaces to this width + 2
+    int32_t m_nHFExportSwitch3;
+    int32_t m_bAsciiPageRange;
+    CArray<tagPAGERANGE, const tagPAGERANGE&> m_PageRanges;
+    int32_t m_bNumberQuestions;
+    DWORD m_dwStartingQuestionNum;
+    int32_t m_nPlainTextLayout;
+    BYTE m_bOpened;
+    BYTE m_bSavedAsRTF;
+    int32_t m_bCRE;
+    int32_t m_bUpdateDoc;
+    int32_t m_bModifiedSinceAutoSave;
+    CDocPosition m_BracketRegionStart;
+    CDocPosition m_BracketRegionEnd;
+    int32_t m_bDefaultTemplate;
+    int32_t m_bAsciiCharConversion;
+    int32_t m_bCapsPageImage;
+    int32_t m_bFormFeedAtEndOfPage;
+    int32_t m_bFormFeedOnOwnLine;
+    int32_t m_bAsciiPageNumbers;
+    CString m_strExhibitsPath;
+    CTessPageProp m_IndexPageProp;
+    CCriticalSection m_DocLock;
+    short m_nBuild;
+    short m_nVersion;
+    CDocPosition m_LastEditPosition;
+    CDocPosition m_LastTranAppend;
+    CArray<CTessParaProp, const CTessParaProp&> m_ParaProps;
+    CArray<CTessPageProp, const CTessPageProp&> m_PageProps;
+    CArray<CTessPage, const CTessPage&> m_Pages;
+    CArray<CDocTranInfo, const CDocTranInfo&> m_StenoInfo;
+    CArray<CDocTranInfo, const CDocTranInfo&> m_RawStenoInfo;
+    CArray<CTessHeader, const CTessHeader&> m_Headers;
+    CArray<CKRWitness, const CKRWitness&> m_Witnesses;
+    CArray<CKRBookmark, const CKRBookmark&> m_Bookmarks;
+    CArray<CBatchSpell, const CBatchSpell&> m_BatchSpells;
+    CArray<CBirdCage, const CBirdCage&> m_BirdCages;
+    CArray<CKRExhibit, const CKRExhibit&> m_Exhibits;
+    CArray<CKRObjection, const CKRObjection&> m_Objections;
+    CSortableExamArray m_Examinations;
+    CArray<CKRIndexItem, const CKRIndexItem&> m_IndexItems;
+    CArray<CAutoCorrect, const CAutoCorrect&> m_AutoCorrects;
+    char m_cBirdCageSeparator;
+    CTessStringGroup m_Footer;
+    CTessStringGroup m_IndexHeader;
+    CTessStringGroup m_IndexFooter;
+    int32_t m_nIndexHeaderCenter;
+    int32_t m_nIndexFooterCenter;
+    int32_t m_nIndexHeaderHeight;
+    int32_t m_nIndexFooterHeight;
+    WORD m_wViewerPermissions;
+    CTranslatorSettings m_TranslatorSettings;
+    CKRHeaderIndex m_HeaderIndex;
+    CString m_StreamNames[NumStreams];
+    CString m_CourseStreamNames[NumCourseStreams];
+    CArray<CUndoNode, const CUndoNode&> m_UndoStack;
+    int32_t m_nNumFonts;
+    CTessFont m_Fonts[FontTableSize];
+    int32_t m_nPageHeight;
+    int32_t m_nPageWidth;
+    int32_t m_nLastStenoLinkPos;
+    int32_t m_bRealtime;
+    int32_t m_nAppendedChars;
+    int32_t m_nReduce4MarginTop;
+    int32_t m_nReduce4MarginBottom;
+    int32_t m_nReduce4MarginLeft;
+    int32_t m_nReduce4MarginRight;
+    int32_t m_nReduce4CropTop;
+    int32_t m_nReduce4CropBottom;
+    int32_t m_nReduce4CropLeft;
+    int32_t m_nReduce4CropRight;
+    int32_t m_nReduce4AutoCrop;
+    int32_t m_nReduce4AutoCropPage;
+    int32_t m_nReduce4Gutter;
+    int32_t m_nReduce4GutterType;
+    int32_t m_nReduce4PageOrder;
+    CTessStringGroup m_ReducedHeader;
+    CTessStringGroup m_ReducedFooter;
+    int32_t m_nReducedHeaderTop;
+    int32_t m_nReducedHeaderBottom;
+    int32_t m_nReducedFooterTop;
+    int32_t m_nReducedFooterBottom;
+    int32_t m_nReducedHeaderCenter;
+    int32_t m_nReducedFooterCenter;
+    int32_t m_bUseCharPerInch;
+    int32_t m_bUseCharPerLine;
+    double m_dDefaultCPI;
+    double m_dDefaultCPL;
+    CString m_strSpare;
+    int32_t m_bPrintPageHeightChanged;
+    CString m_strMediaPathName;
+    CString m_strAudioPath;
+    CString m_strVideoPath;
+    int32_t m_nPlaybackLagTime;
+    int32_t m_bMediaRecorded;
+    // Format font ids: answer, question, by, footer, header, text.
+    BYTE m_byFormatFontIDs[6];
+
+private:
+    void CreateStreamNames();
+};

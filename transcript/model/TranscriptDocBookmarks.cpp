@@ -1,0 +1,7 @@
+// Bookmarks.
+#include "model/TranscriptDoc.h"
+
+void CTranscriptDoc::DeleteBookmark(int)
+{
+    AfxThrowNotSupportedException();
+}

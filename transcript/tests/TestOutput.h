@@ -1,0 +1,15 @@
+// Where tests leave files for a person to look at: build/test-output of the source tree.
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <string>
+
+inline QString TestOutputPath(const std::string& name)
+{
+    const std::filesystem::path dir =
+        std::filesystem::path(TESS_TEST_DATA).parent_path().parent_path().parent_path() / "build" / "test-output";
+    std::filesystem::create_directories(dir);
+    return QString::fromStdString((dir / name).string());
+}
