@@ -358,6 +358,12 @@ BOOL CAddEntryDlg::PreTranslateMessage(MSG* pMsg) {
         m_nSelStart = LOWORD(sel);
         m_nSelEnd = HIWORD(sel);
     }
+    // The extended keyboard interface: Down drops the list.
+    if (pMsg->message == WM_KEYDOWN && onTranslation && pMsg->wParam == VK_DOWN && !m_cbTranslation.GetDroppedState() &&
+        m_cbTranslation.GetCount() > 0) {
+        m_cbTranslation.ShowDropDown(TRUE);
+        return TRUE;
+    }
     if (pMsg->message == WM_RBUTTONDOWN && onTranslation) {
         ShowPopupMenu(CPoint(static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))));
         return TRUE;

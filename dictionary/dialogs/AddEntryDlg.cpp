@@ -98,7 +98,7 @@ void AddCommonControls(CDialogTemplate& t, bool bTwin) {
                  {"Dou&ble Last", IDC_AE_DOUBLE_LAST},
                  {"&OR Ending", IDC_AE_OR_ENDING},
                  {"Proper Na&me", IDC_AE_PROPER_NAME}};
-    for (int i = 0; i < 8; ++i) t.CheckBox(flags[i].text, flags[i].id, 14, gy + 11 + 12 * i, 115, 10);
+    for (int i = 0; i < 8; ++i) t.CheckBox(flags[i].text, flags[i].id, 14, gy + 13 + 12 * i, 115, 10);
     t.GroupBox("Ending Tags", IDC_AE_TAGS_GROUP, 143, gy, 188, 111);
     const struct {
         const char* text;

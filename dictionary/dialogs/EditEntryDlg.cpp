@@ -42,8 +42,8 @@ CDialogTemplate EditEntryTemplate() {
     t.LText("Misstrokes", -1, 7, 81, 100, 8);
     const char* labels[] = {"&1", "&2", "&3", "&4", "&5"};
     for (int n = 0; n < 5; ++n) {
-        t.LText(labels[n], -1, 7 + n * 46, 92, 12, 8);
-        t.OleControl(CChordpad::kClassID, kMisstrokeIds[n], 7 + n * 46, 101, 42, 22, WS_TABSTOP,
+        t.LText(labels[n], -1, 7 + n * 44, 92, 12, 8);
+        t.OleControl(CChordpad::kClassID, kMisstrokeIds[n], 7 + n * 44, 101, 40, 22, WS_TABSTOP,
                      {{"MaxStrokes", "21"}, {"BorderStyle", "3"}});
     }
     t.PushButton("Edit List", IDC_AE_FORMATTING, 293, 17, 80, 14);
@@ -51,7 +51,7 @@ CDialogTemplate EditEntryTemplate() {
     t.PushButton("&Edit Conflict", IDC_AE_EDIT_CONFLICT, 293, 51, 80, 14);
     t.LText("Last Used", -1, 215, 70, 70, 8);
     t.Edit(IDC_EE_LAST_USED, 215, 80, 72, 12, ES_READONLY | WS_BORDER);
-    t.GroupBox("Flags", -1, 240, 96, 133, 56);
+    t.GroupBox("Flags", -1, 226, 96, 147, 56);
     const struct {
         const char* text;
         int id;
@@ -59,7 +59,7 @@ CDialogTemplate EditEntryTemplate() {
                  {"&Capitalize Next", IDC_AE_CAP_NEXT}, {"Attach &Letters", IDC_AE_ATTACH_LETTERS},
                  {"Attach &Numbers", IDC_AE_ATTACH_NUMBERS}, {"Dou&ble Last", IDC_AE_DOUBLE_LAST},
                  {"&OR Ending", IDC_AE_OR_ENDING},     {"Proper Na&me", IDC_AE_PROPER_NAME}};
-    for (int i = 0; i < 8; ++i) t.CheckBox(flags[i].text, flags[i].id, 245 + (i / 4) * 64, 106 + (i % 4) * 11, 62, 10);
+    for (int i = 0; i < 8; ++i) t.CheckBox(flags[i].text, flags[i].id, 231 + (i / 4) * 71, 106 + (i % 4) * 11, 70, 10);
     t.CheckBox("Spell chec&k on OK", IDC_EE_SPELL_ON_OK, 7, 130, 100, 10);
     t.DefPushButton("OK", IDOK, 130, 138, 50, 14);
     t.PushButton("Cancel", IDCANCEL, 185, 138, 50, 14);

@@ -330,3 +330,70 @@ TEST_F(AidsTest, EditEntryDoubleShiftAndRewriteErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AidsTest, AutoCompleteShowsTheMatchWithoutReplacingTheText) {
+    std::ofstream(m_dir + "/History.ini") << "[Add Entry History]\r\nAuto Complete=1\r\nLoad History=1\r\nNum Chars=3\r\n"
+                                             "Count=2\r\n0=Objection\r\n1=objective\r\n";
+    CAddEntryDlg dlg(true, nullptr, &Records());
+    Run(dlg, [&] {
+        QWidget* edit = TranslationEdit(dlg);
+        auto* box = qobject_cast<QComboBox*>(dlg.m_cbTranslation.GetWidget());
+        ASSERT_EQ(box->count(), 2);
+        dlg.m_cbTranslation.SetWindowText("");
+        for (char c : std::string("obj")) {
+            const QString t(QChar::fromLatin1(c));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, t);
+            QApplication::sendEvent(edit, &press);
+        }
+        // "Objection" matches without case only; "objective" begins with the text exactly.
+        EXPECT_EQ(dlg.m_cbTranslation.GetCurSel(), 1);
+        CString text;
+        dlg.m_cbTranslation.GetWindowText(text);
+        EXPECT_EQ(text, "obj");
+        dlg.m_cbTranslation.ShowDropDown(FALSE);
+    });
+}
+
+TEST_F(AidsTest, CommandEntryWithoutChoicesOrSelection) {
+    const std::string cmdPath = m_dir + "/Commands.rcm";
+    CCmdDatabase db;
+    db.Create(cmdPath.c_str());
+    db.Close();
+    db.Open(cmdPath.c_str());
+    CCommands& cat = *db.GetCommands();
+    // A command without parameter choices.
+    CString name, unused;
+    int code = -1;
+    for (int ok = cat.GetFirstCommandString(name); ok && code < 0; ok = cat.GetNextCommandString(name)) {
+        const int c = static_cast<int>(cat.GetCommandValue(name));
+        if (!cat.GetFirstParam1String(c, unused)) code = c;
+    }
+    ASSERT_GE(code, 0);
+    {
+        CDlgEntry dlg(&db);
+        Then([&] {
+            dlg.m_lbCommands.SelectString(-1, cat.GetCommandString(code, 0));
+            dlg.OnSelchangeCommandList();
+            EXPECT_FALSE(dlg.m_lbParams.IsWindowEnabled());
+            dlg.OnOK();
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_nCommand, code);
+        EXPECT_EQ(dlg.m_nParam, 0);
+    }
+    {
+        CDlgEntry dlg(&db);
+        Then([&] {
+            dlg.m_lbCommands.SetCurSel(-1);
+            dlg.OnOK();
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_nCommand, 0);
+        EXPECT_EQ(dlg.m_nParam, 0);
+    }
+    db.Close();
+}
+
+}  // namespace

@@ -375,3 +375,29 @@ TEST_F(AddEntryTest, APictureOfTheFilledDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AddEntryTest, PresetFormCopiesTheChoicesBack) {
+    auto& rs = Records();
+    CSteno steno = Steno("OBGS");
+    CString text = "objection";
+    CTranFlags flags = 0;
+    int scope = 1;
+    Then([] {
+        auto* dlg = dynamic_cast<CAddEntryDlg*>(CDialog::GetRunningModal());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(Item(dlg, IDC_AE_SCOPE_HERE)->isVisible());
+        EXPECT_EQ(dlg->m_strTranslation, "objection");
+        dlg->CheckDlgButton(IDC_AE_SCOPE_WHOLE, BST_CHECKED);
+        dlg->CheckDlgButton(IDC_AE_SCOPE_HERE, BST_UNCHECKED);
+        dlg->CheckDlgButton(IDC_AE_CAP_NEXT, BST_CHECKED);
+        dlg->OnOK();
+    });
+    EXPECT_EQ(rs.DoModalDlgAddEntry(nullptr, steno, text, flags, scope, nullptr), IDOK);
+    EXPECT_EQ(scope, 2);
+    EXPECT_EQ(flags.GetUShort(), CTranFlags::flagCapitalizeNext);
+    EXPECT_EQ(TextOf("OBGS"), "objection");
+}
+
+}  // namespace

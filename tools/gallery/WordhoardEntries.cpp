@@ -2,6 +2,7 @@
 #include "Gallery.h"
 
 #include "CmdDatabase.h"
+#include "WordhoardRes.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
 #include "dialogs/AddEntryDlg.h"
@@ -22,7 +23,9 @@ struct CSampleDictionary {
     CDictionary db;
     CDictRecord* rs = nullptr;
     CSampleDictionary() {
-        const CString path = CTessalyData().GetUserDir() + "\\Sample.dct";
+        static int made = 0;
+        CString path;
+        path.Format("%s\\Sample%d.dct", CTessalyData().GetUserDir().GetString(), ++made);
         AfxCreateFolders(CTessalyData().GetUserDir());
         db.Create(path);
         rs = db.OpenDictRecord(dbOpenTable);
