@@ -351,6 +351,9 @@ BOOL CAddEntryDlg::HandleKey(UINT vk, BOOL shift, BOOL ctrl) {
 }
 
 BOOL CAddEntryDlg::PreTranslateMessage(MSG* pMsg) {
+    // Keys and clicks of a dialog opened above this one are not this dialog's.
+    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+    if (target == nullptr || target->GetTopLevelParent() != this) return CDialog::PreTranslateMessage(pMsg);
     const BOOL onTranslation = m_cbTranslation.GetSafeHwnd() && pMsg->hwnd == m_cbTranslation.GetSafeHwnd();
     if (onTranslation && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_LBUTTONDOWN ||
                           pMsg->message == WM_LBUTTONUP)) {

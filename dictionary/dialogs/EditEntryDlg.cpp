@@ -486,6 +486,9 @@ BOOL CEditEntryDlg::HandleKey(UINT vk, BOOL shift, BOOL ctrl) {
 }
 
 BOOL CEditEntryDlg::PreTranslateMessage(MSG* pMsg) {
+    // Keys and clicks of a dialog opened above this one are not this dialog's.
+    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+    if (target == nullptr || target->GetTopLevelParent() != this) return CDialog::PreTranslateMessage(pMsg);
     if (pMsg->message == WM_RBUTTONDOWN && m_editTranslation.GetSafeHwnd() &&
         pMsg->hwnd == m_editTranslation.GetSafeHwnd()) {
         CMenu menu;
