@@ -3,6 +3,8 @@
 // outline and by text, adding and editing entries with duplicate handling, and the entry and
 // marked counts of its counting base kept in step.
 #include "afxdao.h"
+
+class CWnd;
 #include "dbview/EntryCountRecordset.h"
 #include "steno/Steno.h"
 #include "textrules/StringRules.h"
@@ -104,6 +106,14 @@ public:
     // cancelled. Derived classes may answer without asking.
     virtual int GetDuplicateAction(CSteno steno, CString strNewEnglish, CTranFlags newFlags, CString strOldEnglish,
                                    CTranFlags oldFlags);
+
+    // The Add Entry dialog on this recordset: adding (with the outline, text, flags and scope
+    // preset, copied back on OK; a scope of -1 leaves the "Global" group off) or editing the
+    // current entry. The dialog's result.
+    int DoModalDlgAddEntry(CWnd* pParent, CDictRecord* pHistory);
+    int DoModalDlgAddEntry(CWnd* pParent, CSteno& steno, CString& strEnglish, CTranFlags& flags, int& nScope,
+                           CDictRecord* pHistory);
+    int DoModalDlgEditEntry(CWnd* pParent, CDictRecord* pHistory);
 
     // Rewrites the current entry; a new outline held by another entry is settled by nAction.
     int EditEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction);

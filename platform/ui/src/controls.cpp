@@ -3,6 +3,7 @@
 #include "ui/dc.h"
 #include "ui/text.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,6 +37,21 @@ void Notify(QWidget* w, UINT code)
     const LPARAM l = self && self->m_hWnd ? reinterpret_cast<LPARAM>(self->m_hWnd) : 1;
     owner->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), static_cast<WORD>(code)), l);
 }
+
+// Tells a single-line edit's owner when the edit takes or loses the focus (EN_SETFOCUS,
+// EN_KILLFOCUS), as the system's edit control does.
+class CEditFocusNotifier : public QObject
+{
+public:
+    explicit CEditFocusNotifier(QWidget* edit) : QObject(edit) { edit->installEventFilter(this); }
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        auto* w = static_cast<QWidget*>(obj);
+        if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && w->window()->isVisible())
+            Notify(static_cast<QWidget*>(obj), e->type() == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
+        return false;
+    }
+};
 
 // A push button that an owner can paint (BS_OWNERDRAW).
 class COwnerDrawButton : public QPushButton
@@ -159,6 +175,7 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
             auto* e = new CAfxLineEdit(dwStyle, parent);
             e->setText(qtext);
             QObject::connect(e, &QLineEdit::textChanged, e, [e]() { Notify(e, EN_CHANGE); });
+            new CEditFocusNotifier(e);
             w = e;
         }
         break;
@@ -662,6 +679,27 @@ int CListBox::GetSel(int nIndex) const
     return l->item(nIndex)->isSelected() ? 1 : 0;
 }
 
+int CListBox::GetCaretIndex() const
+{
+    auto* l = ListOf(m_widget);
+    if (l == nullptr)
+        return LB_ERR;
+    const int row = l->currentRow();
+    return row >= 0 ? row : LB_ERR;
+}
+
+int CListBox::SetCaretIndex(int nIndex, BOOL bScroll)
+{
+    auto* l = ListOf(m_widget);
+    if (l == nullptr || nIndex < 0 || nIndex >= l->count())
+        return LB_ERR;
+    QSignalBlocker block(l);
+    l->setCurrentRow(nIndex, QItemSelectionModel::NoUpdate);
+    if (bScroll)
+        l->scrollToItem(l->item(nIndex));
+    return 0;
+}
+
 int CListBox::SetSel(int nIndex, BOOL bSelect)
 {
     auto* l = ListOf(m_widget);
@@ -934,6 +972,12 @@ void CComboBox::ShowDropDown(BOOL bShowIt)
 {
     if (auto* c = ComboOf(m_widget))
         bShowIt ? c->showPopup() : c->hidePopup();
+}
+
+BOOL CComboBox::GetDroppedState() const
+{
+    auto* c = ComboOf(m_widget);
+    return c != nullptr && c->view() != nullptr && c->view()->isVisible();
 }
 
 BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar)

@@ -1377,6 +1377,8 @@ UINT AfxVirtualKeyOfQtKey(int qtKey)
     case Qt::Key_Down: return 0x28;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
     default: return 0;
     }
 }

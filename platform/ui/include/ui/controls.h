@@ -167,6 +167,10 @@ public:
     int GetSelItems(int nMaxItems, LPINT rgIndex) const;
     int GetTopIndex() const;
     int SetTopIndex(int nIndex);
+    // The item with the focus rectangle (the current row), LB_ERR when none; setting it keeps
+    // the selection as it is.
+    int GetCaretIndex() const;
+    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
     // Tab stops of a list with LBS_USETABSTOPS, in dialog units of the list's font (a quarter of
     // its average character width): every 32 units, every cxEachStop units, or the given stops
     // (after the last one, stops repeat at its distance from the one before). FALSE without the style.
@@ -197,6 +201,8 @@ public:
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
     BOOL LimitText(int nMaxChars);
     void ShowDropDown(BOOL bShowIt = TRUE);
+    // TRUE while the list is dropped.
+    BOOL GetDroppedState() const;
     BOOL SetEditSel(int nStartChar, int nEndChar);
     // The edit's selection: start in the low word, end in the high word.
     DWORD GetEditSel() const;
