@@ -12,23 +12,23 @@
 namespace {
 
 const CDialogTemplateRegistration g_template(IDD_REMOVE_ENTRIES,
-    CDialogTemplate("Remove Identical Entries", 260, 190)
+    CDialogTemplate("Remove Identical Entries", 260, 196)
         .LText("This will remove all entries from the current dictionary that are also present in another "
                "dictionary.\n\nIf you wish to proceed select another dictionary below using the Browse button and "
                "then press Remove Entries.",
-               -1, 7, 7, 246, 42)
-        .Edit(IDC_REMOVE_PATH, 7, 54, 190, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
-        .PushButton("Browse...", IDC_REMOVE_BROWSE, 203, 53, 50, 14)
-        .LText("Backing up dictionary", -1, 7, 80, 100, 8)
-        .Edit(IDC_REMOVE_BACKUP, 110, 78, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
-        .LText("Counting entries", -1, 7, 98, 100, 8)
-        .Edit(IDC_REMOVE_COUNTING, 110, 96, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
-        .LText("Processing entry", -1, 7, 116, 100, 8)
-        .Edit(IDC_REMOVE_PROCESSING, 110, 114, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
-        .LText("Entries removed", -1, 7, 134, 100, 8)
-        .Edit(IDC_REMOVE_REMOVED, 110, 132, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
-        .PushButton("Remove Entries", IDC_REMOVE_START, 142, 169, 56, 14, WS_DISABLED)
-        .DefPushButton("Close", IDCANCEL, 203, 169, 50, 14));
+               -1, 7, 7, 246, 48)
+        .Edit(IDC_REMOVE_PATH, 7, 60, 190, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
+        .PushButton("Browse...", IDC_REMOVE_BROWSE, 203, 59, 50, 14)
+        .LText("Backing up dictionary", -1, 7, 86, 100, 8)
+        .Edit(IDC_REMOVE_BACKUP, 110, 84, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
+        .LText("Counting entries", -1, 7, 104, 100, 8)
+        .Edit(IDC_REMOVE_COUNTING, 110, 102, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
+        .LText("Processing entry", -1, 7, 122, 100, 8)
+        .Edit(IDC_REMOVE_PROCESSING, 110, 120, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
+        .LText("Entries removed", -1, 7, 140, 100, 8)
+        .Edit(IDC_REMOVE_REMOVED, 110, 138, 70, 13, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
+        .PushButton("Remove Entries", IDC_REMOVE_START, 142, 175, 56, 14, WS_DISABLED)
+        .DefPushButton("Close", IDCANCEL, 203, 175, 50, 14));
 
 const AFX_STRING_RESOURCE kStrings[] = {
     {IDS_BULK_DONE, "Done"},
