@@ -443,7 +443,12 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
         } catch (const CDaoException&) {
         }
     }
-    if (!failed && dlg.m_bOpenOnCompletion) GlossaristStartProgram(GlossaristProgramPath(), {fullPath, "/NOFORMAT"});
+    if (!failed && dlg.m_bOpenOnCompletion &&
+        !GlossaristStartProgram(GlossaristProgramPath(), {fullPath, "/NOFORMAT"})) {
+        CString text;
+        text.Format("The program could not be started on\n%s", fullPath.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
     CString text;
     text.Format(move ? "Moved %d entries" : "Copied %d entries", handed);
     Status(view, text);

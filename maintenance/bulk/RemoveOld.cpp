@@ -53,7 +53,8 @@ void GlossaristRemoveOld(CGlossaristView& view) {
     CGetDateDlg dateDlg(&view);
     if (dateDlg.DoModal() != IDOK) return;
     const CTime32 chosen = dateDlg.m_date;
-    const CString day = chosen.Format("%x");
+    // A day the 32-bit time cannot hold comes back as -1.
+    const CString day = chosen.GetTime() == -1 ? CString() : chosen.Format("%x");
     if (day.IsEmpty()) {
         AfxMessageBox("The date you entered is invalid.\nPlease try again.", MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -384,3 +384,20 @@ TEST_F(CopyMoveTest, DialogEnablesTheChosenKindsControls) {
     EXPECT_FALSE(AfxFileExists(Path("Source.old").c_str()));
     EXPECT_TRUE(m_ui.FileRequests().empty());
 }
+
+TEST(GlossaristStarterTest, StartsTheProgramWithItsArgumentsAndNoShell) {
+    const std::string dir = tesstest::NewDir("starter");
+    // A name a shell would split or expand arrives as one argument.
+    const std::string made = dir + "/a b;$(echo x)";
+    ASSERT_TRUE(GlossaristStartProgram("/usr/bin/touch", {CString(made.c_str())}));
+    EXPECT_TRUE(SpinUntil([&] { return AfxFileExists(made.c_str()) != FALSE; }));
+    EXPECT_FALSE(AfxFileExists((dir + "/x").c_str()));
+    EXPECT_FALSE(GlossaristStartProgram((dir + "/missing").c_str(), {}));
+}
+
+TEST(GlossaristOldPathTest, ReplacesTheFileNamesExtensionOnly) {
+    EXPECT_EQ(GlossaristOldPath("/d/Court.dct"), "/d/Court.old");
+    EXPECT_EQ(GlossaristOldPath("/d/my.court.dct"), "/d/my.court.old");
+    EXPECT_EQ(GlossaristOldPath("/d.v2/Court"), "");
+    EXPECT_EQ(GlossaristOldPath("C:\\d.v2\\Court"), "");
+}
