@@ -401,3 +401,24 @@ TEST(GlossaristOldPathTest, ReplacesTheFileNamesExtensionOnly) {
     EXPECT_EQ(GlossaristOldPath("/d.v2/Court"), "");
     EXPECT_EQ(GlossaristOldPath("C:\\d.v2\\Court"), "");
 }
+
+TEST_F(CopyMoveTest, MoveByStrokeDeletesEveryMatchFromTheList) {
+    MakeDictionary(Path("Main.dct"), {{"KAT", "cat"},
+                                      {"KAT/HROG", "catalog"},
+                                      {"-T/KAT", "the cat"},
+                                      {"TKOG", "dog"},
+                                      {"KAT/TPAOD", "cat food"},
+                                      {"HAT", "hat"}});
+    ASSERT_TRUE(StartOn(Path("Main.dct")));
+    Paint();
+    rs()->CountEntries();
+    Run(ID_EDIT_MOVE_TO, Path("Cats.dct"), [](CCopyMoveDlg& d) {
+        d.m_nKind = CCopyMoveDlg::kindPartialSteno;
+        d.m_strPartialSteno = "KAT";
+    });
+    EXPECT_EQ(EnglishOf(Path("Cats.dct")), (Texts{"cat", "catalog", "the cat", "cat food"}));
+    EXPECT_EQ(EnglishOf(Path("Main.dct")), (Texts{"dog", "hat"}));
+    EXPECT_EQ(rs()->GetEntryCount(), 2);
+    EXPECT_EQ(StatusText(), "Moved 4 entries");
+    EXPECT_EQ(TopText(), "dog");
+}
