@@ -47,6 +47,20 @@ public:
     BOOL IsDictionaryOpen() const { return m_pDictRecord != nullptr && m_pDictRecord->IsOpen(); }
 
     // ---- entry finders (search/) ----
+    // The stroke finders walk m_pDictRecord from its current entry (tested first) forward or
+    // back until an entry qualifies; a database error while moving ends the walk as not found.
+    // A stroke qualifies when its keys hold every required key and none of the excluded ones
+    // (an empty stroke requires, or excludes, nothing).
+    // The index of the first qualifying stroke from nStart on; -1 when none, when nStart lies
+    // outside the outline, or when bMultipleOnly and the outline has fewer than two strokes.
+    static int FindStrokeMatch(const CSteno& steno, const CStroke& required, const CStroke& excluded, int nStart,
+                               BOOL bMultipleOnly);
+    // The index of the entry's last stroke when it qualifies; -1 when no entry has one.
+    int SearchStrokeLast(const CStroke& required, const CStroke& excluded, BOOL bForward, BOOL bMultipleOnly);
+    // The index of the entry's first qualifying stroke; -1 when no entry has one.
+    int SearchStrokeAny(const CStroke& required, const CStroke& excluded, BOOL bForward, BOOL bMultipleOnly);
+    // 0 when every stroke of the entry qualifies; -1 when no entry does.
+    int SearchStrokeEvery(const CStroke& required, const CStroke& excluded, BOOL bForward);
 
     CDictionary m_dictionary;
     CDictRecord* m_pDictRecord = nullptr;

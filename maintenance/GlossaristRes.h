@@ -129,3 +129,49 @@ constexpr int IDC_STATUS_TEXT = 1241;
 constexpr UINT IDR_LIST_POPUP = 215;
 constexpr UINT IDI_ORDER_ASCENDING = 260;
 constexpr UINT IDI_ORDER_DESCENDING = 261;
+
+// ---- the bulk commands (bulk/): copy and move, merge, remove old and identical entries ----
+constexpr UINT IDD_COPY_MOVE = 280;
+constexpr UINT IDD_DUPLICATE_ACTION = 281;
+constexpr UINT IDD_GET_DATE = 282;
+constexpr UINT IDD_REMOVE_ENTRIES = 283;
+// Copy To / Move To Another Dictionary: the eleven kinds in tab order, then their options.
+constexpr int IDC_COPY_KIND_FIRST = 1300;  // ... IDC_COPY_KIND_FIRST + 10
+constexpr int IDC_COPY_PHRASES = 1311;
+constexpr int IDC_COPY_NUMBERS = 1312;
+constexpr int IDC_COPY_CONFLICTS = 1313;
+constexpr int IDC_COPY_PROPER = 1314;
+constexpr int IDC_COPY_BRIEF_COMPARE = 1315;
+constexpr int IDC_COPY_LETTERS = 1316;
+constexpr int IDC_COPY_LETTERS_LABEL = 1317;
+constexpr int IDC_COPY_PARTIAL_STENO = 1318;
+constexpr int IDC_COPY_ANY_STENO = 1319;
+constexpr int IDC_COPY_WORD_MATCH = 1320;
+constexpr int IDC_COPY_WORD_TEXT = 1321;
+constexpr int IDC_COPY_COUNT_COMPARE = 1322;
+constexpr int IDC_COPY_COUNT_VALUE = 1323;
+constexpr int IDC_COPY_PREFIX = 1324;
+constexpr int IDC_COPY_SUFFIX = 1325;
+constexpr int IDC_COPY_STROKE_MATCH = 1326;
+constexpr int IDC_COPY_STROKE = 1327;
+constexpr int IDC_COPY_VOWELS = 1328;
+constexpr int IDC_COPY_MAINTAIN_COUNTS = 1329;
+constexpr int IDC_COPY_OPEN = 1330;
+// Duplicate Action.
+constexpr int IDC_DUP_TRANSFER_COUNT = 1340;
+constexpr int IDC_DUP_FIRST = 1341;  // ... IDC_DUP_FIRST + 4
+// Remove entries not used since.
+constexpr int IDC_GET_DATE_PICKER = 1350;
+// Remove Identical Entries.
+constexpr int IDC_REMOVE_PATH = 1355;
+constexpr int IDC_REMOVE_BROWSE = 1356;
+constexpr int IDC_REMOVE_START = 1357;
+constexpr int IDC_REMOVE_BACKUP = 1358;
+constexpr int IDC_REMOVE_COUNTING = 1359;
+constexpr int IDC_REMOVE_PROCESSING = 1360;
+constexpr int IDC_REMOVE_REMOVED = 1361;
+// Strings.
+constexpr UINT IDS_BULK_DONE = 61520;    // "Done"
+constexpr UINT IDS_BULK_ERROR = 61521;   // "ERROR"
+constexpr UINT IDS_BULK_CLOSE = 61522;   // "Close"
+constexpr UINT IDS_BULK_CANCEL = 61523;  // "Cancel"
