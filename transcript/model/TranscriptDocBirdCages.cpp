@@ -316,13 +316,15 @@ void CTranscriptDoc::RepairCagesBeforeDelete(const CDocPosition& pos, const CDoc
     struct Crossing
     {
         int nID;
-        CDocPosition cs, ce;
+        CDocPosition cs, ce;          // in columns
+        CDocPosition start, end;      // the boundaries themselves: slot order breaks column ties
     };
     std::vector<Crossing> endsInside, beginsInside;
     for (int i = 0; i < m_BirdCages.GetSize(); ++i)
     {
-        const Crossing c{m_BirdCages[i].m_nID, BracketColumnPos(m_BirdCages[i].m_Start),
-                         BracketColumnPos(m_BirdCages[i].m_End)};
+        const CBirdCage& cage = m_BirdCages[i];
+        const Crossing c{cage.m_nID, BracketColumnPos(cage.m_Start), BracketColumnPos(cage.m_End), cage.m_Start,
+                         cage.m_End};
         if (c.cs < pos && pos < c.ce && c.ce < end)
             endsInside.push_back(c);
         else if (pos < c.cs && c.cs < end && end < c.ce)
@@ -332,7 +334,8 @@ void CTranscriptDoc::RepairCagesBeforeDelete(const CDocPosition& pos, const CDoc
 
     // Ends inside: the end moves to the deletion point, behind the commands already there.
     // Inner cages first, so that the ends stay nested.
-    std::sort(endsInside.begin(), endsInside.end(), [&](const Crossing& a, const Crossing& b) { return before(a.ce, b.ce); });
+    std::sort(endsInside.begin(), endsInside.end(),
+              [&](const Crossing& a, const Crossing& b) { return before(a.end, b.end); });
     CDocPosition charBefore = pos;
     const bool bCharBefore = MovePosUpChars(charBefore, 1, 1) == 1;
     for (const Crossing& c : endsInside)
@@ -352,7 +355,8 @@ void CTranscriptDoc::RepairCagesBeforeDelete(const CDocPosition& pos, const CDoc
 
     // Begins inside: the start moves in front of the first character after the range, ahead of
     // the commands already there. Inner cages first, so that the starts stay nested.
-    std::sort(beginsInside.begin(), beginsInside.end(), [&](const Crossing& a, const Crossing& b) { return before(b.cs, a.cs); });
+    std::sort(beginsInside.begin(), beginsInside.end(),
+              [&](const Crossing& a, const Crossing& b) { return before(b.start, a.start); });
     const bool bCharAfter = !GetTessChar(end).IsEOL();
     for (const Crossing& c : beginsInside)
     {

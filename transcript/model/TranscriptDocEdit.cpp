@@ -311,8 +311,10 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
     // An empty range deletes nothing (the line-level count 0 would mean "to the end of the line").
     if (nCount <= 0)
         return 0;
+    // The end of the range, past the last column when the count runs beyond the document (so
+    // the commands behind the last character lie inside it, as the deletion removes them).
     CDocPosition end = pos;
-    MovePosDownChars(end, nCount, 1);
+    MovePosDownChars(end, nCount, 0);
 
     if (bTouch)
     {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 
@@ -270,6 +272,64 @@ TEST(DocDeleteCages, AcrossLinesAndTheRegionItTouched)
     doc.GetBracketRegionAfterLastDelete(rs, re);
     EXPECT_EQ(rs, P(0, 2, 0));
     EXPECT_EQ(re, P(0, 2, 0));
+}
+
+// Random deletions over random nested cages: every cage left keeps exactly its two brackets, in
+// order, never crossing another, and the records name them without a rebuild.
+TEST(DocDeleteCages, RandomDeletionsKeepCagesWhole)
+{
+    std::mt19937 rng(30);
+    for (int round = 0; round < 300; ++round)
+    {
+        CEditDoc doc;
+        doc.SetPages({{{"The witness ", 3}, {"said that he "}, {"saw it.<"}, {"Then what? ", 0}, {"Nothing.<"}},
+                      {{"By whom? ", 3}, {"Me.<"}}});
+        std::vector<CDocPosition> positions;
+        for (int p = 0; p < doc.GetNumPages(); ++p)
+            for (int l = 0; l < doc.GetPageNumLines(p); ++l)
+                for (int c = 0; c < doc.CopyLine(P(p, l, 0)).GetTextLength(); ++c)
+                    positions.push_back(P(p, l, c));
+        std::uniform_int_distribution<size_t> pick(0, positions.size() - 1);
+        for (int k = 0; k < 4; ++k)
+        {
+            CDocPosition s = positions[pick(rng)], e = positions[pick(rng)];
+            if (e < s)
+                std::swap(s, e);
+            doc.BracketSelection(s, e, doc.AddBirdCage(30, "cage"));
+        }
+        doc.UpdateBracketPositions();
+        const CDocPosition from = positions[pick(rng)];
+        const int count = std::uniform_int_distribution<int>(1, 30)(rng);
+        const std::string before = Lines(doc);
+        doc.DeleteChars(from, count, 0);
+
+        const std::string where = std::to_string(round) + ": " + before + "\n  delete " + PosText(from) + " +" +
+                                  std::to_string(count) + "\n  " + Lines(doc);
+        int commands = 0;
+        for (int p = 0; p < doc.GetNumPages(); ++p)
+            for (int l = 0; l < doc.GetPageNumLines(p); ++l)
+            {
+                const CTessString line = doc.CopyLine(P(p, l, 0));
+                for (int i = line.GetNextCommandID('C', -1); i >= 0; i = line.GetNextCommandID('C', i))
+                    ++commands;
+            }
+        ASSERT_EQ(commands, 2 * doc.m_BirdCages.GetSize()) << where;
+        for (int i = 0; i < doc.m_BirdCages.GetSize(); ++i)
+        {
+            const CBirdCage& a = doc.m_BirdCages[i];
+            ASSERT_LT(a.m_Start, a.m_End) << where;
+            for (const CDocPosition& b : {a.m_Start, a.m_End})
+                ASSERT_EQ(doc.CopyLine(b).GetCommandParam(b.Col()), a.m_nID) << where;
+            for (int j = 0; j < doc.m_BirdCages.GetSize(); ++j)
+            {
+                const CBirdCage& o = doc.m_BirdCages[j];
+                ASSERT_FALSE(a.m_Start < o.m_Start && o.m_Start < a.m_End && a.m_End < o.m_End) << where;
+            }
+        }
+        doc.SetModifiedFlag(FALSE);
+        doc.UpdateBracketPositions();
+        ASSERT_FALSE(doc.IsModified()) << where;
+    }
 }
 
 }  // namespace
