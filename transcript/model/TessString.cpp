@@ -643,6 +643,21 @@ void CTessString::InsertCommand(int nCol, char cLetter, long nParam)
     PlaceCommand(a, cLetter, nParam);
 }
 
+void CTessString::InsertCommandAt(int nIndex, char cLetter, long nParam)
+{
+    if (nIndex < 0 || nIndex > m_nLength)
+        AfxThrowInvalidArgException();
+    int i = 0;
+    while (i < nIndex)
+        i += m_pChars[i].IsCommand() ? 3 : 1;
+    if (i != nIndex)
+        AfxThrowInvalidArgException();
+    if (m_nLength >= INT_MAX - 28)
+        AfxThrowMemoryException();
+    InsertSlots(nIndex, nullptr, 3, 28);
+    PlaceCommand(nIndex, cLetter, nParam);
+}
+
 void CTessString::AppendStenoLink(int nFirst, int nCount)
 {
     AppendCommand('S', static_cast<long>(static_cast<int32_t>(PackLink(nFirst, nCount))));

@@ -77,6 +77,9 @@ public:
     // Commands (indexes are array indexes of command slots)
     void AppendCommand(char cLetter, long nParam);
     void InsertCommand(int nCol, char cLetter, long nParam);
+    // A command at the array index: 0, the slot count, or the first slot of a character or a
+    // command; any other index throws CInvalidArgException.
+    void InsertCommandAt(int nIndex, char cLetter, long nParam);
     void AppendStenoLink(int nFirst, int nCount);
     void InsertStenoLink(int nCol, int nFirst, int nCount);
     void AppendTranSourceLink(int nFirst, int nCount);

@@ -8,6 +8,8 @@
 //   TranscriptDocLines.cpp      line primitives
 //   TranscriptDocNavigate.cpp   position tests, moves, counts
 //   TranscriptDocSearch.cpp     text search
+//   TranscriptDocUndo.cpp       the undo stack, saving and restoring text
+//   TranscriptDocBirdCages.cpp  bird cages and their layout beside the text
 //   TranscriptDocFonts.cpp      the font table
 //   TranscriptDocParaProps.cpp  paragraph styles
 //   TranscriptDocPageProps.cpp  page styles
@@ -528,6 +530,87 @@ public:
     void ApplyPageStyle(int nPage, CTessPageProp prop);
     CTessPageProp GetIndexPageProp() const { return m_IndexPageProp; }
     void SetIndexPageProp(CTessPageProp& prop) { m_IndexPageProp = prop; }
+
+    // --- Text editing (TranscriptDocEdit.cpp) ---------------------------------------------------
+    // None of these sets the modified flag, records undo or sends a hint; a page or line that
+    // does not exist throws CInvalidArgException.
+    void InsertPlainText(CDocPosition& pos, const char* pszText, unsigned char byFontID);
+    // Template text: '<' ends a paragraph, {A} {C} {Q} start an answer, colloquy or question
+    // paragraph, {P} one in the same style, {B} switches bold. pos ends after the text; the
+    // answer is the number of paragraphs made.
+    int InsertText(CDocPosition& pos, CString strText, unsigned char byFontID, int nEdited);
+    int DeleteLines(CDocPosition from, CDocPosition to);
+    int DeletePages(CDocPosition from, CDocPosition to);
+    void JoinToPreviousLine(int nPage, int nLine);
+    // Takes the document lock.
+    void JoinLineToPrevParagraph(CDocPosition pos);
+
+    // --- Undo (TranscriptDocUndo.cpp) -----------------------------------------------------------
+    // The stack keeps the newest MaxUndo records; a push onto a full stack drops the oldest.
+    static constexpr int MaxUndo = 500;
+    void PushUndo(CUndoNode& node);
+    int PopUndo(CUndoNode& node);
+    void ClearUndo();
+    int IsUndoAvailable();
+    int IsUndoPosValid(CDocPosition& pos);
+    // Appends the text from `from` up to `to` (exclusive), one line per document line.
+    void GetUndoText(CDocPosition from, CDocPosition to, CTessStringGroup& text);
+    // Puts a saved group back at pos; pos ends at column 0 of the line after it.
+    void InsertUndoText(CDocPosition& pos, CTessStringGroup& text);
+
+    // --- Bird cages (TranscriptDocBirdCages.cpp) ------------------------------------------------
+    // A cage's start and end hold the slot index of its "C" command in their column field;
+    // positions handed in are visible columns.
+    int AddBirdCage(int nLayoutCount, CString strText);
+    int GetBirdCage(int nID, int& nLayoutCount, CString& strText);
+    void SetBirdCage(int nID, int nLayoutCount, CString strText);
+    void RemoveBirdCage(int nID);
+    void DeleteAllBirdCages();
+    int BracketSelection(CDocPosition& start, CDocPosition& end, int nID);
+    int UnBracketSelection(CDocPosition& from, CDocPosition& to);
+    void UpdateBracketPositions();
+    // The id of the first cage whose region holds pos (its boundaries in start and end), or -1.
+    int GetBracketsRegion(CDocPosition pos, CDocPosition& start, CDocPosition& end);
+    void GetBracketRegionAfterLastDelete(CDocPosition& start, CDocPosition& end);
+    // The row of cage text shown beside the line of pos, after the separator: measured in
+    // character cells shared among nColumns, or in logical units of the context's font.
+    int GetBirdCageLineText(CDocPosition pos, int nWidth, int nColumns, int& nLayoutCount, CString& strLine);
+    int GetBirdCageLineText(CDocPosition pos, int nWidth, CDC* pDC, int& nLayoutCount, CString& strLine);
+
+private:
+    int GetBirdCagePos(int nID);
+    int IsBracketPositionValid(CDocPosition pos);
+    // A boundary in visible columns.
+    CDocPosition BracketColumnPos(const CDocPosition& boundary);
+    // Edits of "C" commands that keep every other cage's slot indexes current.
+    void DeleteCageCommand(const CDocPosition& boundary);
+    void InsertCageCommand(const CDocPosition& at, int nIndex, int nID);
+    void RemoveCageWithCommands(int nID);
+    // The repair of the cages a deletion of pos .. end crosses.
+    void RepairCagesBeforeDelete(const CDocPosition& pos, const CDocPosition& end);
+    // Slot indexes of the boundaries on the lines first .. last again, after their text changed.
+    void ReindexCageLines(const CDocPosition& first, const CDocPosition& last);
+
+public:
+    // --- Print metrics (TranscriptDocPrint.cpp) -------------------------------------------------
+    int GetHeaderHeight(CDocPosition& pos);
+    int GetFooterHeight(CDocPosition& pos);
+    int GetPageMarginWidth(CDocPosition pos);
+    int GetHeaderLength(CDocPosition& pos);
+    int GetFooterLength(CDocPosition& pos);
+    int GetPrintPageLeftMargin(CDocPosition pos);
+    int GetPrintLineIndent(CDocPosition pos);
+    void GetPrintExtentInfo(CDocPosition& pos, int& nLineLeft, int& nPageLeft, CTessParaProp& style);
+    int GetPrintLineCutOff(CDocPosition pos);
+    int GetLineSpacing(CDocPosition& pos);
+    int GetNumPrintLines(int nPage);
+    int GetPrintLineNumber(CDocPosition pos);
+    CString GetPrintPageNumber(int nPage);
+    CString GetFormattedPrintPageNumber(int nPage, int nWidth);
+    int GetMaxCharsForPrintPageNumbers();
+    int GetPageFromPrintPage(CString strText);
+    int IsQuestionParagraph(CDocPosition pos);
+    unsigned long GetQuestionNum(CDocPosition pos);
 
     // --- Character pitch ------------------------------------------------------------------------
     int IsUsingCharPerInch() const { return m_bUseCharPerInch; }

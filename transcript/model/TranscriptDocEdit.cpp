@@ -1,57 +1,363 @@
 // Text editing: inserting and deleting characters, lines and pages, paragraphs.
 #include "model/TranscriptDoc.h"
 
-void CTranscriptDoc::DeletePage(int)
+namespace {
+
+class CDocLockGuard
 {
-    AfxThrowNotSupportedException();
+public:
+    explicit CDocLockGuard(CTranscriptDoc& doc) : m_doc(doc) { m_doc.Lock(); }
+    ~CDocLockGuard() { m_doc.Unlock(); }
+    CDocLockGuard(const CDocLockGuard&) = delete;
+    CDocLockGuard& operator=(const CDocLockGuard&) = delete;
+
+private:
+    CTranscriptDoc& m_doc;
+};
+
+}  // namespace
+
+// --- Characters and lines ------------------------------------------------------------------------
+
+void CTranscriptDoc::InsertChar(CDocPosition& pos, CTessChar ch)
+{
+    CheckedLinePage(pos).InsertChar(pos.Line(), pos.Col(), ch);
 }
 
-int CTranscriptDoc::DeleteChars(CDocPosition, CDocPosition, int)
+void CTranscriptDoc::InsertLine(CDocPosition& pos, CTessString& line)
 {
-    AfxThrowNotSupportedException();
+    // Before the position's line, or after the page's last line.
+    CTessPage& page = CheckedPage(pos.Page());
+    if (pos.Line() < 0 || pos.Line() > page.GetNumLines())
+        AfxThrowInvalidArgException();
+    page.InsertLine(pos.Line(), line);
 }
 
-int CTranscriptDoc::DeleteChars(CDocPosition, int, int)
+void CTranscriptDoc::InsertBlankLine(CDocPosition pos)
 {
-    AfxThrowNotSupportedException();
+    CTessPage& page = CheckedPage(pos.Page());
+    if (pos.Line() < 0 || pos.Line() > page.GetNumLines())
+        AfxThrowInvalidArgException();
+    short nStyle = 2;
+    if (!IsPosFirstLine(pos))
+    {
+        CDocPosition prev = pos;
+        if (MovePosUpLines(prev, 1) == 1)
+            nStyle = GetLineParaPropID(prev);
+    }
+    m_Pages[pos.Page()].InsertBlankLine(pos.Line(), nStyle);
 }
 
-void CTranscriptDoc::DeleteLine(CDocPosition&)
+void CTranscriptDoc::DeleteLine(CDocPosition& pos)
 {
-    AfxThrowNotSupportedException();
+    CheckedLinePage(pos).DeleteLine(pos.Line());
 }
 
-void CTranscriptDoc::DemoteLine(int)
+int CTranscriptDoc::DeleteLines(CDocPosition from, CDocPosition to)
 {
-    AfxThrowNotSupportedException();
+    int nDeleted = 0;
+    while (from.LineCmp(to) < 0)
+    {
+        DeleteLine(to);
+        ++nDeleted;
+        if (MovePosUpLines(to, 1) != 1)
+            break;
+    }
+    return nDeleted;
 }
 
-void CTranscriptDoc::InsertBlankLine(CDocPosition)
+void CTranscriptDoc::JoinToPreviousLine(int nPage, int nLine)
 {
-    AfxThrowNotSupportedException();
+    CDocPosition pos(nPage, nLine, 0);
+    CheckedLinePage(pos);
+    CDocPosition prev = pos;
+    if (IsPosFirstLine(pos) || MovePosUpLines(prev, 1) != 1)
+        return;
+    prev.Col() = GetLineTextLength(prev);
+    LineInsertString(prev, GetLine(pos));
+    DeleteLine(pos);
 }
 
-void CTranscriptDoc::InsertBlankPage(int)
+void CTranscriptDoc::InsertPlainText(CDocPosition& pos, const char* pszText, unsigned char byFontID)
 {
-    AfxThrowNotSupportedException();
+    CTessString line(pszText, byFontID);
+    const int nLength = line.GetTextLength();
+    LineInsertString(pos, line);
+    MovePosDownChars(pos, nLength, 1);
 }
 
-void CTranscriptDoc::InsertChar(CDocPosition&, CTessChar)
+// --- Pages -----------------------------------------------------------------------------------------
+
+void CTranscriptDoc::InsertBlankPage(int nPage)
 {
-    AfxThrowNotSupportedException();
+    if (nPage < 0 || nPage > GetNumPages())
+        AfxThrowInvalidArgException();
+    int nStyle = 0;
+    if (nPage > 0)
+    {
+        nStyle = m_Pages[nPage - 1].GetPagePropID();
+        CTessPageProp prop = GetPageProp(nPage - 1);
+        if (prop.GetNewPageNumber() != -1)
+        {
+            // A style that restarts the numbering would give the new page the same number.
+            prop.SetNewPageNumber(-1);
+            prop.SetPageNumText("");
+            nStyle = AddPageProp(prop);
+        }
+    }
+    CTessPage page;
+    page.SetPagePropID(nStyle);
+    m_Pages.InsertAt(nPage, page);
 }
 
-void CTranscriptDoc::InsertLine(CDocPosition&, CTessString&)
+void CTranscriptDoc::DeletePage(int nPage)
 {
-    AfxThrowNotSupportedException();
+    CheckedPage(nPage);
+    m_Pages.RemoveAt(nPage);
 }
 
-void CTranscriptDoc::PromoteLine(int)
+int CTranscriptDoc::DeletePages(CDocPosition from, CDocPosition to)
 {
-    AfxThrowNotSupportedException();
+    int nDeleted = 0;
+    while (from.Page() < to.Page())
+    {
+        DeletePage(to.Page());
+        ++nDeleted;
+        if (MovePosUpPages(to, 1) != 1)
+            break;
+    }
+    return nDeleted;
 }
 
-void CTranscriptDoc::CreateParagraph(CDocPosition, const CTessChar*)
+void CTranscriptDoc::PromoteLine(int nPage)
 {
-    AfxThrowNotSupportedException();
+    if (nPage == 0)
+        return;
+    CheckedLinePage(CDocPosition(nPage, 0, 0));
+    CTessPage& prev = CheckedPage(nPage - 1);
+    const int nAt = prev.GetNumLines();
+    prev.InsertZeroLine(nAt);
+    prev.GetLine(nAt).TransferFrom(m_Pages[nPage].GetLine(0));
+    m_Pages[nPage].DeleteLine(0);
+}
+
+void CTranscriptDoc::DemoteLine(int nPage)
+{
+    const int nLast = CheckedPage(nPage).GetNumLines() - 1;
+    CheckedLinePage(CDocPosition(nPage, nLast, 0));
+    if (nPage == GetNumPages() - 1 || m_Pages[nPage + 1].IsPageBreak())
+        InsertBlankPage(nPage + 1);
+    CTessPage& next = m_Pages[nPage + 1];
+    next.InsertZeroLine(0);
+    next.GetLine(0).TransferFrom(m_Pages[nPage].GetLine(nLast));
+    m_Pages[nPage].DeleteLine(nLast);
+}
+
+// --- Paragraphs ------------------------------------------------------------------------------------
+
+void CTranscriptDoc::CreateParagraph(CDocPosition pos, const CTessChar* pBreakChar)
+{
+    CheckedLinePage(pos);
+    CTessChar breakChar;
+    if (pBreakChar)
+        breakChar = *pBreakChar;
+    else
+    {
+        BYTE byFont;
+        CDocPosition prev = pos;
+        if (MovePosUpChars(prev, 1, 1) == 1)
+            byFont = GetTessChar(prev).GetFontID();
+        else if (IsEmpty() && GetNumParaProps() > 2)
+            byFont = m_ParaProps[2].GetFontID();
+        else
+            byFont = GetTessChar(pos).GetFontID();
+        breakChar = CTessChar('<', byFont, 0);
+    }
+    InsertChar(pos, breakChar);
+    m_Pages[pos.Page()].CreateParagraph(pos.Line(), pos.Col() + 1);
+}
+
+void CTranscriptDoc::JoinLineToPrevParagraph(CDocPosition pos)
+{
+    CDocLockGuard lock(*this);
+    CheckedLinePage(pos);
+    CDocPosition prev = pos;
+    if (IsPosFirstLine(pos) || MovePosUpLines(prev, 1) != 1)
+        return;
+    const short nStyle = GetLineParaPropID(prev);
+    if (GetLineLastChar(prev).GetChar() == '<')
+    {
+        CDocPosition breakPos = prev;
+        breakPos.Col() = GetLineTextLength(prev) - 1;
+        DeleteChars(breakPos, 1, 1);
+    }
+    while (LineIsEmpty(prev) && !IsParagraph(prev))
+        if (MovePosUpLines(prev, 1) != 1)
+            break;
+    if (IsParagraph(prev) && LineIsEmpty(prev))
+        return;
+    LineSetParagraph(pos, 0, 0);
+    // The joined lines now belong to the paragraph above; the style covers the whole paragraph.
+    // Lines without a style of the table keep theirs, so a deletion never stops half done.
+    const short nCurrent = LineGetParaPropID(pos);
+    if (nStyle >= 0 && nStyle < GetNumParaProps() && nCurrent >= 0 && nCurrent < GetNumParaProps())
+        SetParagraphStyle(pos, nStyle, true);
+}
+
+// --- Template text ---------------------------------------------------------------------------------
+
+int CTranscriptDoc::InsertText(CDocPosition& pos, CString strText, unsigned char byFontID, int nEdited)
+{
+    BYTE byFont = byFontID == NoFont ? GetTessChar(pos).GetFontID() : byFontID;
+    const unsigned char byEdited = static_cast<unsigned char>(nEdited & 0xFF);
+    CTessString pending;
+    int nParagraphs = 0;
+    bool bBold = false;
+    long nWeight = 0;
+
+    const auto flush = [&]() {
+        if (pending.GetTextLength() == 0)
+            return;
+        const int n = pending.GetTextLength();
+        LineInsertString(pos, pending);
+        MovePosDownChars(pos, n, 1);
+        pending.Empty();
+    };
+    const auto newParagraph = [&]() {
+        flush();
+        CreateParagraph(pos, nullptr);
+        MovePosDownChars(pos, 1, 1);
+        ++nParagraphs;
+    };
+    // Starts a paragraph of style nStyle and puts the style-change text of nTextStyle in it.
+    const auto styledParagraph = [&](short nStyle, short nTextStyle) {
+        const CTessParaProp textStyle = GetParaProp(nTextStyle);
+        GetParaProp(nStyle);
+        newParagraph();
+        SetParagraphStyle(pos, nStyle, true);
+        nParagraphs += InsertText(pos, textStyle.GetStyleChangeText(0), textStyle.GetFontID(), 0);
+    };
+
+    const int nLength = strText.GetLength();
+    for (int i = 0; i < nLength; ++i)
+    {
+        const char c = strText[i];
+        if (c == '<')
+        {
+            newParagraph();
+            continue;
+        }
+        if (c == '{' && i + 2 < nLength && strText[i + 2] == '}')
+        {
+            const char letter = strText[i + 1];
+            bool bTaken = true;
+            switch (letter)
+            {
+            case 'A':
+                styledParagraph(0, 0);
+                break;
+            case 'C':
+                styledParagraph(1, 1);
+                break;
+            case 'Q':
+                styledParagraph(3, 3);
+                break;
+            case 'P':
+                styledParagraph(LineGetParaPropID(pos), 2);
+                break;
+            case 'B':
+            {
+                CTessFont copy = GetFont(byFont);
+                if (!bBold)
+                {
+                    nWeight = copy.GetWeight();
+                    copy.SetWeight(700);
+                }
+                else
+                    copy.SetWeight(nWeight);
+                bBold = !bBold;
+                // A full table keeps the font the text had rather than one that does not exist.
+                const BYTE byNew = AddFont(copy);
+                if (byNew != NoFont)
+                    byFont = byNew;
+                break;
+            }
+            default:
+                bTaken = false;
+                break;
+            }
+            if (bTaken)
+            {
+                i += 2;
+                continue;
+            }
+        }
+        pending.Append(CTessChar(c, byFont, byEdited));
+    }
+    flush();
+    return nParagraphs;
+}
+
+// --- Deleting --------------------------------------------------------------------------------------
+
+int CTranscriptDoc::DeleteChars(CDocPosition from, CDocPosition to, int bTouch)
+{
+    return DeleteChars(from, GetNumChars(from, to), bTouch);
+}
+
+int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
+{
+    CheckedLinePage(pos);
+    // An empty range deletes nothing (the line-level count 0 would mean "to the end of the line").
+    if (nCount <= 0)
+        return 0;
+    // The end of the range, past the last column when the count runs beyond the document (so
+    // the commands behind the last character lie inside it, as the deletion removes them).
+    CDocPosition end = pos;
+    MovePosDownChars(end, nCount, 0);
+
+    if (bTouch)
+    {
+        // The character the deletion leaves in place gets a fresh time.
+        CDocPosition touched = end;
+        CTessChar ch = GetTessChar(touched);
+        if (ch.IsEOL())
+        {
+            touched = pos;
+            if (MovePosUpChars(touched, 1, 1) == 1)
+                ch = GetTessChar(touched);
+        }
+        if (!ch.IsEOL() && !ch.IsCommand())
+        {
+            ch.UpdateTime();
+            SetTessChar(touched, ch);
+        }
+    }
+
+    RepairCagesBeforeDelete(pos, end);
+
+    int nRemaining = nCount;
+    int nJoins = 0;
+    int nCol = pos.Col();
+    CDocPosition at = pos;
+    for (;;)
+    {
+        nRemaining -= GetLine(at).DeleteChars(nCol, nRemaining);
+        const CDocPosition edited = at;
+        if (MovePosDownLines(at, 1) != 1)
+            break;
+        at.Col() = 0;
+        if (IsParagraph(at) && GetLine(edited).GetLastChar().GetChar() != '<')
+        {
+            if (at.Line() == 0 && IsPageBreak(at.Page()))
+                SetPageBreak(at.Page(), 0);
+            JoinLineToPrevParagraph(at);
+            ++nJoins;
+        }
+        if (nRemaining <= 0)
+            break;
+        nCol = 0;
+    }
+    ReindexCageLines(pos, end);
+    return nJoins;
 }
