@@ -6,17 +6,11 @@
 #include "afxwin.h"
 #include "serial/PortsList.h"
 
-#include <QMetaObject>
-
 class CPortsComboBox : public CComboBox {
     DECLARE_DYNCREATE(CPortsComboBox)
 public:
     CPortsComboBox();
     ~CPortsComboBox() override;
-
-    // As CComboBox's, and the control's own selection changes then reach OnSelChange.
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
 
     void EnumerateSerialPorts(int bAddTest, int bAddNone, int bAddMore) { m_ports.EnumerateSerialPorts(bAddTest, bAddNone, bAddMore); }
     void AddAllPorts(unsigned int nFirst, unsigned int nLast) { m_ports.AddAllPorts(nFirst, nLast); }
@@ -29,6 +23,7 @@ public:
 protected:
     // The user chose an entry (the combo box's selection change, reflected to the control).
     virtual void OnSelChange();
+    DECLARE_MESSAGE_MAP()
 
 private:
     // The list operations of this control, for CPortsList.
@@ -51,9 +46,6 @@ private:
         CComboBox& m_combo;
     };
 
-    void ReflectSelChange();
-
     CList m_list;
     CPortsList m_ports;
-    QMetaObject::Connection m_selChange;
 };

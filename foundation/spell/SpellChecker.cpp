@@ -6,9 +6,11 @@
 
 #include "afx/path.h"
 #include "afx/profile.h"
+#include "afx/registry.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,22 +67,35 @@ struct LookupSession {
     SSCE_S16 sid = -1;
     CString userDir;
     bool opened[CSpellChecker::kLexiconFiles] = {};
+    // The user folder and the missing lexicons are looked at again when this process changed
+    // the settings, a checker created lexicons, or a second passed (changes by other programs):
+    // not on every look-up, which would read the settings and stat files each time.
+    unsigned long settingsSeen = 0;
+    bool stale = true;
+    std::chrono::steady_clock::time_point lastCheck;
 
     void Close() {
         if (sid >= 0) SSCE_CloseSession(sid);
         sid = -1;
+        stale = true;
         std::fill(std::begin(opened), std::end(opened), false);
     }
     SSCE_S16 Get() {
+        const unsigned long settings = AfxRegGetChangeCount();
+        const auto now = std::chrono::steady_clock::now();
+        if (sid >= 0 && !stale && settings == settingsSeen && now - lastCheck < std::chrono::seconds(1)) return sid;
+        settingsSeen = settings;
+        lastCheck = now;
         CString dir = CTessalyData(KEY_READ).GetUserDir();
         if (sid >= 0 && dir != userDir) Close();
+        stale = false;
         if (sid < 0) {
             sid = SSCE_OpenSession();
             if (sid < 0) return sid;
             userDir = dir;
             ApplyProfileOptions(sid);
         }
-        // Lexicons that a checker created since are picked up on the next look-up.
+        // Lexicons that a checker created since are picked up now.
         for (int i = 0; i < CSpellChecker::kLexiconFiles; ++i) {
             if (opened[i]) continue;
             CString path = userDir + CSpellChecker::kLexiconNames[i];
@@ -147,6 +162,12 @@ CSpellChecker::CSpellChecker() {
         }
         m_tableLexIds[i] = id;
         m_lexIds[m_nLexCount++] = id;
+    }
+    {
+        // The shared look-up session opens the lexicons created here on its next look-up.
+        LookupSession& l = Lookup();
+        std::lock_guard lock(l.mutex);
+        l.stale = true;
     }
     m_pPrevActive = g_pActive;
     g_pActive = this;

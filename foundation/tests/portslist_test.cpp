@@ -244,29 +244,63 @@ namespace {
 constexpr UINT IDD_PORTS_PROBE = 60901;
 constexpr int IDC_PORT = 1001;
 constexpr int IDC_SORTED_PORT = 1002;
+constexpr int IDC_CREATED_PORT = 1003;
 
 const CDialogTemplateRegistration g_portsProbe(IDD_PORTS_PROBE,
                                                CDialogTemplate("Ports", 120, 60)
                                                    .ComboBox(IDC_PORT, 5, 5, 80, 60, CBS_DROPDOWNLIST)
                                                    .ComboBox(IDC_SORTED_PORT, 5, 25, 80, 60, CBS_DROPDOWNLIST | CBS_SORT));
 
+// A derived control replaces the reaction to a choice.
+class CCountingPortsComboBox : public CPortsComboBox {
+public:
+    int choices = 0;
+
+protected:
+    void OnSelChange() override
+    {
+        ++choices;
+        CPortsComboBox::OnSelChange();
+    }
+};
+
+// The three ways a dialog attaches the control: DDX_Control, SubclassDlgItem and Create.
 class CPortsProbeDlg : public CDialog {
 public:
     CPortsProbeDlg() : CDialog(IDD_PORTS_PROBE) {}
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_PORT, m_port); }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        m_port.SubclassDlgItem(IDC_PORT, this);
         m_port.EnumerateSerialPorts(1, 0, 1);
         m_port.SetCurSelByPort(m_stored);
         m_sorted.SubclassDlgItem(IDC_SORTED_PORT, this);
         m_sorted.EnumerateSerialPorts(0, 0, 1);
+        m_created.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(5, 50, 120, 70), this, IDC_CREATED_PORT);
+        m_created.EnumerateSerialPorts(0, 1, 1);
         return TRUE;
     }
+    void OnPortChange() { ++parentSaw; }
     CPortsComboBox m_port;
     CPortsComboBox m_sorted;
+    CCountingPortsComboBox m_created;
     unsigned int m_stored = 2;
+    int parentSaw = 0;
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CPortsProbeDlg, CDialog)
+    ON_CBN_SELCHANGE(IDC_PORT, &CPortsProbeDlg::OnPortChange)
+END_MESSAGE_MAP()
+
+// The user picks entry i of the list, as a click in the drop-down does.
+void Choose(CPortsComboBox& combo, int i)
+{
+    auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->setCurrentIndex(i);
+    emit widget->activated(i);
+}
 
 } // namespace
 
@@ -275,7 +309,7 @@ TEST(PortsComboBox, DialogListsPortsAndExpandsOnMore)
     CFakeEnumerator ports({"COM4", "COM2"});
     CPortsProbeDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_PORTS_PROBE));
-    CPortsComboBox& combo = dlg.m_port;
+    CPortsComboBox& combo = dlg.m_port;  // bound by DDX_Control
     ASSERT_EQ(combo.GetCount(), 5);
     CString text;
     combo.GetLBText(0, text);
@@ -285,33 +319,41 @@ TEST(PortsComboBox, DialogListsPortsAndExpandsOnMore)
     EXPECT_STREQ(text, "COM2");
     EXPECT_EQ(combo.FindStringExact(-1, "com4"), 1);
 
-    // The user chooses "MORE...".
-    auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
-    ASSERT_NE(widget, nullptr);
-    const int more = combo.FindStringExact(-1, "MORE...");
-    widget->setCurrentIndex(more);
-    emit widget->activated(more);
+    // The user chooses "MORE...": the list expands and drops down.
+    Choose(combo, combo.FindStringExact(-1, "MORE..."));
     EXPECT_EQ(combo.GetCount(), 1 + 255 + 1);  // NONE, COM1..COM255, TEST
     EXPECT_EQ(combo.FindStringExact(-1, "MORE..."), -1);
     EXPECT_EQ(combo.GetCurSel(), 0);
+    auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
     QCoreApplication::processEvents();
     EXPECT_TRUE(widget->view()->isVisible());
     widget->hidePopup();
+    // The control handled its own notification; the dialog's entry does not run as well.
+    EXPECT_EQ(dlg.parentSaw, 0);
 
     // Choosing a port changes nothing in the list.
-    const int com7 = combo.FindStringExact(-1, "COM7");
-    widget->setCurrentIndex(com7);
-    emit widget->activated(com7);
+    Choose(combo, combo.FindStringExact(-1, "COM7"));
     EXPECT_EQ(combo.GetCount(), 257);
     EXPECT_EQ(combo.GetPort(), 7u);
 
     // With the sort style the entries stand in order and the first is selected.
-    CPortsComboBox& sorted = dlg.m_sorted;
+    CPortsComboBox& sorted = dlg.m_sorted;  // bound by SubclassDlgItem
     sorted.GetLBText(0, text);
     EXPECT_STREQ(text, "COM2");
     sorted.GetLBText(3, text);
     EXPECT_STREQ(text, "NONE");
     EXPECT_EQ(sorted.GetPort(), 2u);
+    Choose(sorted, sorted.FindStringExact(-1, "MORE..."));
+    EXPECT_EQ(sorted.GetCount(), 1 + 255);
+    widget = qobject_cast<QComboBox*>(sorted.GetWidget());
+    widget->hidePopup();
+
+    // Created by the dialog, of a derived class that replaces the reaction.
+    CCountingPortsComboBox& created = dlg.m_created;
+    Choose(created, created.FindStringExact(-1, "MORE..."));
+    EXPECT_EQ(created.choices, 1);
+    EXPECT_EQ(created.GetCount(), 1 + 255);
+    qobject_cast<QComboBox*>(created.GetWidget())->hidePopup();
 
     // Dynamic creation, as dialogs that name the class do.
     CObject* made = RUNTIME_CLASS(CPortsComboBox)->CreateObject();

@@ -34,6 +34,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 match = nCode == static_cast<int>(e.nMessage);
                 break;
             case AFX_MSGMAP_ENTRY::Message:
+            case AFX_MSGMAP_ENTRY::NotifyHdr:
+            case AFX_MSGMAP_ENTRY::Reflect:
                 break;
             }
             if (!match)
@@ -61,6 +63,16 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage) const
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
         for (const AFX_MSGMAP_ENTRY& e : map->entries)
             if (e.kind == AFX_MSGMAP_ENTRY::Message && e.nMessage == nMessage)
+                return &e;
+    return nullptr;
+}
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(AFX_MSGMAP_ENTRY::Kind kind, UINT nMessage, UINT nID) const
+{
+    for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+        for (const AFX_MSGMAP_ENTRY& e : map->entries)
+            if (e.kind == kind && e.nMessage == nMessage && nID >= e.nID && nID <= e.nLastID)
                 return &e;
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -652,6 +653,8 @@ std::string BackupName(const std::string& path) {
 // Applies a change to the file as it is on disk, under the lock. The change returns its result
 // code and sets changed when there is something to write. Messages are shown once the lock is
 // released, so that a prompt left open does not hold up other programs.
+std::atomic<unsigned long> g_changeCount{0};
+
 LONG Change(const std::function<LONG(Node& root, bool& changed)>& apply) {
     const std::string path = AfxRegGetStorePath().GetString();
     Store& st = TheStore();
@@ -706,6 +709,7 @@ LONG Change(const std::function<LONG(Node& root, bool& changed)>& apply) {
             st.cachedPath = path;
             st.cache = std::move(now);
             st.cacheValid = true;
+            ++g_changeCount;
             return ERROR_SUCCESS;
         }();
     }
@@ -771,6 +775,8 @@ CString AfxRegGetStorePath() {
     if (over && *over) return AfxPathFromFs(over);
     return AfxGetConfigDir() + "/Veltrane/registry.reg";
 }
+
+unsigned long AfxRegGetChangeCount() { return g_changeCount.load(); }
 
 AFX_REG_STATUS AfxRegGetStatus() {
     CurrentRoot();

@@ -18,6 +18,70 @@ std::uint32_t NameHash(const CString& name) {
     }
     return h;
 }
+KeyCell ReadKeyCell(sqlite3_stmt* st, int col) {
+    KeyCell k;
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER:
+            k.cls = KeyCell::kNumber;
+            k.isInt = true;
+            k.i = sqlite3_column_int64(st, col);
+            break;
+        case SQLITE_FLOAT:
+            k.cls = KeyCell::kNumber;
+            k.d = sqlite3_column_double(st, col);
+            break;
+        case SQLITE_TEXT: {
+            k.cls = KeyCell::kText;
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            k.bytes.assign(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+            break;
+        }
+        default: {
+            k.cls = KeyCell::kBlob;
+            const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+            k.bytes.assign(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0);
+            break;
+        }
+    }
+    return k;
+}
+
+int Sign(long double a, long double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// The engine's NOCASE collation: ASCII letters folded, compared up to the shorter length (and up
+// to a NUL in the first), then by length.
+int NoCase(const std::string& a, const std::string& b) {
+    auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = fold(static_cast<unsigned char>(a[i]));
+        const int cb = fold(static_cast<unsigned char>(b[i]));
+        if (ca != cb || a[i] == 0) return ca - cb;
+    }
+    return static_cast<int>(a.size() > b.size()) - static_cast<int>(a.size() < b.size());
+}
+
+// The engine's comparison of two stored values: Null, then numbers, then text, then blobs.
+int CompareCell(const KeyCell& a, const KeyCell& b, bool nocase) {
+    if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
+    switch (a.cls) {
+        case KeyCell::kNull: return 0;
+        case KeyCell::kNumber:
+            if (a.isInt && b.isInt) return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+            return Sign(a.isInt ? static_cast<long double>(a.i) : a.d, b.isInt ? static_cast<long double>(b.i) : b.d);
+        case KeyCell::kText:
+            if (nocase) return NoCase(a.bytes, b.bytes);
+            [[fallthrough]];
+        default: {
+            const std::size_t n = std::min(a.bytes.size(), b.bytes.size());
+            const int c = n ? std::memcmp(a.bytes.data(), b.bytes.data(), n) : 0;
+            if (c) return c < 0 ? -1 : 1;
+            return static_cast<int>(a.bytes.size() > b.bytes.size()) - static_cast<int>(a.bytes.size() < b.bytes.size());
+        }
+    }
+}
+
 }  // namespace
 
 Cursor::Cursor(CDaoDatabase* db, const TableDef& t, int tp, bool ro) : database(db), table(t), type(tp), readOnly(ro) {}
@@ -52,6 +116,7 @@ void Cursor::SetIndex(int index) {
         }
     }
     window.clear();
+    cur.keyed = false;
 }
 
 void Cursor::SetSort(const CDaoSort& sort) {
@@ -63,6 +128,7 @@ void Cursor::SetSort(const CDaoSort& sort) {
         order.push_back({i, k.descending});
     }
     window.clear();
+    cur.keyed = false;
 }
 
 std::string Cursor::SelectHead() const {
@@ -111,13 +177,54 @@ void Cursor::RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r;
-        r.rowid = sqlite3_column_int64(st, 0);
-        r.vals.reserve(table.fields.size());
-        for (std::size_t i = 0; i < table.fields.size(); ++i)
-            r.vals.push_back(ReadValue(st, static_cast<int>(i) + 1, table.fields[i].type));
+        ReadRowFrom(st, r);
         out.push_back(std::move(r));
     }
     if (rc != SQLITE_DONE) c->Fail(rc, table.name);
+}
+
+// A row from a statement selecting rowid and then every field.
+void Cursor::ReadRowFrom(sqlite3_stmt* st, Row& r) const {
+    r.rowid = sqlite3_column_int64(st, 0);
+    r.vals.clear();
+    r.vals.reserve(table.fields.size());
+    for (std::size_t i = 0; i < table.fields.size(); ++i)
+        r.vals.push_back(ReadValue(st, static_cast<int>(i) + 1, table.fields[i].type));
+    r.key.clear();
+    r.key.reserve(order.size());
+    for (const auto& o : order) r.key.push_back(ReadKeyCell(st, o.col + 1));
+    r.keyed = true;
+}
+
+int Cursor::CompareRows(const Row& a, const Row& b, bool forward) const {
+    int c = 0;
+    for (std::size_t i = 0; c == 0 && i < order.size() && i < a.key.size() && i < b.key.size(); ++i) {
+        c = CompareCell(a.key[i], b.key[i], IsTextType(table.fields[static_cast<std::size_t>(order[i].col)].type));
+        if (order[i].desc) c = -c;
+    }
+    if (c == 0) c = a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+    return forward ? c : -c;
+}
+
+void Cursor::CheckAdvance(const Row* anchor, const std::vector<Row>& rows, bool forward) const {
+    const Row* prev = anchor;
+    for (const Row& r : rows) {
+        // A damaged b-tree can hand rows back out of order; a walk on them would never end.
+        if (prev && CompareRows(*prev, r, forward) >= 0) AfxThrowDaoError(DAOERR_DATABASE_DAMAGED, table.name);
+        prev = &r;
+    }
+}
+
+template <class F> void Cursor::Stopping(F&& step) {
+    try {
+        step();
+    } catch (const CDaoException& e) {
+        if (e.m_pErrorInfo->m_lErrorCode == DAOERR_DATABASE_DAMAGED) {
+            window.clear();
+            pos = kEOF;
+        }
+        throw;
+    }
 }
 
 // Up to limit rows from the anchor (key values of the first order columns, then optionally the
@@ -194,10 +301,7 @@ bool Cursor::ReadRow(sqlite3_int64 rowid, Row& out) {
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) return false;
     if (rc != SQLITE_ROW) c->Fail(rc, table.name);
-    out.rowid = rowid;
-    out.vals.clear();
-    for (std::size_t i = 0; i < table.fields.size(); ++i)
-        out.vals.push_back(ReadValue(st, static_cast<int>(i) + 1, table.fields[i].type));
+    ReadRowFrom(st, out);
     return true;
 }
 
@@ -218,7 +322,11 @@ void Cursor::Jumped() { nextPage = kFirstPage; }
 void Cursor::Start() {
     Jumped();
     DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, true, false, 16);
+    std::vector<Row> rows;
+    Stopping([&] {
+        rows = Fetch(nullptr, false, 0, true, false, 16);
+        CheckAdvance(nullptr, rows, true);
+    });
     if (rows.empty()) {
         window.clear();
         pos = kEOF;
@@ -234,7 +342,11 @@ void Cursor::Last() { Edge(false); }
 void Cursor::Edge(bool first) {
     Jumped();
     DropEdit();
-    std::vector<Row> rows = Fetch(nullptr, false, 0, first, false, 16);
+    std::vector<Row> rows;
+    Stopping([&] {
+        rows = Fetch(nullptr, false, 0, first, false, 16);
+        CheckAdvance(nullptr, rows, first);
+    });
     if (rows.empty()) {
         window.clear();
         pos = kEOF;
@@ -258,8 +370,20 @@ void Cursor::StepTo(bool forward) {
             return;
         }
     }
-    const std::vector<COleVariant> key = KeyOf(cur);
-    std::vector<Row> rows = Fetch(&key, true, cur.rowid, forward, false, nextPage);
+    std::vector<Row> rows;
+    Stopping([&] {
+        if (!cur.keyed) {
+            // The order changed under the current row: read it again for its stored key.
+            Row r;
+            if (ReadRow(cur.rowid, r)) {
+                cur = std::move(r);
+                curGen = gen;
+            }
+        }
+        const std::vector<COleVariant> key = KeyOf(cur);
+        rows = Fetch(&key, true, cur.rowid, forward, false, nextPage);
+        CheckAdvance(cur.keyed ? &cur : nullptr, rows, forward);
+    });
     nextPage = std::min(kPage, nextPage * 2);
     if (rows.empty()) {
         window.clear();

@@ -131,7 +131,7 @@ void CDaoWorkspace::Detach(CDaoDatabase* pDB) {
     m_databases.erase(std::remove(m_databases.begin(), m_databases.end(), pDB), m_databases.end());
 }
 
-void CDaoWorkspace::BeginTrans() {
+void CDaoWorkspace::BeginTrans() try {
     if (m_nTransLevel >= 5) AfxThrowDaoError(DAOERR_TOO_MANY_TRANSACTIONS);
     const int level = m_nTransLevel + 1;
     std::vector<Connection*> done;
@@ -157,9 +157,9 @@ void CDaoWorkspace::BeginTrans() {
         throw;
     }
     m_nTransLevel = level;
-}
+} TESSDAO_CATCH(nullptr)
 
-void CDaoWorkspace::CommitTrans() {
+void CDaoWorkspace::CommitTrans() try {
     if (m_nTransLevel == 0) AfxThrowDaoError(DAOERR_COMMIT_WITHOUT_BEGIN);
     const int level = m_nTransLevel;
     for (CDaoDatabase* db : m_databases) {
@@ -170,9 +170,9 @@ void CDaoWorkspace::CommitTrans() {
         c->Bump();
     }
     m_nTransLevel = level - 1;
-}
+} TESSDAO_CATCH(nullptr)
 
-void CDaoWorkspace::Rollback() {
+void CDaoWorkspace::Rollback() try {
     if (m_nTransLevel == 0) AfxThrowDaoError(DAOERR_COMMIT_WITHOUT_BEGIN);
     const int level = m_nTransLevel;
     for (CDaoDatabase* db : m_databases) {
@@ -190,7 +190,7 @@ void CDaoWorkspace::Rollback() {
         c->LoadSchema();  // a rolled-back table definition is gone again
     }
     m_nTransLevel = level - 1;
-}
+} TESSDAO_CATCH(nullptr)
 
 void CDaoWorkspace::SetCompactCheckHook(std::function<void(const CString&)> hook) { CompactHook() = std::move(hook); }
 
@@ -199,7 +199,7 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
 }
 
 void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, LPCTSTR /*lpszLocale*/,
-                                    int /*nOptions*/, LPCTSTR lpszPassword) {
+                                    int /*nOptions*/, LPCTSTR lpszPassword) try {
     const CString src = AfxNormalizePath(lpszSrcName ? lpszSrcName : "");
     const CString dst = AfxNormalizePath(lpszDestName ? lpszDestName : "");
     const std::string srcCanon = CanonicalPath(src);
@@ -284,7 +284,7 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
     }
     cleanup.keep = true;
     SyncPath(FolderOf(dstCanon), true);
-}
+} TESSDAO_CATCH(lpszSrcName)
 
 // ---------------------------------------------------------------------------------------------
 // Database
@@ -353,7 +353,7 @@ void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int /*dwOptions*
     if (m_pWorkspace) m_pWorkspace->Attach(this);
 }
 
-void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
+void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) try {
     if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     const CString path = AfxNormalizePath(lpszName ? lpszName : "");
     struct stat stt;
@@ -413,7 +413,7 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
     m_strConnect = ConnectWithoutPassword(lpszConnect);
     NoteOpen(CanonicalPath(path));
     if (m_pWorkspace) m_pWorkspace->Attach(this);
-}
+} TESSDAO_CATCH(lpszName)
 
 void CDaoDatabase::Close() {
     if (!m_pConn) return;
@@ -475,7 +475,7 @@ void DeleteMeta(Connection* c, const char* metaTable, const CString& table) {
 
 }  // namespace
 
-void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName) {
+void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName) try {
     Connection* c = Need(this);
     c->RequireWritable();
     TableDef* t = c->FindTable(lpszName ? lpszName : "");
@@ -488,7 +488,7 @@ void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName) {
         sp.Commit();
     }
     c->LoadSchema();
-}
+} TESSDAO_CATCH(m_strName.GetString())
 
 // ---------------------------------------------------------------------------------------------
 // Table definitions
@@ -615,16 +615,16 @@ void CDaoTableDef::Create(LPCTSTR lpszName, long lAttributes, LPCTSTR, LPCTSTR) 
     m_bNew = true;
 }
 
-void CDaoTableDef::Open(LPCTSTR lpszName) {
+void CDaoTableDef::Open(LPCTSTR lpszName) try {
     Connection* c = Need(m_pDatabase);
     if (IsOpen()) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     TableDef* t = c->FindTable(lpszName ? lpszName : "");
     if (!t) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND, lpszName);
     m_strName = t->name;
     m_bOpen = true;
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoTableDef::Append() {
+void CDaoTableDef::Append() try {
     Connection* c = Need(m_pDatabase);
     if (!m_bNew || !m_pending) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     c->RequireWritable();
@@ -653,7 +653,7 @@ void CDaoTableDef::Append() {
     m_pending.reset();
     m_bNew = false;
     m_bOpen = true;
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 void CDaoTableDef::Close() {
     m_pending.reset();
@@ -784,7 +784,7 @@ void CDaoTableDef::CreateIndex(CDaoIndexInfo& indexinfo) {
     c->LoadSchema();
 }
 
-void CDaoTableDef::DeleteIndex(LPCTSTR lpszName) {
+void CDaoTableDef::DeleteIndex(LPCTSTR lpszName) try {
     if (m_pending) {
         auto& v = m_pending->def.indexes;
         const int i = m_pending->def.FindIndex(lpszName ? lpszName : "");
@@ -810,7 +810,7 @@ void CDaoTableDef::DeleteIndex(LPCTSTR lpszName) {
         sp.Commit();
     }
     c->LoadSchema();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 CString CDaoTableDef::GetName() const { return m_pending ? m_pending->def.name : m_strName; }
 
@@ -854,9 +854,9 @@ void CDaoTableDef::GetIndexInfo(LPCTSTR lpszName, CDaoIndexInfo& indexinfo, DWOR
     FillIndexInfo(t, i, indexinfo);
 }
 
-long CDaoTableDef::GetRecordCount() const {
+long CDaoTableDef::GetRecordCount() const try {
     if (m_pending) return 0;
     Connection* c = Need(m_pDatabase);
     if (!m_bOpen) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     return CountRows(c, m_strName);
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)

@@ -41,7 +41,7 @@ CString SourceTable(const char* source) {
 
 }  // namespace
 
-void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
+void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) try {
     if (!m_pDatabase || !m_pDatabase->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     if (m_pCursor) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     if (nOpenType != dbOpenTable && nOpenType != dbOpenDynaset && nOpenType != dbOpenSnapshot &&
@@ -60,7 +60,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
     cur->Start();
     m_pCursor = std::move(cur);
     m_nOpenType = nOpenType;
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions) {
     if (!pTableDef || !pTableDef->IsOpen()) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
@@ -74,7 +74,7 @@ void CDaoRecordset::Close() {
     m_nOpenType = 0;
 }
 
-void CDaoRecordset::Requery() {
+void CDaoRecordset::Requery() try {
     CheckOpen();
     Connection* c = m_pDatabase->GetConnection();
     TableDef* t = c->FindTable(m_pCursor->table.name);
@@ -88,7 +88,7 @@ void CDaoRecordset::Requery() {
         m_pCursor->SetSort(m_sort);
     }
     m_pCursor->Start();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 BOOL CDaoRecordset::IsOpen() const { return m_pCursor != nullptr && m_pDatabase && m_pDatabase->IsOpen(); }
 
@@ -122,62 +122,62 @@ CString CDaoRecordset::GetName() const {
     return m_pCursor->table.name;
 }
 
-void CDaoRecordset::Delete() {
+void CDaoRecordset::Delete() try {
     CheckOpen();
     m_pCursor->Delete();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-long CDaoRecordset::GetRecordCount() {
+long CDaoRecordset::GetRecordCount() try {
     CheckOpen();
     return m_pCursor->Count();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::MoveFirst() {
+void CDaoRecordset::MoveFirst() try {
     CheckOpen();
     m_pCursor->First();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::MoveLast() {
+void CDaoRecordset::MoveLast() try {
     CheckOpen();
     m_pCursor->Last();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::MovePrev() {
+void CDaoRecordset::MovePrev() try {
     CheckOpen();
     m_pCursor->Prev();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::MoveNext() {
+void CDaoRecordset::MoveNext() try {
     CheckOpen();
     m_pCursor->Next();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::Move(long lRows) {
+void CDaoRecordset::Move(long lRows) try {
     CheckOpen();
     m_pCursor->Move(lRows);
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 void CDaoRecordset::AddNew() {
     CheckOpen();
     m_pCursor->AddNew();
 }
 
-void CDaoRecordset::Edit() {
+void CDaoRecordset::Edit() try {
     CheckOpen();
     m_pCursor->Edit();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::Update() {
+void CDaoRecordset::Update() try {
     CheckOpen();
     m_pCursor->Update();
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 void CDaoRecordset::CancelUpdate() {
     CheckOpen();
     m_pCursor->CancelUpdate();
 }
 
-void CDaoRecordset::SetCurrentIndex(LPCTSTR lpszIndex) {
+void CDaoRecordset::SetCurrentIndex(LPCTSTR lpszIndex) try {
     CheckOpen();
     if (m_nOpenType != dbOpenTable) AfxThrowDaoError(DAOERR_NOT_SUPPORTED);
     const CString name = lpszIndex ? lpszIndex : "";
@@ -188,7 +188,7 @@ void CDaoRecordset::SetCurrentIndex(LPCTSTR lpszIndex) {
     }
     m_pCursor->editMode = dbEditNone;
     m_pCursor->SetIndex(i);
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 CString CDaoRecordset::GetCurrentIndex() const {
     CheckOpen();
@@ -196,7 +196,7 @@ CString CDaoRecordset::GetCurrentIndex() const {
     return i < 0 ? CString() : m_pCursor->table.indexes[static_cast<std::size_t>(i)].name;
 }
 
-BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKey1, COleVariant* pKey2, COleVariant* pKey3) {
+BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKey1, COleVariant* pKey2, COleVariant* pKey3) try {
     CheckOpen();
     std::vector<COleVariant> keys;
     for (COleVariant* p : {pKey1, pKey2, pKey3}) {
@@ -204,24 +204,24 @@ BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKey1, COleVariant
         keys.push_back(*p);
     }
     return m_pCursor->SeekKeys(lpszComparison, keys) ? TRUE : FALSE;
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKeyArray, WORD nKeys) {
+BOOL CDaoRecordset::Seek(LPCTSTR lpszComparison, COleVariant* pKeyArray, WORD nKeys) try {
     CheckOpen();
     if (!pKeyArray) AfxThrowDaoError(DAOERR_INVALID_ARGUMENT);
     std::vector<COleVariant> keys(pKeyArray, pKeyArray + nKeys);
     return m_pCursor->SeekKeys(lpszComparison, keys) ? TRUE : FALSE;
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-COleVariant CDaoRecordset::GetBookmark() const {
+COleVariant CDaoRecordset::GetBookmark() const try {
     CheckOpen();
     return m_pCursor->Bookmark(m_pCursor->Current().rowid);
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-void CDaoRecordset::SetBookmark(const COleVariant& varBookmark) {
+void CDaoRecordset::SetBookmark(const COleVariant& varBookmark) try {
     CheckOpen();
     m_pCursor->GotoRowid(m_pCursor->RowidFromBookmark(varBookmark));
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 COleVariant CDaoRecordset::GetLastModifiedBookmark() const {
     CheckOpen();
@@ -264,20 +264,20 @@ void CDaoRecordset::GetIndexInfo(LPCTSTR lpszName, CDaoIndexInfo& indexinfo, DWO
 void CDaoRecordset::GetFieldValue(LPCTSTR lpszName, COleVariant& varValue) const { varValue = GetFieldValue(lpszName); }
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue) const { varValue = GetFieldValue(nIndex); }
 
-COleVariant CDaoRecordset::GetFieldValue(LPCTSTR lpszName) const {
+COleVariant CDaoRecordset::GetFieldValue(LPCTSTR lpszName) const try {
     CheckOpen();
     return m_pCursor->GetValue(m_pCursor->FieldIndex(lpszName));
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-COleVariant CDaoRecordset::GetFieldValue(int nIndex) const {
+COleVariant CDaoRecordset::GetFieldValue(int nIndex) const try {
     CheckOpen();
     return m_pCursor->GetValue(nIndex);
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
-const COleVariant& CDaoRecordset::GetFieldValueRef(int nIndex) const {
+const COleVariant& CDaoRecordset::GetFieldValueRef(int nIndex) const try {
     CheckOpen();
     return m_pCursor->GetValue(nIndex);
-}
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
 void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue) {
     CheckOpen();

@@ -67,6 +67,20 @@ COleVariant ReadValue(sqlite3_stmt* st, int col, short type);
 
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const char* item);
 
+// Ends a function-try-block of the public interface: framework exceptions pass; anything else the
+// engine's wrapper or the library raised on a damaged file becomes the database error 3049
+// (memory exhaustion: CMemoryException), so no other exception leaves the layer.
+#define TESSDAO_CATCH(item)                                                    \
+    catch (const CException&) {                                                \
+        throw;                                                                 \
+    }                                                                          \
+    catch (const std::bad_alloc&) {                                            \
+        AfxThrowMemoryException();                                             \
+    }                                                                          \
+    catch (const std::exception&) {                                            \
+        AfxThrowDaoError(DAOERR_DATABASE_DAMAGED, item);                       \
+    }
+
 // A prepared statement from the connection's cache; reset when it goes out of scope.
 class Stmt {
 public:
@@ -182,9 +196,22 @@ bool LikeMatch(const char* pattern, const char* text);
 void FillFieldInfo(const TableDef& t, int i, CDaoFieldInfo& info);
 void FillIndexInfo(const TableDef& t, int i, CDaoIndexInfo& info);
 
+// One key column of a row as the engine stored it and orders it (not as the field's type reads
+// it), so that the cursor can check the engine's order without a second opinion on conversions.
+struct KeyCell {
+    enum Class : unsigned char { kNull, kNumber, kText, kBlob };
+    Class cls = kNull;
+    bool isInt = false;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string bytes;
+};
+
 struct Row {
     sqlite3_int64 rowid = 0;
     std::vector<COleVariant> vals;
+    std::vector<KeyCell> key;  // the cursor's order columns, as stored
+    bool keyed = false;        // key belongs to the cursor's current order
 };
 
 struct OrderCol {
@@ -262,6 +289,13 @@ private:
                   std::vector<Row>& out, sqlite3_int64 rowidVal = 0);
     std::vector<COleVariant> KeyOf(const Row& r) const;
     bool ReadRow(sqlite3_int64 rowid, Row& out);
+    void ReadRowFrom(sqlite3_stmt* st, Row& out) const;
+    // Sign of a against b in traversal order (forward: the order itself).
+    int CompareRows(const Row& a, const Row& b, bool forward) const;
+    // 3049 unless every row lies strictly past the one before it (the first: past *anchor).
+    void CheckAdvance(const Row* anchor, const std::vector<Row>& rows, bool forward) const;
+    // A walk over a damaged file stops: no current row, at the end.
+    template <class F> void Stopping(F&& step);
     void StepTo(bool forward);
     void RequireEditable() const;
     void DropEdit() { editMode = dbEditNone; }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,12 +43,20 @@ struct Lexicon {
     std::string path;
     std::vector<LexEntry> entries;
     SSCE_S16 lang = SSCE_AMER_ENGLISH_LANG;
+    // Entries by their lower-case word (ASCII letters folded), in file order; rebuilt on the
+    // first look-up after the entries changed (version).
+    std::uint64_t version = 0;
+    std::uint64_t indexedVersion = ~std::uint64_t(0);
+    std::unordered_map<std::string, std::vector<std::uint32_t>> byLower;
 };
 
 struct Session {
     SSCE_U32 options = kDefaultOptions;
     std::shared_ptr<Hunspell> main;
     bool utf8 = true;
+    // The dictionary's affix file declares no KEEPCASE or FORBIDDENWORD flag, so hunspell
+    // accepts the all-capitals form of a word whenever it accepts any case form of it.
+    bool plainCase = false;
     std::vector<std::pair<SSCE_S16, std::shared_ptr<Lexicon>>> lexicons;  // in opening order
 };
 
@@ -60,6 +69,7 @@ struct Engine {
     // A lexicon file is loaded once and shared by every session that opens it.
     std::map<std::string, std::weak_ptr<Lexicon>> loaded;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Hunspell>> dictionaries;
+    std::map<std::pair<std::string, std::string>, bool> plainCase;
     std::string affPath = kDefaultAff;
     std::string dicPath = kDefaultDic;
     SSCE_S16 autoCorrect = 1;
@@ -73,8 +83,12 @@ Engine& E() {
     return *engine;
 }
 
+bool IsAscii(const std::string& w) {
+    return std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Words reach a UTF-8 dictionary as UTF-8; a suggestion the code page cannot hold is dropped.
-std::string ToDict(const Session& s, const std::string& w) { return s.utf8 ? AfxUtf8From1252(w) : w; }
+std::string ToDict(const Session& s, const std::string& w) { return s.utf8 && !IsAscii(w) ? AfxUtf8From1252(w) : w; }
 bool FromDict(const Session& s, const std::string& w, std::string& out) {
     if (s.utf8) return Afx1252FromUtf8(w, out);
     out = w;
@@ -254,10 +268,14 @@ SSCE_S16 ChangeLex(Lexicon& lex, Change change) {
     }
     if (rc == 0) rc = change(entries);
     if (rc == 0) {
-        Lexicon next{lex.path, std::move(entries), lex.lang};
-        if (SaveLex(next))
+        Lexicon next;
+        next.path = lex.path;
+        next.entries = std::move(entries);
+        next.lang = lex.lang;
+        if (SaveLex(next)) {
             lex.entries = std::move(next.entries);
-        else
+            ++lex.version;
+        } else
             rc = SSCE_FILE_WRITE_ERR;
     }
     return rc;
@@ -319,6 +337,22 @@ void OpenListedLexicons(Session& s, const std::string& list) {
     }
 }
 
+// TRUE when the affix file declares neither KEEPCASE nor FORBIDDENWORD: the only two flags that
+// let hunspell accept a capitalised or lower-case form while it refuses the all-capitals form.
+bool AffixesKeepPlainCase(const std::string& affFs) {
+    FILE* f = std::fopen(affFs.c_str(), "rb");
+    if (!f) return false;
+    bool plain = true;
+    char line[512];
+    while (plain && std::fgets(line, sizeof line, f)) {
+        const char* p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (std::strncmp(p, "KEEPCASE", 8) == 0 || std::strncmp(p, "FORBIDDENWORD", 13) == 0) plain = false;
+    }
+    std::fclose(f);
+    return plain;
+}
+
 std::shared_ptr<Hunspell> MainDictionary() {
     Engine& e = E();
     auto key = std::make_pair(e.affPath, e.dicPath);
@@ -333,6 +367,7 @@ std::shared_ptr<Hunspell> MainDictionary() {
     }
     auto dict = std::make_shared<Hunspell>(aff.c_str(), dic.c_str());
     e.dictionaries[key] = dict;
+    e.plainCase[key] = AffixesKeepPlainCase(aff);
     return dict;
 }
 
@@ -341,12 +376,29 @@ bool MainAccepts(Session& s, const std::string& word) {
     return s.main->spell(ToDict(s, word));
 }
 
+const std::vector<std::uint32_t>* EntriesLike(Lexicon& lex, const std::string& lower) {
+    if (lex.indexedVersion != lex.version) {
+        lex.byLower.clear();
+        for (std::size_t i = 0; i < lex.entries.size(); ++i)
+            lex.byLower[LowerAll(lex.entries[i].word)].push_back(static_cast<std::uint32_t>(i));
+        lex.indexedVersion = lex.version;
+    }
+    auto it = lex.byLower.find(lower);
+    return it == lex.byLower.end() ? nullptr : &it->second;
+}
+
 const LexEntry* FindEntry(Session& s, const std::string& word, bool skipAutoChange) {
     bool caseSensitive = (s.options & SSCE_CASE_SENSITIVE_OPT) != 0;
+    // Every entry that can match has the same letters apart from case.
+    const std::string lower = LowerAll(word);
     for (auto& [id, lex] : s.lexicons) {
+        if (lex->entries.empty()) continue;
+        const std::vector<std::uint32_t>* like = EntriesLike(*lex, lower);
+        if (!like) continue;
         // An exact entry wins over a case variant within the same lexicon.
         const LexEntry* variant = nullptr;
-        for (const LexEntry& e : lex->entries) {
+        for (std::uint32_t i : *like) {
+            const LexEntry& e = lex->entries[i];
             if (skipAutoChange && (e.action == 'a' || e.action == 'A')) continue;
             if (e.word == word) return &e;
             if (!variant && LexMatch(e.word, word, caseSensitive)) variant = &e;
@@ -410,6 +462,7 @@ SSCE_S16 SSCE_OpenSession() {
     while (FindSession(sid)) ++sid;
     Session& s = E().sessions[sid];
     s.main = dict;
+    s.plainCase = E().plainCase[std::make_pair(E().affPath, E().dicPath)];
     std::string enc = dict->get_dict_encoding();
     s.utf8 = enc == "UTF-8" || enc == "utf-8" || enc == "UTF8";
     OpenListedLexicons(s, E().mainLexFiles);
@@ -687,6 +740,13 @@ SSCE_S16 CheckOne(Session& session, const std::string& w, SSCE_CHAR* replWord, S
     if ((o & SSCE_IGNORE_MIXED_CASE_OPT) && IsMixedCase(w)) return SSCE_OK_RSLT;
 
     if (MainAccepts(*s, w)) return SSCE_OK_RSLT;
+    // Below, a form with capitals only ever answers for a word without any.
+    if ((o & SSCE_CASE_SENSITIVE_OPT) && CountUpper(w) > 0) return SSCE_MISSPELLED_WORD_RSLT;
+    if (s->plainCase) {
+        // One look-up tells whether any case form is known at all (most misspelled words).
+        const std::string upper = UpperAll(w);
+        if (upper == w || !MainAccepts(*s, upper)) return SSCE_MISSPELLED_WORD_RSLT;
+    }
     const std::string forms[] = {Capitalize(LowerAll(w)), UpperAll(w), LowerAll(w)};
     for (const std::string& f : forms) {
         if (f == w || !MainAccepts(*s, f)) continue;

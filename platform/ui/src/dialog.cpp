@@ -204,7 +204,7 @@ protected:
         }
         QPainter painter(this);
         m_pDlg->AfxSetPaintPainter(&painter);
-        m_pDlg->WindowProc(WM_PAINT, 0, 0);
+        AfxCallWndProc(m_pDlg, WM_PAINT, 0, 0);
         if (m_pDlg)
             m_pDlg->AfxSetPaintPainter(nullptr);
     }

@@ -293,7 +293,7 @@ protected:
     {
         if (e->type() == QEvent::EnabledChange)
             if (CWnd* p = CWnd::FromWidget(this))
-                p->WindowProc(WM_ENABLE, isEnabled() ? TRUE : FALSE, 0);
+                AfxCallWndProc(p, WM_ENABLE, isEnabled() ? TRUE : FALSE, 0);
         return CAfxHostWidget::event(e);
     }
 };

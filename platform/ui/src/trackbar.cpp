@@ -25,7 +25,7 @@ void NotifyCustomDraw(QSlider* s)
         return;
     NMHDR hdr;
     CWnd* self = CWnd::FromWidget(s);
-    hdr.hwndFrom = self ? static_cast<void*>(self->m_hWnd) : nullptr;
+    hdr.hwndFrom = self ? self->m_hWnd : nullptr;
     hdr.idFrom = static_cast<UINT_PTR>(s->property("afxID").toInt());
     hdr.code = NM_CUSTOMDRAW;
     owner->SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));

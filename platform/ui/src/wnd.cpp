@@ -92,7 +92,7 @@ public:
             return QObject::event(e);
         auto* m = static_cast<CPostedMessageEvent*>(e);
         if (CWnd* pWnd = LookupHandle(m->hWnd))
-            pWnd->WindowProc(m->message, m->wParam, m->lParam);
+            AfxCallWndProc(pWnd, m->message, m->wParam, m->lParam);
         return true;
     }
 };
@@ -305,7 +305,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (OnGuiThread()) {
         CWnd* pWnd = LookupHandle(hWnd);
-        return pWnd ? pWnd->WindowProc(message, wParam, lParam) : 0;
+        return pWnd ? AfxCallWndProc(pWnd, message, wParam, lParam) : 0;
     }
     CMessagePump* pump = g_pump.load();
     if (pump == nullptr || !IsWindow(hWnd))
@@ -315,10 +315,22 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         pump,
         [&]() {
             if (CWnd* pWnd = LookupHandle(hWnd))
-                result = pWnd->WindowProc(message, wParam, lParam);
+                result = AfxCallWndProc(pWnd, message, wParam, lParam);
         },
         Qt::BlockingQueuedConnection);
     return result;
+}
+
+LRESULT AfxCallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return pWnd->WindowProc(message, wParam, lParam);
+    } catch (const CUserException&) {
+        // Thrown after the user was told.
+    } catch (const CException& e) {
+        e.ReportError(e.IsKindOf(RUNTIME_CLASS(CMemoryException)) ? MB_ICONEXCLAMATION : MB_ICONSTOP);
+    }
+    return message == WM_COMMAND ? TRUE : 0;
 }
 
 CRect AfxGetVirtualScreenRect()
@@ -495,7 +507,7 @@ BOOL CWnd::DestroyWindow()
     if (!m_widget || m_bDestroying)
         return FALSE;
     m_bDestroying = TRUE;
-    WindowProc(WM_DESTROY, 0, 0);
+    AfxCallWndProc(this, WM_DESTROY, 0, 0);
     QWidget* w = m_widget;
     for (auto& [id, timer] : m_timers) {
         (void)id;
@@ -538,7 +550,7 @@ void CWnd::AfxAdoptChild(std::unique_ptr<CWnd> pChild)
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (OnGuiThread() || m_hWnd == nullptr)
-        return WindowProc(message, wParam, lParam);
+        return AfxCallWndProc(this, message, wParam, lParam);
     return ::SendMessage(m_hWnd, message, wParam, lParam);
 }
 
@@ -632,16 +644,41 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (lParam == 0)
         return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
     // A control's notification: the control's own object first, then this window's table.
+    if (CWnd* pChild = FromHandle(reinterpret_cast<HWND>(lParam)); pChild && pChild != this &&
+        pChild->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
+        return TRUE;
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 {
-    auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
-    if (pNMHDR == nullptr)
+    auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (pHdr == nullptr)
         return FALSE;
-    AFX_NOTIFY notify{pResult, pNMHDR};
-    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), static_cast<int>(pNMHDR->code), &notify, nullptr);
+    if (CWnd* pChild = FromHandle(pHdr->hwndFrom); pChild && pChild != this &&
+        pChild->OnChildNotify(WM_NOTIFY, 0, lParam, pResult))
+        return TRUE;
+    if (const AFX_MSGMAP_ENTRY* e = FindEntry(AFX_MSGMAP_ENTRY::NotifyHdr, pHdr->code, static_cast<UINT>(pHdr->idFrom))) {
+        e->handler(this, static_cast<UINT>(pHdr->idFrom), 0, lParam, pResult);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    UINT nCode = 0;
+    if (message == WM_COMMAND)
+        nCode = HIWORD(wParam);
+    else if (message == WM_NOTIFY && lParam != 0)
+        nCode = reinterpret_cast<NMHDR*>(lParam)->code;
+    else
+        return FALSE;
+    const AFX_MSGMAP_ENTRY* e = FindEntry(AFX_MSGMAP_ENTRY::Reflect, message, nCode);
+    if (e == nullptr)
+        return FALSE;
+    LRESULT unused = 0;
+    return e->handler(this, nCode, wParam, lParam, pResult ? pResult : &unused) != 0;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
@@ -653,7 +690,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
         timer = new QTimer(m_widget);
         QObject::connect(timer, &QTimer::timeout, [this, nIDEvent]() {
             if (m_timers.count(nIDEvent))
-                WindowProc(WM_TIMER, static_cast<WPARAM>(nIDEvent), 0);
+                AfxCallWndProc(this, WM_TIMER, static_cast<WPARAM>(nIDEvent), 0);
         });
     }
     timer->start(static_cast<int>(std::min<UINT>(nElapse, 0x7FFFFFFF)));
@@ -1353,35 +1390,35 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         auto* host = dynamic_cast<CAfxHostWidget*>(pWidget);
         const QSize s = host ? host->ClientArea().size() : pWidget->size();
         const UINT kind = pWidget->isMaximized() ? SIZE_MAXIMIZED : pWidget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-        pWnd->WindowProc(WM_SIZE, kind, PointParam(QPoint(s.width(), s.height())));
+        AfxCallWndProc(pWnd, WM_SIZE, kind, PointParam(QPoint(s.width(), s.height())));
         return false;
     }
     case QEvent::Move:
-        pWnd->WindowProc(WM_MOVE, 0, PointParam(pWidget->pos()));
+        AfxCallWndProc(pWnd, WM_MOVE, 0, PointParam(pWidget->pos()));
         return false;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (const UINT vk = AfxVirtualKeyOfQtKey(k->key()))
-            pWnd->WindowProc(WM_KEYDOWN, vk, 0);
+            AfxCallWndProc(pWnd, WM_KEYDOWN, vk, 0);
         const QString t = k->text();
         if (t.size() == 1 && t.at(0).unicode() >= 0x20 && AfxFitsWindows1252(t))
-            pWnd->WindowProc(WM_CHAR, static_cast<unsigned char>(AfxCharFromQt(t.at(0))), 0);
+            AfxCallWndProc(pWnd, WM_CHAR, static_cast<unsigned char>(AfxCharFromQt(t.at(0))), 0);
         return false;
     }
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
-        pWnd->WindowProc(m->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, PointParam(m->position().toPoint()));
+        AfxCallWndProc(pWnd, m->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, PointParam(m->position().toPoint()));
         return false;
     }
     case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::LeftButton)
-            pWnd->WindowProc(WM_LBUTTONUP, 0, PointParam(m->position().toPoint()));
+            AfxCallWndProc(pWnd, WM_LBUTTONUP, 0, PointParam(m->position().toPoint()));
         return false;
     }
     case QEvent::MouseButtonDblClick: {
         auto* m = static_cast<QMouseEvent*>(e);
-        pWnd->WindowProc(WM_LBUTTONDBLCLK, 0, PointParam(m->position().toPoint()));
+        AfxCallWndProc(pWnd, WM_LBUTTONDBLCLK, 0, PointParam(m->position().toPoint()));
         return false;
     }
     case QEvent::Wheel: {
@@ -1395,25 +1432,25 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
             flags |= MK_SHIFT;
         if (w->modifiers() & Qt::ControlModifier)
             flags |= MK_CONTROL;
-        pWnd->WindowProc(WM_MOUSEWHEEL, MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(static_cast<SHORT>(delta))),
+        AfxCallWndProc(pWnd, WM_MOUSEWHEEL, MAKELONG(static_cast<WORD>(flags), static_cast<WORD>(static_cast<SHORT>(delta))),
                          PointParam(g));
         return true;
     }
     case QEvent::ContextMenu: {
         auto* c = static_cast<QContextMenuEvent*>(e);
         const QPoint g = c->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : c->globalPos();
-        pWnd->WindowProc(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), PointParam(g));
+        AfxCallWndProc(pWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), PointParam(g));
         return true;
     }
     case QEvent::FocusIn:
-        pWnd->WindowProc(WM_SETFOCUS, 0, 0);
+        AfxCallWndProc(pWnd, WM_SETFOCUS, 0, 0);
         return false;
     case QEvent::FocusOut:
-        pWnd->WindowProc(WM_KILLFOCUS, 0, 0);
+        AfxCallWndProc(pWnd, WM_KILLFOCUS, 0, 0);
         return false;
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
-        pWnd->WindowProc(WM_MOUSEMOVE, 0, PointParam(m->position().toPoint()));
+        AfxCallWndProc(pWnd, WM_MOUSEMOVE, 0, PointParam(m->position().toPoint()));
         return false;
     }
     default:
@@ -1447,15 +1484,15 @@ QScrollBar* CAfxHostWidget::Bar(int nBar, bool create)
             }
             const int track = bar->sliderPosition();
             if (m_pWnd)
-                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(code), static_cast<WORD>(track)), 0);
+                AfxCallWndProc(m_pWnd, message, MAKELONG(static_cast<WORD>(code), static_cast<WORD>(track)), 0);
             // The bar stays where the program put it.
             bar->setSliderPosition(bar->property("afxPos").toInt());
         });
         QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar, message]() {
             const int track = bar->sliderPosition();
             if (m_pWnd) {
-                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(track)), 0);
-                m_pWnd->WindowProc(message, MAKELONG(static_cast<WORD>(SB_ENDSCROLL), 0), 0);
+                AfxCallWndProc(m_pWnd, message, MAKELONG(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(track)), 0);
+                AfxCallWndProc(m_pWnd, message, MAKELONG(static_cast<WORD>(SB_ENDSCROLL), 0), 0);
             }
             bar->setSliderPosition(bar->property("afxPos").toInt());
         });
@@ -1491,7 +1528,7 @@ bool CAfxHostWidget::event(QEvent* e)
     if (e->type() == QEvent::Close && m_pWnd) {
         // The window decides: its OnClose destroys it by default.
         e->ignore();
-        m_pWnd->WindowProc(WM_CLOSE, 0, 0);
+        AfxCallWndProc(m_pWnd, WM_CLOSE, 0, 0);
         return true;
     }
     if (e->type() == QEvent::ContextMenu && m_pWnd) {
@@ -1510,7 +1547,7 @@ void CAfxHostWidget::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     m_pWnd->AfxSetPaintPainter(&painter);
-    m_pWnd->WindowProc(WM_PAINT, 0, 0);
+    AfxCallWndProc(m_pWnd, WM_PAINT, 0, 0);
     if (m_pWnd)
         m_pWnd->AfxSetPaintPainter(nullptr);
 }

@@ -40,6 +40,8 @@ constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
+// A control's own notification handed back to it: WM_REFLECT_BASE + WM_COMMAND or WM_NOTIFY.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
 // Command notification codes passed to OnCmdMsg.
 constexpr int CN_COMMAND = 0;
@@ -64,26 +66,9 @@ constexpr UINT CBN_DROPDOWN = 7;
 constexpr UINT CBN_CLOSEUP = 8;
 constexpr UINT CBN_SELENDOK = 9;
 
-// WM_NOTIFY: the header every notification record starts with, and the common codes.
-struct NMHDR
-{
-    void* hwndFrom = nullptr;
-    UINT_PTR idFrom = 0;
-    UINT code = 0;
-};
-using LPNMHDR = NMHDR*;
-constexpr UINT NM_FIRST = 0u;
-constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12u;
-
-// What OnCmdMsg carries for a WM_NOTIFY notification (pExtra).
-struct AFX_NOTIFY
-{
-    LRESULT* pResult;
-    NMHDR* pNMHDR;
-};
-
 class CCmdTarget;
 class CCmdUI;
+struct NMHDR;  // the header of a WM_NOTIFY notification (ui/wnd.h)
 
 // Filled in by OnCmdMsg when it is asked only whether a command has a handler.
 struct AFX_CMDHANDLERINFO
@@ -95,10 +80,14 @@ struct AFX_CMDHANDLERINFO
 // parameters and, for commands, the command id; it answers the result.
 struct AFX_MSGMAP_ENTRY
 {
-    enum Kind { Message, Command, CommandRange, UpdateUI, UpdateUIRange, Notify };
+    // Notify: a control's WM_COMMAND notification, by code and id. NotifyHdr: its WM_NOTIFY
+    // notification. Reflect: a notification of this control itself, handed back by its parent
+    // (nMessage WM_COMMAND or WM_NOTIFY, nID the code); the handler answers TRUE when the
+    // parent is not to see it.
+    enum Kind { Message, Command, CommandRange, UpdateUI, UpdateUIRange, Notify, NotifyHdr, Reflect };
     Kind kind;
-    UINT nMessage;   // window message (Message) or notification code (Notify)
-    UINT nID;        // first command or control id
+    UINT nMessage;   // window message (Message), notification code (Notify, NotifyHdr)
+    UINT nID;        // first command or control id; the notification code (Reflect)
     UINT nLastID;    // last id of a range
     std::function<LRESULT(CCmdTarget*, UINT nID, WPARAM, LPARAM, void* pExtra)> handler;
 };
@@ -124,6 +113,9 @@ public:
 
     // Finds the handler of a window message in the table chain.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage) const;
+    // Finds the first row of a kind for a message and code (NotifyHdr: code and id; Reflect:
+    // nMessage WM_COMMAND or WM_NOTIFY and the code).
+    const AFX_MSGMAP_ENTRY* FindEntry(AFX_MSGMAP_ENTRY::Kind kind, UINT nMessage, UINT nID) const;
 
     virtual const AFX_MSGMAP* GetMessageMap() const;
     static const AFX_MSGMAP* GetThisMessageMap();
@@ -207,15 +199,50 @@ AFX_MSGMAP_ENTRY Notify(UINT nCode, UINT nID, void (T::*pfn)())
 }
 
 template <class T>
-AFX_MSGMAP_ENTRY NotifyEx(UINT nCode, UINT nID, void (T::*pfn)(NMHDR*, LRESULT*))
+AFX_MSGMAP_ENTRY NotifyHdr(UINT nCode, UINT nID, void (T::*pfn)(NMHDR*, LRESULT*))
 {
-    return {AFX_MSGMAP_ENTRY::Notify, nCode, nID, nID,
-            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM, void* pExtra) -> LRESULT {
-                auto* n = static_cast<AFX_NOTIFY*>(pExtra);
-                if (n == nullptr)
-                    return 0;
-                (static_cast<T*>(p)->*pfn)(n->pNMHDR, n->pResult);
+    return {AFX_MSGMAP_ENTRY::NotifyHdr, nCode, nID, nID,
+            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM l, void* pExtra) -> LRESULT {
+                (static_cast<T*>(p)->*pfn)(reinterpret_cast<NMHDR*>(l), static_cast<LRESULT*>(pExtra));
                 return 1;
+            }};
+}
+
+template <class T>
+AFX_MSGMAP_ENTRY ReflectCommand(UINT nCode, void (T::*pfn)())
+{
+    return {AFX_MSGMAP_ENTRY::Reflect, WM_COMMAND, nCode, nCode,
+            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM, void*) -> LRESULT {
+                (static_cast<T*>(p)->*pfn)();
+                return 1;
+            }};
+}
+
+template <class T>
+AFX_MSGMAP_ENTRY ReflectCommandEx(UINT nCode, BOOL (T::*pfn)())
+{
+    return {AFX_MSGMAP_ENTRY::Reflect, WM_COMMAND, nCode, nCode,
+            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM, void*) -> LRESULT {
+                return (static_cast<T*>(p)->*pfn)() ? 1 : 0;
+            }};
+}
+
+template <class T>
+AFX_MSGMAP_ENTRY ReflectNotify(UINT nCode, void (T::*pfn)(NMHDR*, LRESULT*))
+{
+    return {AFX_MSGMAP_ENTRY::Reflect, WM_NOTIFY, nCode, nCode,
+            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM l, void* pExtra) -> LRESULT {
+                (static_cast<T*>(p)->*pfn)(reinterpret_cast<NMHDR*>(l), static_cast<LRESULT*>(pExtra));
+                return 1;
+            }};
+}
+
+template <class T>
+AFX_MSGMAP_ENTRY ReflectNotifyEx(UINT nCode, BOOL (T::*pfn)(NMHDR*, LRESULT*))
+{
+    return {AFX_MSGMAP_ENTRY::Reflect, WM_NOTIFY, nCode, nCode,
+            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM l, void* pExtra) -> LRESULT {
+                return (static_cast<T*>(p)->*pfn)(reinterpret_cast<NMHDR*>(l), static_cast<LRESULT*>(pExtra)) ? 1 : 0;
             }};
 }
 
@@ -268,7 +295,6 @@ protected:                                                      \
     afxmap::UpdateUIRange<ThisClass>((id), (idLast), memberFxn),
 #define ON_CONTROL(code, id, memberFxn) afxmap::Notify<ThisClass>((code), (id), memberFxn),
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_NOTIFY(code, id, memberFxn) afxmap::NotifyEx<ThisClass>((code), (id), memberFxn),
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
@@ -278,6 +304,11 @@ protected:                                                      \
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
 #define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
+#define ON_NOTIFY(code, id, memberFxn) afxmap::NotifyHdr<ThisClass>((code), (id), memberFxn),
+#define ON_CONTROL_REFLECT(code, memberFxn) afxmap::ReflectCommand<ThisClass>((code), memberFxn),
+#define ON_CONTROL_REFLECT_EX(code, memberFxn) afxmap::ReflectCommandEx<ThisClass>((code), memberFxn),
+#define ON_NOTIFY_REFLECT(code, memberFxn) afxmap::ReflectNotify<ThisClass>((code), memberFxn),
+#define ON_NOTIFY_REFLECT_EX(code, memberFxn) afxmap::ReflectNotifyEx<ThisClass>((code), memberFxn),
 #define ON_MESSAGE(message, memberFxn) afxmap::Message<ThisClass>((message), memberFxn),
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
     afxmap::Message<ThisClass>((nMessageVariable), memberFxn),

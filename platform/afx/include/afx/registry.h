@@ -97,6 +97,9 @@ struct AFX_REG_STATUS {
     CString strBackupPath;   // copy kept before the damaged file was last replaced
 };
 AFX_REG_STATUS AfxRegGetStatus();
+// Counts the changes this process has written to the store. A reader that keeps a value between
+// calls compares it to see a change made here at once.
+unsigned long AfxRegGetChangeCount();
 
 // Small owner of a key handle.
 class CRegKey {

@@ -18,6 +18,19 @@ class CFont;
 
 struct HWND__;
 using HWND = HWND__*;
+
+// The header of a WM_NOTIFY notification (lParam).
+struct NMHDR
+{
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+using LPNMHDR = NMHDR*;
+// Common notification codes.
+constexpr UINT NM_FIRST = 0u;
+constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12u;
+
 struct HDC__;
 using HDC = HDC__*;
 using LPRECT = RECT*;
@@ -187,6 +200,13 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // until the user-interface thread has run it. 0 when the window is gone.
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL IsWindow(HWND hWnd);
+class CWnd;
+// Runs one message through pWnd->WindowProc; every message the framework delivers (sent, posted,
+// timers, input, paint, control notifications, menu and accelerator commands) comes this way. A
+// framework exception that escapes a handler is reported through the message-box service with
+// its text (a CUserException silently: the user has been told), the message counts as handled
+// and the program goes on.
+LRESULT AfxCallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The virtual screen (all monitors).
 CRect AfxGetVirtualScreenRect();
@@ -228,10 +248,15 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // WM_COMMAND: control notifications and commands by id.
+    // WM_COMMAND: control notifications and commands by id. A control's notification goes to
+    // the control's own object first (OnChildNotify), then to this window's table.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    // WM_NOTIFY: lParam is the NMHDR of a control's notification, routed by its id and code.
+    // WM_NOTIFY: the same for notifications with an NMHDR; *pResult is the message's result.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A notification of this control that its parent hands back to it (ON_CONTROL_REFLECT,
+    // ON_NOTIFY_REFLECT): TRUE when the parent is not to handle it too. Reached the same way
+    // however the control was attached (Create, SubclassDlgItem, DDX_Control).
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     LRESULT Default();
     // Keyboard messages and mouse-button presses pass every window of ours from the focused one up to the top before the
     // focused control sees them (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_CHAR); TRUE consumes.
