@@ -291,3 +291,13 @@ public:
 // Widgets of the two controls above (AfxCreateControlWidget makes them).
 QWidget* AfxCreateTrackbarWidget(DWORD dwStyle, QWidget* parent);
 QWidget* AfxCreateProgressWidget(QWidget* parent);
+
+// A list box whose items carry a check box (the user toggles it with the mouse or the space bar).
+class CCheckListBox : public CListBox
+{
+public:
+    // nCheck 1 checked, 0 unchecked; an item whose check is set becomes checkable.
+    void SetCheck(int nIndex, int nCheck);
+    // 1 checked, 0 unchecked (also for an item without a check box), -1 for no such item.
+    int GetCheck(int nIndex) const;
+};
