@@ -6,6 +6,7 @@
 #include "afx/document.h"
 #include "afx/geometry.h"
 #include "ui/bars.h"
+#include "ui/clipboard.h"
 #include "ui/cmdline.h"
 #include "ui/controls.h"
 #include "ui/dc.h"
