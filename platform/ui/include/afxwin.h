@@ -16,6 +16,8 @@
 #include "ui/fontdialog.h"
 #include "ui/frame.h"
 #include "ui/placement.h"
+#include "ui/preview.h"
+#include "ui/print.h"
 #include "ui/printer.h"
 #include "ui/qtui.h"
 #include "ui/syscolor.h"
