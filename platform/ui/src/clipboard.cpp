@@ -26,10 +26,11 @@ constexpr SIZE_T kMaxBlock = SIZE_T(1) << 30;
 std::mutex g_blocksMutex;
 std::set<HGLOBAL> g_blocks;
 
-bool IsBlock(HGLOBAL h)
+// The block of a handle; null for anything that is not a live block.
+AFX_GLOBAL_BLOCK* BlockOf(HGLOBAL h)
 {
     std::lock_guard lock(g_blocksMutex);
-    return h != nullptr && g_blocks.count(h) != 0;
+    return h != nullptr && g_blocks.count(h) != 0 ? static_cast<AFX_GLOBAL_BLOCK*>(h) : nullptr;
 }
 
 // Registered formats: id -> name, and names without case -> id.
@@ -168,30 +169,34 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T dwBytes)
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT)
 {
-    if (!IsBlock(hMem) || dwBytes > kMaxBlock)
+    AFX_GLOBAL_BLOCK* b = BlockOf(hMem);
+    if (b == nullptr || dwBytes > kMaxBlock)
         return nullptr;
-    hMem->bytes.resize(dwBytes, 0);
+    b->bytes.resize(dwBytes, 0);
     return hMem;
 }
 
 LPVOID GlobalLock(HGLOBAL hMem)
 {
-    if (!IsBlock(hMem) || hMem->bytes.empty())
+    AFX_GLOBAL_BLOCK* b = BlockOf(hMem);
+    if (b == nullptr || b->bytes.empty())
         return nullptr;
-    ++hMem->nLocks;
-    return hMem->bytes.data();
+    ++b->nLocks;
+    return b->bytes.data();
 }
 
 BOOL GlobalUnlock(HGLOBAL hMem)
 {
-    if (!IsBlock(hMem) || hMem->nLocks == 0)
+    AFX_GLOBAL_BLOCK* b = BlockOf(hMem);
+    if (b == nullptr || b->nLocks == 0)
         return FALSE;
-    return --hMem->nLocks > 0;
+    return --b->nLocks > 0;
 }
 
 SIZE_T GlobalSize(HGLOBAL hMem)
 {
-    return IsBlock(hMem) ? hMem->bytes.size() : 0;
+    AFX_GLOBAL_BLOCK* b = BlockOf(hMem);
+    return b ? b->bytes.size() : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL hMem)
@@ -201,7 +206,7 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
         if (hMem == nullptr || g_blocks.erase(hMem) == 0)
             return hMem;
     }
-    delete hMem;
+    delete static_cast<AFX_GLOBAL_BLOCK*>(hMem);
     return nullptr;
 }
 
@@ -273,12 +278,13 @@ BOOL EmptyClipboard()
 
 HGLOBAL SetClipboardData(UINT uFormat, HGLOBAL hMem)
 {
-    if (!g_clip.open || !g_clip.emptied || !IsBlock(hMem))
+    AFX_GLOBAL_BLOCK* block = BlockOf(hMem);
+    if (!g_clip.open || !g_clip.emptied || block == nullptr)
         return nullptr;
     if (uFormat != CF_TEXT && uFormat != CF_UNICODETEXT && FormatName(uFormat).IsEmpty())
         return nullptr;
     // The clipboard keeps a copy; the block is freed, as it belongs to the clipboard now.
-    g_clip.set[uFormat] = hMem->bytes;
+    g_clip.set[uFormat] = block->bytes;
     GlobalFree(hMem);
     Publish();
     return hMem;

@@ -368,3 +368,22 @@ TEST_F(PrintFixture, PreviewOfAnUnknownPageCountAndClose)
     EXPECT_EQ(view->nEnd, 1);
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
+
+TEST_F(PrintFixture, TheChosenOrientationStaysForTheNextJob)
+{
+    CPrintDialogRequest a = Answer();
+    a.nOrientation = DMORIENT_LANDSCAPE;
+    ui.QueuePrint(a);
+    view->OnFilePrint();
+    EXPECT_EQ(view->physWidth, 3300);
+    EXPECT_EQ(view->horzRes, 3150);
+    EXPECT_EQ(PageCount(pdf), 3);
+
+    // The next dialog opens on the same printer, in landscape, and prints into its file.
+    ui.QueuePrint(Answer());
+    view->OnFilePrint();
+    ASSERT_EQ(ui.PrintRequests().size(), 2u);
+    EXPECT_EQ(ui.PrintRequests()[1].nOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(ui.PrintRequests()[1].strPrinter, CString("Test PDF printer"));
+    EXPECT_EQ(PageCount(pdf), 3);
+}

@@ -7,8 +7,7 @@
 
 #include <cstddef>
 
-struct AFX_GLOBAL_BLOCK;
-using HGLOBAL = AFX_GLOBAL_BLOCK*;
+using HGLOBAL = void*;
 using SIZE_T = std::size_t;
 
 constexpr UINT GMEM_FIXED = 0x0000;

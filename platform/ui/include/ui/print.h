@@ -6,10 +6,7 @@
 #include "ui/fontdialog.h"
 #include "ui/printer.h"
 
-// Framework command ids of printing (ID_FILE_PRINT and ID_FILE_PRINT_PREVIEW: afx/document.h).
-constexpr UINT ID_FILE_PAGE_SETUP = 0xE105;
-constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
-constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
+// Commands of print preview (the print commands are in afx/document.h).
 constexpr UINT AFX_ID_PREVIEW_CLOSE = 0xE300;
 constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 0xE301;
 constexpr UINT AFX_ID_PREVIEW_NEXT = 0xE302;
