@@ -21,7 +21,6 @@ const AFX_STRING_RESOURCE kPrintStrings[] = {
     {AFX_IDS_PREVIEWPAGEDESC, "Page %u\nPages %u-%u\n"},
     {AFX_IDS_ONEPAGE, "&One Page"},
     {AFX_IDS_TWOPAGE, "&Two Page"},
-    {AFX_IDS_PRINTONPORT, "on %1"},
     {AFX_IDS_PRINTTOFILE, "Print to File"},
     {AFX_IDS_PRINTFILTER, "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||"},
     {AFX_IDS_PRINTPAGENUM, "Page %u"},
@@ -63,6 +62,11 @@ std::unique_ptr<QPrinter> MakePrinter(const AFX_PRINTER_DEFAULTS& s, bool bFile)
     if (s.nDpiX > 0)
         p->setResolution(s.nDpiX);
     const bool landscape = s.nOrientation == DMORIENT_LANDSCAPE;
+    if (!bFile && (s.sizePaper.cx <= 0 || s.sizePaper.cy <= 0)) {
+        // A printer chosen by name only keeps its own paper and margins.
+        p->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return p;
+    }
     const int dpiX = s.nDpiX > 0 ? s.nDpiX : 600;
     const int dpiY = s.nDpiY > 0 ? s.nDpiY : dpiX;
     QPageSize size(PageSizeOf(s.nPaperSize));
@@ -441,6 +445,7 @@ INT_PTR CPrintDialog::DoModal()
     else if (!request.strPrinter.IsEmpty() && request.strPrinter != chosen.strName) {
         chosen = AFX_PRINTER_DEFAULTS();
         chosen.strName = request.strPrinter;
+        chosen.nDpiX = chosen.nDpiY = 0;  // the printer's own resolution
     }
     if (request.nOrientation != chosen.nOrientation && chosen.sizePaper.cx > 0) {
         chosen.sizePaper = CSize(chosen.sizePaper.cy, chosen.sizePaper.cx);

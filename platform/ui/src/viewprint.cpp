@@ -90,8 +90,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
                 if (RunPrintDialog(pd) != IDOK)
                     return FALSE;
             }
-            if (pd->m_pd.hDC == nullptr && pd->CreatePrinterDC() == nullptr)
-                return FALSE;
+            if (pd->m_pd.hDC == nullptr)
+                pd->CreatePrinterDC();
         }
         pd->m_pd.nFromPage = static_cast<WORD>(pInfo->GetMinPage());
         pd->m_pd.nToPage = static_cast<WORD>(pInfo->GetMaxPage());

@@ -6,12 +6,7 @@
 #include "ui/fontdialog.h"
 #include "ui/printer.h"
 
-// Commands of print preview (the print commands are in afx/document.h).
-constexpr UINT AFX_ID_PREVIEW_CLOSE = 0xE300;
-constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 0xE301;
-constexpr UINT AFX_ID_PREVIEW_NEXT = 0xE302;
-constexpr UINT AFX_ID_PREVIEW_PREV = 0xE303;
-constexpr UINT AFX_ID_PREVIEW_PRINT = 0xE304;
+// The print commands are in afx/document.h.
 
 // Framework texts of printing (string resources of the window layer).
 constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 0xF108;
@@ -19,7 +14,6 @@ constexpr UINT AFX_IDP_PRINT_FAILED = 0xF109;  // a job that started and could n
 constexpr UINT AFX_IDS_PREVIEWPAGEDESC = 0xF038;  // "Page %u\nPages %u-%u\n"
 constexpr UINT AFX_IDS_ONEPAGE = 0xF034;
 constexpr UINT AFX_IDS_TWOPAGE = 0xF035;
-constexpr UINT AFX_IDS_PRINTONPORT = 0xF03B;       // "on %1"
 constexpr UINT AFX_IDS_PRINTTOFILE = 0xF03D;       // the title of the output-file dialog
 constexpr UINT AFX_IDS_PRINTFILTER = 0xF040;
 constexpr UINT AFX_IDS_PRINTPAGENUM = 0xF03C;      // "Page %u"
