@@ -8,9 +8,7 @@ constexpr UINT IDR_MAINFRAME = 128;      // document template string, tool bar, 
 constexpr UINT IDS_APP_TITLE = 57344;    // "Dictionary Maintenance", the profile name
 constexpr UINT IDS_READY = 57345;        // "Ready"
 
-// ---- File ----
-constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;  // 57608
-constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;   // 57606
+// ---- File (ID_FILE_PRINT_DIRECT 57608 and ID_FILE_PRINT_SETUP 57606 are the framework's) ----
 constexpr UINT ID_FILE_PRINT_OPTIONS = 32813;
 constexpr UINT ID_FILE_MERGE = 32812;
 constexpr UINT ID_FILE_IMPORT_RTF = 32798;

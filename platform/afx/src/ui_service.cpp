@@ -15,6 +15,7 @@ public:
     BOOL ColorDialog(COLORREF&) override { return FALSE; }
     BOOL FontDialog(LOGFONT&, COLORREF*) override { return FALSE; }
     BOOL ChoiceDialog(const CChoiceRequest&, int&, int&) override { return FALSE; }
+    BOOL PrintDialog(CPrintDialogRequest&) override { return FALSE; }
     void SetStatusText(const CString&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
@@ -154,6 +155,43 @@ BOOL CScriptedUI::ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& 
     return TRUE;
 }
 
+void CScriptedUI::QueuePrint(const CPrintDialogRequest& answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_prints.emplace_back(true, answer);
+}
+
+void CScriptedUI::QueuePrintCancel() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_prints.emplace_back(false, CPrintDialogRequest());
+}
+
+BOOL CScriptedUI::PrintDialog(CPrintDialogRequest& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_printRequests.push_back(request);
+    if (m_prints.empty()) return FALSE;
+    const auto [ok, a] = m_prints.front();
+    m_prints.pop_front();
+    if (!ok) return FALSE;
+    constexpr DWORD kAnswered = PD_RANGEMASK | PD_COLLATE | PD_PRINTTOFILE;
+    request.dwFlags = (request.dwFlags & ~kAnswered) | (a.dwFlags & kAnswered);
+    if (request.dwFlags & PD_PAGENUMS) {
+        request.nFromPage = a.nFromPage;
+        request.nToPage = a.nToPage;
+        request.strPageRanges = a.strPageRanges;
+        if (request.strPageRanges.IsEmpty()) request.strPageRanges.Format("%u-%u", a.nFromPage, a.nToPage);
+    }
+    request.nCopies = a.nCopies;
+    if (!a.strPrinter.IsEmpty()) request.strPrinter = a.strPrinter;
+    request.strOutputFile = a.strOutputFile;
+    request.nOrientation = a.nOrientation;
+    return TRUE;
+}
+
+std::vector<CPrintDialogRequest> CScriptedUI::PrintRequests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_printRequests;
+}
+
 void CScriptedUI::SetStatusText(const CString& strText) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status.push_back(strText);
@@ -209,4 +247,6 @@ void CScriptedUI::Clear() {
     m_status.clear();
     m_choices.clear();
     m_choiceRequests.clear();
+    m_prints.clear();
+    m_printRequests.clear();
 }

@@ -1,4 +1,5 @@
 #include "ui/dc.h"
+#include "printdevice.h"
 #include "ui/text.h"
 
 #include <QFontMetrics>
@@ -274,6 +275,10 @@ CDC::CDC(QPainter* pPainter) : m_pPainter(pPainter)
 
 CDC::~CDC()
 {
+    if (m_printer && m_printer->pPageDC == this) {
+        m_printer->pPageDC = nullptr;
+        m_pPainter = nullptr;
+    }
     EndPainter();
     if (m_pBitmap)
         m_pBitmap->m_pSelectedInto = nullptr;
@@ -342,6 +347,13 @@ BOOL CDC::AfxCreateScratch(int nWidth, int nHeight)
 
 BOOL CDC::DeleteDC()
 {
+    if (m_printer && m_printer->pPageDC == this) {
+        m_printer->pPageDC = nullptr;
+        m_pPainter = nullptr;
+    }
+    m_printer.reset();
+    m_hAttached = nullptr;
+    m_rectMargins = CRect();
     EndPainter();
     if (m_pBitmap)
         m_pBitmap->m_pSelectedInto = nullptr;
@@ -531,6 +543,8 @@ int CDC::DeviceResolutionY() const
 
 CSize CDC::DeviceSize() const
 {
+    if (m_printer)
+        return CSize(m_printer->rectPrintable.Width(), m_printer->rectPrintable.Height());
     if (m_pPainter && m_pPainter->device())
         return CSize(m_pPainter->device()->width(), m_pPainter->device()->height());
     return m_sizeInfo;
@@ -544,25 +558,31 @@ BOOL CDC::CreateIC(int nDpiX, int nDpiY, CSize sizeDevice)
     m_nResX = nDpiX;
     m_nResY = nDpiY;
     m_sizeInfo = sizeDevice;
+    m_rectMargins = CRect();
     m_bPrinting = TRUE;
     return TRUE;
 }
 
 int CDC::GetDeviceCaps(int nIndex) const
 {
+    if (m_printer)
+        return AfxPrinterDeviceCaps(*m_printer, nIndex);
     const CSize size = DeviceSize();
+    // A measuring context of a printer leaves out the paper's unprintable edges.
+    const CSize printable(size.cx - m_rectMargins.left - m_rectMargins.right,
+                          size.cy - m_rectMargins.top - m_rectMargins.bottom);
     switch (nIndex) {
     case TECHNOLOGY: return m_bPrinting ? DT_RASPRINTER : DT_RASDISPLAY;
     case LOGPIXELSX: return DeviceResolutionX();
     case LOGPIXELSY: return DeviceResolutionY();
-    case HORZRES:
+    case HORZRES: return printable.cx;
     case PHYSICALWIDTH: return size.cx;
-    case VERTRES:
+    case VERTRES: return printable.cy;
     case PHYSICALHEIGHT: return size.cy;
-    case HORZSIZE: return MulDivRound(size.cx, 254, 10LL * DeviceResolutionX());
-    case VERTSIZE: return MulDivRound(size.cy, 254, 10LL * DeviceResolutionY());
-    case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
+    case HORZSIZE: return MulDivRound(printable.cx, 254, 10LL * DeviceResolutionX());
+    case VERTSIZE: return MulDivRound(printable.cy, 254, 10LL * DeviceResolutionY());
+    case PHYSICALOFFSETX: return m_rectMargins.left;
+    case PHYSICALOFFSETY: return m_rectMargins.top;
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     default: return 0;

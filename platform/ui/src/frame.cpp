@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 #include "ui/bars.h"
+#include "ui/print.h"
 #include "ui/qtui.h"
 #include "ui/text.h"
 
@@ -448,7 +449,12 @@ void CView::OnUpdate(CView* pSender, LPARAM, CObject*)
 
 void CView::OnDraw(CDC*) {}
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
+{
+    // Without a known page count only page 1 prints.
+    if (pInfo)
+        pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+}
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
@@ -484,6 +490,13 @@ void CView::PostNcDestroy()
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    struct Restore {
+        UINT& r;
+        UINT v;
+        ~Restore() { r = v; }
+    } restore{m_nCurrentCommand, m_nCurrentCommand};
+    if (nCode == CN_COMMAND && pHandlerInfo == nullptr)
+        m_nCurrentCommand = nID;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

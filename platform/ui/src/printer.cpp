@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -42,12 +44,20 @@ public:
         out.nDpiX = dpi;
         out.nDpiY = dpi;
         out.sizePaper = CSize(full.width(), full.height());
+        out.nOrientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        const QMargins m = layout.marginsPixels(dpi);
+        out.rectMargins = CRect(m.left(), m.top(), m.right(), m.bottom());
         return TRUE;
     }
 };
 
 CSystemPrinterSource g_systemSource;
 std::atomic<IPrinterSource*> g_pSource{&g_systemSource};
+
+// The printer the user chose, for the source it was chosen from.
+std::mutex g_selectedMutex;
+std::optional<AFX_PRINTER_DEFAULTS> g_selected;
+IPrinterSource* g_selectedFrom = nullptr;
 
 }  // namespace
 
@@ -59,10 +69,31 @@ IPrinterSource* AfxGetPrinterSource()
 void AfxSetPrinterSource(IPrinterSource* pSource)
 {
     g_pSource.store(pSource ? pSource : &g_systemSource);
+    std::lock_guard lock(g_selectedMutex);
+    g_selected.reset();
+}
+
+void AfxSelectPrinter(const AFX_PRINTER_DEFAULTS& printer)
+{
+    std::lock_guard lock(g_selectedMutex);
+    g_selected = printer;
+    g_selected->strOutput.Empty();
+    g_selectedFrom = AfxGetPrinterSource();
 }
 
 BOOL AfxGetPrinterDeviceDefaults(AFX_PRINTER_DEFAULTS& out)
 {
+    {
+        std::lock_guard lock(g_selectedMutex);
+        if (g_selected && g_selectedFrom == AfxGetPrinterSource()) {
+            out = *g_selected;
+            // A printer that prints into a file keeps its file.
+            AFX_PRINTER_DEFAULTS source;
+            if (AfxGetPrinterSource()->GetDefaults(source) && source.strName == out.strName)
+                out.strOutput = source.strOutput;
+            return TRUE;
+        }
+    }
     return AfxGetPrinterSource()->GetDefaults(out);
 }
 
@@ -71,5 +102,8 @@ BOOL AfxCreatePrinterDC(CDC& dc)
     AFX_PRINTER_DEFAULTS d;
     if (!AfxGetPrinterDeviceDefaults(d))
         return FALSE;
-    return dc.CreateIC(d.nDpiX, d.nDpiY, d.sizePaper);
+    if (!dc.CreateIC(d.nDpiX, d.nDpiY, d.sizePaper))
+        return FALSE;
+    dc.AfxSetPrinterMargins(d.rectMargins);
+    return TRUE;
 }

@@ -10,6 +10,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QPageRanges>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -276,4 +279,69 @@ void CQtUserInterface::EndWaitCursor()
         return;
     --m_waitDepth;
     QApplication::restoreOverrideCursor();
+}
+
+BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!request.strPrinter.IsEmpty())
+        printer.setPrinterName(ToQt(request.strPrinter));
+    printer.setPageOrientation(request.nOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+    printer.setCopyCount(std::max<int>(1, request.nCopies));
+    printer.setCollateCopies((request.dwFlags & PD_COLLATE) != 0);
+    QPrintDialog dlg(&printer, DialogParent());
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+    const bool setup = (request.dwFlags & PD_PRINTSETUP) != 0;
+    if (!setup) {
+        options |= QAbstractPrintDialog::PrintCollateCopies;
+        if (!(request.dwFlags & PD_NOPAGENUMS))
+            options |= QAbstractPrintDialog::PrintPageRange;
+        if (!(request.dwFlags & PD_NOSELECTION))
+            options |= QAbstractPrintDialog::PrintSelection;
+        if (!(request.dwFlags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)))
+            options |= QAbstractPrintDialog::PrintToFile;
+    }
+    dlg.setOptions(options);
+    if (!setup && !(request.dwFlags & PD_NOPAGENUMS)) {
+        dlg.setMinMax(request.nMinPage, request.nMaxPage);
+        printer.setFromTo(std::clamp<int>(request.nFromPage, request.nMinPage, request.nMaxPage),
+                          std::clamp<int>(request.nToPage, request.nMinPage, request.nMaxPage));
+    }
+    if (request.dwFlags & PD_PAGENUMS)
+        dlg.setPrintRange(QAbstractPrintDialog::PageRange);
+    else if (request.dwFlags & PD_SELECTION)
+        dlg.setPrintRange(QAbstractPrintDialog::Selection);
+    else
+        dlg.setPrintRange(QAbstractPrintDialog::AllPages);
+    if (setup)
+        dlg.setWindowTitle(QStringLiteral("Print Setup"));
+    if (dlg.exec() != QDialog::Accepted)
+        return FALSE;
+
+    request.dwFlags &= ~(PD_RANGEMASK | PD_COLLATE | PD_PRINTTOFILE);
+    switch (dlg.printRange()) {
+    case QAbstractPrintDialog::PageRange: {
+        request.dwFlags |= PD_PAGENUMS;
+        const QPageRanges ranges = printer.pageRanges();
+        request.nFromPage = static_cast<WORD>(std::max(1, ranges.firstPage()));
+        request.nToPage = static_cast<WORD>(std::max(1, ranges.lastPage()));
+        request.strPageRanges = FromQt(ranges.toString());
+        break;
+    }
+    case QAbstractPrintDialog::Selection: request.dwFlags |= PD_SELECTION; break;
+    default: break;
+    }
+    if (printer.collateCopies())
+        request.dwFlags |= PD_COLLATE;
+    request.nCopies = static_cast<WORD>(std::clamp(printer.copyCount(), 1, 9999));
+    request.nOrientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        request.dwFlags |= PD_PRINTTOFILE;
+        request.strOutputFile = AfxPathFromFs(printer.outputFileName().toStdString());
+    } else {
+        request.strPrinter = FromQt(printer.printerName());
+    }
+    return TRUE;
 }

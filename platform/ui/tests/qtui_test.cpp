@@ -10,7 +10,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QThread>
 #include <QTimer>
 
@@ -226,4 +230,44 @@ TEST(QtUserInterface, DialogsAskedForOnAWorkerThreadRunOnTheUserInterfaceThread)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     asker.join();
     EXPECT_EQ(IDNO, pressed.load());
+}
+
+TEST(QtUserInterface, PrintDialogReturnsPagesCopiesAndTheFile)
+{
+    CQtUserInterface ui;
+    CPrintDialogRequest request;
+    request.dwFlags = PD_NOSELECTION | PD_COLLATE;
+    request.nMinPage = 1;
+    request.nMaxPage = 5;
+    request.nFromPage = 1;
+    request.nToPage = 5;
+    const std::string dir = tesstest::NewDir("printdlg");
+    const QString file = QString::fromStdString(dir + "/out.pdf");
+    bool found = false;
+    WhenModal<QPrintDialog>([&](QPrintDialog* dlg) {
+        // The machine may have no printer: print to a file, pages "2-3,5", two copies.
+        dlg->printer()->setOutputFileName(file);
+        auto* range = dlg->findChild<QRadioButton*>("pagesRadioButton");
+        auto* pages = dlg->findChild<QLineEdit*>("pagesLineEdit");
+        auto* copies = dlg->findChild<QSpinBox*>("copies");
+        found = range && pages && copies;
+
+        if (found) {
+            range->setChecked(true);
+            pages->setText("2-3,5");
+            copies->setValue(2);
+        }
+        dlg->accept();
+    });
+    ASSERT_TRUE(ui.PrintDialog(request));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(request.dwFlags & PD_RANGEMASK, PD_PAGENUMS);
+    EXPECT_EQ(request.nFromPage, 2);
+    EXPECT_EQ(request.nToPage, 5);
+    EXPECT_EQ(request.strPageRanges, CString("2-3,5"));
+    EXPECT_EQ(request.nCopies, 2);
+    EXPECT_TRUE(request.dwFlags & PD_COLLATE);
+
+    WhenModal<QPrintDialog>([](QPrintDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(ui.PrintDialog(request));
 }

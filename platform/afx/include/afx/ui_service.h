@@ -78,6 +78,43 @@ struct CChoiceRequest {
     std::vector<CChoiceGroup> groups;
 };
 
+// Print dialog flags (PRINTDLG).
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_COLLATE = 0x00000010;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_NOWARNING = 0x00000080;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+constexpr DWORD PD_RETURNIC = 0x00000200;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_SHOWHELP = 0x00000800;
+constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
+constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+constexpr DWORD PD_USEDEVMODECOPIES = PD_USEDEVMODECOPIESANDCOLLATE;
+constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+constexpr DWORD PD_RANGEMASK = PD_SELECTION | PD_PAGENUMS;
+
+// Printer orientations.
+constexpr short DMORIENT_PORTRAIT = 1;
+constexpr short DMORIENT_LANDSCAPE = 2;
+
+// What the print dialog shows and, after OK, what the user chose.
+struct CPrintDialogRequest {
+    DWORD dwFlags = 0;         // PD_ flags in; the range (PD_PAGENUMS, PD_SELECTION), PD_COLLATE and
+                               // PD_PRINTTOFILE out
+    CString strPrinter;        // the printer shown first; out: the chosen one
+    CString strOutputFile;     // out: the file chosen for printing to a file (PDF)
+    WORD nFromPage = 1, nToPage = 1, nMinPage = 1, nMaxPage = 0xFFFF;
+    CString strPageRanges;     // out with PD_PAGENUMS: the pages as typed ("1,3,5-12")
+    WORD nCopies = 1;
+    short nOrientation = DMORIENT_PORTRAIT;
+};
+
 class IUserInterface {
 public:
     virtual ~IUserInterface() = default;
@@ -91,6 +128,8 @@ public:
     // nGroup and nItem give the entry shown first and receive the chosen one; FALSE when the
     // user cancels.
     virtual BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) = 0;
+    // The print (or, with PD_PRINTSETUP, print setup) dialog; FALSE when the user cancels.
+    virtual BOOL PrintDialog(CPrintDialogRequest& request) = 0;
     virtual void SetStatusText(const CString& strText) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
@@ -135,6 +174,10 @@ public:
     void QueueFont(const LOGFONT& lf);
     // The next choice dialog picks this entry (a negative group cancels it).
     void QueueChoice(int nGroup, int nItem);
+    // The next print dialog is confirmed with these choices (range flags, pages, copies,
+    // collate, printer, output file and orientation are taken from the answer).
+    void QueuePrint(const CPrintDialogRequest& answer);
+    void QueuePrintCancel();
 
     int MessageBox(const CString& strText, const CString& strCaption, UINT nType) override;
     BOOL FileDialog(const CFileDialogRequest& request, CFileDialogResult& result) override;
@@ -142,6 +185,7 @@ public:
     BOOL ColorDialog(COLORREF& color) override;
     BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) override;
     BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) override;
+    BOOL PrintDialog(CPrintDialogRequest& request) override;
     void SetStatusText(const CString& strText) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -155,6 +199,8 @@ public:
     };
     std::vector<ChoiceAsked> ChoiceRequests() const;
     std::vector<CFileDialogRequest> FileRequests() const;
+    // Every print dialog asked for, as it was to be shown.
+    std::vector<CPrintDialogRequest> PrintRequests() const;
     std::vector<CString> StatusTexts() const;
     CString LastMessage() const;
     int WaitDepth() const;
@@ -171,6 +217,8 @@ private:
     std::vector<ChoiceAsked> m_choiceRequests;
     std::vector<Message> m_messages;
     std::vector<CFileDialogRequest> m_fileRequests;
+    std::deque<std::pair<bool, CPrintDialogRequest>> m_prints;
+    std::vector<CPrintDialogRequest> m_printRequests;
     std::vector<CString> m_status;
     int m_wait = 0;
 };

@@ -17,6 +17,8 @@
 
 class QPainter;
 class QPaintDevice;
+struct AFX_PRINTER_DEVICE;
+struct DOCINFO;
 
 
 using LPSIZE = SIZE*;
@@ -151,6 +153,7 @@ constexpr int PHYSICALOFFSETX = 112;
 constexpr int PHYSICALOFFSETY = 113;
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;
+constexpr int SP_ERROR = -1;
 
 struct TEXTMETRIC
 {
@@ -337,6 +340,25 @@ public:
     // A measuring context (no drawing surface) of a device with this resolution and size.
     BOOL CreateIC(int nDpiX, int nDpiY, CSize sizeDevice);
     BOOL DeleteDC();
+
+    // Printing, on a context of a printer (AfxCreatePrinterHDC, ui/print.h) or on a context
+    // attached to one's handle. A job's pages go to the printer, or into a PDF file when the
+    // job or the printer names one; the file replaces its target only when the job ends well.
+    // StartDoc answers the job number (> 0) or -1; the others > 0 or -1 (SP_ERROR).
+    int StartDoc(const DOCINFO* lpDocInfo);
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    // Draws on the device of the printer context hDC (its settings and job are shared).
+    BOOL Attach(HDC hDC);
+    HDC Detach();
+    BOOL AfxIsPrinterDC() const { return m_printer != nullptr; }
+    AFX_PRINTER_DEVICE* AfxGetPrinterDevice() const { return m_printer.get(); }
+    // The unprintable edges of a measuring context of a printer, device pixels.
+    void AfxSetPrinterMargins(const CRect& rectMargins) { m_rectMargins = rectMargins; }
+
     virtual BOOL IsPrinting() const { return m_bPrinting; }
     void SetPrinting(BOOL b) { m_bPrinting = b; }
     QPainter* GetPainter() const { return m_pPainter; }
@@ -504,7 +526,10 @@ protected:
     std::unique_ptr<QImage> m_scratch;
     int m_nResX = 96;
     int m_nResY = 96;
-    CSize m_sizeInfo;  // the device size of a measuring context
+    CSize m_sizeInfo;  // the device size of a measuring context (the whole paper of a printer)
+    CRect m_rectMargins;
+    std::shared_ptr<AFX_PRINTER_DEVICE> m_printer;
+    HDC m_hAttached = nullptr;
 };
 
 // The paint in progress of a window (valid inside OnPaint).

@@ -17,8 +17,11 @@ class CControlBar;
 class CFrameWnd;
 class CView;
 class CWinApp;
-// The state of a print job (the printing layer defines it).
+// Printing (ui/print.h, ui/preview.h).
 struct CPrintInfo;
+struct PRINTDLG;
+class CPrintDialog;
+class CPreviewView;
 
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
@@ -146,8 +149,27 @@ public:
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC);
-    // Sets up the context before OnDraw (pInfo while printing, else null).
+    // Sets up the context before OnDraw (pInfo while printing, else null). While printing
+    // the base goes on past page 1 only when the page count is known (max page not 0xFFFF).
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+
+    // Printing. The print loop (OnFilePrint) and print preview (OnFilePrintPreview) run
+    // OnPreparePrinting, OnBeginPrinting, per page OnPrepareDC and OnPrint, then OnEndPrinting.
+    // The base OnPreparePrinting calls DoPreparePrinting; the base OnPrint calls OnDraw.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The preview is closing (the base calls OnEndPrinting).
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+    // Shows the print dialog (not in preview or when printing directly: the current printer)
+    // and makes the printer context; FALSE when the user cancels or there is no printer.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // The print command (ID_FILE_PRINT, ID_FILE_PRINT_DIRECT: no dialog): pages from/to, copies
+    // (collated: whole passes; otherwise each page that many times), to the printer or a PDF.
+    void OnFilePrint();
+    // Opens print preview on this view (ID_FILE_PRINT_PREVIEW).
+    void OnFilePrintPreview();
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     void OnPaint() override;
     void OnDestroy() override;
@@ -156,6 +178,10 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     CDocument* m_pDocument = nullptr;
+
+protected:
+    // The command being run through the view (0 outside a command).
+    UINT m_nCurrentCommand = 0;
 };
 
 class CFrameWnd : public CWnd
@@ -338,6 +364,14 @@ public:
     BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // Printing: the current printer into the dialog's record (FALSE without one); the print
+    // dialog (its choice becomes the current printer); File > Print Setup.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    void OnFilePrintSetup();
+    // Pages print preview shows at once (1 or 2; 0: one).
+    UINT m_nNumPreviewPages = 0;
 
     CWnd* m_pMainWnd = nullptr;
     CString m_strAppName;

@@ -20,7 +20,10 @@ struct AFX_PRINTER_DEFAULTS
     short nPaperSize = DMPAPER_LETTER;
     int nDpiX = 600;
     int nDpiY = 600;
-    CSize sizePaper;  // device pixels
+    CSize sizePaper;     // device pixels, in the orientation below
+    short nOrientation = DMORIENT_PORTRAIT;
+    CRect rectMargins;   // the unprintable edges of the paper, device pixels
+    CString strOutput;   // a file the printer writes (PDF) instead of printing; empty: it prints
 };
 
 class IPrinterSource
@@ -47,8 +50,12 @@ private:
     IPrinterSource* m_prev;
 };
 
-// The settings of the current printer; FALSE without one.
+// The settings of the current printer (the one the user chose last in a print or print setup
+// dialog, else the source's); FALSE without one.
 BOOL AfxGetPrinterDeviceDefaults(AFX_PRINTER_DEFAULTS& out);
+// Makes a printer the current one for later jobs (its output file is not kept); the choice
+// lasts until another is made or the printer source changes.
+void AfxSelectPrinter(const AFX_PRINTER_DEFAULTS& printer);
 // Makes dc a measuring context of the current printer (its resolution and paper; nothing is
 // printed); FALSE without a printer.
 BOOL AfxCreatePrinterDC(CDC& dc);

@@ -34,6 +34,9 @@ public:
     BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) override;
     // Two drop-down lists, "ChoiceGroup" and "ChoiceItem"; a new group shows its first entry.
     BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) override;
+    // Qt's print dialog: printers (and "Print to File" as PDF unless hidden), pages, copies,
+    // collation and orientation.
+    BOOL PrintDialog(CPrintDialogRequest& request) override;
     void SetStatusText(const CString& strText) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

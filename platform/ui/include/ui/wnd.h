@@ -241,6 +241,8 @@ public:
     // Binds the control nID of pParent to this object (its messages then come here first).
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     virtual BOOL DestroyWindow();
+    // Opens the clipboard for this window (ui/clipboard.h).
+    BOOL OpenClipboard();
 
     // Messages. Worker threads keep the handle and use ::PostMessage(hWnd, ...): the object
     // itself may go away on the user-interface thread at any time.
