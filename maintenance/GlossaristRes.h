@@ -129,3 +129,11 @@ constexpr int IDC_STATUS_TEXT = 1241;
 constexpr UINT IDR_LIST_POPUP = 215;
 constexpr UINT IDI_ORDER_ASCENDING = 260;
 constexpr UINT IDI_ORDER_DESCENDING = 261;
+
+// ---- import and export (io/) ----
+constexpr UINT IDD_ASCII_EXPORT = 241;      // the ASCII export's part of its save dialog
+constexpr UINT IDD_CLIPBOARD_EXPORT = 255;  // "Export to Clipboard"
+constexpr UINT IDD_IMPORT_STATUS = 290;     // the import's "Operation Status", with Cancel
+constexpr int IDC_ASCII_TRAN_COUNT = 1203;
+constexpr int IDC_CLIPBOARD_STENO_FIRST = 1229;
+constexpr int IDC_CLIPBOARD_ENGLISH_FIRST = 1006;
