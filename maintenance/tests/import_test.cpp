@@ -353,6 +353,9 @@ TEST_F(ImportCommandTest, ImportsIntoTheEmptyDictionaryAndGivesAnAccount) {
     EXPECT_EQ(TopText(), CString("cat"));
     EXPECT_FALSE(Enabled(ID_FILE_IMPORT_RTF));  // it has entries now
     EXPECT_TRUE(Enabled(ID_FILE_EXPORT_RTF));
+    // Run anyway, the handler does nothing: no file is asked for.
+    GlossaristOnImportRtf(*view());
+    EXPECT_EQ(m_ui.FileRequests().size(), 1u);
     Stop();
     EXPECT_EQ(ReadFile(Path("Empty.dct")).size(), 3u);
 }
