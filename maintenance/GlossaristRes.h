@@ -173,3 +173,10 @@ constexpr UINT IDS_BULK_DONE = 61520;    // "Done"
 constexpr UINT IDS_BULK_ERROR = 61521;   // "ERROR"
 constexpr UINT IDS_BULK_CLOSE = 61522;   // "Close"
 constexpr UINT IDS_BULK_CANCEL = 61523;  // "Cancel"
+// ---- import and export (io/) ----
+constexpr UINT IDD_ASCII_EXPORT = 241;      // the ASCII export's part of its save dialog
+constexpr UINT IDD_CLIPBOARD_EXPORT = 255;  // "Export to Clipboard"
+constexpr UINT IDD_IMPORT_STATUS = 290;     // the import's "Operation Status", with Cancel
+constexpr int IDC_ASCII_TRAN_COUNT = 1203;
+constexpr int IDC_CLIPBOARD_STENO_FIRST = 1229;
+constexpr int IDC_CLIPBOARD_ENGLISH_FIRST = 1006;

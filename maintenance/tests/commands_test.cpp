@@ -11,11 +11,6 @@ using namespace gloss;
 
 namespace {
 
-int g_imports = 0;
-const CGlossaristCommandRegistration g_importProbe{
-    {ID_FILE_IMPORT_RTF, [](CGlossaristView&) { ++g_imports; }, nullptr},
-};
-
 // An older dictionary: four columns, outline and text indexes only.
 void MakeOlderDictionary(const std::string& path) {
     CDaoDatabase db;
@@ -83,14 +78,12 @@ TEST_F(CommandsTest, EnableRulesFollowTheDictionary) {
     EXPECT_FALSE(Enabled(ID_FILE_IMPORT_RTF));  // open with entries
     ASSERT_TRUE(Open(Path("Empty.dct")));
     EXPECT_TRUE(Enabled(ID_FILE_IMPORT_RTF));
-    Command(ID_FILE_IMPORT_RTF);
-    EXPECT_EQ(g_imports, 1);
 }
 
 TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
     ASSERT_TRUE(StartOn(Path("Full.dct")));
-    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_EXPORT_RTF,
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                     ID_EDIT_ADD_ENTRY, ID_EDIT_MODIFY_ENTRY, ID_EDIT_DELETE_ENTRY,
                     ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH, ID_TOOLS_COMPACT, ID_TOOLS_UPDATE_FORMAT,
                     ID_TOOLS_RLIFT, ID_HELP_WEB_PAGE, ID_FILE_PRINT_SETUP})

@@ -70,11 +70,12 @@ void CScriptedUI::QueueAnswer(int nButton) {
     m_answers.push_back(nButton);
 }
 
-void CScriptedUI::QueueFile(const CString& strPath, int nFilterIndex) {
+void CScriptedUI::QueueFile(const CString& strPath, int nFilterIndex, std::vector<BOOL> checks) {
     std::lock_guard<std::mutex> lock(m_mutex);
     CFileDialogResult r;
     r.paths.push_back(strPath);
     r.nFilterIndex = nFilterIndex;
+    r.checks = std::move(checks);
     m_files.push_back(r);
 }
 

@@ -240,6 +240,25 @@ int GetClipboardFormatName(UINT nFormat, LPTSTR lpszFormatName, int cchMaxCount)
 
 // ---- The clipboard ----------------------------------------------------------------------------
 
+namespace {
+thread_local DWORD t_lastError = 0;
+}  // namespace
+
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+
+void SetLastError(DWORD dwErrCode)
+{
+    t_lastError = dwErrCode;
+}
+
+HWND GetOpenClipboardWindow()
+{
+    return g_clip.open ? g_clip.opener : nullptr;
+}
+
 BOOL OpenClipboard(HWND hWndNewOwner)
 {
     if (g_clip.open && g_clip.opener != hWndNewOwner)
@@ -279,6 +298,7 @@ BOOL EmptyClipboard()
 HGLOBAL SetClipboardData(UINT uFormat, HGLOBAL hMem)
 {
     AFX_GLOBAL_BLOCK* block = BlockOf(hMem);
+    t_lastError = g_clip.open ? 0 : static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN);
     if (!g_clip.open || !g_clip.emptied || block == nullptr)
         return nullptr;
     if (uFormat != CF_TEXT && uFormat != CF_UNICODETEXT && FormatName(uFormat).IsEmpty())

@@ -43,12 +43,28 @@ INT_PTR CFileDialog::DoModal()
     req.bMultiSelect = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
 
     // The dialog object's own window, hidden, for its initialisation and timers.
-    if (!CreateDialogWindow(m_pParentWnd))
+    const CDialogTemplate* extra =
+        (m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.nIDTemplate ? AfxFindDialogTemplate(m_ofn.nIDTemplate) : nullptr;
+    m_pTemplate = extra;
+    if (!CreateDialogWindow(m_pParentWnd)) {
+        m_pTemplate = nullptr;
         return IDCANCEL;
+    }
     OnInitDialog();
+    std::vector<int> checkIds;
+    if (extra)
+        for (const CDialogItem& item : extra->m_items)
+            if (item.kind == AfxControlKind::CheckBox) {
+                checkIds.push_back(item.nID);
+                req.checks.push_back({item.text, IsDlgButtonChecked(item.nID) != 0});
+            }
     CFileDialogResult result;
     const BOOL ok = AfxGetUI()->FileDialog(req, result);
+    if (ok)
+        for (size_t i = 0; i < checkIds.size() && i < result.checks.size(); ++i)
+            CheckDlgButton(checkIds[i], result.checks[i] ? BST_CHECKED : BST_UNCHECKED);
     DestroyWindow();
+    m_pTemplate = nullptr;
     m_paths.clear();
     if (!ok || result.paths.empty())
         return IDCANCEL;

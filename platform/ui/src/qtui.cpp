@@ -3,6 +3,7 @@
 #include "ui/text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -164,8 +166,21 @@ BOOL CQtUserInterface::FileDialog(const CFileDialogRequest& request, CFileDialog
             dlg.setDirectory(info.absolutePath());
         dlg.selectFile(info.fileName());
     }
+    // The check boxes of an extra template, in a row of their own below the file type.
+    std::vector<QCheckBox*> checks;
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+        for (const CFileDialogRequest::Check& c : request.checks) {
+            auto* box = new QCheckBox(ToQt(c.strText), &dlg);
+            box->setChecked(c.bChecked != FALSE);
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+            checks.push_back(box);
+        }
+    }
     if (dlg.exec() != QDialog::Accepted)
         return FALSE;
+    result.checks.clear();
+    for (QCheckBox* box : checks)
+        result.checks.push_back(box->isChecked() ? TRUE : FALSE);
     result.paths.clear();
     for (const QString& path : dlg.selectedFiles())
         result.paths.push_back(FromQt(path));

@@ -57,12 +57,20 @@ struct CFileDialogRequest {
     CString strFilter;          // "Dictionaries (*.dct)|*.dct|All Files (*.*)|*.*||"
     DWORD dwFlags = 0;          // OFN_ flags
     BOOL bMultiSelect = FALSE;
+    // Check boxes shown below the file list (a dialog's extra template), in order.
+    struct Check {
+        CString strText;
+        BOOL bChecked = FALSE;
+    };
+    std::vector<Check> checks;
 };
 
 // Answer of a file dialog: the chosen paths (one unless multi-select) and the filter index (1-based).
 struct CFileDialogResult {
     std::vector<CString> paths;
     int nFilterIndex = 1;
+    // The states of the request's check boxes when the user chose (empty: left as they were).
+    std::vector<BOOL> checks;
 };
 
 // A choice of one entry in a list of groups: a family, then one of its entries (the audio
@@ -168,7 +176,8 @@ public:
     };
 
     void QueueAnswer(int nButton);
-    void QueueFile(const CString& strPath, int nFilterIndex = 1);
+    // checks: the states the user leaves the request's check boxes in (empty: untouched).
+    void QueueFile(const CString& strPath, int nFilterIndex = 1, std::vector<BOOL> checks = {});
     void QueueFolder(const CString& strPath);
     void QueueColor(COLORREF color);
     void QueueFont(const LOGFONT& lf);

@@ -41,6 +41,13 @@ int GetClipboardFormatName(UINT nFormat, LPTSTR lpszFormatName, int cchMaxCount)
 
 // One window at a time has the clipboard open; FALSE while another has it.
 BOOL OpenClipboard(HWND hWndNewOwner);
+// The window that holds the clipboard open, or nullptr.
+HWND GetOpenClipboardWindow();
+// The calling thread's last error: ERROR_CLIPBOARD_NOT_OPEN after a call that needed the
+// clipboard open, 0 after a call that succeeded.
+constexpr LONG ERROR_CLIPBOARD_NOT_OPEN = 1418;
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);
 BOOL CloseClipboard();
 // Only while open: removes every format and makes the opener the owner.
 BOOL EmptyClipboard();

@@ -1,7 +1,9 @@
 #pragma once
 // The file-open and file-save dialog: the choice runs through the user-interface service; a
 // hidden window of the dialog object lives for the length of the choice, so that its
-// initialisation and timers run meanwhile.
+// initialisation and timers run meanwhile. With an extra template (OFN_ENABLETEMPLATE) that
+// window is made from it: its check boxes are shown in the choice with the states that
+// OnInitDialog gave them, and the user's states are put back before the window is destroyed.
 #include "ui/dialog.h"
 #include "ui/qtui.h"
 
@@ -16,6 +18,9 @@ struct OPENFILENAME
     LPCTSTR lpstrInitialDir = nullptr;
     LPCTSTR lpstrTitle = nullptr;
     LPCTSTR lpstrDefExt = nullptr;
+    // With OFN_ENABLETEMPLATE: the registered dialog template whose check boxes the dialog
+    // shows below its file list (in place of the resource name of lpTemplateName).
+    UINT nIDTemplate = 0;
 };
 
 class CFileDialog : public CDialog
