@@ -61,6 +61,21 @@ public:
     int SearchStrokeAny(const CStroke& required, const CStroke& excluded, BOOL bForward, BOOL bMultipleOnly);
     // 0 when every stroke of the entry qualifies; -1 when no entry does.
     int SearchStrokeEvery(const CStroke& required, const CStroke& excluded, BOOL bForward);
+    // The first index from nStart at which every stroke of search equals the outline's strokes
+    // in a row; -1 when none or when either outline is empty.
+    static int FindStenoInSteno(const CSteno& steno, const CSteno& search, int nStart);
+    // The first position at or after nStart where pattern occurs in text, compared as plain
+    // characters; with bWholeWords the characters on either side must not be ASCII letters.
+    static int FindTextInText(const CString& text, const CString& pattern, int nStart, BOOL bCaseSensitive,
+                              BOOL bWholeWords);
+    // The stroke index of the entry's outline at which search begins; -1 when no entry has it.
+    int SearchPartialSteno(const CSteno& search, BOOL bForward);
+    // 1 on the first entry whose flags word equals flags; 0 when none, at once when flags is 0.
+    int SearchFlags(CTranFlags flags, BOOL bForward);
+    // The position in the entry's English text where the match (of the last "*"-separated piece
+    // when bWildcards) begins; -1 when none or when the pattern is empty.
+    int SearchEnglishText(const CString& pattern, BOOL bCaseSensitive, BOOL bWholeWords, BOOL bForward,
+                          BOOL bWildcards);
 
     CDictionary m_dictionary;
     CDictRecord* m_pDictRecord = nullptr;

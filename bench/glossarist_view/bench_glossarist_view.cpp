@@ -1,8 +1,8 @@
 // The maintenance program's list on a 150,000-entry dictionary, through the real program, view
 // and recordset (offscreen): opening a dictionary and painting its first page, jumping to the
-// end, paging down and up, and switching the order. Each beside a floor: plain SQLite reading
-// the same page of rows from the same file in the same run. Prints medians and ratios; one
-// frame is 16 ms.
+// end, paging down and up, switching the order, and an English search that walks every entry.
+// Each beside a floor: plain SQLite reading the same rows from the same file in the same run.
+// Prints medians and ratios; one frame is 16 ms.
 //
 // bench_glossarist_view [entries] [runs]; the dictionary is built once through the dictionary
 // library and kept in $TMPDIR/tessaly-bench/.
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
     Figure up{"page up", {}, {}};
     Figure order{"switch the order (English/Steno)", {}, {}};
     Figure dates{"switch the order (modified newest)", {}, {}};
+    Figure search{"search English, not there (all)", {}, {}};
 
     for (int r = 0; r < runs; ++r) {
         // Each open starts from no dictionary (closing writes the remembered entry: a disk write).
@@ -263,6 +264,16 @@ int main(int argc, char** argv) {
         dates.floor.push_back(Ms(t));
 
         command(ID_ORDER_ENGLISH);
+
+        // A search for a text no entry holds walks every entry once.
+        CDictRecord* rs = view->GetDocument()->m_pDictRecord;
+        rs->MoveFirst();
+        t = Clock::now();
+        if (view->GetDocument()->SearchEnglishText("zqxjv", FALSE, FALSE, TRUE, FALSE) >= 0) return 1;
+        search.program.push_back(Ms(t));
+        t = Clock::now();
+        sql.Page("SELECT * FROM \"Dictionary\" ORDER BY \"English\" LIMIT ?", 1000000);
+        search.floor.push_back(Ms(t));
     }
     // What the window layer takes to repaint the list's window with nothing in it: part of every
     // figure above, none of it the dictionary's.
@@ -275,7 +286,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%d entries, %d rows a page, median of %d runs; repainting the empty window alone: %.3f ms\n",
                 entries, view->m_nRowsPerPage, runs, Median(bare));
-    for (const Figure* f : {&open, &end, &down, &up, &order, &dates}) Report(*f);
+    for (const Figure* f : {&open, &end, &down, &up, &order, &dates, &search}) Report(*f);
     const double a = Median(after.program), af = Median(after.floor);
     std::printf("%-36s program %8.3f ms   plain SQLite %7.3f ms   ratio %6.1f   (after the first frame)\n",
                 after.what, a, af, af > 0 ? a / af : 0.0);
