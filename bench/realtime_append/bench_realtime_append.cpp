@@ -101,6 +101,13 @@ double ThreadMicros() {
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+
 double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
 
 }  // namespace
@@ -188,6 +195,9 @@ int main(int argc, char** argv) {
                 static_cast<long>(worstAt - model.perStroke.begin()));
     std::printf("worst single append CPU  %.1f us at stroke %ld (this thread's CPU time, no scheduling stalls)\n",
                 *worstCpuAt, static_cast<long>(worstCpuAt - model.cpuPerStroke.begin()));
+    std::printf("99.9th / 99.99th pct     %.1f / %.1f us wall, %.1f / %.1f us CPU\n", Percentile(model.perStroke, 0.999),
+                Percentile(model.perStroke, 0.9999), Percentile(model.cpuPerStroke, 0.999),
+                Percentile(model.cpuPerStroke, 0.9999));
     std::printf("first 1000 strokes       median %.2f us, worst %.1f us (floor median %.3f us)\n", Median(first1k),
                 *std::max_element(first1k.begin(), first1k.end()), Median(ffirst1k));
     std::printf("last 1000 strokes        median %.2f us, worst %.1f us (floor median %.3f us)\n", Median(last1k),

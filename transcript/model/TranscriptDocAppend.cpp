@@ -8,9 +8,21 @@
 
 namespace {
 
-// Strokes of room the tracks keep ahead while realtime is on: a live session of many hours, so
-// that no append made while a writer is live moves a whole track to grow it.
-constexpr int kLiveTrackRoom = 1 << 18;
+// Strokes of room the tracks keep ahead while realtime is on (about seven hours of writing at
+// 300 words a minute), so that no append made while a writer is live moves a whole track to grow
+// it or waits for the system to map the track's next page.
+constexpr int kLiveTrackRoom = 1 << 17;
+
+void MakeLiveRoom(CTranscriptDoc::CTranInfoArray& track)
+{
+    const INT_PTR size = track.GetSize();
+    if (track.GetCapacity() - size >= kLiveTrackRoom / 2)
+        return;
+    track.Reserve(size + kLiveTrackRoom);
+    // Filling the room once maps its pages now rather than one by one during the session.
+    track.SetSize(size + kLiveTrackRoom);
+    track.SetSize(size);
+}
 
 // Characters after which more than this many pending appended characters are sent to the views
 // outside realtime mode.
@@ -35,10 +47,8 @@ void CTranscriptDoc::SetIsRealtime(int b)
     if (!b)
         return;
     CSingleLock lock(&m_DocLock, TRUE);
-    if (m_StenoInfo.GetCapacity() - m_StenoInfo.GetSize() < kLiveTrackRoom / 2)
-        m_StenoInfo.Reserve(m_StenoInfo.GetSize() + kLiveTrackRoom);
-    if (m_RawStenoInfo.GetCapacity() - m_RawStenoInfo.GetSize() < kLiveTrackRoom / 2)
-        m_RawStenoInfo.Reserve(m_RawStenoInfo.GetSize() + kLiveTrackRoom);
+    MakeLiveRoom(m_StenoInfo);
+    MakeLiveRoom(m_RawStenoInfo);
 }
 
 // --- Strokes ------------------------------------------------------------------------------------
