@@ -1,5 +1,7 @@
 #include "TessMediaThread.h"
 
+#include "TessMediaDlgs.h"
+
 #include "afx/profile.h"
 #include "ui/wnd.h"
 
@@ -389,6 +391,30 @@ void CTessMediaThread::SetPlaybackSpeedSlower(CTranscriptDoc* pDoc)
     const int p = m_speedPosition;
     if (p > 0)
         SetPlaybackSpeed(p - 1, pDoc);
+}
+
+INT_PTR CTessMediaThread::GetUserOptions(CTranscriptDoc* pDoc, CWnd* pParent, int showRecordingButtons, DWORD& colour)
+{
+    CTessMediaOptionsDlg dlg(pDoc, pParent);
+    dlg.m_bShowRecordingButtons = showRecordingButtons;
+    dlg.SetTessMediaThread(this);
+    dlg.m_nSpeedPosition = m_speedPosition;
+    dlg.m_bAudioMeter = m_audioMeter;
+    dlg.m_bMonitorRecordData = m_monitorRecordData;
+    dlg.m_nMonitorTime = m_monitorTime;
+    dlg.m_bWithoutLink = m_tonelockWithoutLink;
+    dlg.m_highlightColor = colour;
+    const INT_PTR result = dlg.DoModal();
+    if (result == IDOK) {
+        m_speedPosition = std::clamp(dlg.m_nSpeedPosition, 0, 100);
+        m_audioMeter = dlg.m_bAudioMeter;
+        m_monitorRecordData = dlg.m_bMonitorRecordData;
+        m_monitorTime = dlg.m_nMonitorTime;
+        m_tonelockWithoutLink = dlg.m_bWithoutLink;
+        colour = dlg.m_highlightColor;
+    }
+    m_speedFactor = SpeedFactorOfPosition(m_speedPosition);
+    return result;
 }
 
 int CTessMediaThread::GetChunkHeaderTime(DWORD n, CTime32& time)

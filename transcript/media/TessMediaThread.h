@@ -25,6 +25,7 @@
 struct HWND__;
 using HWND = HWND__*;
 class CTranscriptDoc;
+class CWnd;
 
 // Requests (thread messages) and what posts them.
 constexpr UINT WM_TESSMEDIA_RECORD = WM_USER + 1;            // Record
@@ -166,6 +167,10 @@ public:
     void SetMonitorTime(int ms) { m_monitorTime = ms; }
     int GetTonelockWithoutLink() const { return m_tonelockWithoutLink; }
     void SetTonelockWithoutLink(int on) { m_tonelockWithoutLink = on; }
+    // Shows the options dialog on these settings and the caller's highlight colour; OK takes
+    // them back. Either way the speed is set again from the stored slider position, so changes
+    // the slider made live are undone by Cancel. The dialog's result.
+    INT_PTR GetUserOptions(CTranscriptDoc* pDoc, CWnd* pParent, int showRecordingButtons, DWORD& colour);
 
     // Queries: the state as of the last request the thread handled.
     BOOL IsThreadRunning() const { return m_running; }

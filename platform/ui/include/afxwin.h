@@ -7,6 +7,7 @@
 #include "afx/geometry.h"
 #include "ui/bars.h"
 #include "ui/cmdline.h"
+#include "ui/colordialog.h"
 #include "ui/controls.h"
 #include "ui/dc.h"
 #include "ui/dialog.h"

@@ -194,6 +194,12 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
     case AfxControlKind::SpinButton:
         w = AfxCreateSpinWidget(parent);
         break;
+    case AfxControlKind::Trackbar:
+        w = AfxCreateTrackbarWidget(dwStyle, parent);
+        break;
+    case AfxControlKind::Progress:
+        w = AfxCreateProgressWidget(parent);
+        break;
     }
     w->setProperty("afxID", nID);
     w->setProperty("afxStyle", static_cast<uint>(dwStyle));
@@ -250,6 +256,19 @@ IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CreateControl(this, AfxControlKind::SpinButton, dwStyle, CString(), rect, pParentWnd, nID);
+}
+
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+
+BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(this, AfxControlKind::Trackbar, dwStyle, CString(), rect, pParentWnd, nID);
+}
+
+BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(this, AfxControlKind::Progress, dwStyle, CString(), rect, pParentWnd, nID);
 }
 
 // ---- CEdit ----

@@ -1,5 +1,7 @@
 #include "ui/disp.h"
 
+#include <sys/random.h>
+
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -244,5 +246,26 @@ HRESULT LoadRegTypeLib(REFGUID libid, WORD wVerMajor, WORD, LCID, const AFX_TYPE
     if (it == TypeLibs().end() || it->second->wVerMajor != wVerMajor)
         return TYPE_E_LIBNOTREGISTERED;
     *ppLib = it->second;
+    return S_OK;
+}
+
+HRESULT CoCreateGuid(GUID* pguid)
+{
+    if (pguid == nullptr)
+        return E_POINTER;
+    unsigned char b[16];
+    size_t got = 0;
+    while (got < sizeof(b)) {
+        const ssize_t n = getrandom(b + got, sizeof(b) - got, 0);
+        if (n <= 0)
+            return E_FAIL;
+        got += static_cast<size_t>(n);
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    pguid->Data1 = (DWORD(b[0]) << 24) | (DWORD(b[1]) << 16) | (DWORD(b[2]) << 8) | b[3];
+    pguid->Data2 = static_cast<WORD>((b[4] << 8) | b[5]);
+    pguid->Data3 = static_cast<WORD>((b[6] << 8) | b[7]);
+    std::memcpy(pguid->Data4, b + 8, 8);
     return S_OK;
 }

@@ -20,11 +20,13 @@
 #include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollBar>
+#include <QSlider>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -552,6 +554,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         return DefWindowProc(message, wParam, lParam);
     }
+    if (message == WM_NOTIFY) {
+        LRESULT result = 0;
+        if (OnNotify(wParam, lParam, &result))
+            return result;
+        return DefWindowProc(message, wParam, lParam);
+    }
     if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message))
         return e->handler(this, 0, wParam, lParam, nullptr);
     switch (message) {
@@ -625,6 +633,15 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
     // A control's notification: the control's own object first, then this window's table.
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    if (pNMHDR == nullptr)
+        return FALSE;
+    AFX_NOTIFY notify{pResult, pNMHDR};
+    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), static_cast<int>(pNMHDR->code), &notify, nullptr);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
@@ -1109,6 +1126,10 @@ std::unique_ptr<CWnd> CWnd::MakeWrapperFor(QWidget* w)
         return std::make_unique<CStatic>();
     if (w->property("afxSpin").toBool())
         return std::make_unique<CSpinButtonCtrl>();
+    if (qobject_cast<QSlider*>(w))
+        return std::make_unique<CSliderCtrl>();
+    if (qobject_cast<QProgressBar*>(w))
+        return std::make_unique<CProgressCtrl>();
     return std::make_unique<CWnd>();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DmFixture.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,26 +15,7 @@
 
 namespace {
 
-// ---- Bytes of a media record file, assembled by hand ---------------------------------------------
-
-void Put32(std::string& s, std::int32_t v)
-{
-    s.append(reinterpret_cast<const char*>(&v), 4);
-}
-
-template <typename T>
-std::string BytesOf(const T& v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), sizeof(v));
-}
-
-GSM610WAVEFORMAT Gsm11k()
-{
-    GSM610WAVEFORMAT gsm{};
-    gsm.wfx = {WAVE_FORMAT_GSM610, 1, 11025, 2239, 65, 0, 2};
-    gsm.wSamplesPerBlock = 320;
-    return gsm;
-}
+using namespace dmtest;
 
 WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits = 16)
 {
@@ -40,49 +23,11 @@ WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits = 16)
     return {WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
 }
 
-// Record data of record i: its index in every byte.
-std::string RecordData(int i, int size)
-{
-    return std::string(static_cast<std::size_t>(size), static_cast<char>('a' + i));
-}
-
-constexpr int kSmallRecord = 6;
-
-// A media record file with GSM 6.10 format and records of kSmallRecord bytes stamped times.
-std::string DmBytes(const std::vector<std::int32_t>& times, int recordSize = kSmallRecord)
-{
-    std::string s;
-    Put32(s, 1);
-    Put32(s, 8);
-    Put32(s, sizeof(GSM610WAVEFORMAT));
-    Put32(s, recordSize);
-    s += BytesOf(Gsm11k());
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        Put32(s, times[i]);
-        Put32(s, 1000 + static_cast<std::int32_t>(i));
-        s += RecordData(static_cast<int>(i), recordSize);
-    }
-    return s;
-}
-
 std::string WriteDm(const std::string& name, const std::vector<std::int32_t>& times)
 {
     const std::string path = tesstest::NewDir("dm") + "/" + name;
     tesstest::WriteFile(path, DmBytes(times));
     return path;
-}
-
-std::vector<std::int32_t> StoredTimes(const std::string& path)
-{
-    const std::string bytes = tesstest::ReadFile(path);
-    std::vector<std::int32_t> times;
-    const std::size_t start = 16 + sizeof(GSM610WAVEFORMAT);
-    for (std::size_t at = start; at + 8 + kSmallRecord <= bytes.size(); at += 8 + kSmallRecord) {
-        std::int32_t t;
-        std::memcpy(&t, bytes.data() + at, 4);
-        times.push_back(t);
-    }
-    return times;
 }
 
 LONGLONG Position(CTessMediaFile& f)

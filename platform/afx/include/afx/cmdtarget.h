@@ -22,6 +22,7 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -62,6 +63,24 @@ constexpr UINT CBN_EDITUPDATE = 6;
 constexpr UINT CBN_DROPDOWN = 7;
 constexpr UINT CBN_CLOSEUP = 8;
 constexpr UINT CBN_SELENDOK = 9;
+
+// WM_NOTIFY: the header every notification record starts with, and the common codes.
+struct NMHDR
+{
+    void* hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+using LPNMHDR = NMHDR*;
+constexpr UINT NM_FIRST = 0u;
+constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12u;
+
+// What OnCmdMsg carries for a WM_NOTIFY notification (pExtra).
+struct AFX_NOTIFY
+{
+    LRESULT* pResult;
+    NMHDR* pNMHDR;
+};
 
 class CCmdTarget;
 class CCmdUI;
@@ -188,6 +207,19 @@ AFX_MSGMAP_ENTRY Notify(UINT nCode, UINT nID, void (T::*pfn)())
 }
 
 template <class T>
+AFX_MSGMAP_ENTRY NotifyEx(UINT nCode, UINT nID, void (T::*pfn)(NMHDR*, LRESULT*))
+{
+    return {AFX_MSGMAP_ENTRY::Notify, nCode, nID, nID,
+            [pfn](CCmdTarget* p, UINT, WPARAM, LPARAM, void* pExtra) -> LRESULT {
+                auto* n = static_cast<AFX_NOTIFY*>(pExtra);
+                if (n == nullptr)
+                    return 0;
+                (static_cast<T*>(p)->*pfn)(n->pNMHDR, n->pResult);
+                return 1;
+            }};
+}
+
+template <class T>
 AFX_MSGMAP_ENTRY Message(UINT nMessage, LRESULT (T::*pfn)(WPARAM, LPARAM))
 {
     return {AFX_MSGMAP_ENTRY::Message, nMessage, 0, 0,
@@ -236,6 +268,7 @@ protected:                                                      \
     afxmap::UpdateUIRange<ThisClass>((id), (idLast), memberFxn),
 #define ON_CONTROL(code, id, memberFxn) afxmap::Notify<ThisClass>((code), (id), memberFxn),
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_NOTIFY(code, id, memberFxn) afxmap::NotifyEx<ThisClass>((code), (id), memberFxn),
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)

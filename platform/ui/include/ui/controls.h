@@ -81,7 +81,7 @@ constexpr int LB_ERRSPACE = -2;
 constexpr int CB_ERR = -1;
 
 // The kinds of control a template or Create makes.
-enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ListBox, ComboBox, ListCtrl, SpinButton };
+enum class AfxControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ListBox, ComboBox, ListCtrl, SpinButton, Trackbar, Progress };
 
 // Makes the Qt widget of a control with its id and style and wires its notifications
 // (WM_COMMAND to the nearest window of ours above it). Static texts show "&x" as the mnemonic x
@@ -247,3 +247,41 @@ public:
     // Presses the up (positive) or down arrow that many times, as a user would.
     void Spin(int nSteps);
 };
+
+// Trackbar styles.
+constexpr DWORD TBS_HORZ = 0x0000;
+constexpr DWORD TBS_AUTOTICKS = 0x0001;
+constexpr DWORD TBS_VERT = 0x0002;
+constexpr DWORD TBS_NOTICKS = 0x0010;
+
+// A trackbar: a thumb over a position in a range. Every change of the position sends the owner
+// WM_NOTIFY with NM_CUSTOMDRAW, as the control's repaint does.
+class CSliderCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CSliderCtrl)
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
+    int GetRangeMin() const;
+    int GetRangeMax() const;
+    void SetPos(int nPos);
+    int GetPos() const;
+};
+
+// A progress bar over a 32-bit range.
+class CProgressCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CProgressCtrl)
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetRange(short nLower, short nUpper) { SetRange32(nLower, nUpper); }
+    void SetRange32(int nLower, int nUpper);
+    void GetRange(int& nLower, int& nUpper) const;
+    // The previous position.
+    int SetPos(int nPos);
+    int GetPos() const;
+};
+
+// Widgets of the two controls above (AfxCreateControlWidget makes them).
+QWidget* AfxCreateTrackbarWidget(DWORD dwStyle, QWidget* parent);
+QWidget* AfxCreateProgressWidget(QWidget* parent);

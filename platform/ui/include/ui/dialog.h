@@ -182,3 +182,11 @@ private:
     int m_nResult = IDCANCEL;
     CSize m_sizeBaseUnits{6, 13};
 };
+
+// The extended dialog class: a dialog with the same behaviour here.
+class CDialogEx : public CDialog
+{
+public:
+    CDialogEx() = default;
+    explicit CDialogEx(UINT nIDTemplate, CWnd* pParentWnd = nullptr) : CDialog(nIDTemplate, pParentWnd) {}
+};

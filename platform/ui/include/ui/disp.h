@@ -41,6 +41,8 @@ inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
 HRESULT CLSIDFromString(LPCTSTR lpsz, CLSID* pclsid);
 // The braced form in upper case.
 CString AfxStringFromGUID(REFGUID guid);
+// A new random identifier (version 4); E_FAIL when the system has no randomness to give.
+HRESULT CoCreateGuid(GUID* pguid);
 
 // ---- result codes ---------------------------------------------------------------------------
 
