@@ -25,7 +25,15 @@ public:
     int GetCharsSelected() const { return m_nCharsSelected; }
     void SetCharsSelected(int n) { m_nCharsSelected = n; }
 
+    // Description (a 32-bit byte count and the bytes), id. Time stamp, group and chars selected
+    // are not part of it: a read bookmark keeps the values it had.
     void Serialize(IStream* pStream, int nVersion, int bStoring);
+    // The fields the record above leaves out, as a record of their own (16 bytes) kept apart
+    // from it, so readers of the form above never see it: id, time stamp, group, chars selected,
+    // 32-bit little-endian each. The id lets a reader give the fields to the bookmark read with
+    // it. Reading takes the whole record before it changes anything; a short record throws
+    // CArchiveException.
+    void SerializeExtraFields(IStream* pStream, int nVersion, int bStoring);
 
 private:
     CString m_strDescription;

@@ -17,7 +17,11 @@
 //   TranscriptDocTracks.cpp     the steno and raw-steno tracks
 //   TranscriptDocLinks.cpp      steno links between the text and the steno track
 //   TranscriptDocAppend.cpp     realtime append of strokes and text
+//   TranscriptDocCommands.cpp   embedded commands and redaction
+//   TranscriptDocLegal.cpp      witnesses, objections, exhibits, examinations, index items
 //   TranscriptDocBookmarks.cpp  bookmarks
+//   TranscriptDocHeaders.cpp    the header list
+//   TranscriptDocSpellMarks.cpp auto-corrections and batch-spell marks
 //   TranscriptDocStorage.cpp    the framework's file overrides, save commands, interchange
 #pragma once
 
@@ -353,6 +357,136 @@ public:
     int FindPrevParaStyle(CDocPosition& pos, short nStyleID);
     int FindPrevSearchReplaceDelimiter(CDocPosition& pos);
 
+    // --- Embedded commands (TranscriptDocCommands.cpp) ------------------------------------------
+    // Searches answer the array index of the command on the line they leave pos on, or -1.
+    // Letter '*' matches every letter and parameter -1 every parameter. A position whose page or
+    // line does not exist throws CInvalidArgException.
+    // The next command after pos; on failure pos stays on the last line.
+    int FindNextCommand(CDocPosition& pos, char cLetter, int nParam);
+    // The next command after the one at nIndex on pos's line (from pos's column when nIndex < 0);
+    // on failure pos becomes (0, 0, 0).
+    int FindNextCommandById(CDocPosition& pos, char cLetter, int nIndex);
+    // The nearest command at or before pos; on failure pos becomes (0, 0, 0).
+    int FindPrevCommand(CDocPosition& pos, char cLetter, int nParam);
+    // The nearest command before the one at nIndex (at or before pos's column when nIndex < 0).
+    int FindPrevCommandById(CDocPosition& pos, char cLetter, int nIndex);
+    // Removes every command of the letter; does not mark the document modified.
+    void DeleteAllCommands(char cLetter);
+    // The nearest command of the item's letter at or before pos.
+    int FindWitnessPos(CDocPosition& pos);
+    int FindExhibitPos(CDocPosition& pos);
+    int FindObjectionPos(CDocPosition& pos);
+    int FindBookmarkPos(CDocPosition& pos);
+    int FindBirdCagePos(CDocPosition& pos);
+    int FindBatchSpellPos(CDocPosition& pos);
+    int FindAutoCorrectPos(CDocPosition& pos);
+    int FindHeaderPos(CDocPosition& pos);
+    // The parameter of that command, -1 when there is none.
+    int GetWitnessID(CDocPosition pos);
+    int GetExhibitID(CDocPosition pos);
+    int GetObjectionID(CDocPosition pos);
+    int GetExaminationID(CDocPosition pos);
+    int GetIndexItemID(CDocPosition pos);
+    int GetHeaderID(CDocPosition pos);
+    int FindHeaderID(CDocPosition pos, int& nID);
+    int GetIndexItemIDPos(CDocPosition& pos);
+    // Place or rewrite the item's command: at the start of the paragraph's first line (witness,
+    // objection, examination, index item, header), at pos (bookmark, batch-spell mark) or at the
+    // end of pos's line (exhibit). None marks the document modified.
+    void SetWitnessID(CDocPosition pos, int nID);
+    void SetObjectionID(CDocPosition pos, int nID);
+    void SetExaminationID(CDocPosition pos, int nID);
+    void SetIndexItemID(CDocPosition pos, int nID);
+    void SetHeaderID(CDocPosition pos, int nID);
+    void SetBookmarkID(CDocPosition pos, int nID);
+    void SetBatchSpellID(CDocPosition pos, int nID);
+    void SetExhibitID(CDocPosition pos, int nID);
+    // Redacted ranges run from an "N" command with parameter 1 to one with parameter 0.
+    void AddRedaction(CDocPosition start, CDocPosition end);
+    int IsPosRedacted(CDocPosition& pos);
+    void DeleteAllRedaction();
+
+    // --- Legal items (TranscriptDocLegal.cpp) ---------------------------------------------------
+    int AddWitness(CString strName);
+    int AddObjection(CString strName);
+    int AddExhibit(CKRExhibit exhibit);
+    int AddExamination(CKRExamination examination);
+    int AddIndexItem(CKRIndexItem item);
+    CString GetWitness(int nID);
+    CString GetObjection(int nID);
+    int GetExhibit(int nID, CKRExhibit& out);
+    int GetExhibitByIndex(int nIndex, CKRExhibit& out);
+    // The page number of out is kept.
+    int GetExaminationByID(int nID, CKRExamination& out);
+    int GetExaminationByIndex(int nIndex, CKRExamination& out);
+    // The last index item with the id; out is untouched when there is none.
+    void GetIndexItem(int nID, CKRIndexItem& out);
+    int GetWitnessCount() const { return static_cast<int>(m_Witnesses.GetSize()); }
+    int GetObjectionCount() const { return static_cast<int>(m_Objections.GetSize()); }
+    int GetExhibitCount() const { return static_cast<int>(m_Exhibits.GetSize()); }
+    int GetExaminationCount() const { return static_cast<int>(m_Examinations.GetSize()); }
+    // 1 when a record has the id; the document is marked modified either way.
+    int SetWitness(int nID, CString strName);
+    int SetObjection(int nID, CString strName);
+    int SetExhibit(int nID, CKRExhibit exhibit);
+    int SetExamination(int nID, CKRExamination examination);
+    int SetIndexItem(int nID, CKRIndexItem item);
+    // Remove the record and every command carrying its id.
+    void DeleteWitness(int nID);
+    void DeleteObjection(int nID);
+    void DeleteExamination(int nID);
+    void DeleteIndexItem(int nID);
+    void DeleteExhibit(int nID);
+    void DeleteAllExaminations();
+    void DeleteIndexItems(int nType);
+    // A position on the line of the command carrying the id; page -1 when there is none.
+    CDocPosition GetObjectionPos(int nID);
+    CDocPosition GetExaminationPos(int nID);
+    CDocPosition GetExhibitPos(int nID);
+    int FindNextObjection(CDocPosition& pos);
+    int FindNextExhibit(CDocPosition& pos, int& nIndex);
+    void GetExhibitIDArray(CDocPosition pos, CArray<int, int&>& ids);
+    // Builds an examination from the next "EXAMINATION" heading after pos.
+    int FindNextExam(CDocPosition& pos, CKRExamination* pExamination, int& bCreated);
+    void SortExaminations();
+
+    // --- Bookmarks (TranscriptDocBookmarks.cpp) -------------------------------------------------
+    int AddBookmark(CString strDescription);
+    int AddBookmark(CString strDescription, CTime32 time);
+    int GetBookmarkCount() const { return static_cast<int>(m_Bookmarks.GetSize()); }
+    CArray<CKRBookmark, const CKRBookmark&>& GetBookmarks() { return m_Bookmarks; }
+    CString GetBookmark(int nID);
+    CTime32 GetBookmarkTimeStamp(int nID);
+    int GetBookmarkGroup(int nID);
+    int GetBookmarkCharsSelected(int nID);
+    int SetBookmark(int nID, CString strDescription);
+    int SetBookmark(int nID, CString strDescription, CTime32 time);
+    void SetBookmarkCharsSelected(int nID, int nCount);
+    void DeleteAllBookmarks();
+    void RemoveAllBookmarks();
+    int FindLastBookmark(CDocPosition& pos);
+
+    // --- Header index (TranscriptDocHeaders.cpp) ------------------------------------------------
+    int AddHeader(CTessStringGroup lines);
+    CTessStringGroup GetHeader(int nID);
+    void DeleteHeader(int nID);
+
+    // --- Auto-corrections and batch-spell marks (TranscriptDocSpellMarks.cpp) -------------------
+    int AddAutoCorrect(CString strOriginal, CString strCorrection);
+    int GetAutoCorrectCount() const { return static_cast<int>(m_AutoCorrects.GetSize()); }
+    int GetAutoCorrectIdByIndex(int nIndex);
+    CString GetAutoCorrectOriginalByIndex(int nIndex);
+    CString GetAutoCorrectCorrectionByIndex(int nIndex);
+    void DeleteAllAutoCorrects();
+    int AddBatchSpell(CString strWord, int nErrorType, CString strOther);
+    CString GetBatchSpell(int nID);
+    int GetBatchSpellErrType(int nID);
+    CString GetBatchSpellOther(int nID);
+    int SetBatchSpell(int nID, CString strWord, int nErrorType, CString strOther);
+    void DeleteBatchSpell(int nID);
+    void DeleteAllBatchSpells();
+    void TraceBatchSpellArray() {}
+
     // --- Font table -----------------------------------------------------------------------------
     // Ids 0-254 address entries; NoFont (255) is the answer when no id can be given.
     CTessFont& GetFont(BYTE byID);
@@ -566,6 +700,20 @@ protected:
     // The page of the position, its line checked; throws CInvalidArgException otherwise.
     CTessPage& CheckedLinePage(const CDocPosition& pos);
     int IsFileAlreadyOpen(CString strPath);
+
+    // Embedded commands: the examination and index-item searches, the redaction flag from the
+    // text, and the walks the item operations share.
+    int FindExaminationPos(CDocPosition& pos);
+    int FindIndexItemPos(CDocPosition& pos);
+    void CheckForPossibleRedaction();
+    // The per-letter backward search; the column moves to the command only when bSetCol is set.
+    int FindPrevLetter(CDocPosition& pos, char cLetter, bool bSetCol);
+    void SetIDAtParagraph(CDocPosition pos, char cLetter, int nID);
+    void SetIDAtPosition(CDocPosition pos, char cLetter, int nID);
+    // Removes every command of the letter carrying the id; answers how many went.
+    int DeleteCommandsWithID(char cLetter, int nID);
+    // The last line of the document with its whole text as the column; 0 when there is no line.
+    int GetEndOfText(CDocPosition& pos);
 
     // Per-stream readers and writers of the transcript file.
     int OpenRegularStorageFileInfo(IStorage*& pStorage);

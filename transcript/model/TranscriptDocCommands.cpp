@@ -1,0 +1,274 @@
+// Embedded commands: searches across lines, per-letter searches and id reads, the placement
+// rules of the item commands, removal by letter and id, and redacted ranges.
+#include "model/TranscriptDoc.h"
+
+// --- Generic searches --------------------------------------------------------------------------
+
+int CTranscriptDoc::FindNextCommand(CDocPosition& pos, char cLetter, int nParam)
+{
+    // The commands standing in front of the character at pos belong to pos: they are not "next".
+    int index = GetLine(pos).FindNextCommand(cLetter, static_cast<long>(nParam), pos.Col());
+    while (index < 0)
+    {
+        if (MovePosDownLines(pos, 1) != 1)
+            return -1;
+        index = GetLine(pos).FindNextCommand(cLetter, static_cast<long>(nParam), -1);
+    }
+    pos.Col() = GetLine(pos).APtoCP(index);
+    return index;
+}
+
+int CTranscriptDoc::FindNextCommandById(CDocPosition& pos, char cLetter, int nIndex)
+{
+    CTessString& first = GetLine(pos);
+    int index = nIndex >= 0 ? first.GetNextCommandID(cLetter, nIndex) : first.FindNextCommand(cLetter, pos.Col());
+    while (index < 0)
+    {
+        if (MovePosDownLines(pos, 1) != 1)
+        {
+            pos = CDocPosition(0, 0, 0);
+            return -1;
+        }
+        index = GetLine(pos).FindNextCommand(cLetter, -1);
+    }
+    pos.Col() = GetLine(pos).APtoCP(index);
+    return index;
+}
+
+int CTranscriptDoc::FindPrevCommand(CDocPosition& pos, char cLetter, int nParam)
+{
+    int index = GetLine(pos).FindPrevCommand(cLetter, static_cast<long>(nParam), pos.Col());
+    while (index < 0)
+    {
+        if (MovePosUpLines(pos, 1) != 1)
+        {
+            pos = CDocPosition(0, 0, 0);
+            return -1;
+        }
+        CTessString& line = GetLine(pos);
+        index = line.FindPrevCommand(cLetter, static_cast<long>(nParam), line.GetTextLength());
+    }
+    pos.Col() = GetLine(pos).APtoCP(index);
+    return index;
+}
+
+int CTranscriptDoc::FindPrevCommandById(CDocPosition& pos, char cLetter, int nIndex)
+{
+    CTessString& first = GetLine(pos);
+    int index = nIndex >= 0 ? first.GetPrevCommandID(cLetter, nIndex)
+                            : first.FindPrevCommand(cLetter, -1L, pos.Col());
+    while (index < 0)
+    {
+        if (MovePosUpLines(pos, 1) != 1)
+        {
+            pos = CDocPosition(0, 0, 0);
+            return -1;
+        }
+        CTessString& line = GetLine(pos);
+        index = line.FindPrevCommand(cLetter, -1L, line.GetTextLength());
+    }
+    pos.Col() = GetLine(pos).APtoCP(index);
+    return index;
+}
+
+void CTranscriptDoc::DeleteAllCommands(char cLetter)
+{
+    for (int p = 0; p < GetNumPages(); ++p)
+        for (int l = 0; l < m_Pages[p].GetNumLines(); ++l)
+            m_Pages[p].GetLine(l).DeleteAllCommands(cLetter);
+}
+
+int CTranscriptDoc::GetEndOfText(CDocPosition& pos)
+{
+    CDocPosition end(0, 0, 0);
+    MovePosEndOfDoc(end);
+    if (!LineExists(end))
+        return 0;
+    end.Col() = GetLineTextLength(end);
+    pos = end;
+    return 1;
+}
+
+int CTranscriptDoc::DeleteCommandsWithID(char cLetter, int nID)
+{
+    // Line by line from the end of the document, each line's commands from its last to its
+    // first, so two commands in front of one character are both looked at.
+    CDocPosition pos;
+    if (!GetEndOfText(pos))
+        return 0;
+    int removed = 0;
+    int index = FindPrevCommandById(pos, cLetter, -1);
+    while (index != -1)
+    {
+        if (LineGetCommandParam(pos, index) == nID)
+        {
+            LineDeleteCommand(pos, index);
+            ++removed;
+        }
+        index = FindPrevCommandById(pos, cLetter, index);
+    }
+    return removed;
+}
+
+// --- Per-letter searches and id reads ----------------------------------------------------------
+
+int CTranscriptDoc::FindPrevLetter(CDocPosition& pos, char cLetter, bool bSetCol)
+{
+    CDocPosition walk(pos);
+    const int index = FindPrevCommand(walk, cLetter, -1);
+    if (index < 0)
+    {
+        pos = CDocPosition(0, 0, 0);
+        return -1;
+    }
+    if (bSetCol)
+    {
+        pos = walk;
+        return index;
+    }
+    // The column the walk had when it reached the command's line: the starting column on the
+    // starting line, else the one the line moves clamped it to.
+    while (pos.LineCmp(walk) != 0)
+        if (MovePosUpLines(pos, 1) != 1)
+            break;
+    return index;
+}
+
+int CTranscriptDoc::FindWitnessPos(CDocPosition& pos) { return FindPrevLetter(pos, 'W', false); }
+int CTranscriptDoc::FindExhibitPos(CDocPosition& pos) { return FindPrevLetter(pos, 'E', false); }
+int CTranscriptDoc::FindObjectionPos(CDocPosition& pos) { return FindPrevLetter(pos, 'O', false); }
+int CTranscriptDoc::FindExaminationPos(CDocPosition& pos) { return FindPrevLetter(pos, 'X', false); }
+int CTranscriptDoc::FindIndexItemPos(CDocPosition& pos) { return FindPrevLetter(pos, 'I', false); }
+int CTranscriptDoc::FindBookmarkPos(CDocPosition& pos) { return FindPrevLetter(pos, 'K', false); }
+int CTranscriptDoc::FindBirdCagePos(CDocPosition& pos) { return FindPrevLetter(pos, 'C', false); }
+int CTranscriptDoc::FindBatchSpellPos(CDocPosition& pos) { return FindPrevLetter(pos, 'T', false); }
+int CTranscriptDoc::FindAutoCorrectPos(CDocPosition& pos) { return FindPrevLetter(pos, 'A', true); }
+int CTranscriptDoc::FindHeaderPos(CDocPosition& pos) { return FindPrevLetter(pos, 'H', true); }
+
+namespace {
+
+int ParamOfPrev(CTranscriptDoc& doc, CDocPosition pos, char cLetter)
+{
+    const int index = doc.FindPrevCommand(pos, cLetter, -1);
+    return index < 0 ? -1 : static_cast<int>(doc.LineGetCommandParam(pos, index));
+}
+
+}  // namespace
+
+int CTranscriptDoc::GetWitnessID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'W'); }
+int CTranscriptDoc::GetExhibitID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'E'); }
+int CTranscriptDoc::GetObjectionID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'O'); }
+int CTranscriptDoc::GetExaminationID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'X'); }
+int CTranscriptDoc::GetIndexItemID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'I'); }
+int CTranscriptDoc::GetHeaderID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'H'); }
+
+int CTranscriptDoc::FindHeaderID(CDocPosition pos, int& nID)
+{
+    const int index = FindHeaderPos(pos);
+    if (index < 0)
+        return 0;
+    nID = static_cast<int>(LineGetCommandParam(pos, index));
+    return 1;
+}
+
+int CTranscriptDoc::GetIndexItemIDPos(CDocPosition& pos)
+{
+    const int index = FindIndexItemPos(pos);
+    if (index < 0)
+    {
+        pos.Col() = 0;
+        return -1;
+    }
+    pos.Col() = LineAPtoCP(pos, index);
+    return static_cast<int>(LineGetCommandParam(pos, index));
+}
+
+// --- Placement -------------------------------------------------------------------------------
+
+void CTranscriptDoc::SetIDAtParagraph(CDocPosition pos, char cLetter, int nID)
+{
+    CDocPosition found(pos);
+    const int index = FindPrevLetter(found, cLetter, false);
+    while (!IsParagraph(pos))
+        if (MovePosUpLines(pos, 1) != 1)
+            break;
+    if (index >= 0 && found.LineCmp(pos) == 0)
+        LineSetCommandParam(found, index, nID);
+    else
+        GetLine(pos).InsertCommand(-1, cLetter, nID);
+}
+
+void CTranscriptDoc::SetIDAtPosition(CDocPosition pos, char cLetter, int nID)
+{
+    CDocPosition found(pos);
+    const int index = FindPrevLetter(found, cLetter, false);
+    if (index >= 0 && found.Page() == pos.Page() && found.Line() == pos.Line())
+        LineSetCommandParam(found, index, nID);
+    else
+        LineInsertCommand(pos, cLetter, nID);
+}
+
+void CTranscriptDoc::SetWitnessID(CDocPosition pos, int nID) { SetIDAtParagraph(pos, 'W', nID); }
+void CTranscriptDoc::SetObjectionID(CDocPosition pos, int nID) { SetIDAtParagraph(pos, 'O', nID); }
+void CTranscriptDoc::SetExaminationID(CDocPosition pos, int nID) { SetIDAtParagraph(pos, 'X', nID); }
+void CTranscriptDoc::SetIndexItemID(CDocPosition pos, int nID) { SetIDAtParagraph(pos, 'I', nID); }
+void CTranscriptDoc::SetHeaderID(CDocPosition pos, int nID) { SetIDAtParagraph(pos, 'H', nID); }
+void CTranscriptDoc::SetBookmarkID(CDocPosition pos, int nID) { SetIDAtPosition(pos, 'K', nID); }
+void CTranscriptDoc::SetBatchSpellID(CDocPosition pos, int nID) { SetIDAtPosition(pos, 'T', nID); }
+
+void CTranscriptDoc::SetExhibitID(CDocPosition pos, int nID)
+{
+    // Behind every command already at the line's end.
+    CTessString& line = GetLine(pos);
+    line.InsertCommand(line.GetTextLength(), 'E', nID);
+}
+
+// --- Redaction -------------------------------------------------------------------------------
+
+void CTranscriptDoc::AddRedaction(CDocPosition start, CDocPosition end)
+{
+    // Both places are checked first, so a range is never left with one boundary only.
+    if (!IsInsertPosValid(start) || !IsInsertPosValid(end))
+        AfxThrowInvalidArgException();
+    LineInsertCommand(start, 'N', 1);
+    LineInsertCommand(end, 'N', 0);
+    m_bRedaction = 1;
+    SetModifiedFlag();
+}
+
+int CTranscriptDoc::IsPosRedacted(CDocPosition& pos)
+{
+    if (!m_bRedaction)
+        return 0;
+    CDocPosition before(pos);
+    const int open = FindPrevCommand(before, 'N', -1);
+    if (open < 0 || before > pos || LineGetCommandParam(before, open) != 1)
+        return 0;
+    CDocPosition after(pos);
+    const int close = FindNextCommand(after, 'N', -1);
+    if (close < 0 || after < pos || LineGetCommandParam(after, close) != 0)
+        return 0;
+    return 1;
+}
+
+void CTranscriptDoc::CheckForPossibleRedaction()
+{
+    CDocPosition pos;
+    m_bRedaction = GetEndOfText(pos) && FindPrevCommand(pos, 'N', -1) >= 0 ? 1 : 0;
+}
+
+void CTranscriptDoc::DeleteAllRedaction()
+{
+    CDocPosition pos;
+    if (GetEndOfText(pos))
+    {
+        int index = FindPrevCommandById(pos, 'N', -1);
+        while (index != -1)
+        {
+            LineDeleteCommand(pos, index);
+            SetModifiedFlag();
+            index = FindPrevCommandById(pos, 'N', index);
+        }
+    }
+    m_bRedaction = 0;
+}
