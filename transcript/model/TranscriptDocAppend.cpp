@@ -15,11 +15,9 @@ constexpr int kLiveTrackRoom = 1 << 17;
 
 void MakeLiveRoom(CTranscriptDoc::CTranInfoArray& track)
 {
+    // Growing the array to the room and back leaves its storage in place, its pages mapped now
+    // rather than one by one during the session.
     const INT_PTR size = track.GetSize();
-    if (track.GetCapacity() - size >= kLiveTrackRoom / 2)
-        return;
-    track.Reserve(size + kLiveTrackRoom);
-    // Filling the room once maps its pages now rather than one by one during the session.
     track.SetSize(size + kLiveTrackRoom);
     track.SetSize(size);
 }

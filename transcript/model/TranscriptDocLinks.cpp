@@ -35,26 +35,6 @@ int SearchCommand(CTranscriptDoc& doc, CDocPosition& pos, char cLetter, int bFor
     return idx;
 }
 
-// The nearest command of the letter before the command at nIndex on the position's line (before
-// the position's column when nIndex is below 0), then whole lines up; the position moves to it,
-// or to (0, 0, 0) when there is none.
-int PrevCommandById(CTranscriptDoc& doc, CDocPosition& pos, char cLetter, int nIndex)
-{
-    const CTessString& first = doc.GetLine(static_cast<const CDocPosition&>(pos));
-    int idx = nIndex >= 0 ? first.GetPrevCommandID(cLetter, nIndex) : first.FindPrevCommand(cLetter, pos.Col());
-    while (idx < 0)
-    {
-        if (doc.MovePosUpLines(pos, 1) != 1)
-        {
-            pos = CDocPosition(0, 0, 0);
-            return -1;
-        }
-        idx = doc.GetLine(static_cast<const CDocPosition&>(pos)).FindPrevCommand(cLetter, -1);
-    }
-    pos.Col() = doc.GetLine(static_cast<const CDocPosition&>(pos)).APtoCP(idx);
-    return idx;
-}
-
 void ReadLink(CTranscriptDoc& doc, const CDocPosition& pos, char cLetter, int idx, int& nFirst, int& nCount)
 {
     const CTessString& line = doc.GetLine(pos);
@@ -251,7 +231,7 @@ int CTranscriptDoc::GetNumStrokes(CDocPosition from, CDocPosition to)
 
 int CTranscriptDoc::FindPrevTranslation(CDocPosition& start, CDocPosition& pos, int nSlot)
 {
-    const int idx = PrevCommandById(*this, pos, 'S', nSlot);
+    const int idx = FindPrevCommandById(pos, 'S', nSlot);
     if (idx < 0)
         return 0;
     int first = -1, count = 0;
@@ -260,7 +240,7 @@ int CTranscriptDoc::FindPrevTranslation(CDocPosition& start, CDocPosition& pos, 
     // Its source link stands before it; an 'R' that shares its column but follows it in the line
     // opens the next translation.
     start = pos;
-    const int src = PrevCommandById(*this, start, 'R', idx);
+    const int src = FindPrevCommandById(start, 'R', idx);
     int srcFirst = -1, srcCount = 0;
     if (src >= 0)
         ReadLink(*this, start, 'R', src, srcFirst, srcCount);
@@ -268,7 +248,7 @@ int CTranscriptDoc::FindPrevTranslation(CDocPosition& start, CDocPosition& pos, 
     {
         // No source link of its own: the translation begins after the one before it.
         start = pos;
-        if (PrevCommandById(*this, start, 'S', idx) < 0)
+        if (FindPrevCommandById(start, 'S', idx) < 0)
             return 0;
     }
     if (start.Col() >= GetLineTextLength(start))

@@ -253,9 +253,7 @@ void CTranscriptDoc::DeleteAllTranInfo()
     m_RawStenoInfo.RemoveAll();
     // With no strokes left, the next link starts at the first stroke appended.
     m_nLastStenoLinkPos = 0;
-    for (CTessPage& page : m_Pages)
-        for (int i = 0; i < page.GetNumLines(); ++i)
-            page.GetLine(i).DeleteAllCommands('S');
+    DeleteAllCommands('S');
 }
 
 void CTranscriptDoc::AdjustRawStenoRefs(int nFrom, int nDelta)
@@ -468,7 +466,8 @@ void CTranscriptDoc::InsertTranInfoAndRawSteno(CTime32 at, CTranInfoArray& steno
     {
         CDocTranInfo rec = steno[k];
         rec.SetMediaSyncTimeStamp(rec.GetMediaSyncTimeStamp() + base.GetTime());
-        rec.SetRawStenoRef(bPlaced ? rec.GetRawStenoRef() + rawAt : -1);
+        // Without raw strokes of its own a pasted record's reference is derived again when asked for.
+        rec.SetRawStenoRef(nRaw > 0 ? rec.GetRawStenoRef() + rawAt : -1);
         m_StenoInfo.InsertAt(e + k, rec);
     }
     const LONG shift = nSteno > 0 ? steno[nSteno - 1].GetMediaSyncTimeStamp().GetTime() : 0;

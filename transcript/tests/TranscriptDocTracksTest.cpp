@@ -242,6 +242,14 @@ TEST(StrokeTracks, CutAndPasteKeepMediaSyncTimes)
     d.InsertTranInfoAndRawSteno(CTime32(102), s1, r1);
     EXPECT_EQ(d.StenoText(), "A KA-T A TKO-G ") << "with the raw strokes: after the record of that time";
     EXPECT_TRUE(d.TracksAgree());
+
+    // Steno records pasted without raw strokes: the later references stay where they were.
+    CTrackDoc d2;
+    d2.SetMatchedTracks({"A", "KAT", "TKOG"}, 100, 2);
+    CTranscriptDoc::CTranInfoArray s2, none;
+    d2.CopyTranInfo(0, 1, s2);
+    d2.InsertTranInfoAndRawSteno(CTime32(101), s2, none);
+    EXPECT_EQ(d2.Refs(), (std::vector<int>{0, -1, 1, 2}));
 }
 
 TEST(StrokeTracks, DeletingTheLastStrokesOfATrack)

@@ -28,11 +28,6 @@ public:
         m_v.resize(static_cast<std::size_t>(nNewSize));
     }
     void FreeExtra() { m_v.shrink_to_fit(); }
-    // Room for nCount elements, so that growing up to it moves nothing (C++ code of our own).
-    void Reserve(INT_PTR nCount) {
-        if (nCount > 0) m_v.reserve(static_cast<std::size_t>(nCount));
-    }
-    INT_PTR GetCapacity() const { return static_cast<INT_PTR>(m_v.capacity()); }
     void RemoveAll() { m_v.clear(); }
 
     const TYPE& GetAt(INT_PTR nIndex) const { return m_v[Check(nIndex)]; }
