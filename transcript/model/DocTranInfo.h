@@ -47,6 +47,9 @@ public:
     CDocTranInfo(const CStroke& stroke, const CTranFlags& flags);
     CDocTranInfo(const CDocTranInfo& other) = default;
     CDocTranInfo& operator=(const CDocTranInfo& other) = default;
+    // Moves keep a growing track from copying every record's texts when it reallocates.
+    CDocTranInfo(CDocTranInfo&& other) noexcept = default;
+    CDocTranInfo& operator=(CDocTranInfo&& other) noexcept = default;
     virtual ~CDocTranInfo();
 
     CStroke GetStroke() const { return m_Stroke; }

@@ -16,6 +16,8 @@
 //   TranscriptDocPitch.cpp      characters per inch and per line
 //   TranscriptDocPrint.cpp      print metrics
 //   TranscriptDocEdit.cpp       text editing
+//   TranscriptDocTracks.cpp     the steno and raw-steno tracks
+//   TranscriptDocLinks.cpp      steno links between the text and the steno track
 //   TranscriptDocAppend.cpp     realtime append of strokes and text
 //   TranscriptDocCommands.cpp   embedded commands and redaction
 //   TranscriptDocLegal.cpp      witnesses, objections, exhibits, examinations, index items
@@ -40,6 +42,7 @@
 #include "model/TessParaProp.h"
 #include "model/TessStringGroup.h"
 #include "model/UndoNode.h"
+#include "steno/Steno.h"
 #include "tran/TranslatorSettings.h"
 
 class CWnd;
@@ -236,7 +239,8 @@ public:
     void SetMediaRecorded(int b) { m_bMediaRecorded = b; }
     int GetPlaybackLagTime() const { return m_nPlaybackLagTime; }
     int IsRealtime() const { return m_bRealtime; }
-    void SetIsRealtime(int b) { m_bRealtime = b; }
+    // Switching realtime on makes room in both tracks for a long session (see the append area).
+    void SetIsRealtime(int b);
     int GetLastStenoLinkPos() const { return m_nLastStenoLinkPos; }
     // The compound-file stream name of a table, as the storage functions take it.
     LPCTSTR GetStreamName(int nStream) const;
@@ -628,6 +632,111 @@ public:
     // refresh flag is set; without a printer the stored height.
     int GetPrintPageHeight();
     int SetPrintPageHeightChanged();
+
+    // --- Steno and raw-steno tracks (TranscriptDocTracks.cpp) -----------------------------------
+    using CTranInfoArray = CArray<CDocTranInfo, const CDocTranInfo&>;
+    // A stroke's spaced text and its index: the candidates of the track alignment.
+    struct StringPos
+    {
+        CString strText;
+        int32_t nIndex;
+    };
+    int GetNumStrokes() const { return static_cast<int>(m_StenoInfo.GetSize()); }
+    int GetNumRawStrokes() const { return static_cast<int>(m_RawStenoInfo.GetSize()); }
+    int GetTranInfoUpperBound() const { return GetNumStrokes() - 1; }
+    int GetRawTranInfoUpperBound() const { return GetNumRawStrokes() - 1; }
+    // Strict: an index outside the track throws CInvalidArgException.
+    CDocTranInfo GetTranInfo(int n);
+    CDocTranInfo GetRawTranInfo(int n);
+    void SetRawTranInfo(int n, CDocTranInfo& info);
+    void SetTranFlags(int n, CTranFlags flags);
+    CDocTranInfo::STROKESTATE GetRawStenoState(int n);
+    void SetRawStenoState(int n, CDocTranInfo::STROKESTATE state);
+    CDocTranInfo::STROKESOURCE GetRawStenoSource(int n);
+    void SetRawStenoSource(int n, CDocTranInfo::STROKESOURCE source);
+    CDocTranInfo::HIGHLIGHTSTATE GetRawStenoHighlighted(int n);
+    void SetRawStenoHighlighted(int n, CDocTranInfo::HIGHLIGHTSTATE highlight);
+    // Tolerant: an empty stroke, no flags or time 0 for an index outside the track.
+    CStroke GetStroke(int n);
+    CStroke GetRawStroke(int n);
+    CTranFlags GetTranFlags(int n);
+    CTime32 GetPrintStrokeTime(int n);
+    CTime32 GetPrintRawStrokeTime(int n);
+    CTime32 GetStartTime();
+    CSteno GetSteno(int nFirst, int nCount);
+    CSteno GetUnlinkedSteno();
+
+    void InsertStroke(int n, CStroke stroke);
+    void InsertRawSteno(int n, CDocTranInfo& info);
+    void DeleteStroke(int n, int nCount);
+    void DeleteRawStroke(int n, int nCount);
+    void DeleteAllTranInfo();
+    void AdjustRawStenoRefs(int nFrom, int nDelta);
+    void UndeleteMatchingRawStroke(int n);
+
+    // Runs of records handed out and taken in carry media-sync times relative to their first.
+    CTimeSpan32 CopyTranInfo(int nFirst, int nCount, CTranInfoArray& out);
+    CTimeSpan32 CopyTranInfoAndRawSteno(int nFirst, int nCount, CTranInfoArray& stenoOut, CTranInfoArray& rawOut);
+    CTimeSpan32 DeleteTranInfo(int nFirst, int nCount);
+    CTimeSpan32 DeleteTranInfoAndRawSteno(int nFirst, int nCount);
+    void InsertTranInfo(CTime32 at, CTranInfoArray& steno);
+    void InsertTranInfoAndRawSteno(CTime32 at, CTranInfoArray& steno, CTranInfoArray& raw);
+
+    int GetRawStrokeRefs(int n, int& nFirst, int& nLast);
+    int GetRawStrokeNumByStrokeNum(int n);
+    int GetStrokeNumByRawStrokeNum(int nRaw);
+    int GetStenoByRawSteno(int nRaw);
+
+    int FindSteno(int nStart, CSteno steno, int bForward);
+    int FindRawSteno(int nStart, CSteno steno, int bForward, int bRawIndices);
+    int FindPartial(int nStart, CSteno steno, int bForward);
+    int FindRawPartial(int nStart, CSteno steno, int bForward);
+    int IsStenoSame(int a, int b, CSteno steno);
+
+    void SetStartTime(CTime32 start);
+    void AdjustTimestamps(int nFirst, CTimeSpan32 span, int nLast);
+    void SetTranscriptTimestamps(CTessPageProp& prop);
+
+    // --- Steno links in the text (TranscriptDocLinks.cpp) ---------------------------------------
+    // Searches answer the slot of the command found or -1; bForward 1 searches towards the end.
+    int FindStenoLinkInfo(CDocPosition pos, int bForward, int& nFirst, int& nCount);
+    int FindStenoLinkInfoEx(CDocPosition& pos, int bForward, int& nFirst, int& nCount);
+    int FindTranSourceLinkInfoEx(CDocPosition& pos, int bForward, int& nFirst, int& nCount);
+    int FindStenoLinkPos(CDocPosition& pos, int bForward);
+    int FindTranSourceLinkPos(CDocPosition& pos, int bForward);
+    int FindStenoLinkTimestamp(CDocPosition& pos, int bForward, CTime32& time, int& nSameCount);
+    // Column -1 when there is none.
+    CDocPosition FindStenoLink(int nStroke);
+    CDocPosition FindStenoLinkExactMatch(int nStroke);
+    void SetStenoLink(CDocPosition pos, int nFirst, int nLast);
+    void SetTranSourceLink(CDocPosition pos, int nFirst, int nCount, int nSlot);
+    int GetNumStrokes(CDocPosition from, CDocPosition to);
+    int FindPrevTranslation(CDocPosition& start, CDocPosition& pos, int nSlot);
+
+    // --- Realtime append (TranscriptDocAppend.cpp) ----------------------------------------------
+    void AppendStroke(CStroke stroke, int nRaw);
+    void AppendRawStroke(CStroke stroke, int nSteno);
+    void AppendStenoInfo(CSteno& steno, CTranFlags flags);
+    void AppendTranSourceLink(int nCount);
+    void AdjustLastStenoLinkPos(int nDelta) { m_nLastStenoLinkPos += nDelta; }
+    void DeleteLastStroke(int bMoveLinkPosition);
+    void DeleteLastRawStroke();
+    void AppendNewParagraph(short nStyleID, int bInsertStyleText);
+    void AppendNewParagraph(CString strStyleName, int bInsertStyleText);
+    void CapLastWordOnly(int bAllCaps);
+    void StitchLastWord();
+    void StitchLastWordWithPeriods();
+    void UnstitchLastWord();
+    int IsCharToBeCapped(CDocPosition& pos);
+    int FindLastA(CDocPosition& pos);
+    int FindLastC(CDocPosition& pos);
+    int FindLastQ(CDocPosition& pos);
+    int FindLastUntranslate(CDocPosition& start, CDocPosition& end);
+    int LastIsDollar();
+    void UpdateAllCharsTime();
+    void UpdateCharTime(CDocPosition pos);
+    int GetTessCharTransmitted(CDocPosition& pos);
+    void SetTessCharTransmitted(CDocPosition& pos, int bTransmitted);
 
     // --- Storage and interchange ----------------------------------------------------------------
     void ClearDocument(int bUseTemplate);

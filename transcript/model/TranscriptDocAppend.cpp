@@ -1,7 +1,443 @@
-// Realtime append of strokes and text.
+// Realtime append of strokes and text at the end of the transcript, the corrections that live
+// writing makes at the end of the text, and the per-character time and transmitted marks.
 #include "model/TranscriptDoc.h"
 
-void CTranscriptDoc::AppendText(CString&, int)
+#include "afx/sync.h"
+
+#include <cstring>
+
+namespace {
+
+// Strokes of room the tracks keep ahead while realtime is on (about seven hours of writing at
+// 300 words a minute), so that no append made while a writer is live moves a whole track to grow
+// it or waits for the system to map the track's next page.
+constexpr int kLiveTrackRoom = 1 << 17;
+
+void MakeLiveRoom(CTranscriptDoc::CTranInfoArray& track)
 {
-    AfxThrowNotSupportedException();
+    // Growing the array to the room and back leaves its storage in place, its pages mapped now
+    // rather than one by one during the session.
+    const INT_PTR size = track.GetSize();
+    track.SetSize(size + kLiveTrackRoom);
+    track.SetSize(size);
+}
+
+// Characters after which more than this many pending appended characters are sent to the views
+// outside realtime mode.
+constexpr int kAppendHintBatch = 80;
+
+bool IsWhiteOrPunct(const CTessChar& ch)
+{
+    return ch.IsWhitespace() || ch.IsPunct();
+}
+
+// Terminal punctuation that starts a sentence after it: the hyphen does not.
+bool EndsSentence(char c)
+{
+    return c != 0 && std::strchr(".!?:", c) != nullptr;
+}
+
+}  // namespace
+
+void CTranscriptDoc::SetIsRealtime(int b)
+{
+    m_bRealtime = b;
+    if (!b)
+        return;
+    CSingleLock lock(&m_DocLock, TRUE);
+    MakeLiveRoom(m_StenoInfo);
+    MakeLiveRoom(m_RawStenoInfo);
+}
+
+// --- Strokes ------------------------------------------------------------------------------------
+
+void CTranscriptDoc::AppendStroke(CStroke stroke, int nRaw)
+{
+    CDocTranInfo rec(stroke, CTranFlags(0));
+    {
+        CSingleLock lock(&m_DocLock, TRUE);
+        if (nRaw >= 0)
+            rec.SetRawStenoRef(nRaw);
+        m_StenoInfo.Add(rec);
+    }
+    UpdateAllViews(nullptr, HintStrokeChanged);
+}
+
+void CTranscriptDoc::AppendRawStroke(CStroke stroke, int nSteno)
+{
+    CDocTranInfo rec(stroke, CTranFlags(0));
+    rec.SetSource(CDocTranInfo::SourceWriter);
+    CSingleLock lock(&m_DocLock, TRUE);
+    if (nSteno >= 0 && nSteno < GetNumStrokes())
+    {
+        rec.SetState(CDocTranInfo::StateTranslated);
+        rec.SetStenoLink(nSteno);
+        const int raw = static_cast<int>(m_RawStenoInfo.Add(rec));
+        m_StenoInfo[nSteno].SetRawStenoRef(raw);
+    }
+    else
+    {
+        rec.SetState(CDocTranInfo::StateNoSteno);
+        m_RawStenoInfo.Add(rec);
+    }
+}
+
+void CTranscriptDoc::AppendStenoInfo(CSteno& steno, CTranFlags flags)
+{
+    CDocPosition end(0, 0, 0);
+    MovePosEndOfDoc(end);
+    const int count = steno.GetStrokeCount();
+    GetLine(end).AppendStenoLink(m_nLastStenoLinkPos, count);
+    if (m_nLastStenoLinkPos >= 0 && m_nLastStenoLinkPos < GetNumStrokes())
+        m_StenoInfo[m_nLastStenoLinkPos].SetTranFlags(flags);
+    m_nLastStenoLinkPos += count;
+}
+
+void CTranscriptDoc::AppendTranSourceLink(int nCount)
+{
+    CDocPosition end(0, 0, 0);
+    MovePosEndOfDoc(end);
+    GetLine(end).AppendTranSourceLink(m_nLastStenoLinkPos, nCount);
+}
+
+void CTranscriptDoc::DeleteLastStroke(int bMoveLinkPosition)
+{
+    if (m_StenoInfo.IsEmpty())
+        return;
+    {
+        CSingleLock lock(&m_DocLock, TRUE);
+        const int last = GetNumStrokes() - 1;
+        const int raw = m_StenoInfo[last].GetRawStenoRef();
+        if (raw >= 0 && raw < GetNumRawStrokes())
+            m_RawStenoInfo[raw].SetState(CDocTranInfo::StateTakenBack);
+        m_StenoInfo.RemoveAt(last);
+    }
+    if (bMoveLinkPosition)
+        --m_nLastStenoLinkPos;
+    if (m_bRealtime)
+        UpdateAllViews(nullptr, HintStrokeChanged);
+}
+
+void CTranscriptDoc::DeleteLastRawStroke()
+{
+    if (m_StenoInfo.IsEmpty())
+        return;
+    const int last = GetNumStrokes() - 1;
+    int first = -1, lastRaw = -1;
+    if (GetNumRawStrokes() >= 2)
+    {
+        GetRawStrokeRefs(last, first, lastRaw);
+        if (first >= 0 && lastRaw != -1 && first < GetNumRawStrokes())
+            m_RawStenoInfo.RemoveAt(first, GetNumRawStrokes() - first);
+    }
+    m_StenoInfo.RemoveAt(last);
+}
+
+// --- Text ---------------------------------------------------------------------------------------
+
+void CTranscriptDoc::AppendText(CString& strText, int nFlags)
+{
+    CDocPosition end(0, 0, 0);
+    MovePosEndOfDoc(end);
+    CSingleLock lock(&m_DocLock, TRUE);
+    CTessString& line = GetLine(end);
+    const CTessParaProp style = GetLineParaProp(end);
+    BYTE byFont = style.GetFontID();
+    if (nFlags == 0)
+    {
+        // A space after underlined text moves into the new text, so the underline ends at the word.
+        const CTessChar last = line.GetLastChar();
+        if (last.GetChar() == ' ' && last.GetFontID() != NoFont && GetFont(last.GetFontID()).GetUnderlineStyle() != 0)
+        {
+            line.DeleteCharsFromEnd(1);
+            strText = " " + strText;
+        }
+    }
+    else
+    {
+        CTessFont font = GetFont(byFont);
+        if (nFlags & 1)
+            font.SetSubscript(1);
+        if (nFlags & 2)
+            font.SetSuperscript(1);
+        if (nFlags & 4)
+            font.SetUnderlineStyle(CTessFont::UnderlineSolid);
+        if (nFlags & 8)
+            font.SetItalic(1);
+        if (nFlags & 16)
+            font.SetWeight(700);
+        byFont = AddFont(font);
+    }
+    line.Append(CTessString(strText, byFont));
+    m_nAppendedChars += strText.GetLength();
+    if (m_bRealtime || m_nAppendedChars > kAppendHintBatch)
+    {
+        UpdateAllViews(nullptr, HintTextAppended);
+        m_nAppendedChars = 0;
+    }
+}
+
+// --- End-of-text corrections and tests ------------------------------------------------------------
+
+void CTranscriptDoc::CapLastWordOnly(int bAllCaps)
+{
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    if (MovePosUpChars(pos, 1, 1) != 1)
+        return;
+    for (;;)
+    {
+        CTessChar ch = GetTessChar(pos);
+        if (ch.IsWhitespace())
+        {
+            MovePosDownChars(pos, 1, 1);
+            break;
+        }
+        if (bAllCaps)
+            ch.ToUpper();
+        else
+            ch.ToLower();
+        SetTessChar(pos, ch);
+        if (MovePosUpChars(pos, 1, 1) != 1)
+            break;  // the word begins the document
+    }
+    CTessChar first = GetTessChar(pos);
+    first.ToUpper();
+    SetTessChar(pos, first);
+}
+
+void CTranscriptDoc::StitchLastWord()
+{
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    // Back onto the last character that is neither whitespace nor punctuation.
+    for (;;)
+    {
+        if (MovePosUpChars(pos, 1, 1) != 1)
+        {
+            if (!PosExists(pos) || IsWhiteOrPunct(GetTessChar(pos)))
+                return;
+            break;
+        }
+        if (!IsWhiteOrPunct(GetTessChar(pos)))
+            break;
+    }
+    for (;;)
+    {
+        InsertChar(pos, CTessChar('-', NoFont));
+        if (MovePosUpChars(pos, 1, 1) != 1)
+        {
+            // The word begins the document: the hyphen stands at its start.
+            DeleteChars(pos, 1, 1);
+            return;
+        }
+        if (IsWhiteOrPunct(GetTessChar(pos)))
+        {
+            CDocPosition hyphen = pos;
+            MovePosDownChars(hyphen, 1, 1);
+            DeleteChars(hyphen, 1, 1);
+            return;
+        }
+    }
+}
+
+void CTranscriptDoc::StitchLastWordWithPeriods()
+{
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    InsertChar(pos, CTessChar('.', NoFont));
+    for (;;)
+    {
+        if (MovePosUpChars(pos, 1, 1) != 1)
+        {
+            DeleteChars(pos, 1, 1);
+            return;
+        }
+        if (IsWhiteOrPunct(GetTessChar(pos)))
+        {
+            CDocPosition period = pos;
+            MovePosDownChars(period, 1, 1);
+            DeleteChars(period, 1, 1);
+            return;
+        }
+        InsertChar(pos, CTessChar('.', NoFont));
+    }
+}
+
+void CTranscriptDoc::UnstitchLastWord()
+{
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    if (MovePosUpChars(pos, 1, 1) != 1 && !PosExists(pos))
+        return;
+    for (;;)
+    {
+        const CTessChar ch = GetTessChar(pos);
+        if (ch.IsWhitespace())
+            return;
+        if (ch.GetChar() == '.' || ch.GetChar() == '-')
+            DeleteChars(pos, 1, 1);
+        if (MovePosUpChars(pos, 1, 1) != 1)
+            return;
+    }
+}
+
+int CTranscriptDoc::IsCharToBeCapped(CDocPosition& pos)
+{
+    if (!IsPosValid(pos))
+        return 0;
+    if (IsParagraph(pos))
+    {
+        const CTessParaProp style = GetLineParaProp(pos);
+        if (pos.Col() == 0)
+            return style.GetSpacing() == 1 ? 0 : 1;
+        CDocPosition before = pos;
+        MovePosUpChars(before, 1, 1);
+        if (GetTessChar(before).GetChar() == '>')
+            return 1;
+        CDocPosition lineStart = pos;
+        lineStart.Col() = 0;
+        CString text = GetText(lineStart, pos);
+        if (!text.IsEmpty() && (text[0] == '"' || text[0] == '\''))
+            text = text.Mid(1);
+        if (text == style.GetContinuationText() || text == style.GetStyleChangeText(0))
+            return 1;
+    }
+    CDocPosition p = pos;
+    if (MovePosUpChars(p, 1, 1) != 1)
+        return 1;
+    const char c1 = GetTessChar(p).GetChar();
+    if (!GetTessChar(p).IsWhitespace() && c1 != '\'' && c1 != '"')
+        return 0;
+    while (GetTessChar(p).IsWhitespace())
+        if (MovePosUpChars(p, 1, 1) != 1)
+            return 1;
+    const char c2 = GetTessChar(p).GetChar();
+    if (EndsSentence(c2))
+        return 1;
+    if ((c2 == '\'' || c2 == '"') && MovePosUpChars(p, 1, 1) == 1 && EndsSentence(GetTessChar(p).GetChar()))
+        return 1;
+    return 0;
+}
+
+namespace {
+
+int FindLastStyle(CTranscriptDoc& doc, CDocPosition& pos, const char* pszName)
+{
+    pos = CDocPosition(0, 0, 0);
+    doc.MovePosEndOfDoc(pos);
+    if (!doc.LineExists(pos))
+        return 0;
+    doc.MovePosBegOfParagraph(pos);
+    for (;;)
+    {
+        if (doc.GetLineParaProp(pos).GetName() == pszName)
+            return 1;
+        if (doc.MovePosUpLines(pos, 1) != 1)
+            return 0;
+        doc.MovePosBegOfParagraph(pos);
+    }
+}
+
+}  // namespace
+
+int CTranscriptDoc::FindLastA(CDocPosition& pos)
+{
+    return FindLastStyle(*this, pos, "Answer");
+}
+
+int CTranscriptDoc::FindLastC(CDocPosition& pos)
+{
+    return FindLastStyle(*this, pos, "Colloquy");
+}
+
+int CTranscriptDoc::FindLastQ(CDocPosition& pos)
+{
+    return FindLastStyle(*this, pos, "Question");
+}
+
+int CTranscriptDoc::FindLastUntranslate(CDocPosition& start, CDocPosition& end)
+{
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    if (!LineExists(pos))
+        return 0;
+    bool bFound = false;
+    for (;;)
+    {
+        const char c = PosExists(pos) ? GetTessChar(pos).GetChar() : 0;
+        if (c == ']')
+        {
+            end = pos;
+            bFound = true;
+        }
+        else if (c == '|')
+            bFound = false;
+        else if (c == '[' && bFound)
+        {
+            start = pos;
+            return 1;
+        }
+        if (MovePosUpChars(pos, 1, 1) != 1)
+            return 0;
+    }
+}
+
+int CTranscriptDoc::LastIsDollar()
+{
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    if (MovePosUpChars(pos, 1, 1) != 1)
+        return 0;
+    const CTessChar last = GetTessChar(pos);
+    if (last.GetChar() == '$')
+        return 1;
+    if (last.GetChar() == ',' || last.GetChar() == '.')
+        return MovePosUpChars(pos, 1, 1) == 1 && GetTessChar(pos).IsNumber() ? 1 : 0;
+    return last.IsNumber() ? 1 : 0;
+}
+
+// --- Character times and marks --------------------------------------------------------------------
+
+void CTranscriptDoc::UpdateAllCharsTime()
+{
+    if (GetNumPages() == 0)
+        AfxThrowInvalidArgException();
+    const CTime32 now = CTime32::GetTickCount();
+    unsigned long id = 0;
+    for (int page = 0; page < GetNumPages(); ++page)
+        for (int line = 0; line < m_Pages[page].GetNumLines(); ++line)
+        {
+            const int len = m_Pages[page].GetLine(line).GetTextLength();
+            for (int col = 0; col < len; ++col)
+            {
+                CDocPosition pos(page, line, col);
+                CTessChar ch = GetTessChar(pos);
+                ch.Time() = now;
+                ch.GetUniqueID().SetCharID(id++);
+                SetTessChar(pos, ch);
+            }
+        }
+}
+
+void CTranscriptDoc::UpdateCharTime(CDocPosition pos)
+{
+    if (!PosExists(pos))
+        AfxThrowInvalidArgException();
+    CTessChar ch = GetTessChar(pos);
+    ch.Time() = CTime32::GetTickCount();
+    SetTessChar(pos, ch);
+}
+
+int CTranscriptDoc::GetTessCharTransmitted(CDocPosition& pos)
+{
+    if (!PosExists(pos))
+        return 1;
+    return GetLine(pos).GetTessCharTransmitted(pos.Col());
+}
+
+void CTranscriptDoc::SetTessCharTransmitted(CDocPosition& pos, int bTransmitted)
+{
+    if (PosExists(pos))
+        GetLine(pos).SetTessCharTransmitted(pos.Col(), bTransmitted);
 }
