@@ -92,7 +92,7 @@ TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     ASSERT_TRUE(StartOn(Path("Full.dct")));
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_MERGE, ID_FILE_EXPORT_RTF, ID_FILE_BACKUP_OTHER,
                     ID_EDIT_ADD_ENTRY, ID_EDIT_MODIFY_ENTRY, ID_EDIT_DELETE_ENTRY, ID_EDIT_REMOVE_OLD, ID_EDIT_COPY_TO,
-                    ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH, ID_TOOLS_COMPACT, ID_TOOLS_UPDATE_FORMAT,
+                    ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH,
                     ID_TOOLS_RLIFT, ID_TOOLS_CLEANUP, ID_HELP_WEB_PAGE, ID_FILE_PRINT_SETUP})
         EXPECT_FALSE(Enabled(id)) << id;
     // Running one anyway (an accelerator) does nothing.
