@@ -184,6 +184,12 @@ public:
     UINT_PTR m_nProofreadTimer = 0;
     int m_nProofreadDuration = 1000;
 
+    // ---- compact and format update (care/) ----
+    // Closes the dictionary, waits while another program holds its file (the user tries again
+    // or cancels) and reopens it; TRUE when the file is free for the update. A failed reopen
+    // is reported and gives FALSE.
+    BOOL PrepareFormatUpdate(CGlossaristDoc* pDoc);
+
     // ---- search and replace (search/) ----
 
     // ---- rapid building (build/) ----

@@ -6,7 +6,15 @@
 #include "database/DictTables.h"
 #include "settings/TessalyData.h"
 
+#include "afx/path.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 IMPLEMENT_DYNAMIC(CPropRecord, CDaoRecordset)
 IMPLEMENT_DYNAMIC(CDictionary, CDaoDatabase)
@@ -45,6 +53,21 @@ CTime32 TimeFromText(const CString& text, CTime32 timeDefault) {
                    static_cast<unsigned long>(parts[4]), static_cast<unsigned long>(parts[5]), -1);
 }
 
+// The byte that the suite's programs lock: past the range the database engine locks for itself
+// (from 1 GiB on, a few hundred bytes), so the two never meet. Locks beyond the end of a file
+// are allowed and take no space.
+constexpr off_t kHoldOffset = 0x50000000;
+
+bool LockHoldByte(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kHoldOffset;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 }  // namespace
 
 CDictionary::CDictionary() = default;
@@ -54,20 +77,57 @@ CDictionary::~CDictionary() {
         if (IsOpen()) Close();
     } catch (...) {
     }
+    Release();
 }
 
 void CDictionary::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
     DictReplaceEmptyFile(*this, lpszName);
     CDaoDatabase::Open(lpszName, bExclusive, bReadOnly, lpszConnect);
+    Hold(lpszName);
 }
 
-void CDictionary::Create(CString strName) { CDaoDatabase::Create(strName, dbLangGeneral, 0); }
+void CDictionary::Hold(const CString& strName) {
+    Release();
+    const int fd = AfxOpen(strName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // A lock check of another program holds the byte for a moment only.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (LockHoldByte(fd, F_RDLCK)) {
+            m_nHoldFd = fd;
+            return;
+        }
+        if (errno != EAGAIN && errno != EACCES) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(fd);
+}
+
+void CDictionary::Release() {
+    if (m_nHoldFd < 0) return;
+    close(m_nHoldFd);
+    m_nHoldFd = -1;
+}
+
+BOOL CDictionary::IsHeldByAnotherProgram(CString strName) {
+    const int fd = AfxOpen(strName, O_RDWR | O_CLOEXEC);
+    if (fd < 0) return FALSE;
+    const bool free = LockHoldByte(fd, F_WRLCK);
+    const int error = errno;
+    close(fd);  // also lets go of the exclusive lock
+    return !free && (error == EAGAIN || error == EACCES) ? TRUE : FALSE;
+}
+
+void CDictionary::Create(CString strName) {
+    CDaoDatabase::Create(strName, dbLangGeneral, 0);
+    Hold(strName);
+}
 
 void CDictionary::Close() {
     DictReleaseTableDef(m_pDictTableDef);
     DictReleaseTableDef(m_pPropTableDef);
     DictReleaseTableDef(m_pConflictTableDef);
     if (IsOpen()) CDaoDatabase::Close();
+    Release();
 }
 
 CDictRecord* CDictionary::OpenDictRecord(int nOpenType) {

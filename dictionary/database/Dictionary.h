@@ -56,6 +56,12 @@ public:
     // The file name without its folder.
     CString GetShortName();
 
+    // Whether a program of the suite holds the dictionary file open: every open dictionary holds
+    // a shared advisory lock on its file (an open-file-description lock, so it also tells two
+    // dictionaries of one process apart) until it is closed. FALSE for a file that does not
+    // exist or cannot be opened for writing.
+    static BOOL IsHeldByAnotherProgram(CString strName);
+
     // The connect string for a protected dictionary: ";PWD=" and the suite's dictionary password
     // setting. Programs retry an open that failed with 3031 with it.
     static CString GetPasswordConnect();
@@ -64,4 +70,10 @@ public:
     CDaoTableDef* m_pPropTableDef = nullptr;
     CDaoTableDef* m_pConflictTableDef = nullptr;
     int m_nOpenDictRecords = 0;
+
+private:
+    // The descriptor that carries the shared lock while the dictionary is open; -1 without.
+    int m_nHoldFd = -1;
+    void Hold(const CString& strName);
+    void Release();
 };

@@ -85,7 +85,7 @@ TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     ASSERT_TRUE(StartOn(Path("Full.dct")));
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                     ID_EDIT_ADD_ENTRY, ID_EDIT_MODIFY_ENTRY, ID_EDIT_DELETE_ENTRY,
-                    ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH, ID_TOOLS_COMPACT, ID_TOOLS_UPDATE_FORMAT,
+                    ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH,
                     ID_TOOLS_RLIFT, ID_HELP_WEB_PAGE, ID_FILE_PRINT_SETUP})
         EXPECT_FALSE(Enabled(id)) << id;
     // Running one anyway (an accelerator) does nothing.

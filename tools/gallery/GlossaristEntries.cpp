@@ -9,6 +9,7 @@
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
 #include "ViewDialogs.h"
+#include "care/FormatUpdate.h"
 #include "settings/TessalyData.h"
 
 namespace {
@@ -67,6 +68,15 @@ TESS_GALLERY_ENTRY("glossarist-operation-status", [](CCamera& camera) {
     for (int i = 0; i < 250; ++i) status.Step(1);
     camera.Window(&status);
     status.DestroyWindow();
+});
+
+TESS_GALLERY_MODAL("glossarist-update-locked", CUpdateLockedDlg().DoModal());
+TESS_GALLERY_MODAL("glossarist-update-yesno", CUpdateYesNoDlg().DoModal());
+TESS_GALLERY_ENTRY("glossarist-update-status", [](CCamera& camera) {
+    // The dialog as it opens: the first step shown, before its start timer runs.
+    CGlossaristDoc doc;
+    CUpdateStatusDlg dlg(&doc);
+    camera.Modal([&] { dlg.DoModal(); });
 });
 
 }  // namespace

@@ -1,0 +1,440 @@
+// Compact and Repair, Update Dictionary Format and the dictionary lock, on real dictionary files
+// and with a real second program holding a dictionary open.
+#include "care/FormatUpdate.h"
+#include "database/DictTables.h"
+#include "gloss_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace gloss {
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Another program of the suite with the dictionary open, until Release or the end of the scope.
+class SecondProgram {
+public:
+    explicit SecondProgram(const std::string& path) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string helper = GLOSS_HOLD_HELPER;
+        std::string file = path;
+        char* argv[] = {helper.data(), file.data(), nullptr};
+        if (posix_spawn(&m_pid, helper.c_str(), &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_stdin = in[1];
+        char line[8] = {};
+        const ssize_t n = read(out[0], line, 5);
+        close(out[0]);
+        m_held = n == 5 && std::string(line, 4) == "held";
+    }
+    ~SecondProgram() { Release(); }
+    bool Held() const { return m_held; }
+    // Closes the dictionary and ends the program.
+    void Release() {
+        if (m_stdin >= 0) close(m_stdin);
+        m_stdin = -1;
+        if (m_pid > 0) {
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+        m_held = false;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_stdin = -1;
+    bool m_held = false;
+};
+
+// A file of the older format: the entry table has only Steno, English, Flags and Date.
+void MakeOlderDictionary(const std::string& path, int n) {
+    {
+        CDaoDatabase db;
+        db.Create(path.c_str());
+        CDaoTableDef td(&db);
+        DictDefineTable(&td, "Dictionary",
+                        {{"Steno", dbText, 255}, {"English", dbText, 255}, {"Flags", dbInteger, 2},
+                         {"Date", dbInteger, 2}},
+                        {{"StenoIndex", {{"Steno", FALSE}}, TRUE, TRUE, TRUE, FALSE},
+                         {"EnglishIndex", {{"English", FALSE}}, FALSE, FALSE, TRUE, FALSE}});
+    }
+    CDictionary db;
+    db.Open(path.c_str());
+    CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+    for (const Entry& e : NumberedEntries(n))
+        rs->AddEntry(CSteno(CString(e.steno), 0), e.english, CTranFlags(e.flags), DayTime(e.modifiedDay), dupReplace,
+                     0, DayTime(e.createdDay));
+    db.CloseDictRecord(rs);
+    db.Close();
+}
+
+// The file is of the older format.
+bool IsOlderFormat(const std::string& path) {
+    CDictionary db;
+    db.Open(path.c_str());
+    CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+    const bool older = rs->NeedsUpdated() != 0;
+    db.CloseDictRecord(rs);
+    db.Close();
+    return older;
+}
+
+int CountEntries(const std::string& path) {
+    CDictionary db;
+    db.Open(path.c_str());
+    CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+    int n = 0;
+    if (!rs->IsEmpty())
+        for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) ++n;
+    db.CloseDictRecord(rs);
+    db.Close();
+    return n;
+}
+
+class CareTest : public GlossTest {};
+
+TEST_F(CareTest, DictionaryLockIsSeenFromAnotherProgramAndWithinOne) {
+    const std::string path = Path("Held.dct");
+    MakeDictionary(path, NumberedEntries(3));
+    EXPECT_FALSE(CDictionary::IsHeldByAnotherProgram(path.c_str()));
+    {
+        SecondProgram other(path);
+        ASSERT_TRUE(other.Held());
+        EXPECT_TRUE(CDictionary::IsHeldByAnotherProgram(path.c_str()));
+        // The holder's lock does not stand in the way of the database engine here.
+        CDictionary db;
+        db.Open(path.c_str());
+        CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+        EXPECT_EQ(rs->AddEntry(CSteno(CString("KAT"), 0), "cat", CTranFlags(0), DayTime(3), dupReplace, 0,
+                               DayTime(3)),
+                  1);
+        db.CloseDictRecord(rs);
+        db.Close();
+        other.Release();
+        EXPECT_FALSE(CDictionary::IsHeldByAnotherProgram(path.c_str()));
+    }
+    // A second dictionary object of this process counts as another holder too.
+    CDictionary db;
+    db.Open(path.c_str());
+    EXPECT_TRUE(CDictionary::IsHeldByAnotherProgram(path.c_str()));
+    db.Close();
+    EXPECT_FALSE(CDictionary::IsHeldByAnotherProgram(path.c_str()));
+    EXPECT_FALSE(CDictionary::IsHeldByAnotherProgram(Path("Missing.dct").c_str()));
+}
+
+TEST_F(CareTest, UpdateOfADictionaryHeldByAnotherProgramShowsTheLockedDialog) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 5);
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+    SecondProgram other(path);
+    ASSERT_TRUE(other.Held());
+
+    // Try Again while it is still held shows the dialog again; Cancel gives up.
+    std::vector<UINT> shown;
+    DriveModal([&](CDialog* dlg) {
+        shown.push_back(dlg->GetTemplateID());
+        DriveModal([&](CDialog* again) {
+            shown.push_back(again->GetTemplateID());
+            again->EndDialog(IDCANCEL);
+        });
+        dlg->EndDialog(IDOK);
+    });
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    EXPECT_EQ(shown, (std::vector<UINT>{IDD_UPDATE_LOCKED, IDD_UPDATE_LOCKED}));
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_TRUE(doc()->DictionaryNeedsUpdate());
+    EXPECT_FALSE(Exists(Path("Old.new")));
+    EXPECT_FALSE(Exists(Path("Old.old")));
+
+    // Once the other program lets go, Try Again goes on to the update.
+    shown.clear();
+    DriveModal([&](CDialog* dlg) {
+        shown.push_back(dlg->GetTemplateID());
+        other.Release();
+        DriveModal([&](CDialog* status) {
+            shown.push_back(status->GetTemplateID());
+            auto* update = dynamic_cast<CUpdateStatusDlg*>(status);
+            ASSERT_NE(update, nullptr);
+            EXPECT_TRUE(SpinUntil([&] { return update->m_strStatus[5] == "Done"; }));
+            status->EndDialog(IDCANCEL);
+        });
+        dlg->EndDialog(IDOK);
+    });
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    EXPECT_EQ(shown, (std::vector<UINT>{IDD_UPDATE_LOCKED, IDD_UPDATE_STATUS}));
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_FALSE(doc()->DictionaryNeedsUpdate());
+}
+
+// ---- Compact and Repair ---------------------------------------------------------------------------
+
+// Deletes every other entry, leaving free pages for the compaction to drop.
+void ThinOut(const std::string& path) {
+    CDictionary db;
+    db.Open(path.c_str());
+    CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+    int i = 0;
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+        if (i++ % 2 == 0) rs->Delete();
+    db.CloseDictRecord(rs);
+    db.Close();
+}
+
+TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryAndShowsTheFullPath) {
+    const std::string path = Path("Big.dct");
+    MakeDictionary(path, NumberedEntries(600));
+    ThinOut(path);
+    const auto before = Bytes(path).size();
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+
+    // Cancel at the warning leaves the file alone.
+    m_ui.QueueAnswer(IDCANCEL);
+    Command(ID_TOOLS_COMPACT);
+    EXPECT_EQ(m_ui.LastMessage(),
+              CString("You should make a copy of your dictionary before compacting.\nDo you want to continue?"));
+    EXPECT_EQ(Bytes(path).size(), before);
+
+    m_ui.QueueAnswer(IDOK);
+    Command(ID_TOOLS_COMPACT);
+    EXPECT_LT(Bytes(path).size(), before);
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    CString full;
+    ASSERT_TRUE(AfxGetFullPath(path.c_str(), full));
+    EXPECT_EQ(doc()->GetTitle(), full);
+    EXPECT_EQ(view()->m_nSel, 0);
+    ASSERT_NE(view()->m_pSet, nullptr);
+    EXPECT_EQ(view()->m_pSet, rs());
+    Stop();
+    EXPECT_EQ(CountEntries(path), 300);
+    // No copy is left beside the dictionary.
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(m_dir)) names.push_back(f.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Big.dct"});
+}
+
+TEST_F(CareTest, CompactWhoseCopyFailsItsCheckLeavesTheDictionaryByteIdentical) {
+    const std::string path = Path("Keep.dct");
+    MakeDictionary(path, NumberedEntries(200));
+    ThinOut(path);
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+    // The copy is damaged after it was written: the check refuses it. The dictionary is
+    // closed by then, so its bytes are taken there.
+    static std::string s_original;
+    static std::string s_path;
+    s_path = path;
+    CDaoWorkspace::SetCompactCheckHook([](const CString& temp) {
+        s_original = Bytes(s_path);
+        std::string fs;
+        AfxPathToFs(temp, fs);
+        const int fd = open(fs.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 4096), 0);
+        close(fd);
+    });
+    m_ui.QueueAnswer(IDOK);
+    frame()->SendMessage(WM_COMMAND, ID_TOOLS_COMPACT, 0);
+    CDaoWorkspace::SetCompactCheckHook(nullptr);
+    ASSERT_FALSE(s_original.empty());
+    EXPECT_TRUE(Bytes(path) == s_original);
+    EXPECT_NE(m_ui.LastMessage(),
+              CString("You should make a copy of your dictionary before compacting.\nDo you want to continue?"));
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    Stop();
+    EXPECT_EQ(CountEntries(path), 100);
+}
+
+TEST_F(CareTest, CompactWithoutAnOpenDictionaryAsksForTheFile) {
+    const std::string path = Path("Closed.dct");
+    MakeDictionary(path, NumberedEntries(400));
+    ThinOut(path);
+    const auto before = Bytes(path).size();
+    ASSERT_TRUE(Start({}));
+    m_ui.QueueAnswer(IDOK);
+    m_ui.QueueFile(path.c_str());
+    Command(ID_TOOLS_COMPACT);
+    ASSERT_EQ(m_ui.FileRequests().size(), 1u);
+    EXPECT_FALSE(doc()->IsDictionaryOpen());
+    EXPECT_LT(Bytes(path).size(), before);
+    EXPECT_EQ(CountEntries(path), 200);
+}
+
+TEST_F(CareTest, CompactOfAFileHeldByAnotherProgramWaitsForIt) {
+    const std::string path = Path("Shared.dct");
+    MakeDictionary(path, NumberedEntries(10));
+    const std::string original = Bytes(path);
+    ASSERT_TRUE(Start({}));
+    SecondProgram other(path);
+    ASSERT_TRUE(other.Held());
+    UINT shown = 0;
+    DriveModal([&](CDialog* dlg) {
+        shown = dlg->GetTemplateID();
+        dlg->EndDialog(IDCANCEL);
+    });
+    m_ui.QueueAnswer(IDOK);
+    m_ui.QueueFile(path.c_str());
+    Command(ID_TOOLS_COMPACT);
+    EXPECT_EQ(shown, IDD_UPDATE_LOCKED);
+    other.Release();
+    EXPECT_TRUE(Bytes(path) == original);
+}
+
+// ---- Update Dictionary Format -------------------------------------------------------------------
+
+// Runs the update dialog to its end and closes it; the six status texts.
+std::vector<CString> FinishUpdate(CDialog* dlg) {
+    auto* update = dynamic_cast<CUpdateStatusDlg*>(dlg);
+    std::vector<CString> out;
+    if (update == nullptr) return out;
+    SpinUntil([&] { return update->m_bRunning == 0 && !update->m_strStatus[0].IsEmpty(); });
+    SpinUntil([&] { return update->m_bRunning == 0; });
+    for (const CString& s : update->m_strStatus) out.push_back(s);
+    dlg->EndDialog(IDCANCEL);
+    return out;
+}
+
+TEST_F(CareTest, UpdateBringsAnOlderDictionaryToTheNewColumnsAndKeepsTheOldFile) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 40);
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+    ASSERT_TRUE(doc()->DictionaryNeedsUpdate());
+    std::vector<CString> statuses;
+    DriveModal([&](CDialog* dlg) { statuses = FinishUpdate(dlg); });
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    EXPECT_EQ(statuses, (std::vector<CString>{"40", "Done", "40 of 40", "Done", "Done", "Done"}));
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_FALSE(doc()->DictionaryNeedsUpdate());
+    EXPECT_EQ(rs()->HasCreatedDate(), 1);
+    EXPECT_EQ(rs()->HasTranslatedDate(), 1);
+    EXPECT_EQ(view()->m_pSet, rs());
+    rs()->SetCurrentIndex(CDictRecord::m_strIndEnglish);
+    ASSERT_EQ(rs()->FindEnglish("W0007"), srchExact);
+    EXPECT_EQ(rs()->GetDate(), DayTime(8));
+    // The remembered-entry flag was written on the close, so the copy is compared by content.
+    EXPECT_TRUE(IsOlderFormat(Path("Old.old")));
+    EXPECT_EQ(CountEntries(Path("Old.old")), 40);
+    EXPECT_FALSE(Exists(Path("Old.new")));
+
+    // A current dictionary is left alone.
+    m_ui.Clear();
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    EXPECT_EQ(m_ui.LastMessage(), CString("The format of this dictionary is already up to date."));
+    Stop();
+    EXPECT_EQ(CountEntries(path), 40);
+}
+
+TEST_F(CareTest, UpdateWhoseSecondRenameFailsPutsTheDictionaryBack) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 12);
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+    CUpdateStatusDlg::s_pfnBeforeSecondRename = [] { return FALSE; };
+    std::vector<CString> statuses;
+    DriveModal([&](CDialog* dlg) { statuses = FinishUpdate(dlg); });
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    CUpdateStatusDlg::s_pfnBeforeSecondRename = nullptr;
+    ASSERT_EQ(statuses.size(), 6u);
+    EXPECT_EQ(statuses[4], CString("ERROR"));
+    EXPECT_EQ(statuses[5], CString(""));
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_TRUE(doc()->DictionaryNeedsUpdate());
+    Stop();
+    EXPECT_TRUE(IsOlderFormat(path));
+    EXPECT_EQ(CountEntries(path), 12);
+    EXPECT_FALSE(Exists(Path("Old.old")));
+}
+
+TEST_F(CareTest, StoppingDuringTheCopyLeavesTheDictionaryOpenAndUntouched) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 300);
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+    bool closed = false;
+    DriveModal([&](CDialog* dlg) {
+        auto* update = dynamic_cast<CUpdateStatusDlg*>(dlg);
+        ASSERT_NE(update, nullptr);
+        // Cancel is pressed once the copy has begun; the walk sees it between two entries.
+        auto* press = new QTimer;
+        QObject::connect(press, &QTimer::timeout, [update, press] {
+            if (!update->m_strStatus[2].IsEmpty()) {
+                update->OnCancel();
+                press->stop();
+                press->deleteLater();
+            }
+        });
+        press->start(0);
+    });
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    closed = CDialog::GetRunningModal() == nullptr;
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_TRUE(doc()->DictionaryNeedsUpdate());
+    EXPECT_TRUE(Exists(Path("Old.new")));
+    EXPECT_FALSE(Exists(Path("Old.old")));
+    Stop();
+    EXPECT_TRUE(IsOlderFormat(path));
+    EXPECT_EQ(CountEntries(path), 300);
+}
+
+TEST_F(CareTest, OpenPromptNoWithDoNotShowAgainTurnsThePromptOff) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 3);
+    UINT shown = 0;
+    DriveModal([&](CDialog* dlg) {
+        shown = dlg->GetTemplateID();
+        dlg->CheckDlgButton(IDC_UPDATE_DONT_SHOW, BST_CHECKED);
+        dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_TRUE(StartOn(path));
+    EXPECT_EQ(shown, IDD_UPDATE_YESNO);
+    EXPECT_FALSE(view()->m_bCheckFormatOnOpen);
+    EXPECT_TRUE(doc()->DictionaryNeedsUpdate());
+    EXPECT_FALSE(Exists(Path("Old.old")));
+    Stop();
+    // The next run does not ask.
+    ASSERT_TRUE(StartOn(path));
+    EXPECT_FALSE(view()->m_bCheckFormatOnOpen);
+    EXPECT_EQ(CDialog::GetRunningModal(), nullptr);
+}
+
+TEST_F(CareTest, OpenPromptYesUpdatesTheDictionary) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 4);
+    std::vector<CString> statuses;
+    DriveModal([&](CDialog* dlg) {
+        EXPECT_EQ(dlg->GetTemplateID(), IDD_UPDATE_YESNO);
+        DriveModal([&](CDialog* status) { statuses = FinishUpdate(status); });
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(StartOn(path));
+    ASSERT_EQ(statuses.size(), 6u);
+    EXPECT_EQ(statuses[5], CString("Done"));
+    EXPECT_FALSE(doc()->DictionaryNeedsUpdate());
+    EXPECT_TRUE(view()->m_bCheckFormatOnOpen);
+    EXPECT_TRUE(Exists(Path("Old.old")));
+}
+
+}  // namespace
+}  // namespace gloss
