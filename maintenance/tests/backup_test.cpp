@@ -70,8 +70,8 @@ TEST_F(BackupTest, BackupThenRestoreGivesTheSameDictionary) {
 }
 
 TEST_F(BackupTest, FloppyCommandsUseTheirFolderSetting) {
-    AfxGetAppProfile()->WriteProfileString(kBackupSection, kFloppyFolderEntry, m_backups.c_str());
     ASSERT_TRUE(Start({}));
+    AfxGetAppProfile()->WriteProfileString(kBackupSection, kFloppyFolderEntry, m_backups.c_str());
     m_ui.QueueFile((m_dicts + "/Main.dct").c_str());
     Command(ID_FILE_BACKUP_FLOPPY);
     EXPECT_EQ("Backup of Dictionary Successfully Completed", Last());
