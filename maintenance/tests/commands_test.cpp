@@ -267,6 +267,12 @@ TEST_F(CommandsTest, SwitchesFlipAndAreWrittenAtOnce) {
 }
 
 TEST_F(CommandsTest, AnOlderDictionaryIsToldWhatItLacks) {
+    // Without the format update's own dialogs: this test stands in for them.
+    GlossaristViewHooks& hooks = GlossaristHooks();
+    const auto prompt = hooks.pfnPromptFormatUpdate;
+    const auto offer = hooks.pfnOfferFormatUpdate;
+    hooks.pfnPromptFormatUpdate = nullptr;
+    hooks.pfnOfferFormatUpdate = nullptr;
     MakeOlderDictionary(Path("Old.dct"));
     ASSERT_TRUE(StartOn(Path("Old.dct")));
     ASSERT_TRUE(doc()->DictionaryNeedsUpdate());
@@ -278,7 +284,6 @@ TEST_F(CommandsTest, AnOlderDictionaryIsToldWhatItLacks) {
     Command(ID_VIEW_CREATED);
     EXPECT_FALSE(view()->m_bShowCreatedDate);
     // With the update there, the question is asked and No changes nothing.
-    GlossaristViewHooks& hooks = GlossaristHooks();
     int offered = 0;
     hooks.pfnOfferFormatUpdate = [&offered](CGlossaristView&) {
         ++offered;
@@ -293,7 +298,8 @@ TEST_F(CommandsTest, AnOlderDictionaryIsToldWhatItLacks) {
     Command(ID_VIEW_TRANSLATED);
     EXPECT_EQ(offered, 1);
     EXPECT_TRUE(view()->m_bShowTranslatedDate);
-    hooks.pfnOfferFormatUpdate = nullptr;
+    hooks.pfnPromptFormatUpdate = prompt;
+    hooks.pfnOfferFormatUpdate = offer;
 }
 
 TEST_F(CommandsTest, FontIsChosenAndKept) {
