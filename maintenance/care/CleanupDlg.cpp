@@ -17,19 +17,19 @@ namespace {
 
 const CDialogTemplateRegistration g_template(
     IDD_CLEANUP,
-    CDialogTemplate("Automated Cleanup", 300, 238)
-        .ListBox(IDC_CLEANUP_RULES, 7, 7, 286, 120, WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT)
-        .LText("", IDC_CLEANUP_DESCRIPTION, 7, 131, 286, 24, SS_NOPREFIX)
-        .LText("Backing up dictionary", -1, 7, 162, 100, 8)
-        .Edit(IDC_CLEANUP_BACKUP, 110, 160, 80, 12, ES_READONLY)
-        .LText("Counting entries", -1, 7, 177, 100, 8)
-        .Edit(IDC_CLEANUP_COUNT, 110, 175, 80, 12, ES_READONLY)
-        .LText("Processing entry", -1, 7, 192, 100, 8)
-        .Edit(IDC_CLEANUP_PROCESS, 110, 190, 80, 12, ES_READONLY)
-        .LText("Entries changed", -1, 7, 207, 100, 8)
-        .Edit(IDC_CLEANUP_CHANGED, 110, 205, 80, 12, ES_READONLY)
-        .DefPushButton("Start Cleanup", IDC_CLEANUP_START, 203, 160, 90, 14, WS_TABSTOP)
-        .PushButton("Close", IDCANCEL, 203, 217, 90, 14, WS_TABSTOP));
+    CDialogTemplate("Automated Cleanup", 300, 262)
+        .ListBox(IDC_CLEANUP_RULES, 7, 7, 286, 144, WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT)
+        .LText("", IDC_CLEANUP_DESCRIPTION, 7, 155, 286, 24, SS_NOPREFIX)
+        .LText("Backing up dictionary", -1, 7, 186, 100, 8)
+        .Edit(IDC_CLEANUP_BACKUP, 110, 184, 80, 12, ES_READONLY)
+        .LText("Counting entries", -1, 7, 201, 100, 8)
+        .Edit(IDC_CLEANUP_COUNT, 110, 199, 80, 12, ES_READONLY)
+        .LText("Processing entry", -1, 7, 216, 100, 8)
+        .Edit(IDC_CLEANUP_PROCESS, 110, 214, 80, 12, ES_READONLY)
+        .LText("Entries changed", -1, 7, 231, 100, 8)
+        .Edit(IDC_CLEANUP_CHANGED, 110, 229, 80, 12, ES_READONLY)
+        .DefPushButton("Start Cleanup", IDC_CLEANUP_START, 203, 184, 90, 14, WS_TABSTOP)
+        .PushButton("Close", IDCANCEL, 203, 241, 90, 14, WS_TABSTOP));
 
 struct Item {
     const char* text;
