@@ -62,7 +62,7 @@ public:
     virtual std::vector<WaveDeviceDesc> Devices(bool capture) = 0;
     // The default device (WAVE_MAPPER).
     virtual WaveDeviceDesc DefaultDevice(bool capture) = 0;
-    // Opens device id (WAVE_MAPPER: the default) for frames of the spec. MMSYSERR_NOERROR and the
+    // Opens device id (WAVE_MAPPER: the default) for 16-bit frames of pcm's rate and channels. MMSYSERR_NOERROR and the
     // stream, else the reason (MMSYSERR_BADDEVICEID, MMSYSERR_ALLOCATED, MMSYSERR_NOTENABLED,
     // WAVERR_BADFORMAT). The host outlives the stream.
     virtual MMRESULT Open(bool capture, UINT id, const WavePcmSpec& spec, IWaveDeviceHost& host,
