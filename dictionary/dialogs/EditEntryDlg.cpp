@@ -470,18 +470,7 @@ BOOL CEditEntryDlg::HandleKey(UINT vk, BOOL shift, BOOL ctrl) {
         UpdateData(TRUE);
         SpellCheck();
         return TRUE;
-    case 'A': InsertAnswer(); return TRUE;
-    case 'B': MakeBold(); return TRUE;
-    case 'C': MakeColloquy(); return TRUE;
-    case 'I': MakeItalic(); return TRUE;
-    case 'P': InsertParen(); return TRUE;
-    case 'Q': InsertQuestion(); return TRUE;
-    case 'R': MakeSuperscript(); return TRUE;
-    case 'S': OnSpecialChar(); return TRUE;
-    case 'T': MakeSubscript(); return TRUE;
-    case 'U': MakeUnderline(); return TRUE;
-    case 'Y': InsertBy(); return TRUE;
-    default: return FALSE;
+    default: return wordhoard::RunMarkerKey(*this, vk);
     }
 }
 

@@ -28,4 +28,24 @@ void EditCapFirstLetter(CString& text, int start, int end);
 void EditCapFirstLetters(CString& text);
 void EditCapAllLetters(CString& text);
 
+// The Ctrl+letter keys that both entry dialogs give to formatting markers: TRUE when vk was one
+// of them and the dialog ran its marker command.
+template <class TDialog>
+BOOL RunMarkerKey(TDialog& dlg, UINT vk) {
+    switch (vk) {
+    case 'A': dlg.InsertAnswer(); return TRUE;
+    case 'B': dlg.MakeBold(); return TRUE;
+    case 'C': dlg.MakeColloquy(); return TRUE;
+    case 'I': dlg.MakeItalic(); return TRUE;
+    case 'P': dlg.InsertParen(); return TRUE;
+    case 'Q': dlg.InsertQuestion(); return TRUE;
+    case 'R': dlg.MakeSuperscript(); return TRUE;
+    case 'S': dlg.OnSpecialChar(); return TRUE;
+    case 'T': dlg.MakeSubscript(); return TRUE;
+    case 'U': dlg.MakeUnderline(); return TRUE;
+    case 'Y': dlg.InsertBy(); return TRUE;
+    default: return FALSE;
+    }
+}
+
 }  // namespace wordhoard
