@@ -1,0 +1,769 @@
+// The word-processor RTF writer.
+#include "storage/DocExportTranscript.h"
+
+#include "model/TranscriptDoc.h"
+#include "rtf/RtfControlWords.h"
+#include "settings/TessalyData.h"
+#include "steno/Steno.h"
+
+#include "afx/archive.h"
+#include "afx/ui_service.h"
+
+#include <cstdlib>
+
+namespace
+{
+short ReadStenoLayout()
+{
+    CTessalyData data(KEY_READ | KEY_WRITE);
+    return data.GetStenoKeyboardLayout();
+}
+
+// Family keyword of a LOGFONT pitch-and-family byte.
+const char* FamilyWord(BYTE byPitchAndFamily)
+{
+    switch (byPitchAndFamily & 0x78)
+    {
+    case 0x10:
+        return szRTFCW_froman;
+    case 0x20:
+        return szRTFCW_fswiss;
+    case 0x30:
+        return szRTFCW_fmodern;
+    case 0x40:
+        return szRTFCW_fscript;
+    case 0x50:
+        return szRTFCW_fdecor;
+    default:
+        return szRTFCW_fnil;
+    }
+}
+}  // namespace
+
+CDocExportTranscript::CDocExportTranscript(CTranscriptDoc* pDoc) : CDocExportTranscript(pDoc, RTF_EXPORT_NORMAL) {}
+
+CDocExportTranscript::CDocExportTranscript(CTranscriptDoc* pDoc, RTF_EXPORT_MODES nMode)
+    : m_pDoc(pDoc), m_nStenoLayout(ReadStenoLayout()), m_nMode(nMode), m_nFontSizeDivisor(12)
+{
+}
+
+CDocExportTranscript::~CDocExportTranscript() = default;
+
+void CDocExportTranscript::Archive(CArchive& ar, int bCre)
+{
+    m_bCre = bCre;
+    m_bSteno = bCre;
+    m_pDoc->MovePosBegOfDoc(m_posStart);
+    // The end is exclusive: the end of the document itself, so its last character is written.
+    m_posEnd = m_posStart;
+    m_pDoc->MovePosEndOfDoc(m_posEnd);
+    m_nLastStroke = 0;
+    ar.Flush();
+    m_pOutputFile = ar.GetFile();
+    try
+    {
+        File();
+    }
+    catch (...)
+    {
+        m_pOutputFile = nullptr;
+        throw;
+    }
+    m_pOutputFile = nullptr;
+}
+
+void CDocExportTranscript::SaveBlock(CFile* pFile, CDocPosition from, CDocPosition to, int bSteno)
+{
+    m_bSteno = bSteno;
+    m_posStart = from;
+    m_posEnd = to;
+    m_pOutputFile = pFile;
+    try
+    {
+        File();
+    }
+    catch (...)
+    {
+        m_pOutputFile = nullptr;
+        throw;
+    }
+    m_pOutputFile = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header: information, generator groups, font and colour tables, style sheet
+
+void CDocExportTranscript::GeneratorGroup()
+{
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxsystem, kIgnorable);
+    OutputText(GetSystemString());
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CDocExportTranscript::CreInfo()
+{
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_info);
+    CDocPosition pos = m_posStart;
+    const int nSlot = m_pDoc->FindStenoLinkPos(pos, 1);
+    if (nSlot >= 0 && !(pos > m_posEnd))
+    {
+        int nFirst = 0, nCount = 0;
+        m_pDoc->LineGetStenoLink(pos, nSlot, nFirst, nCount);
+        if (nFirst >= 0 && nFirst < m_pDoc->GetNumStrokes())
+            Creatim(m_pDoc->GetStroke(nFirst).GetTimeStamp());
+    }
+    CString s;
+    s.Format("{%s%.2d}", szRTFCW_nofpages, m_pDoc->GetNumPages());
+    OutputText(s);
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CDocExportTranscript::Header()
+{
+    OutputKeyParam(szRTFCW_rtf, 1);
+    CreInfo();
+    Cxrev();
+    GeneratorGroup();
+    OutputKeyword(szRTFCW_ansi);
+    Cxrev();
+    OutputKeyword(szRTFCW_cxtranscript);
+    GeneratorGroup();
+    OutputKeyParam(szRTFCW_deff, 0);
+    Fonttbl();
+    Colortbl();
+    Stylesheet();
+}
+
+void CDocExportTranscript::Fonttbl()
+{
+    m_nFontCount = 0;
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_fonttbl);
+    const int nFonts = m_pDoc->GetNumFonts();
+    for (int d = 0; d < nFonts && d < 256; ++d)
+    {
+        LOGFONT lf{};
+        m_pDoc->GetFont(static_cast<BYTE>(d)).GetLogFont(&lf);
+        int j = 0;
+        for (; j < d; ++j)
+        {
+            LOGFONT other{};
+            m_pDoc->GetFont(static_cast<BYTE>(j)).GetLogFont(&other);
+            if (strncmp(lf.lfFaceName, other.lfFaceName, sizeof lf.lfFaceName) == 0 &&
+                (lf.lfPitchAndFamily & 0x7B) == (other.lfPitchAndFamily & 0x7B))
+                break;
+        }
+        if (j < d)
+        {
+            m_nFontMap[d] = m_nFontMap[j];
+            continue;
+        }
+        m_nFontMap[d] = static_cast<DWORD>(m_nFontCount);
+        OutputKeyParam(szRTFCW_f, m_nFontCount);
+        OutputKeyword(FamilyWord(lf.lfPitchAndFamily));
+        OutputKeyParam(szRTFCW_fcharset, 0);
+        const int nPitch = lf.lfPitchAndFamily & 3;
+        OutputKeyParam(szRTFCW_fprq, nPitch == 1 ? 1 : nPitch == 2 ? 2 : 0);
+        OutputText(CString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, sizeof lf.lfFaceName))));
+        OutputText(";");
+        ++m_nFontCount;
+    }
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CDocExportTranscript::Colortbl()
+{
+    m_nColorCount = 0;
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_colortbl);
+    const int nFonts = m_pDoc->GetNumFonts();
+    for (int i = 0; i < nFonts && i < 256; ++i)
+    {
+        const COLORREF c = m_pDoc->GetFont(static_cast<BYTE>(i)).GetTextColor();
+        int j = 0;
+        for (; j < i; ++j)
+            if (m_pDoc->GetFont(static_cast<BYTE>(j)).GetTextColor() == c)
+                break;
+        if (j < i)
+        {
+            m_nColorMap[i] = m_nColorMap[j];
+            continue;
+        }
+        m_nColorMap[i] = static_cast<DWORD>(m_nColorCount);
+        OutputKeyParam(szRTFCW_red, c & 0xFF);
+        OutputKeyParam(szRTFCW_green, (c >> 8) & 0xFF);
+        OutputKeyParam(szRTFCW_blue, (c >> 16) & 0xFF);
+        OutputText(";");
+        ++m_nColorCount;
+    }
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CDocExportTranscript::WriteAlignment(int nJustify)
+{
+    switch (nJustify)
+    {
+    case 1:
+        OutputKeyword(szRTFCW_qc);
+        break;
+    case 2:
+        OutputKeyword(szRTFCW_qr);
+        break;
+    case 3:
+        OutputKeyword(szRTFCW_qj);
+        break;
+    default:
+        OutputKeyword(szRTFCW_ql);
+        break;
+    }
+}
+
+void CDocExportTranscript::Stylesheet()
+{
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_stylesheet);
+    const int nStyles = m_pDoc->GetNumParaProps();
+    for (int i = 0; i < nStyles; ++i)
+    {
+        const CTessParaProp style = m_pDoc->GetParaProp(static_cast<short>(i));
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyParam(szRTFCW_s, i);
+        OutputKeyword(style.GetSpacing() == 1 ? szRTFCW_cxsingle : szRTFCW_cxdouble);
+        OutputKeyParam(szRTFCW_fi, style.GetFirstLineIndent());
+        WriteAlignment(style.GetJustify());
+        OutputKeyParam(szRTFCW_li, style.GetLeftMargin());
+        OutputKeyParam(szRTFCW_ri, style.GetRightMargin());
+        for (int t = 0; t < style.GetNumTabs(); ++t)
+            OutputKeyParam(szRTFCW_tx, style.GetTab(t));
+        OutputText(style.GetName());
+        OutputText(";");
+        OutputKeyword(szRTFGROUPEND);
+    }
+    OutputKeyword(szRTFGROUPEND);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body
+
+long CDocExportTranscript::FontSize(long nHeight) const
+{
+    return std::labs(nHeight / m_nFontSizeDivisor);
+}
+
+CTessString& CDocExportTranscript::Line(const CDocPosition& pos)
+{
+    return m_pDoc->GetLine(pos);
+}
+
+const CTessPageProp CDocExportTranscript::PageStyle(int nID)
+{
+    if (nID < 0 || nID >= m_pDoc->GetNumPageProps())
+        AfxThrowInvalidArgException();
+    return m_pDoc->GetPagePropFromID(nID);
+}
+
+void CDocExportTranscript::Document()
+{
+    m_nFontSizeDivisor = 12;
+    m_bParaHandling = TRUE;
+    m_bTextWritten = FALSE;
+    m_bFirstLine = TRUE;
+    m_bSectWritten = FALSE;
+    m_bFooterWritten = FALSE;
+
+    CDocPosition p = m_posStart;
+    if (p.Page() < 0 || p.Page() >= m_pDoc->GetNumPages())
+        AfxThrowInvalidArgException();
+    m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
+    const CTessPageProp s = m_pDoc->GetPageProp(p.Page());
+    if (!m_pDoc->LineExists(p))
+        AfxThrowInvalidArgException();
+    m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
+    if (m_nCurParaProp < 0 || m_nCurParaProp >= m_pDoc->GetNumParaProps())
+        AfxThrowInvalidArgException();
+    const CTessParaProp r = m_pDoc->GetParaProp(m_nCurParaProp);
+    m_nCurFont = Line(p)[p.Col()].GetFontID();
+    LOGFONT lf{};
+    m_pDoc->GetFont(m_nCurFont).GetLogFont(&lf);
+    const int nPrintHeight = m_pDoc->GetPrintPageHeight();
+    const int h = s.GetPrintLineHeight(nPrintHeight);
+
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyParam(szRTFCW_cxnoflines, s.GetLinesPerPage());
+    OutputKeyParam(szRTFCW_cxlinex, s.GetLineNumberPos());
+    OutputKeyParam(szRTFCW_cxtimex, s.GetTimeStampXPos());
+    OutputKeyParam(szRTFCW_cxnofstrokes, m_pDoc->GetNumStrokes(m_posStart, m_posEnd));
+    OutputKeyword(szRTFGROUPEND);
+    OutputKeyParam(szRTFCW_paperw, m_pDoc->GetPageWidth());
+    OutputKeyParam(szRTFCW_paperh, nPrintHeight == 15840 ? 16840 : nPrintHeight);
+    OutputKeyParam(szRTFCW_marglsxn, s.GetPageLeftMargin());
+    OutputKeyParam(szRTFCW_margrsxn, s.GetPageRightMargin());
+    OutputKeyParam(szRTFCW_margtsxn, s.GetTextTop());
+    OutputKeyParam(szRTFCW_margbsxn, s.GetTextBottom());
+    OutputKeyParam(szRTFCW_guttersxn, s.GetPageGutter());
+    if (s.GetPageGutter() != 0)
+        OutputKeyword(szRTFCW_margmirror);
+    OutputKeyParam(szRTFCW_s, m_nCurParaProp);
+    m_nLineSpacing = r.GetSpacing() * h;
+    OutputKeyParam(szRTFCW_sl, m_nLineSpacing);
+    OutputKeyParam(szRTFCW_f, static_cast<long>(m_nFontMap[m_nCurFont]));
+    OutputKeyParam(szRTFCW_fs, FontSize(lf.lfHeight));
+    OutputKeyParam(szRTFCW_cf, static_cast<long>(m_nColorMap[m_nCurFont]));
+    if (lf.lfItalic)
+        OutputKeyword(szRTFCW_i);
+    if (lf.lfWeight == 700)
+        OutputKeyword(szRTFCW_b);
+    if (lf.lfUnderline)
+        OutputKeyword(szRTFCW_ul);
+    if (lf.lfStrikeOut)
+        OutputKeyword(szRTFCW_strike);
+
+    CDocPosition from = m_posStart;
+    CDocPosition next = m_posStart;
+    if (!m_bSteno)
+    {
+        WriteText(from, m_posEnd);
+    }
+    else
+    {
+        int nSlot = m_pDoc->FindStenoLinkPos(next, 1);
+        if (nSlot < 0 || next > m_posEnd)
+        {
+            if (m_nMode == RTF_EXPORT_NORMAL)
+            {
+                CDocPosition end = m_posEnd;
+                WriteText(from, end);
+            }
+        }
+        else
+        {
+            int nFirst = 0, nCount = 0;
+            m_pDoc->LineGetStenoLink(next, nSlot, nFirst, nCount);
+            m_nLastStroke = nFirst;
+            m_timeLast = m_pDoc->GetStroke(nFirst).GetTimeStamp();
+            OutputKeyword(szRTFGROUPBEGIN);
+            OutputKeyword(szRTFCW_cxt, kIgnorable);
+            OutputText(m_timeLast.Format("%H:%M:%S:0"));
+            OutputKeyword(szRTFGROUPEND);
+            for (;;)
+            {
+                WriteSteno(nFirst, nCount);
+                WriteText(from, next);
+                nSlot = m_pDoc->FindStenoLinkPos(next, 1);
+                if (nSlot < 0 || next > m_posEnd)
+                    break;
+                Line(next).GetStenoLink(nSlot, nFirst, nCount);
+                if (nFirst < m_pDoc->GetNumStrokes())
+                    WriteTime(nFirst);
+            }
+            if (m_nMode == RTF_EXPORT_NORMAL)
+            {
+                m_pDoc->MovePosEndOfDoc(next);
+                WriteText(from, next);
+            }
+        }
+    }
+    m_strMessage = "Ready";
+    SetMessageText();
+}
+
+void CDocExportTranscript::WriteHeaderFooterLines(const char* pszOpen, CTessStringGroup& lines, CDocPosition& pos)
+{
+    OutputKeyword(pszOpen);
+    for (int n = 0; n < lines.GetNumLines(); ++n)
+    {
+        if (n > 0)
+            OutputKeyword(szRTFCW_par);
+        CTessString& line = lines.GetLine(n);
+        line.ResetIterator();
+        for (CTessChar c = line.GetFirstChar(); c.GetChar() != 0; c = line.GetNextChar())
+            WriteDocChar(c.GetChar(), pos, pos);
+    }
+    OutputKeyword(szRTFCW_par);
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CDocExportTranscript::WritePageNumbering(int nPage)
+{
+    const CTessPageProp p = m_pDoc->GetPageProp(nPage);
+    if (p.GetNewPageNumber() == -1)
+    {
+        if (nPage > 0 && m_pDoc->GetPageProp(nPage - 1).GetNewPageNumber() != -1)
+            OutputKeyword(szRTFCW_pgncont);
+    }
+    else
+    {
+        int nNumber = 0;
+        for (int i = 0; i <= nPage; ++i)
+        {
+            const CTessPageProp q = m_pDoc->GetPageProp(i);
+            if (!q.GetPageNumText().IsEmpty())
+                continue;
+            if (q.GetNewPageNumber() < 0)
+                ++nNumber;
+            else
+                nNumber = q.GetNewPageNumber();
+        }
+        OutputKeyword(szRTFCW_pgnrestart);
+        OutputKeyParam(szRTFCW_pgnstarts, nNumber);
+    }
+    OutputKeyParam(szRTFCW_cxpagenum, p.GetShowPageNumbers());
+    const CRect rc = p.GetBorderRect();
+    const long x = (p.GetPageNumberXPosFrom() == 1 ? rc.right - p.GetPageNumberXPos() : (rc.right - rc.left) / 2) +
+                   p.GetPageRightMargin();
+    OutputKeyParam(szRTFCW_pgnx, x);
+    OutputKeyParam(szRTFCW_pgny, p.GetPageNumberYPos());
+}
+
+CString CDocExportTranscript::BorderShape(const CTessPageProp& prop) const
+{
+    const CRect rc = prop.GetBorderRect();
+    const int w = m_pDoc->GetPageWidth() + 100 - prop.GetPageLeftMargin() - prop.GetPageRightMargin();
+    const int hb = rc.bottom - rc.top + 20;
+    CString a, b, c;
+    a.Format("{\\fs%d\\lang1024\\langfe1024\\noproof ", 20);
+    b.Format("{\\shp{\\*\\shpinst\\shpleft%d\\shptop%d\\shpright%d\\shpbottom%d\\shpfhdr0\\shpbxcolumn\\shpbxignore"
+             "\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz3\\shplid1028",
+             -100, -20, w, hb);
+    c.Format("{\\shprslt{\\*\\do\\dobxcolumn\\dobypara\\dodhgt8192\\dprect\\dpx%d\\dpy%d\\dpxsize%d\\dpysize%d"
+             "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255\\dpfillbgcr255\\dpfillbgcg255\\dpfillbgcb255"
+             "\\dpfillpat0\\dplinew15\\dplinecor0\\dplinecog0\\dplinecob0}}}}",
+             -100, -20, w, hb);
+    return a + b +
+           "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fFlipH}{\\sv 0}}{\\sp{\\sn fFlipV}{\\sv 0}}"
+           "{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}}" +
+           c;
+}
+
+void CDocExportTranscript::WritePageStart(CDocPosition& pos)
+{
+    m_nFontSizeDivisor = 12;
+    const int nPage = pos.Page();
+    const int nStyle = m_pDoc->GetPagePropID(nPage);
+    const CTessPageProp s = PageStyle(nStyle);
+
+    CDocPosition pageEnd = pos;
+    m_pDoc->MovePosEndOfPage(pageEnd);
+    const int nHeader = m_pDoc->GetHeaderID(pageEnd);
+    if (nHeader != -1)
+    {
+        CTessStringGroup lines = m_pDoc->GetHeader(nHeader);
+        WriteHeaderFooterLines("{\\header \\pard\\plain \\qc", lines, pos);
+    }
+    if (!m_bFooterWritten && s.GetShowFooter())
+    {
+        CTessStringGroup lines = m_pDoc->GetFooter();
+        WriteHeaderFooterLines("{\\footer \\pard\\plain \\qc", lines, pos);
+        m_bFooterWritten = TRUE;
+    }
+    WritePageNumbering(nPage);
+    if (s.GetShowBorder())
+        OutputKeyword(BorderShape(s));
+    OutputKeyword(s.GetShowLineNumbers() ? "\\linemod1\\linex0" : "\\linemod0\\linex0");
+    if (nStyle != m_nCurPageProp)
+        SwitchPageStyles(nStyle);
+    if (!m_bSectWritten && m_pDoc->IsPageBreak(nPage))
+        OutputKeyword(szRTFCW_page);
+    m_strMessage.Format("RTF Saving page:%d", nPage + 1);
+    SetMessageText();
+    m_bFirstLine = TRUE;
+}
+
+void CDocExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
+{
+    char cLast = 0;
+    BOOL bAutoOpen = FALSE;
+    CDocPosition autoLast;
+    while (from < to)
+    {
+        if (from.Line() == 0 && from.Col() == 0)
+            WritePageStart(from);
+
+        const int bLineStart = from.Col() == 0;
+        if (bLineStart && m_bParaHandling)
+        {
+            if (m_pDoc->IsParagraph(from) && !m_pDoc->IsPosFirstChar(from))
+            {
+                if (m_bTextWritten)
+                {
+                    OutputKeyword(szRTFCW_par);
+                    m_bTextWritten = FALSE;
+                }
+            }
+            else if (!m_bFirstLine && m_bTextWritten)
+            {
+                OutputKeyword(szRTFCW_par);
+                m_bTextWritten = FALSE;
+            }
+            m_bFirstLine = FALSE;
+        }
+        short nLineStyle = 0;
+        if (bLineStart)
+        {
+            const CTessParaProp style = m_pDoc->GetLineParaProp(from);
+            if (style.GetJustify() == 1)
+                OutputKeyParam(szRTFCW_fi, 0);
+            else
+                OutputKeyParam(szRTFCW_fi, m_pDoc->GetPrintLineIndent(from) -
+                                                m_pDoc->GetPageProp(from.Page()).GetPageLeftMargin());
+            nLineStyle = m_pDoc->GetLineParaPropID(from);
+            if (nLineStyle != m_nCurParaProp)
+                SwitchParagraphStyles(nLineStyle);
+        }
+
+        CTessString& line = Line(from);
+        const CTessChar ch = line[from.Col()];
+        const char c = ch.GetChar();
+        cLast = c;
+        CDocPosition next = from;
+        if (m_pDoc->MovePosDownChars(next, 1, 0) != 1)
+            next = to;
+        const BOOL bNextPageStart = next.Line() == 0 && next.Col() == 0 && next != to;
+
+        if (bNextPageStart && c == '<')
+        {
+            OutputKeyword(szRTFCW_sect);
+            m_bSectWritten = TRUE;
+            m_bParaHandling = FALSE;
+        }
+        else
+        {
+            if (ch.GetFontID() != m_nCurFont)
+                SwitchFonts(ch.GetFontID());
+            if (bLineStart && (nLineStyle == 0 || nLineStyle == 3) && nLineStyle < m_pDoc->GetNumParaProps())
+            {
+                const CString strAuto = m_pDoc->GetParaProp(nLineStyle).GetStyleChangeText(0);
+                if (!strAuto.IsEmpty() && line.Left(strAuto.GetLength()).ToCString() == strAuto)
+                {
+                    OutputKeyword(szRTFGROUPBEGIN);
+                    OutputKeyword(szRTFCW_cxa);
+                    bAutoOpen = TRUE;
+                    autoLast = from;
+                    autoLast.Col() = strAuto.GetLength() - 1;
+                }
+            }
+            WriteDocChar(c, from, to);
+            m_bTextWritten = TRUE;
+            if (from.Col() == m_pDoc->GetLineTextLength(from) - 1 && line.GetLastChar().GetChar() != '<')
+            {
+                OutputKeyword(szRTFCW_par);
+                m_bTextWritten = FALSE;
+            }
+            if (bNextPageStart)
+            {
+                OutputKeyword(szRTFCW_sect);
+                m_bSectWritten = TRUE;
+                m_bParaHandling = FALSE;
+            }
+            else
+            {
+                m_bSectWritten = FALSE;
+                m_bParaHandling = TRUE;
+            }
+        }
+        if (m_pDoc->MovePosDownChars(from, 1, 0) != 1)
+            from = to;
+        if (bAutoOpen && autoLast < from)
+        {
+            OutputKeyword(szRTFGROUPEND);
+            bAutoOpen = FALSE;
+        }
+    }
+    if (bAutoOpen)
+        OutputKeyword(szRTFGROUPEND);
+    if (cLast == '<')
+        OutputKeyword(szRTFCW_par);
+}
+
+void CDocExportTranscript::WriteDocChar(char c, CDocPosition& pos, CDocPosition&)
+{
+    switch (c)
+    {
+    case '-':
+        OutputKeyword(szRTFCW_emdash);
+        break;
+    case '<':
+        break;
+    case '>':
+    {
+        CDocPosition before = pos, after = pos;
+        const bool bBefore = m_pDoc->MovePosUpChars(before, 1, 0) == 1 && before != pos &&
+                             m_pDoc->LineExists(before) && Line(before)[before.Col()].GetChar() == '.';
+        const bool bAfter = m_pDoc->MovePosDownChars(after, 1, 0) == 1 && m_pDoc->LineExists(after) &&
+                            after.Col() < m_pDoc->GetLineTextLength(after) &&
+                            Line(after)[after.Col()].GetChar() == '.';
+        if (bBefore && bAfter)
+            OutputText(" ");
+        else
+            OutputKeyword(szRTFCW_tab);
+        break;
+    }
+    case '^':
+        OutputText("\\~");
+        break;
+    case '{':
+        OutputText("\\{");
+        break;
+    case '}':
+        OutputText("\\}");
+        break;
+    case '\\':
+        OutputText("\\\\");
+        break;
+    default:
+        OutputText(CString(c));
+        break;
+    }
+}
+
+void CDocExportTranscript::SwitchFonts(unsigned char byFont)
+{
+    CTessFont& cur = m_pDoc->GetFont(m_nCurFont);
+    CTessFont& next = m_pDoc->GetFont(byFont);
+    LOGFONT lc{}, ln{};
+    cur.GetLogFont(&lc);
+    next.GetLogFont(&ln);
+    if (m_nFontMap[m_nCurFont] != m_nFontMap[byFont])
+        OutputKeyParam(szRTFCW_f, static_cast<long>(m_nFontMap[byFont]));
+    if (lc.lfHeight != ln.lfHeight)
+        OutputKeyParam(szRTFCW_fs, FontSize(ln.lfHeight));
+    if (m_nColorMap[m_nCurFont] != m_nColorMap[byFont])
+        OutputKeyParam(szRTFCW_cf, static_cast<long>(m_nColorMap[byFont]));
+    if (lc.lfItalic != ln.lfItalic)
+    {
+        if (ln.lfItalic)
+            OutputKeyword(szRTFCW_i);
+        else
+            OutputKeyParam(szRTFCW_i, 0);
+    }
+    if (lc.lfWeight != ln.lfWeight)
+    {
+        if (ln.lfWeight == 700)
+            OutputKeyword(szRTFCW_b);
+        else
+            OutputKeyParam(szRTFCW_b, 0);
+    }
+    if (cur.GetUnderlineStyle() != next.GetUnderlineStyle())
+    {
+        switch (next.GetUnderlineStyle())
+        {
+        case 0:
+            OutputKeyword(szRTFCW_ulnone);
+            break;
+        case 1:
+            OutputKeyword(szRTFCW_ul);
+            break;
+        case 2:
+            OutputKeyword(szRTFCW_uld);
+            break;
+        case 3:
+            OutputKeyword(szRTFCW_uldb);
+            break;
+        default:
+            break;
+        }
+    }
+    if (lc.lfStrikeOut != ln.lfStrikeOut)
+    {
+        if (ln.lfStrikeOut)
+            OutputKeyword(szRTFCW_strike);
+        else
+            OutputKeyParam(szRTFCW_strike, 0);
+    }
+    m_nCurFont = byFont;
+}
+
+void CDocExportTranscript::SwitchParagraphStyles(short nStyle)
+{
+    if (nStyle < 0 || nStyle >= m_pDoc->GetNumParaProps())
+        AfxThrowInvalidArgException();
+    const CTessPageProp page = PageStyle(m_nCurPageProp);
+    const CTessParaProp style = m_pDoc->GetParaProp(nStyle);
+    OutputKeyParam(szRTFCW_s, nStyle);
+    WriteAlignment(style.GetJustify());
+    m_nCurParaProp = nStyle;
+    const int nSpacing = style.GetSpacing() * page.GetPrintLineHeight(m_pDoc->GetPrintPageHeight());
+    if (nSpacing != m_nLineSpacing)
+    {
+        OutputKeyParam(szRTFCW_sl, nSpacing);
+        m_nLineSpacing = nSpacing;
+    }
+}
+
+void CDocExportTranscript::SwitchPageStyles(int nStyle)
+{
+    const CTessPageProp o = PageStyle(m_nCurPageProp);
+    const CTessPageProp n = PageStyle(nStyle);
+    if (o.GetPageLeftMargin() != n.GetPageLeftMargin())
+        OutputKeyParam(szRTFCW_marglsxn, n.GetPageLeftMargin());
+    if (o.GetPageRightMargin() != n.GetPageRightMargin())
+        OutputKeyParam(szRTFCW_margrsxn, n.GetPageRightMargin());
+    if (o.GetTextTop() != n.GetTextTop())
+        OutputKeyParam(szRTFCW_margtsxn, n.GetTextTop());
+    if (o.GetTextBottom() != n.GetTextBottom())
+        OutputKeyParam(szRTFCW_margbsxn, n.GetTextBottom());
+    if (o.GetPageGutter() != n.GetPageGutter())
+        OutputKeyParam(szRTFCW_guttersxn, n.GetPageGutter());
+    if (o.GetHeaderTop() != n.GetHeaderTop())
+        OutputKeyParam(szRTFCW_headery, n.GetHeaderTop());
+    if (o.GetFooterTop() != n.GetFooterTop())
+        OutputKeyParam(szRTFCW_footery, n.GetFooterTop());
+    const int nPrintHeight = m_pDoc->GetPrintPageHeight();
+    const int hn = n.GetPrintLineHeight(nPrintHeight);
+    if (o.GetPrintLineHeight(nPrintHeight) != hn)
+        OutputKeyParam(szRTFCW_sl, -hn);
+    if (o.GetShowLineNumbers() != n.GetShowLineNumbers())
+        OutputKeyParam(szRTFCW_cxlinenum, n.GetShowLineNumbers());
+    m_nCurPageProp = nStyle;
+}
+
+void CDocExportTranscript::WriteSteno(int nFirst, int nCount)
+{
+    if (m_nLastStroke < nFirst - 1)
+    {
+        // The strokes between the last one written and this link carry no text of their own.
+        const CSteno between = m_pDoc->GetSteno(m_nLastStroke + 1, nFirst - 1 - m_nLastStroke);
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxs, kIgnorable);
+        OutputText(between.GetStrRtf(m_nStenoLayout));
+        OutputKeyword(szRTFGROUPEND);
+    }
+    const CSteno steno = m_pDoc->GetSteno(nFirst, nCount);
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxs, kIgnorable);
+    OutputText(steno.GetStrRtf(m_nStenoLayout));
+    OutputKeyword(szRTFGROUPEND);
+    m_nLastStroke = nFirst + nCount - 1;
+}
+
+void CDocExportTranscript::WriteTime(int nStroke)
+{
+    WriteTimeRtf(nStroke);
+}
+
+void CDocExportTranscript::WriteTimeRtf(int nStroke)
+{
+    const CTime32 t = m_pDoc->GetStroke(nStroke).GetTimeStamp();
+    if ((t - m_timeLast).GetTotalSeconds() < 1)
+        return;
+    const char* pszFormat = nullptr;
+    if (t.GetHour() != m_timeLast.GetHour())
+        pszFormat = "%H:%M:%S:0";
+    else if (t.GetMinute() != m_timeLast.GetMinute())
+        pszFormat = "%M:%S:0";
+    else if (t.GetSecond() != m_timeLast.GetSecond())
+        pszFormat = "%S:0";
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxt, kIgnorable);
+    if (pszFormat)
+        OutputText(t.Format(pszFormat));
+    OutputKeyword(szRTFGROUPEND);
+    m_timeLast = t;
+}
+
+void CDocExportTranscript::SetMessageText()
+{
+    AfxGetUI()->SetStatusText(m_strMessage);
+}
