@@ -18,6 +18,8 @@ namespace
 
 class CWordDoc : public CEditDoc
 {
+public:
+    CWordDoc() { AddPageProp(CTessPageProp()); }
 };
 
 std::vector<std::string> LineTexts(CTranscriptDoc& doc)
@@ -63,8 +65,9 @@ TEST(DocConverter, SavesAWordDocumentAndReadsItBack)
     CScriptedUI ui;
     CUIScope scope(&ui);
     CWordDoc doc;
-    doc.SetPages({{{"Q.>Did you see the car?<", 3}, {"A.>Yes, it was red-and white.<", 0}, {"plain text", 2}},
-                  {{"Page two starts here.", 2}, {"and ends here", 2}}});
+    // Every line a paragraph, as the word processor keeps them; the page break stays.
+    doc.SetPages({{{"Q.>Did you see the car?<", 3}, {"A.>Yes, it was red-and white.<", 0}, {"{plain} \\ text<", 2}},
+                  {{"Page two starts here.<", 2}, {"and ends here", 2}}});
     const std::string path = tesstest::NewDir("doc convert") + "/my transcript.doc";
     ASSERT_TRUE(doc.SaveDocFile(path.c_str())) << ui.LastMessage().GetString();
     EXPECT_TRUE(ui.Messages().empty());
@@ -78,6 +81,7 @@ TEST(DocConverter, SavesAWordDocumentAndReadsItBack)
     back.SetPages({{{"", 2}}});
     ASSERT_TRUE(back.OpenDocFile(path.c_str())) << ui.LastMessage().GetString();
     EXPECT_EQ(LineTexts(back), LineTexts(doc));
+    EXPECT_EQ(back.GetNumPages(), 2);
 }
 
 TEST(DocConverter, MissingConverterGivesTheMessage)
