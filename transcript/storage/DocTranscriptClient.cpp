@@ -524,9 +524,16 @@ long CDocTranscriptClient::PushState()
         m_pState = pState;
         return 0;
     }
+    // Groups nested deeper than any word processor writes share the innermost state.
+    if (m_nDepth >= kMaxDepth)
+    {
+        ++m_nExtraDepth;
+        return 0;
+    }
     auto* pState = new CDocTranscriptClientState(*m_pState);
     pState->m_pPrev = m_pState;
     m_pState = pState;
+    ++m_nDepth;
     return 0;
 }
 
@@ -534,9 +541,16 @@ long CDocTranscriptClient::PopState()
 {
     if (!m_pState)
         return 0;
+    if (m_nExtraDepth > 0)
+    {
+        --m_nExtraDepth;
+        return 0;
+    }
     CDocTranscriptClientState* pPrev = m_pState->m_pPrev;
     delete m_pState;
     m_pState = pPrev;
+    if (m_nDepth > 0)
+        --m_nDepth;
     return m_pState ? 0 : 4;
 }
 

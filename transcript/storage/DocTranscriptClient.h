@@ -145,4 +145,7 @@ protected:
     CRtfScanner* m_pScanner = nullptr;
     std::vector<CString> m_SpacedStyles;
     short m_nStenoLayout = 0;
+    static constexpr int kMaxDepth = 512;
+    int m_nDepth = 0;       // states below the outermost one
+    int m_nExtraDepth = 0;  // groups past kMaxDepth
 };

@@ -326,4 +326,31 @@ TEST(WordProcReader, TimeGroupKeepsTheCurrentDate)
     EXPECT_EQ(t.GetSecond(), 30);
 }
 
+TEST(HostileWordProcReader, DamagedFilesLoadWhatTheyCan)
+{
+    const std::string deep(5000, '{');
+    const std::string cases[] = {
+        "{\\rtf1{\\stylesheet{\\s65535 x;}{\\s2000000000 y;}{\\cs-4 z;}{\\ds99999 w;}}\\s65535 a\\s-1 b\\sbasedon5 c}",
+        "{\\rtf1{\\fonttbl{\\f99999 A;}{\\f70000\\fprq9 B}{\\f3 CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC;}}\\f3 t\\f-2 u\\f99999 v}",
+        "{\\rtf1{\\colortbl;;\\red999;}\\cf5000 \\cf-1 \\cs70000 \\ds-5 \\fs-2147483647 \\fs2147483647 text}",
+        "{\\rtf1 " + deep + "deep text",
+        "{\\rtf1{\\header\\par\\par x\\tab}{\\footer\\tab\\par}\\page\\page\\sect\\sectd\\sectd\\par\\pard a}",
+        "{\\rtf1{\\*\\cxt 99:99:99:99:99}{\\*\\cxs S/T/K}a\\cxsnum1000000\\cxsr5 b{\\*\\cxs }c}",
+        "{\\rtf1 {\\*\\cxs STKPWHR",
+        "{\\rtf1\\tqc\\tx2147483647\\tx-5\\sl-2147483647\\sl0 \\li-99999 text\\par}",
+    };
+    for (const std::string& rtf : cases)
+    {
+        CWordDoc doc;
+        doc.SetPages({{{"", 2}}});
+        ReadRtf(doc, rtf);
+        EXPECT_GE(doc.GetNumPages(), 1) << rtf.substr(0, 60);
+        EXPECT_LE(doc.GetNumStrokes(), 10);
+    }
+    CWordDoc doc;
+    doc.SetPages({{{"", 2}}});
+    ReadRtf(doc, "{\\rtf1 " + deep + "deep text");
+    EXPECT_EQ(PageTexts(doc), (std::vector<std::string>{"deep text"}));
+}
+
 }  // namespace
