@@ -232,6 +232,43 @@ TEST(WordProcWriter, RoundTripThroughTheReader)
     EXPECT_EQ(pages[1], "Second page< / last line");
 }
 
+TEST(WordProcWriter, StenoBlockCarriesTimeAndStenoGroups)
+{
+    CWordDoc doc;
+    // "S" links: the first stroke in the low 24 bits, the count in the high 8.
+    doc.SetPages({{{"x[S16777216]one [S16777217]two", 2}}});
+    CStroke first(CString("STKPWHR"), 0);
+    first.SetTimeStamp(CTime32(2003, 4, 5, 10, 15, 30, -1));
+    CStroke second(CString("-FRPBLG"), 0);
+    second.SetTimeStamp(CTime32(2003, 4, 5, 10, 15, 35, -1));
+    doc.InsertStroke(0, first);
+    doc.InsertStroke(1, second);
+    const std::string path = tesstest::NewDir("wp-steno") + "/block.rtf";
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        CDocExportTranscript writer(&doc, CDocExportTranscript::RTF_EXPORT_BLOCK);
+        CDocPosition from(0, 0, 0), to(0, 0, 0);
+        doc.MovePosEndOfDoc(to);
+        writer.SaveBlock(&file, from, to, 1);
+    }
+    const std::string body = Body(Flat(ReadAll(path)));
+    const size_t t1 = body.find("{\\*\\cxt 10:15:30:0}");
+    const size_t s1 = body.find("{\\*\\cxs STKPWHR}");
+    const size_t w1 = body.find("one");
+    const size_t t2 = body.find("{\\*\\cxt 35:0}");
+    const size_t s2 = body.find("{\\*\\cxs -FRPBLG}");
+    ASSERT_NE(t1, std::string::npos) << body;
+    ASSERT_NE(s2, std::string::npos) << body;
+    // Each steno group comes before the text that leads up to its link.
+    EXPECT_LT(t1, s1);
+    EXPECT_LT(s1, t2);
+    EXPECT_LT(t2, s2);
+    EXPECT_LT(s2, w1);
+    // The block ends at its last link: the text after it is not written.
+    EXPECT_EQ(body.find("two"), std::string::npos) << body;
+}
+
 TEST(WordProcReader, SectionStyleOfAWordProcessor)
 {
     // A word processor ends a section with "\sect }" and opens the next with "\sectd".
