@@ -405,7 +405,7 @@ CRtfTranscriptClient::~CRtfTranscriptClient()
     {
         if (m_pDoc)
         {
-            LinkPendingGroup();
+            FinishLastGroup();
             m_pDoc->UpdateAllViews(nullptr, CTranscriptDoc::HintTextInserted, &m_posInsert);
         }
     }
@@ -506,8 +506,7 @@ long CRtfTranscriptClient::PopState()
     --m_nDepth;
     if (!pPrev)
     {
-        // The outermost group closed: the last translation read gets its link too.
-        LinkPendingGroup();
+        FinishLastGroup();
         return 4;
     }
     return 0;
@@ -612,6 +611,14 @@ void CRtfTranscriptClient::LinkPendingGroup()
     if (m_CurrentSteno.GetStrokeCount() == 0 || !m_pDoc->LineExists(m_posInsert))
         return;
     m_pDoc->LineInsertStenoLink(m_posInsert, m_nStenoLinkPos, m_CurrentSteno.GetStrokeCount());
+}
+
+void CRtfTranscriptClient::FinishLastGroup()
+{
+    // The last translation read gets its link too, and the link position moves past its strokes.
+    LinkPendingGroup();
+    m_nStenoLinkPos = Saturate(static_cast<long long>(m_nStenoLinkPos) + m_CurrentSteno.GetStrokeCount());
+    m_CurrentSteno.Empty();
 }
 
 // --- Text ------------------------------------------------------------------------------------------

@@ -102,6 +102,8 @@ private:
     void CountChars(int n);
     // A steno link for the current group at the insert position, when text followed it.
     void LinkPendingGroup();
+    // At the end of the file: the last group is linked and counted.
+    void FinishLastGroup();
     // Setters of the innermost state that drop its resolved id when the value changes.
     template <class T, class Get, class Set>
     void SetPage(Get get, Set set, T value);
