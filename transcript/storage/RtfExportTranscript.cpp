@@ -329,7 +329,7 @@ void CRtfExportTranscript::Stylesheet()
 
 int CRtfExportTranscript::PrintLineHeight(int nPageStyle)
 {
-    return m_pDoc->GetPagePropFromID(nPageStyle).GetPrintLineHeight(m_pDoc->GetPrintPageHeight());
+    return m_pDoc->GetPagePropFromID(nPageStyle).GetPrintLineHeight(m_nPrintPageHeight);
 }
 
 void CRtfExportTranscript::Document()
@@ -349,7 +349,9 @@ void CRtfExportTranscript::Document()
     m_nCurFont = m_pDoc->GetLine(static_cast<const CDocPosition&>(p))[p.Col()].GetFontID();
     LOGFONT L;
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&L);
-    const int H = S.GetPrintLineHeight(m_pDoc->GetPrintPageHeight());
+    // Asked once: without a printer every question would go to the print system again.
+    m_nPrintPageHeight = m_pDoc->GetPrintPageHeight();
+    const int H = S.GetPrintLineHeight(m_nPrintPageHeight);
 
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyParam(szRTFCW_cxnoflines, S.GetLinesPerPage());
@@ -855,8 +857,7 @@ void CRtfExportTranscript::SwitchPageStyles(int nStyle)
         }
     };
     restart();
-    const int nPageHeight = m_pDoc->GetPrintPageHeight();
-    const int hO = O.GetPrintLineHeight(nPageHeight), hN = N.GetPrintLineHeight(nPageHeight);
+    const int hO = O.GetPrintLineHeight(m_nPrintPageHeight), hN = N.GetPrintLineHeight(m_nPrintPageHeight);
     if (hO != hN)
         OutputKeyParam(szRTFCW_sl, -hN);
     changed(szRTFCW_cxlinenum, O.GetShowLineNumbers(), N.GetShowLineNumbers());

@@ -96,4 +96,5 @@ protected:
     CString m_strPending;           // plain characters not yet written
     BOOL m_bAutoTextOpen = FALSE;   // a "{\cxa" group around a paragraph's automatic text
     CDocPosition m_posAutoTextLast; // the last character of that text
+    int m_nPrintPageHeight = 0;     // the printed page height, taken once per file
 };

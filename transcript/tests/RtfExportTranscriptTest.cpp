@@ -217,3 +217,106 @@ TEST_F(StenoDoc, CopyModeWithoutStenoEqualsDocumentMode)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A small transcript with every kind of item: two fonts, four styles, automatic texts, escapes,
+// untranslated steno, a conflict, steno links with times, a page break.
+struct GoldenDoc : ::testing::Test
+{
+    CRtfDoc doc;
+    void SetUp() override
+    {
+        doc.m_ParaProps.SetSize(4);
+        CTessFont bold = doc.GetFont(0);
+        bold.SetWeight(700);
+        bold.SetTextColor(RGB(0, 0, 128));
+        ASSERT_EQ(1, doc.AddFont(bold));
+        const CTime32 t0(2024, 5, 13, 9, 30, 0, -1);
+        doc.AddStroke("TKEUD", t0);
+        doc.AddStroke("U", t0);
+        doc.AddStroke("SAOE", t0 + 2);
+        doc.AddStroke("KAT", t0 + 5);
+        doc.AddStroke("KWRE", t0 + 65);
+        CTessString q("Q.>Did", 0);
+        q.AppendStenoLink(0, 1);
+        q.Append(CTessString(" you", 0));
+        q.AppendStenoLink(1, 1);
+        q.Append(CTessString(" see {it}?", 0));
+        q.AppendStenoLink(2, 1);
+        q.Append(CTessChar('<', 0));
+        q.SetParagraph(1, 3);
+        CTessString a("A.>", 0);
+        a.Append(CTessChar('Y', 1));
+        a.Append(CTessString("es", 1));
+        a.AppendStenoLink(4, 1);
+        a.Append(CTessString(" -- [KAT|CAT] and [TKOG] a\\b^c.", 0));
+        a.SetParagraph(1, 0);
+        CTessString end("", 0);
+        end.SetParagraph(1, 2);
+        doc.SetPages({{}, {}});
+        doc.m_Pages[0].InsertLine(0, q);
+        doc.m_Pages[1].InsertLine(0, a);
+        doc.m_Pages[1].InsertLine(1, end);
+        doc.SetPageBreak(1, 1);
+    }
+};
+
+TEST_F(GoldenDoc, PlainDialect)
+{
+    const std::string expected =
+        "{\\rtf1{\\info {\\creatim\\yr24\\mo05\\da13}{\\nofpages02}}{\\*\\cxrev100}{\\*\\cxsystem Tessaly\r\n"
+        " 00220 RTF by Veltrane, Inc.}\\ansi{\\*\\cxrev100}\\cxtranscript{\\*\\cxsystem Tessaly\r\n"
+        " 00220 RTF by Veltrane, Inc.}\\deff0{\\fonttbl\\f0\\fmodern\\fcharset0\\fprq0 Courier New;\r\n"
+        "}{\\colortbl\\red0\\green0\\blue0 ;\\red0\\green0\\blue128 ;}{\\stylesheet{\\s0\\cxdouble\\fi720\r\n"
+        "\\ql\\li0\\ri0\\tx1440 Answer;}{\\s1\\cxdouble\\fi1440\\ql\\li0\\ri0\\tx1440 Colloquy;}{\\s2\r\n"
+        "\\cxdouble\\fi0\\ql\\li0\\ri0\\tx1440 Paragraph;}{\\s3\\cxdouble\\fi720\\ql\\li0\\ri0\\tx1440\r\n"
+        "Question;}}{\\cxnoflines25\\cxlinex720\\cxtimex720\\cxnofstrokes5}\\paperw12240\\paperh15840\r\n"
+        "\\marglsxn1440\\margrsxn1440\\margtsxn2160\\margbsxn1440\\guttersxn0\\headery1440\\footery1440\r\n"
+        "\\sl-249\\cxlinenum1\\cxpagenum1\\pgnx10080\\pgny720\\s3\\sl498\\f0\\fs24\\cf0{\\cxa Q.\\tab\r\n"
+        "}Did you see \\{it\\}?\\page\\par\\s0\\ql{\\cxa A.\\tab}\\cf1\\b Yes\\cf0\\b0  \\emdash\\emdash\r\n"
+        " {\\cxconf [{\\cxc KAT}|{\\cxc CAT}]} and \\cxun [TKOG] a\\\\b\\~c.}";
+    EXPECT_EQ(expected, WriteDoc(doc, 0, true));
+}
+
+TEST_F(GoldenDoc, CreDialect)
+{
+    const std::string expected =
+        "{\\rtf1{\\info {\\creatim\\yr24\\mo05\\da13}{\\nofpages02}}{\\*\\cxrev100}{\\*\\cxsystem Tessaly\r\n"
+        " 00220 RTF by Veltrane, Inc.}\\ansi{\\*\\cxrev100}\\cxtranscript{\\*\\cxsystem Tessaly\r\n"
+        " 00220 RTF by Veltrane, Inc.}\\deff0{\\fonttbl\\f0\\fmodern\\fcharset0\\fprq0 Courier New;\r\n"
+        "}{\\colortbl\\red0\\green0\\blue0 ;\\red0\\green0\\blue128 ;}{\\stylesheet{\\s0\\cxdouble\\fi720\r\n"
+        "\\ql\\li0\\ri0\\tx1440 Answer;}{\\s1\\cxdouble\\fi1440\\ql\\li0\\ri0\\tx1440 Colloquy;}{\\s2\r\n"
+        "\\cxdouble\\fi0\\ql\\li0\\ri0\\tx1440 Paragraph;}{\\s3\\cxdouble\\fi720\\ql\\li0\\ri0\\tx1440\r\n"
+        "Question;}}{\\cxnoflines25\\cxlinex720\\cxtimex720\\cxnofstrokes5}\\paperw12240\\paperh15840\r\n"
+        "\\marglsxn1440\\margrsxn1440\\margtsxn2160\\margbsxn1440\\guttersxn0\\headery1440\\footery1440\r\n"
+        "\\sl-249\\cxlinenum1\\cxpagenum1\\pgnx10080\\pgny720\\s3\\sl498\\f0\\fs24\\cf0{\\*\\cxt 09:30:00:0\r\n"
+        "}{\\*\\cxs TK-EUD}{\\cxa Q.\\tab}Did{\\*\\cxs -U} you\r\n"
+        "{\\*\\cxt 02:0}{\\*\\cxs SAO-E} see\r\n"
+        " \\{it\\}?\r\n"
+        "{\\*\\cxt 31:05:0}{\\*\\cxs KA-T}{\\*\\cxs KWR-E}\\page\\par\\s0\\ql{\\cxa A.\\tab\r\n"
+        "}\\cf1\\b Yes\\cf0\\b0  \\emdash\\emdash  {\\cxconf [{\\cxc KAT}|{\\cxc CAT}]} and \\cxun\r\n"
+        "[TKOG] a\\\\b\\~c.}";
+    EXPECT_EQ(expected, WriteDoc(doc, 1, true));
+}
+
+TEST_F(GoldenDoc, BothDialectsReadBack)
+{
+    for (const int bCre : {0, 1})
+    {
+        const std::string rtf = WriteDoc(doc, bCre, true);
+        ASSERT_TRUE(Balanced(rtf));
+        CRtfDoc back;
+        ReadInto(back, rtf);
+        EXPECT_EQ(FlatText(doc), FlatText(back)) << bCre;
+        EXPECT_EQ(2, back.GetNumPages());
+        EXPECT_EQ(bCre ? doc.GetNumStrokes() : 0, back.GetNumStrokes());
+        // Font 1 of the text: bold and navy.
+        const CTessFont yes = back.GetFont(back.CopyLine(CDocPosition(1, 0, 0))[3].GetFontID());
+        EXPECT_EQ(700, yes.GetWeight());
+        EXPECT_EQ(RGB(0, 0, 128), yes.GetTextColor());
+    }
+}
+
+}  // namespace

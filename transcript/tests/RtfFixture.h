@@ -75,7 +75,7 @@ inline std::string Bytes(const CMemFile& f)
 }
 
 // The whole document as the RTF save writes it.
-inline std::string WriteDoc(CTranscriptDoc& doc, int bCre)
+inline std::string WriteDoc(CTranscriptDoc& doc, int bCre, bool bRaw = false)
 {
     CMemFile file;
     {
@@ -84,7 +84,7 @@ inline std::string WriteDoc(CTranscriptDoc& doc, int bCre)
         writer.Archive(ar, bCre);
         ar.Close();
     }
-    return Bytes(file);
+    return bRaw ? std::string(file.Data().begin(), file.Data().end()) : Bytes(file);
 }
 
 // Reads the text into the document at its start, as a file open does.
