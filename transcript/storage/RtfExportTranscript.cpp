@@ -645,7 +645,8 @@ void CRtfExportTranscript::WriteUntranOrConflict(CDocPosition& from, CDocPositio
             OutputKeyword(szRTFGROUPBEGIN);
             OutputKeyword(szRTFCW_cxc);
             from = scan;
-            step(from);
+            if (!step(from))
+                from = to;
             // The character right after a "|" is never a separator.
             scan = from;
             if (!step(scan))

@@ -109,6 +109,7 @@ TEST_F(WriterDoc, CharactersAndEscapes)
         {"[A|B]", "{\\cxconf [{\\cxc A}|{\\cxc B}]}}", "{\\cxconf [{\\cxc A}|{\\cxc B}]}}"},
         {"[A||B]", "{\\cxconf [{\\cxc A}|{\\cxc |B}]}}", "{\\cxconf [{\\cxc A}|{\\cxc |B}]}}"},
         {"x[A|B", "x{\\cxconf [{\\cxc A}|{\\cxc B}}}", "x{\\cxconf [{\\cxc A}|{\\cxc B}}}"},
+        {"x[A|", "x{\\cxconf [{\\cxc A}|{\\cxc}}}", "x{\\cxconf [{\\cxc A}|{\\cxc}}}"},
     };
     for (const auto& c : cases)
     {
