@@ -759,6 +759,16 @@ public:
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
 
+    // RTF and RTF/CRE (storage/TranscriptDocRtf.cpp): storing writes the whole document in the
+    // dialect of the save flag; loading reads the file in at the start of the document.
+    void ArchiveRTF(CArchive& ar);
+    // The RTF/CRE read and save flags: set by an open or save whose path carries "-cre", never
+    // cleared afterwards.
+    int IsRtfCreRead() const { return m_bCRE; }
+    void SetRtfCreRead() { m_bCRE = 1; }
+    int IsRtfCreSave() const { return m_bSavedAsRTF; }
+    void SetRtfCreSave() { m_bSavedAsRTF = 1; }
+
     // Save and append commands (routed by the message map).
     void ForceFileSave();
     void OnFileSaveAs();
