@@ -4,6 +4,7 @@
 #include "edit/EntryEdit.h"
 #include "gloss_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -119,6 +120,27 @@ TEST_F(EntryEditTest, AddAndModifyRunTheEntryDialogWithHistory) {
     QApplication::processEvents();
     EXPECT_EQ(Texts(), (std::vector<CString>{"kitty"}));
     EXPECT_EQ(TopText(), "kitty");
+}
+
+TEST_F(EntryEditTest, ModifyEditsTheSelectedEntryOfALongList) {
+    OpenMany(60);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    DriveModal([](CDialog* d) {
+        auto* dlg = dynamic_cast<CAddEntryDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        // The list behind the dialog repaints (and moves the recordset) while it is open.
+        QApplication::processEvents();
+        dlg->m_cbTranslation.SetWindowText("edited");
+        dlg->UpdateData(TRUE);
+        dlg->OnOK();
+    });
+    Key(Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+    QApplication::processEvents();
+    const auto texts = Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("edited")), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("W0002")), 0);
+    EXPECT_EQ(TopText(), "W0000");
 }
 
 TEST_F(EntryEditTest, DeleteKeepsACopyInTheDeletedDictionary) {
