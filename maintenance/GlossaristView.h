@@ -191,6 +191,34 @@ public:
     BOOL PrepareFormatUpdate(CGlossaristDoc* pDoc);
 
     // ---- search and replace (search/) ----
+    // The search state, kept for the life of the view (m_nStenoLayout and m_nSearchKind above:
+    // 0 none, 1 English, 2 steno, 3 partial steno, 4 advanced steno, 5 flags).
+    WORD m_wSearchFlags = 0;
+    COleVariant m_varSearchPos;
+    CString m_strSearchEnglish;
+    int m_bSearchCase = 0;
+    int m_bSearchWholeWords = 0;
+    int m_nSearchDirection = 1;  // 0 Up, 1 Down
+    CSteno m_stenoSearch;
+    CSteno m_stenoWith;
+    CSteno m_stenoWithout;
+    int m_bSearchFromPos = 0;
+    void OnGotoEnglish();
+    void OnGotoSteno();
+    void OnSearchEnglish();
+    void OnSearchSteno();
+    void OnSearchPartialSteno();
+    void OnSearchAdvancedSteno();
+    void OnSearchFlags();
+    void OnSearchNext();
+    void OnReplaceEnglish();
+    void OnReplaceSteno();
+    void OnReplacePartialSteno();
+    // The entry the recordset stands on becomes the top and selected row, the scroll box goes
+    // to the middle and the list is repainted; nEntry is the entry's number.
+    void ShowEntryAtTop(long nEntry);
+    // The message line of the frame that owns the view.
+    void SetStatusText(LPCTSTR lpszText);
 
     // ---- rapid building (build/) ----
 

@@ -1,6 +1,7 @@
 // The maintenance program's list on a 150,000-entry dictionary, through the real program, view
 // and recordset (offscreen): opening a dictionary and painting its first page, jumping to the
-// end, paging down and up, switching the order, and an English search that walks every entry.
+// end, paging down and up, switching the order, an English search that walks every entry, and a
+// Replace English (no confirmation) that changes 1,000 of them.
 // Each beside a floor: plain SQLite reading the same rows from the same file in the same run.
 // Prints medians and ratios; one frame is 16 ms.
 //
@@ -10,10 +11,12 @@
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
 #include "MainFrm.h"
+#include "search/SearchDialogs.h"
 #include "StenoShape.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -275,6 +278,89 @@ int main(int argc, char** argv) {
         sql.Page("SELECT * FROM \"Dictionary\" ORDER BY \"English\" LIMIT ?", 1000000);
         search.floor.push_back(Ms(t));
     }
+    // Replace English over a copy of the dictionary in which 1,000 entries (spread over the file)
+    // carry a word no other entry has; the floor is plain SQLite walking the rows in outline order
+    // and rewriting the same 1,000 in one transaction.
+    Figure replace{"replace English, 1,000 of all", {}, {}};
+    const std::string work = (dir / "glossarist-replace.dct").string();
+    auto prepare = [&]() {
+        command(ID_FILE_CLOSE);
+        QApplication::processEvents();
+        fs::copy_file(path, work, fs::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        sqlite3_open(work.c_str(), &db);
+        const int every = std::max(1, entries / 1000);
+        const std::string sql = "UPDATE \"Dictionary\" SET \"English\" = \"English\" || ' zqmark' WHERE rowid IN "
+                                "(SELECT rowid FROM \"Dictionary\" WHERE rowid % " + std::to_string(every) +
+                                " = 0 LIMIT 1000)";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::exit(1);
+        sqlite3_close(db);
+    };
+    auto marked = [&](const char* word) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(work.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT count(*) FROM \"Dictionary\" WHERE instr(\"English\", '") + word + "') > 0";
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    };
+    for (int r = 0; r < std::min(runs, 3); ++r) {
+        prepare();
+        if (!app.OpenDocumentFile(work.c_str())) return 1;
+        QApplication::processEvents();
+        paint();
+        QTimer::singleShot(0, []() {
+            auto* dlg = dynamic_cast<CReplaceEnglishDlg*>(CDialog::GetRunningModal());
+            if (dlg == nullptr) std::exit(1);
+            dlg->m_strSearch = "zqmark";
+            dlg->m_strReplace = "zqdone";
+            dlg->m_bConfirm = 0;
+            dlg->UpdateData(FALSE);
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        auto t = Clock::now();
+        command(ID_REPLACE_ENGLISH);
+        replace.program.push_back(Ms(t));
+        if (marked("zqdone") != 1000 || marked("zqmark") != 0) {
+            std::fprintf(stderr, "Replace English changed %d entries, left %d\n", marked("zqdone"), marked("zqmark"));
+            return 1;
+        }
+
+        command(ID_FILE_CLOSE);
+        QApplication::processEvents();
+        prepare();
+        t = Clock::now();
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(work.c_str(), &db);
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* walk = nullptr;
+            sqlite3_stmt* update = nullptr;
+            sqlite3_prepare_v2(db, "SELECT rowid, \"English\" FROM \"Dictionary\" ORDER BY \"Steno\"", -1, &walk, nullptr);
+            sqlite3_prepare_v2(db, "UPDATE \"Dictionary\" SET \"English\" = ? WHERE rowid = ?", -1, &update, nullptr);
+            while (sqlite3_step(walk) == SQLITE_ROW) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(walk, 1));
+                std::string english = text ? text : "";
+                const size_t at = english.find("zqmark");
+                if (at == std::string::npos) continue;
+                english.replace(at, 6, "zqdone");
+                sqlite3_bind_text(update, 1, english.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(update, 2, sqlite3_column_int64(walk, 0));
+                sqlite3_step(update);
+                sqlite3_reset(update);
+            }
+            sqlite3_finalize(walk);
+            sqlite3_finalize(update);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        replace.floor.push_back(Ms(t));
+    }
+    fs::remove(work);
+
     // What the window layer takes to repaint the list's window with nothing in it: part of every
     // figure above, none of it the dictionary's.
     command(ID_FILE_CLOSE);
@@ -287,6 +373,10 @@ int main(int argc, char** argv) {
     std::printf("%d entries, %d rows a page, median of %d runs; repainting the empty window alone: %.3f ms\n",
                 entries, view->m_nRowsPerPage, runs, Median(bare));
     for (const Figure* f : {&open, &end, &down, &up, &order, &dates, &search}) Report(*f);
+    std::printf("%-36s program %8.3f ms   plain SQLite %7.3f ms   ratio %6.1f   (median of %d)\n", replace.what,
+                Median(replace.program), Median(replace.floor),
+                Median(replace.floor) > 0 ? Median(replace.program) / Median(replace.floor) : 0.0,
+                static_cast<int>(replace.program.size()));
     const double a = Median(after.program), af = Median(after.floor);
     std::printf("%-36s program %8.3f ms   plain SQLite %7.3f ms   ratio %6.1f   (after the first frame)\n",
                 after.what, a, af, af > 0 ? a / af : 0.0);

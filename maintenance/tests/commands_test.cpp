@@ -84,13 +84,10 @@ TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
     ASSERT_TRUE(StartOn(Path("Full.dct")));
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                    ID_EDIT_ADD_ENTRY, ID_EDIT_MODIFY_ENTRY, ID_EDIT_DELETE_ENTRY,
-                    ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH,
                     ID_TOOLS_RLIFT, ID_HELP_WEB_PAGE, ID_FILE_PRINT_SETUP})
         EXPECT_FALSE(Enabled(id)) << id;
-    // Running one anyway (an accelerator) does nothing.
-    EXPECT_FALSE(view()->RunCommand(ID_SEARCH_NEXT));
-    EXPECT_FALSE(frame()->TranslateAccelerator(VK_F3, FVIRTKEY));
+    // Running one anyway (a key of the list) does nothing.
+    EXPECT_FALSE(view()->RunCommand(ID_TOOLS_RLIFT));
 }
 
 TEST_F(CommandsTest, FileNewCreatesAndOpensAnEmptyDictionary) {
@@ -475,7 +472,7 @@ TEST_F(CommandsTest, TheContextMenuOffersTheListCommands) {
         popup->close();
     });
     view()->OnContextMenu(view(), CPoint(100, 100));
-    EXPECT_EQ(items, (QStringList{"&Add Entry (off)", "&Delete Entry (off)", "&Modify Entry (off)",
+    EXPECT_EQ(items, (QStringList{"&Add Entry", "&Delete Entry", "&Modify Entry",
                                   "Mark / Unmark Entry", "Order &Steno", "Order &English",
                                   "Order &Created Descending", "S&et Bookmark", "G&oto Bookmark", "Mo&ve To...",
                                   "Copy To..."}));

@@ -102,6 +102,29 @@ inline void DriveModal(std::function<void(CDialog*)> steps) {
     });
 }
 
+// Runs one step on each modal dialog as it comes up, in order, while the object lives (steps
+// left over stay unused).
+class ModalScript {
+public:
+    explicit ModalScript(std::vector<std::function<void(CDialog*)>> steps) : m_steps(std::move(steps)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            if (m_next >= m_steps.size()) return;
+            CDialog* dlg = CDialog::GetRunningModal();
+            // A dialog that has ended is hidden until its loop returns.
+            if (dlg == nullptr || !dlg->IsWindowVisible()) return;
+            m_steps[m_next++](dlg);
+        });
+        m_timer.start();
+    }
+    size_t Used() const { return m_next; }
+
+private:
+    std::vector<std::function<void(CDialog*)>> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
+
 inline void ClearProfile() {
     RegDeleteTree(HKEY_CURRENT_USER, "Software\\Veltrane\\Dictionary Maintenance");
     RegDeleteTree(HKEY_CURRENT_USER, "Software\\Veltrane\\Tessaly");
@@ -168,6 +191,18 @@ protected:
     void Command(UINT id) {
         frame()->SendMessage(WM_COMMAND, id, 0);
         QApplication::processEvents();
+    }
+    // A dialog command whose dialog (of class D) the setup fills before its OK.
+    template <class D>
+    void RunDialog(UINT id, std::function<void(D&)> setup) {
+        DriveModal([setup](CDialog* d) {
+            auto* dlg = dynamic_cast<D*>(d);
+            ASSERT_NE(dlg, nullptr);
+            setup(*dlg);
+            dlg->UpdateData(FALSE);
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        Command(id);
     }
     // An open through the framework (recent files, the shell, dropped files).
     bool Open(const std::string& path) {

@@ -1,6 +1,7 @@
 // The list view's keys and mouse: paging, marking by key, arrow and click, the flag keys, the
 // caret key, trimming, and the keys that run commands.
 #include "gloss_fixture.h"
+#include "search/SearchDialogs.h"
 
 #include <QStyleHints>
 
@@ -8,17 +9,7 @@ using namespace gloss;
 
 namespace {
 
-int g_gotoSteno = 0;
-int g_gotoEnglish = 0;
-int g_searchSteno = 0;
 int g_deleteMarkedAsk = -1;
-
-// Stand-ins for the commands of the search family, so their keys can be seen to run them.
-const CGlossaristCommandRegistration g_probes{
-    {ID_SEARCH_GOTO_STENO, [](CGlossaristView&) { ++g_gotoSteno; }, nullptr},
-    {ID_SEARCH_GOTO_ENGLISH, [](CGlossaristView&) { ++g_gotoEnglish; }, nullptr},
-    {ID_SEARCH_STENO, [](CGlossaristView&) { ++g_searchSteno; }, nullptr},
-};
 
 class KeysTest : public GlossTest {
 protected:
@@ -180,15 +171,28 @@ TEST_F(KeysTest, CtrlSpaceTrimsEveryEntry) {
 
 TEST_F(KeysTest, KeysThatRunCommandsRunThemAndTypeNothing) {
     StartOnMany();
-    g_gotoSteno = g_gotoEnglish = g_searchSteno = 0;
-    Key(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
-    Key(Qt::Key_F, Qt::NoModifier, QStringLiteral("f"));
-    Key(Qt::Key_S, Qt::ShiftModifier, QStringLiteral("S"));
-    EXPECT_EQ(g_gotoSteno, 1);
-    EXPECT_EQ(g_gotoEnglish, 1);
-    EXPECT_EQ(g_searchSteno, 1);
-    // Shift+F: Search English is not there yet, so nothing runs and nothing moves.
-    Key(Qt::Key_F, Qt::ShiftModifier, QStringLiteral("F"));
+    // Each key opens its command's dialog, which is cancelled.
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        UINT dialog;
+    } cases[] = {
+        {Qt::Key_S, Qt::NoModifier, "s", IDD_GOTO_STENO},
+        {Qt::Key_F, Qt::NoModifier, "f", IDD_GOTO_ENGLISH},
+        {Qt::Key_S, Qt::ShiftModifier, "S", IDD_SEARCH_STENO},
+        {Qt::Key_F, Qt::ShiftModifier, "F", IDD_SEARCH_ENGLISH},
+    };
+    for (const auto& c : cases) {
+        UINT opened = 0;
+        DriveModal([&opened](CDialog* d) {
+            opened = d->GetTemplateID();
+            d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        Key(c.key, c.mods, QString::fromLatin1(c.text));
+        QApplication::processEvents();
+        EXPECT_EQ(opened, c.dialog) << c.text;
+    }
     EXPECT_EQ(view()->m_nSel, 0);
     EXPECT_EQ(TopNumber(), 0);
 }
@@ -203,8 +207,9 @@ TEST_F(KeysTest, ShiftDeleteAsksForTheMarkedDelete) {
     Key(Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(g_deleteMarkedAsk, 0);
     EXPECT_TRUE(Enabled(ID_EDIT_DELETE_MARKED));
-    hooks.pfnDeleteMarked = saved;
+    hooks.pfnDeleteMarked = nullptr;
     EXPECT_FALSE(Enabled(ID_EDIT_DELETE_MARKED));
+    hooks.pfnDeleteMarked = saved;
 }
 
 TEST_F(KeysTest, TheMouseWheelScrollsByItsLines) {
