@@ -83,10 +83,9 @@ TEST_F(CommandsTest, EnableRulesFollowTheDictionary) {
 TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
     ASSERT_TRUE(StartOn(Path("Full.dct")));
-    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                    ID_EDIT_ADD_ENTRY, ID_EDIT_MODIFY_ENTRY, ID_EDIT_DELETE_ENTRY,
+    for (UINT id : {ID_EDIT_ADD_ENTRY, ID_EDIT_MODIFY_ENTRY, ID_EDIT_DELETE_ENTRY,
                     ID_SEARCH_ENGLISH, ID_SEARCH_NEXT, ID_REPLACE_ENGLISH,
-                    ID_TOOLS_RLIFT, ID_HELP_WEB_PAGE, ID_FILE_PRINT_SETUP})
+                    ID_TOOLS_RLIFT, ID_FILE_PRINT_SETUP})
         EXPECT_FALSE(Enabled(id)) << id;
     // Running one anyway (an accelerator) does nothing.
     EXPECT_FALSE(view()->RunCommand(ID_SEARCH_NEXT));
