@@ -65,7 +65,7 @@ TEST_F(WebPageTest, SecondRunRewritesThePageAndKeepsAnEditedStyleSheet) {
     EXPECT_EQ(tesstest::ReadFile(Path("CSS/Corvana.css")), "td { color: red; }\r\n");
     const std::string bytes = tesstest::ReadFile(Path("My-Words.html"));
     std::vector<std::string> translations;
-    const std::regex cell("stroke-translation\">([^<]*(?:&lt;[^<]*)*)</td>");
+    const std::regex cell("stroke-translation\">([^<]*)</td>");
     for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), cell); it != std::sregex_iterator(); ++it)
         translations.push_back((*it)[1]);
     CDictRecord* set = rs();
