@@ -525,12 +525,14 @@ void CGlossaristView::OnInitialUpdate() {
         ScheduleAfterOpen(kAfterOpenRestore);
     }
     if (GlossaristHooks().pfnResetSearch) GlossaristHooks().pfnResetSearch(*this);
+    ResetPrintOptions();
 }
 
 void CGlossaristView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     switch (lHint) {
         case GLOSS_HINT_OPENED:
             m_nTopRow = 0;
+            ResetPrintOptions();
             if (IsEntryNumberColumnShown()) CountEntriesWithStatus();
             break;
         case GLOSS_HINT_CLOSED:
@@ -554,6 +556,7 @@ void CGlossaristView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
             break;
         case GLOSS_HINT_CLOSING:
             RememberSelected();
+            ReleasePrintSet();
             break;
         default:
             CViewTable::OnUpdate(pSender, lHint, pHint);

@@ -222,6 +222,55 @@ public:
 
     // ---- rapid building (build/) ----
 
+    // ---- the web page (web/) ----
+    // Help > Make Web Page: the page first, then its style sheet when it is missing.
+    void OnMakeWebPage();
+    // Writes every entry of the list, in the list's order, as "<title>.html" beside the
+    // dictionary and opens it with the desktop; FALSE when no page was written.
+    BOOL ExportHtml();
+    // Writes "CSS\Corvana.css" beside the dictionary unless it exists.
+    BOOL ExportHtmlStyleSheet();
+
+    // ---- printing the list (print/) ----
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrintOptions();
+    // The typed entry numbers and ranges ("1,3,5-12") hold the 1-based entry number.
+    static BOOL MatchEntryRanges(const CString& strRanges, long nNumber);
+    BOOL IsInPrintRange();
+    void FirstPrintEntry();
+    void NextPrintEntry();
+    void SkipPrintEntries(int n);
+    // The selection of Print Options again (after a dictionary was opened or reopened).
+    void ResetPrintOptions();
+    // Closes the selection recordset before its dictionary closes.
+    void ReleasePrintSet();
+    // Makes the criteria's selection recordset anew; FALSE on a database error.
+    BOOL MakePrintSelection();
+
+    int m_nPrintLines = 0;
+    int m_nPrintRowHeight = 0;
+    CFont* m_pOldPrintFont = nullptr;
+    CDictRecord* m_pPrintSet = nullptr;
+    BOOL m_bPrintConflicts = FALSE;
+    BOOL m_bPrintAttachLetters = FALSE;
+    BOOL m_bPrintAttachNumbers = FALSE;
+    BOOL m_bPrintCapitalize = FALSE;
+    BOOL m_bPrintDoubleLast = FALSE;
+    BOOL m_bPrintOrEnding = FALSE;
+    BOOL m_bPrintPrefix = FALSE;
+    BOOL m_bPrintProperName = FALSE;
+    BOOL m_bPrintSuffix = FALSE;
+    CString m_strPrintContaining;
+    CString m_strPrintTo;
+    CString m_strPrintFrom;
+    int m_nPrintMode = 0;
+    CString m_strPrintRanges;
+    // m_pPrintSet is a selection recordset of its own (closed and deleted with the selection).
+    BOOL m_bPrintSetOwned = FALSE;
+
 protected:
     DECLARE_MESSAGE_MAP()
 

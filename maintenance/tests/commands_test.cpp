@@ -83,8 +83,7 @@ TEST_F(CommandsTest, EnableRulesFollowTheDictionary) {
 TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
     ASSERT_TRUE(StartOn(Path("Full.dct")));
-    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                    ID_TOOLS_RLIFT, ID_HELP_WEB_PAGE, ID_FILE_PRINT_SETUP})
+    for (UINT id : {ID_TOOLS_RLIFT, ID_FILE_PRINT_SETUP})
         EXPECT_FALSE(Enabled(id)) << id;
     // Running one anyway (a key of the list) does nothing.
     EXPECT_FALSE(view()->RunCommand(ID_TOOLS_RLIFT));

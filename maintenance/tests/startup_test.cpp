@@ -119,7 +119,7 @@ TEST_F(StartupTest, FrameHasItsToolBarStatusBarAndAccelerators) {
     ASSERT_EQ(frame()->m_wndStatusBar.GetCount(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frame()->m_wndStatusBar.GetItemID(i), panes[static_cast<size_t>(i)]);
     EXPECT_EQ(StatusText(), CString("Ready"));
-    // Buttons follow their commands: printing and the entry commands are not there yet.
+    // Buttons follow their commands: printing waits for a dictionary.
     frame()->UpdateCommandUI();
     EXPECT_TRUE(frame()->m_wndToolBar.IsButtonEnabled(ID_FILE_NEW));
     EXPECT_TRUE(frame()->m_wndToolBar.IsButtonEnabled(ID_APP_ABOUT));

@@ -1,0 +1,64 @@
+// ShellExecute's "open": what reaches the installed opener, and the error results.
+#include "ui/shell.h"
+
+#include "tess_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RecordingOpener : IShellOpener
+{
+    std::vector<CString> files;
+    BOOL bResult = TRUE;
+    BOOL OpenFile(const CString&, const CString& strFile, const CString&, int) override
+    {
+        files.push_back(strFile);
+        return bResult;
+    }
+};
+
+INT_PTR Open(LPCTSTR verb, LPCTSTR file, LPCTSTR dir = nullptr)
+{
+    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, verb, file, nullptr, dir, SW_SHOWNORMAL));
+}
+
+}  // namespace
+
+TEST(ShellExecute, OpenReachesTheOpenerOrSaysWhyNot)
+{
+    RecordingOpener opener;
+    CShellOpenerScope scope(&opener);
+    const std::string dir = tesstest::NewDir("shell");
+    tesstest::WriteFile(dir + "/page.html", "<html></html>");
+    const CString windowsForm = CString(dir.c_str()) + "\\page.html";
+
+    EXPECT_GT(Open("open", windowsForm), 32);
+    EXPECT_GT(Open(nullptr, "page.html", dir.c_str()), 32);
+    ASSERT_EQ(opener.files.size(), 2u);
+    EXPECT_EQ(opener.files[0], CString((dir + "/page.html").c_str()));
+    EXPECT_EQ(opener.files[1], CString((dir + "/page.html").c_str()));
+
+    const struct
+    {
+        const char* verb;
+        std::string file;
+        BOOL opens;
+        INT_PTR result;
+        size_t asked;  // calls that reached the opener
+    } cases[] = {
+        {"open", dir + "/missing.html", TRUE, SE_ERR_FNF, 0},
+        {"print", dir + "/page.html", TRUE, SE_ERR_NOASSOC, 0},
+        {"open", "", TRUE, SE_ERR_FNF, 0},
+        {"open", dir + "/page.html", FALSE, SE_ERR_NOASSOC, 1},  // no program for it
+    };
+    for (const auto& c : cases) {
+        opener.files.clear();
+        opener.bResult = c.opens;
+        EXPECT_EQ(Open(c.verb, c.file.c_str()), c.result) << c.verb << " " << c.file;
+        EXPECT_EQ(opener.files.size(), c.asked) << c.verb << " " << c.file;
+    }
+}
