@@ -1,7 +1,7 @@
-// The maintenance program's Search menu dialogs and the delete question, with sample content.
+// The maintenance program's Search menu dialogs and the delete question, with sample content
+// (Replace Entry is in GalleryCare.cpp).
 #include "Gallery.h"
 
-#include "ConfirmReplaceDlg.h"
 #include "edit/EntryEdit.h"
 #include "search/SearchDialogs.h"
 #include "tran/TranFlags.h"
@@ -66,15 +66,6 @@ TESS_GALLERY_MODAL("glossarist-replace-partial-steno", [] {
     dlg.m_strStrokeWithout = "-Z";
     dlg.m_bConfirm = 1;
     dlg.m_bMultipleOnly = 1;
-    return dlg.DoModal();
-}());
-TESS_GALLERY_MODAL("glossarist-confirm-replace", [] {
-    CConfirmReplaceDlg dlg;
-    dlg.m_strSteno = "PHR-PB";
-    dlg.m_strOldEnglish = "Mr. Lane";
-    dlg.m_strNewEnglish = "Mister Lane";
-    dlg.m_nOldFlags = 0;
-    dlg.m_nNewFlags = CTranFlags::flagProperName;
     return dlg.DoModal();
 }());
 TESS_GALLERY_MODAL("glossarist-delete-selected", CDelConfirmDlg(0).DoModal());
