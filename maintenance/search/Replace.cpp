@@ -34,7 +34,12 @@ public:
         m_view.SetStatusText("Replaced 0");
         AfxGetUI()->BeginWaitCursor();
         m_strSavedIndex = m_rs.GetCurrentIndex();
-        m_rs.SetCurrentIndex(strIndex);
+        try {
+            m_rs.SetCurrentIndex(strIndex);
+            m_bReady = TRUE;
+        } catch (const CDaoException&) {
+            // Without its index the walk could meet a changed entry twice: nothing is done.
+        }
         // Without questions the writes are grouped into transactions (each group committed, and
         // what is open committed at the end or on a stop); a question leaves each write on its own.
         if (!bConfirm && m_rs.m_pDatabase)
@@ -44,7 +49,7 @@ public:
         if (!m_bEnded) End(FALSE);
     }
 
-    CDictRecord& Records() { return m_rs; }
+    BOOL Ready() const { return m_bReady; }
     BOOL Confirm() const { return m_bConfirm; }
 
     // The entry on offer becomes the list's top row while the user is asked.
@@ -109,6 +114,7 @@ private:
     CString m_strSavedIndex;
     std::unique_ptr<CGlossaristBatch> m_batch;
     BOOL m_bEnded = FALSE;
+    BOOL m_bReady = FALSE;
 };
 
 // "Replace Steno?": Yes, No or Cancel.
@@ -141,6 +147,7 @@ void CGlossaristView::OnReplaceEnglish() {
     CReplaceRun run(*this, CDictRecord::m_strIndSteno, dlg.m_bConfirm);
     int replaced = 0;
     try {
+        if (!run.Ready()) AfxThrowDaoException(-1, E_FAIL);
         if (!rs->IsEmpty()) rs->MoveFirst();
         int p = doc->SearchEnglishText(search, bCase, bWhole, TRUE, FALSE);
         while (p >= 0) {
@@ -216,6 +223,7 @@ void CGlossaristView::OnReplaceSteno() {
     CReplaceRun run(*this, CDictRecord::m_strIndEnglish, dlg.m_bConfirm);
     int replaced = 0, skipped = 0;
     try {
+        if (!run.Ready()) AfxThrowDaoException(-1, E_FAIL);
         if (!rs->IsEmpty()) rs->MoveFirst();
         int f = doc->SearchPartialSteno(search, TRUE);
         while (f >= 0) {
@@ -276,6 +284,7 @@ void CGlossaristView::OnReplacePartialSteno() {
     CReplaceRun run(*this, CDictRecord::m_strIndEnglish, dlg.m_bConfirm);
     int replaced = 0, skipped = 0;
     try {
+        if (!run.Ready()) AfxThrowDaoException(-1, E_FAIL);
         if (!rs->IsEmpty()) rs->MoveFirst();
         int i = doc->SearchStrokeAny(required, excluded, TRUE, multipleOnly);
         while (i >= 0) {

@@ -1,4 +1,5 @@
-// The maintenance program's Search menu dialogs and the delete question, with sample content.
+// The maintenance program's Search menu dialogs and the delete question, with sample content
+// (Replace Entry is in GalleryCare.cpp).
 #include "Gallery.h"
 
 #include "edit/EntryEdit.h"
