@@ -294,7 +294,9 @@ TEST_F(NewDocTest, RefusedAndDamagedTemplatesChangeNothing)
     EXPECT_EQ(Snapshot(fresh), before);
 }
 
-TEST_F(NewDocTest, HostileTemplateCountsAreRefused)
+using HostileTemplate = NewDocTest;
+
+TEST_F(HostileTemplate, CountsAreRefusedAndChangeNothing)
 {
     CNewDoc doc;
     ASSERT_EQ(doc.DoNewDocument(0), 1);
@@ -401,6 +403,79 @@ TEST_F(NewDocTest, ApplyTemplateFromAPage)
     ASSERT_EQ(view.hints.size(), 1u);
     EXPECT_EQ(view.hints[0].hint, CTranscriptDoc::HintTemplateRead);
     doc.RemoveView(&view);
+}
+
+TEST_F(NewDocTest, ClearingAnOpenTranscriptKeepsItsStyles)
+{
+    CNewDoc source;
+    ASSERT_EQ(source.DoNewDocument(0), 1);
+    Customise(source);
+    WriteTemplate(source, DefaultTemplate());
+
+    CNewDoc doc;
+    ASSERT_EQ(doc.DoNewDocument(0), 1);
+    CTessParaProp mine;
+    mine.SetName("Only Here");
+    doc.AddParaProp(mine);
+    doc.SetPages({{{"Q.>text", 3}}, {{"A.>more", 0}}});
+    doc.AddHeader(CTessStringGroup());
+    doc.SetStartingNum(9);
+    doc.ClearOpenedTranscript();
+    EXPECT_EQ(doc.GetNumPages(), 1);
+    EXPECT_TRUE(doc.IsEmpty());
+    EXPECT_EQ(doc.IsDefaultTemplate(), 1);
+    EXPECT_EQ(doc.GetParaProp(3).GetLeftMargin(), 2000) << "the default template applies";
+    EXPECT_EQ(doc.GetHeaderCount(), 1) << "header records stay";
+    EXPECT_EQ(doc.GetStartingNum(), 1u);
+    EXPECT_EQ(doc.GetReduce4MarginTop(), 720);
+
+    // A damaged default template reaches the caller.
+    tesstest::WriteFile(DefaultTemplate(), "\x05short");
+    EXPECT_THROW(doc.ClearOpenedTranscript(), CArchiveException);
+}
+
+TEST_F(NewDocTest, PageStyleFieldsGoToEveryPageStyle)
+{
+    CNewDoc doc;
+    ASSERT_EQ(doc.DoNewDocument(0), 1);
+    CTessPageProp second;
+    second.SetLinesPerPage(40);
+    doc.AddPageProp(second);
+    CTessPageProp prop;
+    prop.SetPageLeftMargin(1234);
+    prop.SetTextTop(99);
+    prop.SetLinesPerPage(12);
+    prop.SetPageNumPrefix("p.");
+    prop.SetShowBorder(1);
+    doc.SetTranscriptMargins(prop);
+    doc.SetTranscriptPageNums(prop);
+    doc.SetTranscriptBorder(prop);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CTessPageProp p = doc.GetPagePropFromID(i);
+        EXPECT_EQ(p.GetPageLeftMargin(), 1234) << i;
+        EXPECT_EQ(p.GetTextTop(), 99) << i;
+        EXPECT_EQ(p.GetPageNumPrefix(), "p.") << i;
+        EXPECT_EQ(p.GetShowBorder(), 1) << i;
+        EXPECT_NE(p.GetLinesPerPage(), 12) << "line numbers are another group";
+    }
+    doc.SetTranscriptLineNums(prop);
+    EXPECT_EQ(doc.GetPagePropFromID(1).GetLinesPerPage(), 12);
+
+    // Footer lines take the font of their style.
+    CTessFont bold = doc.GetFont(0);
+    bold.SetWeight(700);
+    CTessString line("Page", doc.AddFont(bold));
+    line.SetParaPropID(5);
+    CTessStringGroup footer;
+    footer.InsertLine(0, line);
+    doc.SetFooter(footer);
+    doc.SetFooterDefaultFonts();
+    EXPECT_EQ(doc.GetFooter().GetLine(0)[2].GetFontID(), doc.GetParaProp(5).GetFontID());
+    line.SetParaPropID(400);
+    footer.InsertLine(1, line);
+    doc.SetFooter(footer);
+    EXPECT_THROW(doc.SetFooterDefaultFonts(), CInvalidArgException);
 }
 
 TEST_F(NewDocTest, HeaderRecordsAndFormatFonts)
