@@ -627,6 +627,81 @@ public:
     void SetDefaultCPI(double dCPI, int bUpdateCPL);
     void SetDefaultCPL(double dCPL, int bUpdateCPI);
 
+    // --- Headers, footers and print settings (storage/TranscriptDocSettings.cpp) --------------
+    int GetHeaderCount() const { return static_cast<int>(m_Headers.GetSize()); }
+    // 1 when a header of that id took the lines; 0 (and the document marked modified) otherwise.
+    int SetHeader(int nID, CTessStringGroup lines);
+    CTessStringGroup GetFooter() const { return m_Footer; }
+    void SetFooter(CTessStringGroup lines) { m_Footer = lines; }
+    void SetFooterDefaultFonts();
+    CTessStringGroup GetIndexHeader() const { return m_IndexHeader; }
+    void SetIndexHeader(CTessStringGroup& lines) { m_IndexHeader = lines; }
+    CTessStringGroup GetIndexFooter() const { return m_IndexFooter; }
+    void SetIndexFooter(CTessStringGroup& lines) { m_IndexFooter = lines; }
+    CTessStringGroup GetReducedHeader() const { return m_ReducedHeader; }
+    void SetReducedHeader(CTessStringGroup& lines) { m_ReducedHeader = lines; }
+    CTessStringGroup GetReducedFooter() const { return m_ReducedFooter; }
+    void SetReducedFooter(CTessStringGroup& lines) { m_ReducedFooter = lines; }
+#define TESS_DOC_INT_SETTING(name, member) \
+    int Get##name() const { return member; } \
+    void Set##name(int n) { member = n; }
+    TESS_DOC_INT_SETTING(IndexHeaderCenter, m_nIndexHeaderCenter)
+    TESS_DOC_INT_SETTING(IndexFooterCenter, m_nIndexFooterCenter)
+    TESS_DOC_INT_SETTING(IndexHeaderHeight, m_nIndexHeaderHeight)
+    TESS_DOC_INT_SETTING(IndexFooterHeight, m_nIndexFooterHeight)
+    TESS_DOC_INT_SETTING(Reduce4MarginTop, m_nReduce4MarginTop)
+    TESS_DOC_INT_SETTING(Reduce4MarginBottom, m_nReduce4MarginBottom)
+    TESS_DOC_INT_SETTING(Reduce4MarginLeft, m_nReduce4MarginLeft)
+    TESS_DOC_INT_SETTING(Reduce4MarginRight, m_nReduce4MarginRight)
+    TESS_DOC_INT_SETTING(Reduce4CropTop, m_nReduce4CropTop)
+    TESS_DOC_INT_SETTING(Reduce4CropBottom, m_nReduce4CropBottom)
+    TESS_DOC_INT_SETTING(Reduce4CropLeft, m_nReduce4CropLeft)
+    TESS_DOC_INT_SETTING(Reduce4CropRight, m_nReduce4CropRight)
+    TESS_DOC_INT_SETTING(Reduce4AutoCrop, m_nReduce4AutoCrop)
+    TESS_DOC_INT_SETTING(Reduce4AutoCropPage, m_nReduce4AutoCropPage)
+    TESS_DOC_INT_SETTING(Reduce4Gutter, m_nReduce4Gutter)
+    TESS_DOC_INT_SETTING(Reduce4GutterType, m_nReduce4GutterType)
+    TESS_DOC_INT_SETTING(Reduce4PageOrder, m_nReduce4PageOrder)
+    TESS_DOC_INT_SETTING(ReducedHeaderTop, m_nReducedHeaderTop)
+    TESS_DOC_INT_SETTING(ReducedHeaderBottom, m_nReducedHeaderBottom)
+    TESS_DOC_INT_SETTING(ReducedFooterTop, m_nReducedFooterTop)
+    TESS_DOC_INT_SETTING(ReducedFooterBottom, m_nReducedFooterBottom)
+    TESS_DOC_INT_SETTING(ReducedHeaderCenter, m_nReducedHeaderCenter)
+    TESS_DOC_INT_SETTING(ReducedFooterCenter, m_nReducedFooterCenter)
+#undef TESS_DOC_INT_SETTING
+    int IsUsingCharPerLine() const { return m_bUseCharPerLine; }
+    // Copy one group of fields of prop into every page style.
+    void SetTranscriptBorder(CTessPageProp& prop);
+    void SetTranscriptHeadersFooters(CTessPageProp& prop);
+    void SetTranscriptLineNums(CTessPageProp& prop);
+    void SetTranscriptMargins(CTessPageProp& prop);
+    void SetTranscriptPageNums(CTessPageProp& prop);
+    // 1 when every bit of the mask is set in the viewer permissions.
+    int IsAllowed(unsigned int nMask) const { return (m_wViewerPermissions & nMask) == nMask ? 1 : 0; }
+    WORD GetViewerPermissions() const { return m_wViewerPermissions; }
+    void SetViewerPermissions(WORD w) { m_wViewerPermissions = w; }
+    void SetNumberQuestions(int b) { m_bNumberQuestions = b; }
+    void SetStartingNum(unsigned long n) { m_dwStartingQuestionNum = static_cast<DWORD>(n); }
+    const CTranslatorSettings& GetTranslatorSettings() const { return m_TranslatorSettings; }
+    CPickListFile& GetSpeakerPickList() { return m_SpeakerPickList; }
+
+    // --- New documents and templates (storage/TranscriptDocNew.cpp, storage/TemplateFile.cpp) --
+    int DoNewDocument(int bUseTemplate);
+    void ClearOpenedTranscript();
+    void ApplyTemplate(CArchive& ar, int nFirstPage);
+    void SaveTranscriptFormatInfo();
+    BYTE GetFormatFontID(int n) const { return m_byFormatFontIDs[n]; }
+    void SetMediaPathName(CString& strPath) { m_strMediaPathName = strPath; }
+    int IsDefaultTemplate() const { return m_bDefaultTemplate; }
+
+protected:
+    void SetReducedDefaults();
+    void SetIndexPagePropFromProfile(int bWithYPos);
+    void EmptyTextAndLists();
+    void ApplyTemplateGroup(const struct CTemplateLineGroup& group, CTessStringGroup& into);
+
+public:
+
     // --- Print metrics --------------------------------------------------------------------------
     // The page height from the current printer (legal paper 20160, any other 15840) while the
     // refresh flag is set; without a printer the stored height.

@@ -3,6 +3,7 @@
 #include "model/TranscriptDoc.h"
 
 #include "afx/sync.h"
+#include "textrules/StringRules.h"
 
 #include <cstring>
 
@@ -29,6 +30,16 @@ constexpr int kAppendHintBatch = 80;
 bool IsWhiteOrPunct(const CTessChar& ch)
 {
     return ch.IsWhitespace() || ch.IsPunct();
+}
+
+bool IsWhiteOrComma(const CTessChar& ch)
+{
+    return ch.IsWhitespace() || ch.GetChar() == ',';
+}
+
+bool IsClosingChar(char c)
+{
+    return c == '"' || c == '\'' || c == ')';
 }
 
 // Terminal punctuation that starts a sentence after it: the hyphen does not.
@@ -175,6 +186,96 @@ void CTranscriptDoc::AppendText(CString& strText, int nFlags)
         UpdateAllViews(nullptr, HintTextAppended);
         m_nAppendedChars = 0;
     }
+}
+
+void CTranscriptDoc::AppendNewParagraph(CString strStyleName, int bInsertStyleText)
+{
+    const short nID = FindParaPropID(strStyleName);
+    AppendNewParagraph(nID < 0 ? short(2) : nID, bInsertStyleText);
+}
+
+void CTranscriptDoc::AppendNewParagraph(short nStyleID, int bInsertStyleText)
+{
+    // What is pending goes to the views before the paragraph ends.
+    UpdateAllViews(nullptr, HintTextAppended);
+    m_nAppendedChars = 0;
+
+    CDocPosition pos(0, 0, 0);
+    MovePosEndOfDoc(pos);
+    short nCurrent = GetLineParaPropID(pos);
+    CDocPosition last = pos;
+    if (MovePosUpChars(last, 1, 1) == 1)
+    {
+        pos = last;
+        // Trailing whitespace and commas go; a text of nothing else goes entirely.
+        bool bAllGone = false;
+        while (IsWhiteOrComma(GetTessChar(pos)))
+            if (MovePosUpChars(pos, 1, 1) != 1)
+            {
+                bAllGone = true;
+                break;
+            }
+        CDocPosition end(0, 0, 0);
+        MovePosEndOfDoc(end);
+        if (bAllGone)
+            DeleteChars(pos, end, 1);
+        else
+        {
+            CDocPosition cut = pos;
+            MovePosDownChars(cut, 1, 1);
+            DeleteChars(cut, end, 1);
+            if (m_LastTranAppend > cut)
+                m_LastTranAppend = cut;
+
+            // Back over delimiters and closing quotes or parentheses to the last word's end.
+            while (GetTessChar(pos).IsWordDelimeter())
+                if (MovePosUpChars(pos, 1, 1) != 1)
+                    break;
+            while (IsClosingChar(GetTessChar(pos).GetChar()))
+                if (MovePosUpChars(pos, 1, 1) != 1)
+                    break;
+            nCurrent = GetLineParaPropID(pos);
+            const CTessParaProp style = GetParaProp(nCurrent);
+            if (!GetTessChar(pos).IsPunct())
+            {
+                const CString punct = style.GetDefaultPunctText();
+                CDocPosition at = pos;
+                MovePosDownChars(at, 1, 1);
+                if (CStringRules::IsPostPunctChar(GetTessChar(at).GetChar(), punct))
+                {
+                    if (m_LastTranAppend > at)
+                        m_LastTranAppend = at;
+                }
+                else
+                {
+                    // The end of the word's line, before the break that ends its paragraph.
+                    at = pos;
+                    at.Col() = GetLineTextLength(at);
+                    if (at.Col() > 0 && GetLineLastChar(at).IsNewLine())
+                        --at.Col();
+                }
+                InsertText(at, punct, style.GetFontID(), 0);
+                if (m_bRealtime)
+                    UpdateAllViews(nullptr, HintTextAppended);
+            }
+            MovePosEndOfDoc(pos);
+            CreateParagraph(pos, nullptr);
+            MovePosDownChars(pos, 1, 1);
+        }
+    }
+
+    short nNew = nCurrent;
+    CString strText;
+    if (nStyleID == -1)
+        strText = GetParaProp(nCurrent).GetContinuationText();
+    else
+    {
+        nNew = nStyleID;
+        strText = GetParaProp(nStyleID).GetStyleChangeText(1);
+    }
+    SetParagraphStyle(pos, nNew, true);
+    if (!strText.IsEmpty() && bInsertStyleText)
+        InsertText(pos, strText, GetParaProp(nNew).GetFontID(), 0);
 }
 
 // --- End-of-text corrections and tests ------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "textrules/StringRules.h"
+
 #include <thread>
 
 namespace
@@ -340,6 +342,143 @@ TEST_F(AppendDoc, LastWordCaseAndCharacterMarks)
     EXPECT_THROW(doc.UpdateCharTime(CDocPosition(0, 2, 0)), CInvalidArgException);
     CTrackDoc empty;
     EXPECT_THROW(empty.UpdateAllCharsTime(), CInvalidArgException);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The paragraph lines of the document, each line's text with its style when it starts one.
+std::string Paragraphs(CTrackDoc& doc)
+{
+    std::string out;
+    for (int page = 0; page < doc.GetNumPages(); ++page)
+        for (int line = 0; line < doc.GetPageNumLines(page); ++line)
+        {
+            CDocPosition pos(page, line, 0);
+            if (doc.IsParagraph(pos))
+                out += "{" + std::to_string(doc.GetLineParaPropID(pos)) + "}";
+            CDocPosition end(page, line, doc.GetLineTextLength(pos));
+            out += doc.GetText(pos, end).GetString();
+            out += "|";
+        }
+    return out;
+}
+
+TEST_F(AppendDoc, NewParagraphEndsTheLastSentence)
+{
+    CTessParaProp question = doc.GetParaProp(3);
+    question.SetContinuationText("Q.>");
+    doc.SetParaProp(3, question);
+    const struct
+    {
+        std::vector<FixtureLine> lines;
+        int style;  // -1 keeps the current style
+        const char* name;  // when set, the style is given by name
+        int insert;
+        const char* expected;
+    } cases[] = {
+        // The trailing space and comma go, the style's own punctuation follows the word.
+        {{{"Q.>is it so ,", 3}}, -1, nullptr, 1, "{3}Q.>is it so?<|{3}Q.>|"},
+        {{{"Q.>is it so ,", 3}}, -1, nullptr, 0, "{3}Q.>is it so?<|{3}|"},
+        {{{"Q.>is it so.", 3}}, 0, nullptr, 1, "{3}Q.>is it so.<|{0}A.>|"},
+        {{{"he said no >", 2}}, 3, nullptr, 1, "{2}he said no.<|{3}Q.>|"},
+        {{{"he said no<", 2}, {"", 2}}, 3, nullptr, 1, "{2}he said no.<|{2}<|{3}Q.>|"},
+        // The paragraph of the last word decides, across lines of one paragraph.
+        {{{"Q.>is it ", 3}, {"so"}}, -1, nullptr, 1, "{3}Q.>is it |so?<|{3}Q.>|"},
+        // Nothing but whitespace and commas: all of it goes, no paragraph is added.
+        {{{" , ", 2}}, 0, nullptr, 1, "{0}A.>|"},
+        {{{"", 2}}, 3, nullptr, 1, "{3}Q.>|"},
+        // A name no style has gives style 2.
+        {{{"so it is", 3}}, -1, "No Such Style", 1, "{3}so it is?<|{2}>|"},
+        {{{"so it is", 3}}, -1, "Answer", 1, "{3}so it is?<|{0}A.>|"},
+    };
+    for (const auto& c : cases)
+    {
+        doc.SetPages({c.lines});
+        if (c.name)
+            doc.AppendNewParagraph(CString(c.name), c.insert);
+        else
+            doc.AppendNewParagraph(static_cast<short>(c.style), c.insert);
+        EXPECT_EQ(Paragraphs(doc), c.expected) << c.lines[0].text;
+    }
+
+    // Inside or after a closing parenthesis or quote, as the punctuation rules say.
+    for (const bool quote : {false, true})
+    {
+        const bool inside = quote ? CStringRules::GetPeriodCommaInsideQuotes() : CStringRules::GetPeriodCommaInsideParen();
+        const std::string open = quote ? "\"" : "(", close = quote ? "\"" : ")";
+        doc.SetPages({{{"he said " + open + "no" + close, 2}}});
+        doc.AppendNewParagraph(static_cast<short>(3), 1);
+        const std::string word = inside ? "no." + close : "no" + close + ".";
+        EXPECT_EQ(Paragraphs(doc), "{2}he said " + open + word + "<|{3}Q.>|");
+    }
+}
+
+TEST_F(AppendDoc, NewParagraphFlushesTextAndPullsTheAppendPositionBack)
+{
+    CHintRecorder view;
+    doc.AddView(&view);
+    doc.SetPages({{{"", 2}}});
+    CString s("it is so ,  ");
+    doc.AppendText(s, 0);
+    doc.SetLastTranAppend(End());
+    ASSERT_TRUE(view.hints.empty());
+    doc.AppendNewParagraph(static_cast<short>(-1), 1);
+    ASSERT_EQ(view.hints.size(), 1u) << "outside realtime only the flush";
+    EXPECT_EQ(view.hints[0].hint, CTranscriptDoc::HintTextAppended);
+    EXPECT_EQ(doc.GetLastTranAppend(), CDocPosition(0, 0, 8)) << "just after the last word";
+    EXPECT_EQ(Paragraphs(doc), "{2}it is so.<|{2}|");
+
+    view.hints.clear();
+    doc.SetIsRealtime(1);
+    s = "more";
+    doc.AppendText(s, 0);
+    doc.AppendNewParagraph(static_cast<short>(3), 1);
+    EXPECT_EQ(view.hints.size(), 3u) << "the text, the flush and the punctuation";
+    EXPECT_EQ(Paragraphs(doc), "{2}it is so.<|{2}more.<|{3}Q.>|");
+    doc.RemoveView(&view);
+}
+
+TEST_F(AppendDoc, StitchingTheLastWord)
+{
+    const struct
+    {
+        std::vector<FixtureLine> lines;
+        void (CTranscriptDoc::*op)();
+        const char* expected;
+    } cases[] = {
+        {{{"the cat.", 2}}, &CTranscriptDoc::StitchLastWord, "the c-a-t."},
+        {{{"cat", 2}}, &CTranscriptDoc::StitchLastWord, "c-a-t"},
+        {{{"the ", 2}, {"cat"}}, &CTranscriptDoc::StitchLastWord, "the c-a-t"},
+        {{{"x", 2}}, &CTranscriptDoc::StitchLastWord, "x"},
+        {{{"go. ", 2}}, &CTranscriptDoc::StitchLastWord, "g-o. "},
+        {{{"see fbi", 2}}, &CTranscriptDoc::StitchLastWordWithPeriods, "see f.b.i."},
+        {{{"fbi", 2}}, &CTranscriptDoc::StitchLastWordWithPeriods, "f.b.i."},
+        {{{"fbi ", 2}}, &CTranscriptDoc::StitchLastWordWithPeriods, "fbi "},
+        {{{"the c-a-t.", 2}}, &CTranscriptDoc::UnstitchLastWord, "the cat"},
+        {{{"see f.b.i.", 2}}, &CTranscriptDoc::UnstitchLastWord, "see fbi"},
+        {{{"-a-", 2}}, &CTranscriptDoc::UnstitchLastWord, "a"},
+        {{{"well- ", 2}}, &CTranscriptDoc::UnstitchLastWord, "well- "},
+    };
+    for (const auto& c : cases)
+    {
+        doc.SetPages({c.lines});
+        (doc.*c.op)();
+        EXPECT_EQ(Text(), c.expected) << c.lines.back().text;
+    }
+
+    // Round trip keeps the word's own characters (ids and fonts) and gives the hyphens new ones.
+    doc.SetPages({{{"the cat", 2}}});
+    const unsigned long a = doc.GetTessChar(CDocPosition(0, 0, 5)).GetUniqueID().GetCharID();
+    doc.StitchLastWord();
+    EXPECT_EQ(doc.GetTessChar(CDocPosition(0, 0, 6)).GetUniqueID().GetCharID(), a);
+    EXPECT_NE(doc.GetTessChar(CDocPosition(0, 0, 5)).GetUniqueID().GetCharID(),
+              doc.GetTessChar(CDocPosition(0, 0, 7)).GetUniqueID().GetCharID());
+    doc.UnstitchLastWord();
+    EXPECT_EQ(Text(), "the cat");
+    EXPECT_EQ(doc.GetTessChar(CDocPosition(0, 0, 5)).GetUniqueID().GetCharID(), a);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <cfloat>
 #include <cmath>
@@ -637,8 +638,9 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
         } else if (style & WS_GROUP) {
             break;
         }
+        // Style bits alone do not tell a radio button (an up-down control's styles share them).
         const DWORD type = style & BS_TYPEMASK;
-        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+        if ((type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) && qobject_cast<QRadioButton*>(w))
             ids.push_back(id);
     }
     if (pDX->m_bSaveAndValidate) {

@@ -102,6 +102,8 @@ public:
     // The up arrow moves from the lower toward the upper end of the range.
     void Step(int direction)
     {
+        if (NotifyDelta(direction))
+            return;
         const int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
         int next = Pos() + (m_upper >= m_lower ? direction : -direction);
         if (next > hi)
@@ -126,6 +128,24 @@ protected:
     }
 
 private:
+    // UDN_DELTAPOS to the owner; true when it keeps the position.
+    bool NotifyDelta(int direction)
+    {
+        CWnd* owner = nullptr;
+        for (QWidget* p = parentWidget(); p && !owner; p = p->parentWidget())
+            owner = CWnd::FromWidget(p);
+        if (owner == nullptr)
+            return false;
+        NMUPDOWN nm;
+        CWnd* self = CWnd::FromWidget(this);
+        nm.hdr.hwndFrom = self ? self->m_hWnd : nullptr;
+        nm.hdr.idFrom = static_cast<UINT_PTR>(property("afxID").toInt());
+        nm.hdr.code = UDN_DELTAPOS;
+        nm.iPos = Pos();
+        nm.iDelta = direction;
+        return owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) != 0;
+    }
+
     void Attach(QWidget* w)
     {
         m_buddy = w;

@@ -75,6 +75,16 @@ constexpr DWORD UDS_ALIGNLEFT = 0x0008;
 constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 constexpr DWORD UDS_ARROWKEYS = 0x0020;
 constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+// Sent to the owner (WM_NOTIFY) before an arrow press moves the position; a nonzero result
+// keeps the position.
+constexpr UINT UDN_DELTAPOS = 0u - 722u;
+struct NMUPDOWN
+{
+    NMHDR hdr;
+    int iPos = 0;
+    int iDelta = 0;
+};
+using LPNMUPDOWN = NMUPDOWN*;
 
 constexpr int LB_ERR = -1;
 constexpr int LB_ERRSPACE = -2;
