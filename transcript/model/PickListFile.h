@@ -38,6 +38,22 @@ public:
         m_bModified = other.m_bModified;
     }
 
+    // The ring of recently used names (the first nine places), as the transcript's speaker
+    // stream keeps it. An index outside the list throws CInvalidArgException.
+    int GetNumChoices() const { return static_cast<int>(m_Speakers.GetSize()); }
+    // The order cursor; 0 for an empty list.
+    int GetOrder() const;
+    CString GetChoice(int n) const;
+    // Order 0, last used empty; a non-empty file name or section replaces the stored one, and
+    // when both are then set "Order" and "Last Used" are written to the profile file.
+    void ResetOrder(CString strFileName, CString strSection);
+    // Inserts a new entry at the order cursor and moves the cursor; answers the index.
+    int AddNewChoice(CString strName);
+    // The first entry whose name equals strName exactly, or -1.
+    int FindChoice(CString strName) const;
+    // Entry n becomes last used and, when it lies at or after the cursor, moves to it.
+    void SetLastUsed(int n);
+
 protected:
     CString m_strLastUsed;
     // The ring cursor, 0 .. 8.

@@ -153,7 +153,9 @@ void CTessString::Serialize(IStream* pStream, int nVersion, int bStoring)
             m_pChars[i].StoreRecord(buf.data() + static_cast<size_t>(i) * CTessChar::RecordSize);
         wr.Write(buf.data(), buf.size());
     }
-    wr.WriteInt32(m_bNumbered);
+    // The numbered flag is part of the record from level 171, as the reader expects it.
+    if (nVersion >= 171)
+        wr.WriteInt32(m_bNumbered);
 }
 
 void CTessString::Serialize(CArchive& ar, int nVersion)
