@@ -153,9 +153,7 @@ void CTessString::Serialize(IStream* pStream, int nVersion, int bStoring)
             m_pChars[i].StoreRecord(buf.data() + static_cast<size_t>(i) * CTessChar::RecordSize);
         wr.Write(buf.data(), buf.size());
     }
-    // The numbered flag is part of the record from level 171, as the reader expects it.
-    if (nVersion >= 171)
-        wr.WriteInt32(m_bNumbered);
+    wr.WriteInt32(m_bNumbered);
 }
 
 void CTessString::Serialize(CArchive& ar, int nVersion)

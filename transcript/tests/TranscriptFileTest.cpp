@@ -78,6 +78,30 @@ void Populate(CStoreDoc& doc)
     doc.m_IndexFooter.InsertLine(0, MakeLine("Index footer"));
 }
 
+// "PageInfo" in the layout of a level below 171: plain lines of 3-byte slots, no numbered flag.
+Bytes OldPageInfo(const std::vector<std::vector<std::string>>& pages)
+{
+    Bytes b;
+    Put32(b, 15840);
+    Put32(b, 12240);
+    Put32(b, static_cast<uint32_t>(pages.size()));
+    for (const auto& lines : pages)
+    {
+        Put32(b, static_cast<uint32_t>(lines.size()));
+        for (const std::string& text : lines)
+        {
+            Put32(b, static_cast<uint32_t>(text.size()));
+            Put32(b, static_cast<uint32_t>(text.size()));
+            Put32(b, 0);
+            for (const char c : text)
+                Put(b, {c, 0, 0});
+        }
+        Put32(b, 0);  // page break
+        Put32(b, 0);  // page style
+    }
+    return b;
+}
+
 std::set<std::string> Names(const std::map<std::string, Bytes>& streams)
 {
     std::set<std::string> out;
@@ -338,7 +362,7 @@ TEST(TranscriptFile, FormatLevelsAndVersions)
     const std::string dir = tesstest::NewDir("levels");
     const std::string path = dir + "/old.trn";
 
-    // Level 150: written with the elements' level-150 records and without the newer streams.
+    // Level 150: the elements' level-150 records, lines of that layout, no newer streams.
     {
         CStoreDoc doc;
         Populate(doc);
@@ -355,6 +379,7 @@ TEST(TranscriptFile, FormatLevelsAndVersions)
             Put(misc, {0xFF, 0xFF});
             Put32(misc, 0), Put32(misc, 1), Put32(misc, 0);
             PutStream(stg, "MiscellaneousInfo", misc);
+            PutStream(stg, "PageInfo", OldPageInfo({{"Q. Where were you", "on the night?"}, {"A. At home."}}));
         });
         CStoreDoc back;
         back.m_nIndexHeaderCenter = 0;
@@ -362,8 +387,9 @@ TEST(TranscriptFile, FormatLevelsAndVersions)
         back.m_strMediaPathName = "stale.dm";
         ASSERT_EQ(1, back.OpenRegularStorage(path.c_str()));
         EXPECT_EQ(150, back.GetBuild());
-        EXPECT_EQ(3, back.GetNumPages());
-        EXPECT_EQ(PageText(doc, 1), PageText(back, 1));
+        ASSERT_EQ(2, back.GetNumPages());
+        EXPECT_EQ("Q. Where were you\non the night?\n", PageText(back, 0));
+        EXPECT_EQ("A. At home.\n", PageText(back, 1));
         EXPECT_EQ("JOHN SMITH", std::string(back.GetWitness(0)));
         EXPECT_EQ(1, back.GetBookmarkCount());
         EXPECT_EQ(0, static_cast<int>(back.m_BirdCages.GetSize()));
