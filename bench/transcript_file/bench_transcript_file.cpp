@@ -42,7 +42,7 @@ public:
                 if (l % 4 == 0) line.SetParagraph(1, static_cast<short>(l % 8 == 0 ? 1 : 2));
                 while (line.GetTextLength() < 56) {
                     const unsigned w = rng() % 16;
-                    CStroke stroke(CString(strokes[w]), 0);
+                    CStroke stroke{CString(strokes[w]), 0};
                     stroke.SetTimeStamp(CTime32(stamp++ / 3));
                     CDocTranInfo info(stroke, CTranFlags(0));
                     info.SetRawStenoRef(static_cast<int>(m_StenoInfo.GetSize()));

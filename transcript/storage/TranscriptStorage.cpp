@@ -229,10 +229,10 @@ int CTranscriptDoc::SaveRegularStorage(const char* pszPath, short nLevel, short 
     if (nResult)
     {
         // The file on disk is replaced in one piece at its commit; nothing reaches it before.
+        // CopyTo takes the storage as written, so the memory storage is not committed first:
+        // its lock bytes are released unread.
         IStorage* pFile = nullptr;
-        HRESULT hr = pStorage->Commit(STGC_DEFAULT);
-        if (SUCCEEDED(hr))
-            hr = StgCreateDocfile(pszPath, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0,
+        HRESULT hr = StgCreateDocfile(pszPath, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0,
                                   &pFile);
         if (SUCCEEDED(hr) && pFile)
             hr = pStorage->CopyTo(0, nullptr, nullptr, pFile);

@@ -67,6 +67,30 @@ void AppendAll(CArray<T, ARG>& table, std::vector<T>& items)
         table.Add(item);
 }
 
+// Reads a list of records straight into a table of their own, each filled in place by
+// read(T&, IStream*).
+template <class T, class ARG, class F>
+void ReadTable(IStream* s, size_t nMinRecord, CArray<T, ARG>& out, F read)
+{
+    CTessStreamReader rd(s);
+    const int32_t n = ReadListCount(rd, nMinRecord);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        out.Add(T());
+        read(out[out.GetSize() - 1], s);
+    }
+}
+
+// Puts the records read after the table's own; an empty table takes them over without a copy.
+template <class T, class ARG>
+void AppendTable(CArray<T, ARG>& table, CArray<T, ARG>& items)
+{
+    if (table.GetSize() == 0)
+        table = std::move(items);
+    else
+        table.Append(items);
+}
+
 template <class T, class ARG, class F>
 void WriteList(IStream* s, CArray<T, ARG>& table, F write)
 {
@@ -183,11 +207,16 @@ int CTranscriptDoc::OpenRegularStoragePageInfo(IStorage*& pStorage)
         CTessStreamReader rd(s);
         const int32_t nHeight = rd.ReadInt32();
         const int32_t nWidth = rd.ReadInt32();
-        std::vector<CTessPage> pages;
-        ReadList(s, kMinPage, pages, [&](CTessPage& page, IStream* st) { page.Serialize(st, nLevel, 0, 0); });
+        // The count is bounded by the bytes left, so the pages can be made at once and each read
+        // in place (a page copied on every growth of the table would cost a deep copy).
+        const int32_t n = ReadListCount(rd, kMinPage);
+        CArray<CTessPage, const CTessPage&> pages;
+        pages.SetSize(n);
+        for (int32_t i = 0; i < n; ++i)
+            pages[i].Serialize(s, nLevel, 0, 0);
         m_nPageHeight = nHeight;
         m_nPageWidth = nWidth;
-        AppendAll(m_Pages, pages);
+        AppendTable(m_Pages, pages);
         if (nLevel < kLevelFullChars && GetNumPages() > 0)
             UpdateAllCharsTime();
     });
@@ -391,9 +420,9 @@ int CTranscriptDoc::OpenRegularStorageRawStenoInfo(IStorage*& pStorage)
     const short nLevel = m_nBuild;
     return ReadStream(*this, pStorage, StreamName(*this, StreamRawStenoInfo), [&](IStream* s) {
         CDocTranInfo::InitSerialization();
-        std::vector<CDocTranInfo> records;
-        ReadList(s, kMinRecord, records, [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, 1); });
-        AppendAll(m_RawStenoInfo, records);
+        CTranInfoArray records;
+        ReadTable(s, kMinRecord, records, [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, 1); });
+        AppendTable(m_RawStenoInfo, records);
     });
 }
 
@@ -409,12 +438,12 @@ int CTranscriptDoc::OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRa
     const short nLevel = m_nBuild;
     const int nResult = ReadStream(*this, pStorage, StreamName(*this, StreamStenoInfo), [&](IStream* s) {
         CDocTranInfo::InitSerialization();
-        std::vector<CDocTranInfo> records;
-        ReadList(s, kMinRecord, records,
-                 [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, bReadRawRef); });
+        CTranInfoArray records;
+        ReadTable(s, kMinRecord, records,
+                  [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, bReadRawRef); });
         CTessStreamReader rd(s);
         const int32_t nLinkPos = rd.ReadInt32();
-        AppendAll(m_StenoInfo, records);
+        AppendTable(m_StenoInfo, records);
         m_nLastStenoLinkPos = nLinkPos;
     });
     if (nResult && m_RawStenoInfo.GetSize() == 0)
@@ -490,15 +519,17 @@ void CTranscriptDoc::OpenRegularStorageExtendedDocTranInfo(IStorage*& pStorage)
         CTessStreamReader rd(s);
         const int32_t n = ReadListCount(rd, kExtendedRecord);
         const int nApply = std::min<int>(n, GetNumRawStrokes());
-        std::vector<CDocTranInfo> values(static_cast<size_t>(nApply));
-        for (CDocTranInfo& v : values)
-            v.SerializeExtendedInfo(s, 0);
+        // Source, state and steno link: the three 32-bit values of each record.
+        std::vector<int32_t> values(static_cast<size_t>(nApply) * 3);
+        if (!values.empty())
+            rd.Read(values.data(), values.size() * sizeof(int32_t));
         for (int i = 0; i < nApply; ++i)
         {
+            const BYTE* p = reinterpret_cast<const BYTE*>(&values[static_cast<size_t>(i) * 3]);
             CDocTranInfo& raw = m_RawStenoInfo[i];
-            raw.SetSource(values[static_cast<size_t>(i)].GetSource());
-            raw.SetState(values[static_cast<size_t>(i)].GetState());
-            raw.SetStenoLink(values[static_cast<size_t>(i)].GetStenoLink());
+            raw.SetSource(static_cast<CDocTranInfo::STROKESOURCE>(static_cast<int32_t>(AfxGetLE32(p))));
+            raw.SetState(static_cast<CDocTranInfo::STROKESTATE>(static_cast<int32_t>(AfxGetLE32(p + 4))));
+            raw.SetStenoLink(static_cast<int32_t>(AfxGetLE32(p + 8)));
         }
     });
 }
