@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,6 +66,13 @@ public:
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// CPU time of this thread: a busy machine's scheduling stalls do not count in it.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,35 +87,44 @@ int main(int argc, char** argv) {
     doc.Fill(nPages);
 
     double save = 1e9, open = 1e9, floorWrite = 1e9, floorRead = 1e9;
+    double saveCpu = 1e9, openCpu = 1e9, floorWriteCpu = 1e9, floorReadCpu = 1e9;
     std::vector<BYTE> bytes;
     int pagesBack = 0, strokesBack = 0;
     for (int run = 0; run < 3; ++run) {
         auto t0 = Clock::now();
+        double c0 = ThreadSeconds();
         if (!doc.SaveRegularStorage(path.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr)) {
             std::fprintf(stderr, "the save failed\n");
             return 1;
         }
         save = std::min(save, Seconds(t0, Clock::now()));
+        saveCpu = std::min(saveCpu, ThreadSeconds() - c0);
 
         CBenchDoc back;
         t0 = Clock::now();
+        c0 = ThreadSeconds();
         if (!back.OpenRegularStorage(path.c_str())) {
             std::fprintf(stderr, "the open failed\n");
             return 1;
         }
         open = std::min(open, Seconds(t0, Clock::now()));
+        openCpu = std::min(openCpu, ThreadSeconds() - c0);
         pagesBack = back.GetNumPages();
         strokesBack = back.GetNumStrokes();
 
         // Floor: the same bytes through the same atomic replace, and read back whole.
         AfxReadWholeFile(path.c_str(), bytes);
         t0 = Clock::now();
+        c0 = ThreadSeconds();
         if (!AfxWriteFileAtomic(copy.c_str(), bytes.data(), bytes.size())) return 1;
         floorWrite = std::min(floorWrite, Seconds(t0, Clock::now()));
+        floorWriteCpu = std::min(floorWriteCpu, ThreadSeconds() - c0);
         std::vector<BYTE> again;
         t0 = Clock::now();
+        c0 = ThreadSeconds();
         AfxReadWholeFile(copy.c_str(), again);
         floorRead = std::min(floorRead, Seconds(t0, Clock::now()));
+        floorReadCpu = std::min(floorReadCpu, ThreadSeconds() - c0);
     }
     if (pagesBack != nPages || strokesBack != doc.GetNumStrokes()) {
         std::fprintf(stderr, "the file did not read back whole\n");
@@ -123,5 +140,7 @@ int main(int argc, char** argv) {
                 floorWrite, save / floorWrite);
     std::printf("open (best of 3)         %.3f s   floor (read of the bytes)         %.3f s   ratio %.1fx\n", open,
                 floorRead, open / floorRead);
+    std::printf("save, this thread's CPU  %.3f s   floor %.3f s\n", saveCpu, floorWriteCpu);
+    std::printf("open, this thread's CPU  %.3f s   floor %.3f s\n", openCpu, floorReadCpu);
     return 0;
 }

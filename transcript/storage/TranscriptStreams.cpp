@@ -19,6 +19,7 @@ namespace
 // Smallest stored sizes of the records whose counts are bounded by the bytes left.
 constexpr size_t kMinPage = 12;         // line count, page break, page style
 constexpr size_t kMinRecord = 4;        // any record: at least one 32-bit value
+constexpr size_t kMinStrokeRecord = 10; // key word, time stamp, translation flags
 constexpr size_t kElapsedRecord = 4;
 constexpr size_t kExtendedRecord = 12;  // source, state, steno link
 constexpr size_t kBookmarkExtraRecord = 16;
@@ -68,17 +69,16 @@ void AppendAll(CArray<T, ARG>& table, std::vector<T>& items)
 }
 
 // Reads a list of records straight into a table of their own, each filled in place by
-// read(T&, IStream*).
+// read(T&, IStream*). The count is bounded by the bytes left first, so the table is made at
+// once rather than moved on every growth.
 template <class T, class ARG, class F>
 void ReadTable(IStream* s, size_t nMinRecord, CArray<T, ARG>& out, F read)
 {
     CTessStreamReader rd(s);
     const int32_t n = ReadListCount(rd, nMinRecord);
+    out.SetSize(n);
     for (int32_t i = 0; i < n; ++i)
-    {
-        out.Add(T());
-        read(out[out.GetSize() - 1], s);
-    }
+        read(out[i], s);
 }
 
 // Puts the records read after the table's own; an empty table takes them over without a copy.
@@ -207,13 +207,8 @@ int CTranscriptDoc::OpenRegularStoragePageInfo(IStorage*& pStorage)
         CTessStreamReader rd(s);
         const int32_t nHeight = rd.ReadInt32();
         const int32_t nWidth = rd.ReadInt32();
-        // The count is bounded by the bytes left, so the pages can be made at once and each read
-        // in place (a page copied on every growth of the table would cost a deep copy).
-        const int32_t n = ReadListCount(rd, kMinPage);
         CArray<CTessPage, const CTessPage&> pages;
-        pages.SetSize(n);
-        for (int32_t i = 0; i < n; ++i)
-            pages[i].Serialize(s, nLevel, 0, 0);
+        ReadTable(s, kMinPage, pages, [&](CTessPage& page, IStream* st) { page.Serialize(st, nLevel, 0, 0); });
         m_nPageHeight = nHeight;
         m_nPageWidth = nWidth;
         AppendTable(m_Pages, pages);
@@ -421,7 +416,8 @@ int CTranscriptDoc::OpenRegularStorageRawStenoInfo(IStorage*& pStorage)
     return ReadStream(*this, pStorage, StreamName(*this, StreamRawStenoInfo), [&](IStream* s) {
         CDocTranInfo::InitSerialization();
         CTranInfoArray records;
-        ReadTable(s, kMinRecord, records, [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, 1); });
+        ReadTable(s, kMinStrokeRecord, records,
+                  [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, 1); });
         AppendTable(m_RawStenoInfo, records);
     });
 }
@@ -439,7 +435,7 @@ int CTranscriptDoc::OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRa
     const int nResult = ReadStream(*this, pStorage, StreamName(*this, StreamStenoInfo), [&](IStream* s) {
         CDocTranInfo::InitSerialization();
         CTranInfoArray records;
-        ReadTable(s, kMinRecord, records,
+        ReadTable(s, kMinStrokeRecord, records,
                   [&](CDocTranInfo& r, IStream* st) { r.Serialize(st, nLevel, 0, bReadRawRef); });
         CTessStreamReader rd(s);
         const int32_t nLinkPos = rd.ReadInt32();
