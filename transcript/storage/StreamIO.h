@@ -44,6 +44,10 @@ void WriteInt16(CTessRecordWriter& wr, int16_t v);
 double ReadDouble(CTessRecordReader& rd);
 void WriteDouble(CTessRecordWriter& wr, double v);
 
+// A stream in memory holding the bytes of pStream from its position to its end; throws
+// CArchiveException when they cannot be read.
+IStream* CopyStream(IStream* pStream);
+
 // Text of the message shown when a stream's data is short or inconsistent.
 CString DamagedStreamText(LPCTSTR pszName);
 
@@ -60,7 +64,11 @@ int ReadStream(CTranscriptDoc& doc, IStorage* pStorage, LPCTSTR pszName, F read)
         return 0;
     try
     {
-        read(s.Get());
+        // The records are parsed from a copy of the whole stream: one read from the storage
+        // instead of one for every field.
+        CStreamRef copy;
+        *copy.Out() = CopyStream(s.Get());
+        read(copy.Get());
         return 1;
     }
     catch (const CArchiveException&)
@@ -92,8 +100,12 @@ int WriteStream(IStorage* pStorage, LPCTSTR pszName, F write)
         return 0;
     try
     {
-        write(s.Get());
-        return 1;
+        // The records are assembled in memory and reach the stream in one write.
+        CStreamRef buffer;
+        *buffer.Out() = new CMemStream;
+        write(buffer.Get());
+        const std::vector<BYTE>& data = static_cast<CMemStream*>(buffer.Get())->Data();
+        return data.empty() || AfxStreamWriteAll(s.Get(), data.data(), static_cast<ULONG>(data.size())) ? 1 : 0;
     }
     catch (const CArchiveException&)
     {

@@ -153,6 +153,37 @@ void WriteDouble(CTessRecordWriter& wr, double v)
     wr.Write(b, 8);
 }
 
+IStream* CopyStream(IStream* pStream)
+{
+    CTessStreamReader rd(pStream);
+    const long long left = rd.BytesLeft();
+    std::vector<BYTE> bytes;
+    if (left > 0)
+    {
+        if (static_cast<unsigned long long>(left) >= CMemStream::kMaxSize)
+            TessThrowBadRecord();
+        bytes.resize(static_cast<size_t>(left));
+        rd.Read(bytes.data(), bytes.size());
+    }
+    else if (left < 0)
+    {
+        // A stream that cannot tell its size is read to its end in pieces.
+        BYTE chunk[65536];
+        for (;;)
+        {
+            ULONG got = 0;
+            if (FAILED(pStream->Read(chunk, sizeof chunk, &got)))
+                TessThrowShortRecord();
+            if (got == 0)
+                break;
+            if (bytes.size() + got >= CMemStream::kMaxSize)
+                TessThrowBadRecord();
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    }
+    return new CMemStream(std::move(bytes));
+}
+
 CString DamagedStreamText(LPCTSTR pszName)
 {
     CString s;
