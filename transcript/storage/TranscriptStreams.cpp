@@ -503,14 +503,14 @@ void CTranscriptDoc::OpenRegularStorageElapsedInfo(IStorage*& pStorage)
 {
     ReadStream(*this, pStorage, StreamName(*this, StreamElapsed), [&](IStream* s) {
         CTessStreamReader rd(s);
+        // Each value is the stroke's elapsed time, one 32-bit value.
         auto readValues = [&](int nRecords, std::vector<UINT>& out) {
             const int32_t n = ReadListCount(rd, kElapsedRecord);
             for (int32_t i = 0; i < n; ++i)
             {
-                CDocTranInfo r;
-                r.SerializeElapsed(s, 0);
+                const UINT v = rd.ReadUInt32();
                 if (i < nRecords)
-                    out.push_back(r.GetStroke().GetElapsed());
+                    out.push_back(v);
             }
         };
         std::vector<UINT> steno;
@@ -574,11 +574,12 @@ void CTranscriptDoc::OpenRegularStorageExtendedDocTranInfo2(IStorage*& pStorage)
         CTessStreamReader rd(s);
         const int32_t n = ReadListCount(rd, kMinRecord);
         const int nApply = std::min<int>(n, GetNumRawStrokes());
-        std::vector<CDocTranInfo> values(static_cast<size_t>(nApply));
-        for (CDocTranInfo& v : values)
-            v.SerializeExtendedInfo2(s, 0);
+        // The highlight code of each record, one 32-bit value.
+        std::vector<int32_t> values(static_cast<size_t>(nApply));
+        for (int32_t& v : values)
+            v = rd.ReadInt32();
         for (int i = 0; i < nApply; ++i)
-            m_RawStenoInfo[i].SetHighlighted(values[static_cast<size_t>(i)].GetHighlighted());
+            m_RawStenoInfo[i].SetHighlighted(static_cast<CDocTranInfo::HIGHLIGHTSTATE>(values[static_cast<size_t>(i)]));
     });
 }
 
@@ -595,13 +596,10 @@ void CTranscriptDoc::OpenRegularStorageDocTranInfoComments(IStorage*& pStorage)
         CTessStreamReader rd(s);
         const int32_t n = ReadListCount(rd, kMinRecord);
         const int nApply = std::min<int>(n, GetNumRawStrokes());
+        // Each comment is a text: a 32-bit byte count and the bytes.
         std::vector<CString> comments;
         for (int i = 0; i < nApply; ++i)
-        {
-            CDocTranInfo v;
-            v.SerializeComments(s, 0);
-            comments.push_back(v.GetComment());
-        }
+            comments.push_back(rd.ReadText());
         for (int i = 0; i < nApply; ++i)
             m_RawStenoInfo[i].SetComment(comments[static_cast<size_t>(i)]);
     });
