@@ -144,7 +144,7 @@ int CTessParaProp::IsSameNoName(const CTessParaProp& o) const
 // ---------------------------------------------------------------------------
 // Stored records
 
-void CTessParaProp::Store(CTessRecordWriter& wr, bool bArchive) const
+void CTessParaProp::Store(CTessRecordWriter& wr, int nVersion, bool bArchive) const
 {
     wr.WriteString(m_strName);
     wr.WriteInt32(m_nFirstLineIndent);
@@ -159,7 +159,7 @@ void CTessParaProp::Store(CTessRecordWriter& wr, bool bArchive) const
     wr.WriteString(m_strStyleChangeText);
     wr.WriteString(m_strContinuationText);
     wr.WriteString(m_strDefaultPunctText);
-    if (!bArchive)
+    if (!bArchive && nVersion >= kVersionModifiedTime)
         wr.WriteInt32(m_ModifiedTime.GetTime());
 }
 
@@ -196,7 +196,7 @@ void CTessParaProp::Serialize(CArchive& ar, int nVersion)
     if (ar.IsStoring())
     {
         CTessArchiveWriter wr(ar);
-        Store(wr, true);
+        Store(wr, nVersion, true);
         return;
     }
     CTessArchiveReader rd(ar);
@@ -208,7 +208,7 @@ void CTessParaProp::Serialize(IStream* pStream, int nVersion, int bStoring)
     if (bStoring)
     {
         CTessStreamWriter wr(pStream);
-        Store(wr, false);
+        Store(wr, nVersion, false);
         return;
     }
     CTessStreamReader rd(pStream);

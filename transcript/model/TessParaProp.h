@@ -69,7 +69,7 @@ public:
     void Serialize(IStream* pStream, int nVersion, int bStoring);
 
 private:
-    void Store(class CTessRecordWriter& wr, bool bArchive) const;
+    void Store(class CTessRecordWriter& wr, int nVersion, bool bArchive) const;
     CTessParaProp ReadRecord(class CTessRecordReader& rd, int nVersion, bool bArchive) const;
     void CopyFrom(const CTessParaProp& other);
 

@@ -368,7 +368,10 @@ void CTessPage::Serialize(IStream* pStream, int nVersion, int bStoring, int nBla
     CTessStreamReader rd(pStream);
     tmp.m_bPageBreak = rd.ReadInt32();
     tmp.m_nPagePropID = rd.ReadInt32();
-    *this = tmp;
+    // The lines read are taken over, not copied: a day's transcript has tens of thousands.
+    m_Lines = std::move(tmp.m_Lines);
+    m_bPageBreak = tmp.m_bPageBreak;
+    m_nPagePropID = tmp.m_nPagePropID;
 }
 
 void CTessPage::Serialize(CArchive& ar, int nVersion)

@@ -25,6 +25,7 @@
 //   TranscriptDocHeaders.cpp    the header list
 //   TranscriptDocSpellMarks.cpp auto-corrections and batch-spell marks
 //   TranscriptDocStorage.cpp    the framework's file overrides, save commands, interchange
+//   storage/TranscriptStorage.cpp, storage/TranscriptStreams.cpp  the compound file
 #pragma once
 
 #include "afx.h"
@@ -833,6 +834,14 @@ public:
     int OpenRegularStorage(const char* pszPath, int bClearPages);
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
+    // Tick count n (0-31) recorded by the last compound-file save; 0 outside the table.
+    static constexpr int NumSaveTimes = 32;
+    DWORD GetAutoSaveRegularSaveTime(int n) const;
+
+    // Stroke-track repair (storage/StrokeRepair.cpp): the links between the two tracks after a
+    // read, and a raw-steno track rebuilt from a steno file by time stamps.
+    void ConformSteno();
+    void RepairRawStenoFromStn(CString strPath, bool bReplace);
 
     // RTF and RTF/CRE (storage/TranscriptDocRtf.cpp): storing writes the whole document in the
     // dialect of the save flag; loading reads the file in at the start of the document.
@@ -963,6 +972,10 @@ protected:
     int SaveRegularStorageExtendedDocTranInfo2(IStorage*& pStorage);
     int SaveRegularStorageDocTranInfoComments(IStorage*& pStorage);
     int SaveRegularStorageBirdCageInfo2(IStorage*& pStorage);
+    // Time stamp, group and selection length of the bookmarks, in a stream of their own.
+    int OpenRegularStorageBookmarkExtraInfo(IStorage*& pStorage);
+    int SaveRegularStorageBookmarkExtraInfo(IStorage*& pStorage, short nLevel);
+    DWORD m_dwSaveTimes[NumSaveTimes] = {};
 
     DECLARE_MESSAGE_MAP()
 

@@ -191,6 +191,9 @@ TEST(TessParaProp, VersionGates)
     CTessParaProp s;
     EXPECT_EQ(ReadFromStream(noTime, [&](IStream* st) { s.Serialize(st, 220, 0); }), 0);
     EXPECT_EQ(s.GetModifiedTime().GetTime(), 4242);
+    // and written below 1000 without it.
+    CTessParaProp w = SampleStyle();
+    EXPECT_EQ(WriteToStream([&](IStream* st) { w.Serialize(st, 220, 1); }), noTime);
 }
 
 TEST(HostileParaPropRecord, TooManyTabsAndLongTextsAreRefused)
