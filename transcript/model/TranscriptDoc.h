@@ -45,6 +45,8 @@
 #include "steno/Steno.h"
 #include "tran/TranslatorSettings.h"
 
+#include <vector>
+
 class CWnd;
 class IStorage;
 class ILockBytes;
@@ -837,6 +839,8 @@ protected:
     void WritePageImageSpecial(CArchive& ar);
     void WriteHeadersFooters(CArchive& ar);
     void WriteFixedColumnPage(CArchive& ar, int nPage, CDC* pDC, bool bHeadersFooters, bool bStampRight);
+    // Fills m_AsciiLineRedacted (the answers IsPosRedacted gives at column 0 of every line).
+    void BuildAsciiRedactionTable();
 
     // Per-stream readers and writers of the transcript file.
     int OpenRegularStorageFileInfo(IStorage*& pStorage);
@@ -1015,6 +1019,9 @@ protected:
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
+    // Whether each line of each page starts inside a redaction, for the running page-image export
+    // (empty outside one): the line conversion then needs no search of the whole text per line.
+    std::vector<std::vector<BYTE>> m_AsciiLineRedacted;
 
 private:
     void CreateStreamNames();

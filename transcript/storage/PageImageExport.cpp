@@ -30,6 +30,19 @@ private:
     CDC* m_pPrev;
 };
 
+// Keeps the line-start redaction table of a document for the length of an export.
+class CRedactionTableScope
+{
+public:
+    explicit CRedactionTableScope(std::vector<std::vector<BYTE>>& rTable) : m_rTable(rTable) {}
+    ~CRedactionTableScope() { m_rTable.clear(); }
+    CRedactionTableScope(const CRedactionTableScope&) = delete;
+    CRedactionTableScope& operator=(const CRedactionTableScope&) = delete;
+
+private:
+    std::vector<std::vector<BYTE>>& m_rTable;
+};
+
 class CCallStackScope
 {
 public:
@@ -117,6 +130,9 @@ void CTranscriptDoc::WritePageImage(CArchive& ar)
     CCallStackScope trace(*this, "CTranscriptDoc::ArchivePageImage");
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
+    CRedactionTableScope redaction(m_AsciiLineRedacted);
+    if (m_bLineTextFlag1)
+        BuildAsciiRedactionTable();
 
     // Stamp columns before and after the line numbers are as wide as the widest format that
     // any page puts there, so every page of the file keeps the same columns.
@@ -371,6 +387,9 @@ void CTranscriptDoc::WritePageImageSpecial(CArchive& ar)
     CCallStackScope trace(*this, "CTranscriptDoc::ArchivePageImageSpecial");
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
+    CRedactionTableScope redaction(m_AsciiLineRedacted);
+    if (m_bLineTextFlag1)
+        BuildAsciiRedactionTable();
 
     auto pageNumberRow = [&](int nPage, const CTessPageProp& prop) {
         const int n = prop.GetPageNumberXPos() / GetAsciiColumnWidth(dc.Get(), prop.GetPageNumberFontID());
@@ -400,6 +419,9 @@ void CTranscriptDoc::WriteHeadersFooters(CArchive& ar)
     CCallStackScope trace(*this, "CTranscriptDoc::ArchiveHeadersFooters");
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
+    CRedactionTableScope redaction(m_AsciiLineRedacted);
+    if (m_bLineTextFlag1)
+        BuildAsciiRedactionTable();
 
     const int nPlacement = m_nHFExportSwitch1;
     const bool bHeaderAtBottom = m_nHFExportSwitch3 != 0;

@@ -201,6 +201,58 @@ int CTranscriptDoc::IsInAsciiPageRange(int nPage)
     return 0;
 }
 
+void CTranscriptDoc::BuildAsciiRedactionTable()
+{
+    m_AsciiLineRedacted.clear();
+    if (!m_bRedaction)
+        return;
+    // Every "N" command in reading order, and for each line how many of them stand at or before
+    // its column 0 (the commands ahead of its first character included). A line start lies in a
+    // redaction when the last of those opens one and the next command closes it.
+    std::vector<long> params;
+    std::vector<std::vector<size_t>> before(GetNumPages());
+    for (int p = 0; p < GetNumPages(); ++p)
+    {
+        const int nLines = m_Pages[p].GetNumLines();
+        before[p].resize(nLines);
+        for (int l = 0; l < nLines; ++l)
+        {
+            CTessString line = m_Pages[p].GetLine(l);
+            line.ResetIterator();
+            bool bLeading = true;
+            before[p][l] = params.size();
+            CTessChar ch;
+            int nCmd = -1;
+            while (true)
+            {
+                const int bCommand = line.GetNextCharOrCommand(ch, nCmd, 1);
+                if (!bCommand && ch.IsCommand())
+                    break;
+                if (!bCommand)
+                {
+                    bLeading = false;
+                    continue;
+                }
+                if (ch.GetFontID() != 'N')
+                    continue;
+                params.push_back(line.GetCommandParam(nCmd));
+                if (bLeading)
+                    before[p][l] = params.size();
+            }
+        }
+    }
+    m_AsciiLineRedacted.resize(before.size());
+    for (size_t p = 0; p < before.size(); ++p)
+    {
+        m_AsciiLineRedacted[p].resize(before[p].size());
+        for (size_t l = 0; l < before[p].size(); ++l)
+        {
+            const size_t n = before[p][l];
+            m_AsciiLineRedacted[p][l] = n > 0 && n < params.size() && params[n - 1] == 1 && params[n] == 0 ? 1 : 0;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Conversions
 
@@ -320,7 +372,13 @@ CString CTranscriptDoc::GetLineTextSpaced(CDocPosition pos, int nColWidth, int b
     AppendSpaces(strOut, I);
 
     long long c = strOut.GetLength();
-    int nRedacted = bRedact ? IsPosRedacted(pos) : 0;
+    int nRedacted = 0;
+    if (bRedact)
+    {
+        const bool bTable = pos.Col() == 0 && pos.Page() < static_cast<int>(m_AsciiLineRedacted.size()) &&
+                            pos.Line() < static_cast<int>(m_AsciiLineRedacted[pos.Page()].size());
+        nRedacted = bTable ? m_AsciiLineRedacted[pos.Page()][pos.Line()] : IsPosRedacted(pos);
+    }
     long long G = 0;
     bool bFirst = true;
     for (CTessChar ch = line.GetFirstChar(); ch.GetChar() != 0; ch = line.GetNextChar(), bFirst = false)

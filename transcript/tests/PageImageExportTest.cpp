@@ -243,6 +243,24 @@ TEST_F(PageImageExport, HeadersFootersStampRightOfTheText)
     EXPECT_EQ(HeadersFooters().substr(header.size(), 39), row0 + "01:05:09p\r\n");
 }
 
+TEST_F(PageImageExport, RedactionAcrossPages)
+{
+    CTessPageProp page = Page(0);
+    page.SetShowTimeStamp(0);
+    page.SetShowPageNumbers(0);
+    page.SetLinesPerPage(2);
+    SetPage(0, page);
+    doc.SetPages({{{"Q.>The [N1]name", 2}, {"is"}}, {{"Smith[N0] here.", 2}, {"[N1]open"}}});
+    doc.CheckForPossibleRedaction();
+    // An opening without its close redacts nothing.
+    const std::string fill = " 2\r\n\r\n\r\n";
+    const std::string expected = " 1  Q.     The ####\r\n    ##\r\n" + fill + " 1  ##### here.\r\n    open\r\n" + fill;
+    EXPECT_EQ(Plain(), expected);
+    EXPECT_TRUE(doc.m_AsciiLineRedacted.empty());  // only for the length of the export
+    doc.m_bLineTextFlag1 = 0;
+    EXPECT_EQ(Plain(), " 1  Q.     The name\r\n    is\r\n" + fill + " 1  Smith here.\r\n    open\r\n" + fill);
+}
+
 TEST_F(PageImageExport, PagesOutOfRangeWriteNothing)
 {
     doc.m_bAsciiPageRange = 1;

@@ -18,6 +18,9 @@ public:
         m_PageProps.Add(CTessPageProp());
         m_bRedaction = 1;
     }
+    using CTranscriptDoc::BuildAsciiRedactionTable;
+    using CTranscriptDoc::CheckForPossibleRedaction;
+    using CTranscriptDoc::m_AsciiLineRedacted;
     using CTranscriptDoc::m_bAsciiCharConversion;
     using CTranscriptDoc::m_bAsciiPageNumbers;
     using CTranscriptDoc::m_bAsciiPageRange;

@@ -116,6 +116,38 @@ TEST_F(PageImageText, RedactionWritesOneHashPerCharacter)
     }
 }
 
+// The table an export builds once answers what the search gives at the start of every line.
+TEST_F(PageImageText, RedactionTableAgreesWithTheSearch)
+{
+    const std::vector<std::vector<std::vector<FixtureLine>>> docs = {
+        {{{"a [N1]b", 2}, {"c"}, {""}}, {{"[N0]d", 2}, {"e [N1]f[N0]"}, {"[N1]g"}}},
+        {{{"[N1][N0]x", 2}, {"[N1]"}, {"y[N0]"}}},
+        {{{"open [N1]", 2}, {"never closed"}}},
+        {{{"[N0]stray", 2}, {"[N1]a[N0][N1]b"}, {"c[N0]"}}},
+        {{{"plain", 2}}},
+    };
+    for (const auto& pages : docs)
+    {
+        doc.SetPages(pages);
+        doc.CheckForPossibleRedaction();
+        doc.BuildAsciiRedactionTable();
+        for (int p = 0; p < doc.GetNumPages(); ++p)
+            for (int l = 0; l < doc.GetPageNumLines(p); ++l)
+            {
+                CDocPosition at = P(p, l, 0);
+                const int expected = doc.IsPosRedacted(at);
+                // No table for a text without redaction commands: nothing is redacted.
+                const int got = doc.m_AsciiLineRedacted.empty() ? 0 : doc.m_AsciiLineRedacted.at(p).at(l);
+                EXPECT_EQ(got, expected) << pages[0][0].text << " " << p << "," << l;
+            }
+    }
+    // The first document: lines 1 and 2 of page 0 start redacted; page 1 starts with the close.
+    doc.SetPages(docs[0]);
+    doc.CheckForPossibleRedaction();
+    doc.BuildAsciiRedactionTable();
+    EXPECT_EQ(doc.m_AsciiLineRedacted, (std::vector<std::vector<BYTE>>{{0, 1, 1}, {0, 0, 0}}));
+}
+
 TEST_F(PageImageText, SuperscriptDigits)
 {
     doc.Style(2, 0, 0, 0);
