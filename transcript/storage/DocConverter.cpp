@@ -180,26 +180,32 @@ RunResult Run(const std::vector<std::string>& args, const fs::path& log, int nTi
         return RunResult::NotStarted;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nTimeoutSeconds);
-    int status = 0;
+    bool bTimedOut = false;
     for (;;)
     {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
+        // The exited program stays unreaped until its group is stopped, so the group id cannot
+        // have been given to anyone else when it is killed.
+        siginfo_t info{};
+        const int r = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (r == 0 && info.si_pid == pid)
             break;
         if (r < 0 && errno != EINTR)
-            return RunResult::Failed;
+            break;
         if (std::chrono::steady_clock::now() >= deadline)
         {
-            kill(-pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-            {
-            }
-            return RunResult::Failed;
+            bTimedOut = true;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // Helpers the program left behind in its group go with it.
     kill(-pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (bTimedOut)
+        return RunResult::Failed;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunResult::Finished : RunResult::Failed;
 }
 }  // namespace
