@@ -906,12 +906,6 @@ public:
     void OnFileSaveRTF();
 
     // --- Word-processor documents (storage/TranscriptDocWordProc.cpp) ---------------------------
-    CTessStringGroup GetFooter() const { return m_Footer; }
-    void SetFooter(const CTessStringGroup& footer) { m_Footer = footer; }
-    // Replaces the lines of header nID; an id without a header changes nothing.
-    void SetHeader(int nID, CTessStringGroup lines);
-    int GetReducedHeaderTop() const { return m_nReducedHeaderTop; }
-    int GetReducedHeaderBottom() const { return m_nReducedHeaderBottom; }
     // The ".doc" road through the outside converter. Failures are reported through
     // ReportMessage and answer FALSE; the file on disk is replaced only by a whole conversion.
     BOOL SaveDocFile(LPCTSTR pszPath);

@@ -193,17 +193,6 @@ std::string AnsiFromUnicodeRtf(const std::string& in)
 }
 }  // namespace
 
-void CTranscriptDoc::SetHeader(int nID, CTessStringGroup lines)
-{
-    for (CTessHeader& h : m_Headers)
-        if (h.GetID() == nID)
-        {
-            h.GetDsgRef() = lines;
-            SetModifiedFlag();
-            return;
-        }
-}
-
 void CTranscriptDoc::ArchiveDOC(CArchive& ar)
 {
     if (ar.IsStoring())
