@@ -411,6 +411,13 @@ void CTranscriptDoc::ReadHeadersFooters(CArchive& ar)
         {
             row.erase(0, 1);
             bInText = false;
+            if (row.empty())
+            {
+                // A form feed on a row of its own: the page begins with the next row, which
+                // may be its page number.
+                frame.expectPage = true;
+                continue;
+            }
             bBegin = true;
         }
         if (bBegin)

@@ -169,7 +169,8 @@ TEST(PageImageImport, HeadersAndFootersAreCollected)
               "            2  A.   Home.\r\n"
               "\r\n"
               "               Certified copy\r\n"
-              "\f                                  2\r\n"
+              "\f\r\n"  // the line break after the form feed
+              "                                   2\r\n"
               "\r\n"
               "               SECOND HEADER\r\n"
               "\r\n"
