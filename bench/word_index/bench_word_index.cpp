@@ -71,9 +71,9 @@ int main(int argc, char** argv)
             std::string word;
             for (char c : text + " ")
             {
-                if (c == ' ' || c == '<' || c == '>' || c == '.')
+                if (c == ' ' || c == '<' || c == '>' || c == '.' || c == ',')
                 {
-                    if (word.size() > 2)
+                    if (word.size() > 2 && word.find_first_of("0123456789$") == std::string::npos)
                     {
                         for (char& ch : word)
                             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
