@@ -766,6 +766,39 @@ public:
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
 
+    // --- Page-image text (storage/PageImageText.cpp) --------------------------------------------
+    // Lines, header lines and footer lines as fixed-width columns of characters, and the small
+    // writers the page-image formats share. Column widths are in twips (a width below 1 counts as
+    // 1); a page, line, paragraph style or font that does not exist throws CInvalidArgException.
+    void ArchiveAsciiLine(CArchive& ar, CString strText);
+    void ArchiveAsciiEndOfPage(CArchive& ar);
+    void ArchiveAsciiPageNumber(CArchive& ar, int nPage);
+    void ArchiveAsciiHeader(CArchive& ar, int nPage, int nIndent);
+    void ArchiveAsciiFooter(CArchive& ar, int nPage, int nIndent);
+    CString GetLineTextSpaced(CDC* pDC, CDocPosition pos, int bRedact, int bSuperscripts);
+    CString GetLineTextSpaced(CDocPosition pos, int nColWidth, int bRedact, int bSuperscripts);
+    // nPitch in hundredths of an inch.
+    CString GetTessStringTextSpaced(CTessString line, CDocPosition pos, int nPitch, int nIndent);
+    CString GetHeaderTextSpaced(CDC* pDC, CDocPosition pos);
+    CString GetHeaderTextSpaced(CDocPosition pos, int nColWidth);
+    int CountAsciiChars(CDocPosition pos, int nColWidth);
+    char ConvertSuperscriptToAscii(CTessChar ch, int bConvert);
+    int GetBirdCageAsciiText(CDocPosition pos, int nWidth, int nColWidth, int& nPercent, int& nColumn,
+                             CString& strText);
+    int IsInAsciiPageRange(int nPage);
+    // The column width of a font: its character spacing, else its average character width on
+    // pDC (null: the running export's device, or one taken for the call).
+    int GetAsciiColumnWidth(CDC* pDC, BYTE byFontID);
+    // The time stamp of the row at pos in a page style's time-stamp format (lower case; "a" or
+    // "p" after formats 0 and 1); FALSE when no stroke is linked there.
+    BOOL GetAsciiTimeStamp(CDocPosition pos, int nFormat, CString& strStamp);
+    // The columns a time-stamp format takes (0 for a format that does not exist).
+    static int GetAsciiTimeStampWidth(int nFormat);
+    // Writes the document through one of the Archive... format functions into lpszPath: a
+    // temporary file beside it, renamed over it only when the whole export succeeded. Framework
+    // exceptions of the writer or the file pass to the caller; the target is then unchanged.
+    void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
+
     // Save and append commands (routed by the message map).
     void ForceFileSave();
     void OnFileSaveAs();
@@ -804,6 +837,13 @@ protected:
     int DeleteCommandsWithID(char cLetter, int nID);
     // The last line of the document with its whole text as the column; 0 when there is no line.
     int GetEndOfText(CDocPosition& pos);
+
+    // The page-image writers (storage/PageImageExport.cpp): plain, special, with headers and
+    // footers, and the text rows the last two share.
+    void WritePageImage(CArchive& ar);
+    void WritePageImageSpecial(CArchive& ar);
+    void WriteHeadersFooters(CArchive& ar);
+    void WriteFixedColumnPage(CArchive& ar, int nPage, CDC* pDC, bool bHeadersFooters, bool bStampRight);
 
     // Per-stream readers and writers of the transcript file.
     int OpenRegularStorageFileInfo(IStorage*& pStorage);
@@ -880,11 +920,11 @@ protected:
     int32_t m_nStenoKeyboardLayout;
     DWORD m_dwDebugMode;
     AUTOSAVESTATE m_AutoSave;
-    int32_t m_bLineTextFlag1;
-    int32_t m_bLineTextFlag2;
-    int32_t m_nHFExportSwitch1;
+    int32_t m_bLineTextFlag1;  // page images apply redaction
+    int32_t m_bLineTextFlag2;  // page images convert superscript digits
+    int32_t m_nHFExportSwitch1;  // page image with headers and footers: where the page number goes (0-3)
     int32_t m_nPageImageLeftPadding;  // lines are padded with spaces to this width + 2
-    int32_t m_nHFExportSwitch3;
+    int32_t m_nHFExportSwitch3;  // page image with headers and footers: the header group at the bottom
     int32_t m_bAsciiPageRange;
     CArray<tagPAGERANGE, const tagPAGERANGE&> m_PageRanges;
     int32_t m_bNumberQuestions;
@@ -898,11 +938,11 @@ protected:
     CDocPosition m_BracketRegionStart;
     CDocPosition m_BracketRegionEnd;
     int32_t m_bDefaultTemplate;
-    int32_t m_bAsciiCharConversion;
-    int32_t m_bCapsPageImage;
+    int32_t m_bAsciiCharConversion;  // page images expand tabs
+    int32_t m_bCapsPageImage;        // page images in upper case
     int32_t m_bFormFeedAtEndOfPage;
-    int32_t m_bFormFeedOnOwnLine;
-    int32_t m_bAsciiPageNumbers;
+    int32_t m_bFormFeedOnOwnLine;    // a line break after that form feed
+    int32_t m_bAsciiPageNumbers;     // two empty rows where a page number is not shown
     CString m_strExhibitsPath;
     CTessPageProp m_IndexPageProp;
     CCriticalSection m_DocLock;
@@ -980,6 +1020,8 @@ protected:
     int32_t m_bMediaRecorded;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
+    // The device the running page-image export measures fonts on (null outside one).
+    CDC* m_pAsciiDC = nullptr;
 
 private:
     void CreateStreamNames();

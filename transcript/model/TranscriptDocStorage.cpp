@@ -26,22 +26,7 @@ BOOL CTranscriptDoc::SaveModified()
     AfxThrowNotSupportedException();
 }
 
-void CTranscriptDoc::ArchivePageImage(CArchive&)
-{
-    AfxThrowNotSupportedException();
-}
-
 void CTranscriptDoc::ArchiveAmicus(CArchive&, int, int)
-{
-    AfxThrowNotSupportedException();
-}
-
-void CTranscriptDoc::ArchivePageImageSpecial(CArchive&)
-{
-    AfxThrowNotSupportedException();
-}
-
-void CTranscriptDoc::ArchiveHeadersFooters(CArchive&)
 {
     AfxThrowNotSupportedException();
 }
