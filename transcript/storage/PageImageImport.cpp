@@ -285,8 +285,14 @@ void CTranscriptDoc::ReadPageImageSpecial(CArchive& ar)
                     if (from != std::string::npos && !IsDigit(row[from]))
                         from = std::string::npos;
                 }
+                // The text begins two columns after the number (the writer's "%2d  ").
                 if (from != std::string::npos)
-                    nCut = (from > 20 ? 12 : from) + 2;
+                {
+                    size_t digitsEnd = from;
+                    while (digitsEnd < row.size() && IsDigit(row[digitsEnd]))
+                        ++digitsEnd;
+                    nCut = from > 20 ? 14 : digitsEnd + 2;
+                }
             }
             std::string rest = DropLeft(row, nCut);
             std::string trimmed = TrimLeft(rest);

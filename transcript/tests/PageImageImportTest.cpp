@@ -137,7 +137,7 @@ TEST(PageImageImport, SpecialCutFollowsTheLineNumbers)
               "                continuation\r\n"
               "               4\r\n",  // a fill row's number alone
               &CTranscriptDoc::ReadPageImageSpecial, "in.pim");
-    EXPECT_EQ(doc.Pages(), (PageLines{{"P|Q.  Where were you?", "P|A.  Home.", "-| Later words", "-|  continuation"}}));
+    EXPECT_EQ(doc.Pages(), (PageLines{{"P|Q.  Where were you?", "P|A.  Home.", "-|Later words", "-| continuation"}}));
 }
 
 TEST(PageImageImport, SpecialKeepsThirdBlankAfterQuestion)
@@ -146,7 +146,7 @@ TEST(PageImageImport, SpecialKeepsThirdBlankAfterQuestion)
     CUIScope scope(&ui);
     CImportDoc doc;
     ReadBytes(doc, "   1  Q. Yes?\r\n\r\n\r\n\r\n   2  words\r\n", &CTranscriptDoc::ReadPageImageSpecial, "in.pim");
-    EXPECT_EQ(doc.Pages(), (PageLines{{"P|Q. Yes?", "P| ", "-| words"}}));
+    EXPECT_EQ(doc.Pages(), (PageLines{{"P|Q. Yes?", "P| ", "-|words"}}));
 }
 
 TEST(PageImageImport, HeadersAndFootersAreCollected)
