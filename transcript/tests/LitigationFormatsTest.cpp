@@ -252,4 +252,28 @@ TEST(SummationWrite, ExportReadsBack)
     ReadBytes(back, text, &CTranscriptDoc::ReadSummation, "in.sum");
     EXPECT_EQ(back.Pages(), (PageLines{{"P|A.  Yes, I was there.", "-|MR. SMITH:  Thank you."}, {"P|Q.  Next?"}}));
 }
+TEST(SummationWrite, HeaderOnLineOneReadsBackAsText)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    CImportDoc doc;
+    CTessPageProp page;
+    page.SetHeaderOnLine1(1);
+    page.SetShowLineNumbers(1);
+    doc.m_PageProps.Add(page);
+    doc.SetPages({{{"Q.>Where?", 3}}});
+    CTessString caption = MakeLine("CAPTION");
+    caption.SetParagraph(1, 4);
+    CTessStringGroup header;
+    header.InsertLine(0, caption);
+    doc.SetHeaderID(CDocPosition(0, 0, 0), doc.AddHeader(header));
+    const std::string text = WriteWith([&](CArchive& ar) { doc.ArchiveSummation(ar); });
+    const std::string headerRow = "01    CAPTION" + std::string(37, ' ') + "\r\n";
+    ASSERT_EQ(text.substr(0, 7 + headerRow.size()), "00001\r\n" + headerRow);
+    CImportDoc back;
+    ReadBytes(back, text, &CTranscriptDoc::ReadSummation, "in.sum");
+    ASSERT_EQ(back.GetPageNumLines(0), 2);
+    EXPECT_EQ(back.Pages()[0][0], "P|CAPTION" + std::string(37, ' '));
+    EXPECT_EQ(back.Style(0, 1), 3);
+}
 }  // namespace
