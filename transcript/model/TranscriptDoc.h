@@ -828,6 +828,13 @@ public:
     int AppendFile(const char* pszPath, int nFlags);
     int AppendRegularStorage(const char* pszPath, int nFlags);
     void ParseTranscript();
+    // The loading side of the page-image, Amicus and Summation archive members: each reads the
+    // file behind the archive into this (new, empty) document.
+    void ReadPageImage(CArchive& ar);
+    void ReadPageImageSpecial(CArchive& ar);
+    void ReadHeadersFooters(CArchive& ar);
+    void ReadAmicus(CArchive& ar);
+    void ReadSummation(CArchive& ar);
     int SaveRegularStorage(const char* pszPath, bool bFullChars, enSaveMode mode, ILockBytes** ppLockBytes,
                            IStorage** ppStorage);
     int SaveRegularStorage(const char* pszPath, short nLevel, short nVersion, bool bFullChars, enSaveMode mode,

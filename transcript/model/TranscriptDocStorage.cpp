@@ -26,16 +26,6 @@ BOOL CTranscriptDoc::SaveModified()
     AfxThrowNotSupportedException();
 }
 
-void CTranscriptDoc::ArchiveAmicus(CArchive&, int, int)
-{
-    AfxThrowNotSupportedException();
-}
-
-void CTranscriptDoc::ArchiveSummation(CArchive&)
-{
-    AfxThrowNotSupportedException();
-}
-
 #define TESS_DOC_COMMAND(name)               \
     void CTranscriptDoc::name()              \
     {                                        \

@@ -78,26 +78,35 @@ bool OnInterval(const CTessPageProp& prop, int R)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The format functions of the document's file dispatch; reading page images is not built here.
+// The format functions of the document's file dispatch; reading is in PageImageImport.cpp.
 
 void CTranscriptDoc::ArchivePageImage(CArchive& ar)
 {
     if (ar.IsLoading())
-        AfxThrowNotSupportedException();
+    {
+        ReadPageImage(ar);
+        return;
+    }
     WritePageImage(ar);
 }
 
 void CTranscriptDoc::ArchivePageImageSpecial(CArchive& ar)
 {
     if (ar.IsLoading())
-        AfxThrowNotSupportedException();
+    {
+        ReadPageImageSpecial(ar);
+        return;
+    }
     WritePageImageSpecial(ar);
 }
 
 void CTranscriptDoc::ArchiveHeadersFooters(CArchive& ar)
 {
     if (ar.IsLoading())
-        AfxThrowNotSupportedException();
+    {
+        ReadHeadersFooters(ar);
+        return;
+    }
     WriteHeadersFooters(ar);
 }
 
