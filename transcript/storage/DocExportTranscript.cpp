@@ -3,245 +3,32 @@
 
 #include "model/TranscriptDoc.h"
 #include "rtf/RtfControlWords.h"
-#include "settings/TessalyData.h"
 #include "steno/Steno.h"
 
-#include "afx/archive.h"
 #include "afx/ui_service.h"
 
 #include <cstdlib>
 
-namespace
-{
-short ReadStenoLayout()
-{
-    CTessalyData data(KEY_READ | KEY_WRITE);
-    return data.GetStenoKeyboardLayout();
-}
-
-// Family keyword of a LOGFONT pitch-and-family byte.
-const char* FamilyWord(BYTE byPitchAndFamily)
-{
-    switch (byPitchAndFamily & 0x78)
-    {
-    case 0x10:
-        return szRTFCW_froman;
-    case 0x20:
-        return szRTFCW_fswiss;
-    case 0x30:
-        return szRTFCW_fmodern;
-    case 0x40:
-        return szRTFCW_fscript;
-    case 0x50:
-        return szRTFCW_fdecor;
-    default:
-        return szRTFCW_fnil;
-    }
-}
-}  // namespace
-
 CDocExportTranscript::CDocExportTranscript(CTranscriptDoc* pDoc) : CDocExportTranscript(pDoc, RTF_EXPORT_NORMAL) {}
 
 CDocExportTranscript::CDocExportTranscript(CTranscriptDoc* pDoc, RTF_EXPORT_MODES nMode)
-    : m_pDoc(pDoc), m_nStenoLayout(ReadStenoLayout()), m_nMode(nMode), m_nFontSizeDivisor(12)
+    : CRtfExportTranscript(pDoc, nMode)
 {
 }
 
 CDocExportTranscript::~CDocExportTranscript() = default;
 
-void CDocExportTranscript::Archive(CArchive& ar, int bCre)
-{
-    m_bCre = bCre;
-    m_bSteno = bCre;
-    m_pDoc->MovePosBegOfDoc(m_posStart);
-    // The end is exclusive: the end of the document itself, so its last character is written.
-    m_posEnd = m_posStart;
-    m_pDoc->MovePosEndOfDoc(m_posEnd);
-    m_nLastStroke = 0;
-    ar.Flush();
-    m_pOutputFile = ar.GetFile();
-    try
-    {
-        File();
-    }
-    catch (...)
-    {
-        m_pOutputFile = nullptr;
-        throw;
-    }
-    m_pOutputFile = nullptr;
-}
-
-void CDocExportTranscript::SaveBlock(CFile* pFile, CDocPosition from, CDocPosition to, int bSteno)
-{
-    m_bSteno = bSteno;
-    m_posStart = from;
-    m_posEnd = to;
-    m_pOutputFile = pFile;
-    try
-    {
-        File();
-    }
-    catch (...)
-    {
-        m_pOutputFile = nullptr;
-        throw;
-    }
-    m_pOutputFile = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
-// Header: information, generator groups, font and colour tables, style sheet
+// Table entries
 
-void CDocExportTranscript::GeneratorGroup()
+void CDocExportTranscript::OutputTableName(const CString& strName)
 {
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_cxsystem, kIgnorable);
-    OutputText(GetSystemString());
-    OutputKeyword(szRTFGROUPEND);
+    OutputText(strName);
 }
 
-void CDocExportTranscript::CreInfo()
+int CDocExportTranscript::StyleFirstIndent(const CTessParaProp& style) const
 {
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_info);
-    CDocPosition pos = m_posStart;
-    const int nSlot = m_pDoc->FindStenoLinkPos(pos, 1);
-    if (nSlot >= 0 && !(pos > m_posEnd))
-    {
-        int nFirst = 0, nCount = 0;
-        m_pDoc->LineGetStenoLink(pos, nSlot, nFirst, nCount);
-        if (nFirst >= 0 && nFirst < m_pDoc->GetNumStrokes())
-            Creatim(m_pDoc->GetStroke(nFirst).GetTimeStamp());
-    }
-    CString s;
-    s.Format("{%s%.2d}", szRTFCW_nofpages, m_pDoc->GetNumPages());
-    OutputText(s);
-    OutputKeyword(szRTFGROUPEND);
-}
-
-void CDocExportTranscript::Header()
-{
-    OutputKeyParam(szRTFCW_rtf, 1);
-    CreInfo();
-    Cxrev();
-    GeneratorGroup();
-    OutputKeyword(szRTFCW_ansi);
-    Cxrev();
-    OutputKeyword(szRTFCW_cxtranscript);
-    GeneratorGroup();
-    OutputKeyParam(szRTFCW_deff, 0);
-    Fonttbl();
-    Colortbl();
-    Stylesheet();
-}
-
-void CDocExportTranscript::Fonttbl()
-{
-    m_nFontCount = 0;
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_fonttbl);
-    const int nFonts = m_pDoc->GetNumFonts();
-    for (int d = 0; d < nFonts && d < 256; ++d)
-    {
-        LOGFONT lf{};
-        m_pDoc->GetFont(static_cast<BYTE>(d)).GetLogFont(&lf);
-        int j = 0;
-        for (; j < d; ++j)
-        {
-            LOGFONT other{};
-            m_pDoc->GetFont(static_cast<BYTE>(j)).GetLogFont(&other);
-            if (strncmp(lf.lfFaceName, other.lfFaceName, sizeof lf.lfFaceName) == 0 &&
-                (lf.lfPitchAndFamily & 0x7B) == (other.lfPitchAndFamily & 0x7B))
-                break;
-        }
-        if (j < d)
-        {
-            m_nFontMap[d] = m_nFontMap[j];
-            continue;
-        }
-        m_nFontMap[d] = static_cast<DWORD>(m_nFontCount);
-        OutputKeyParam(szRTFCW_f, m_nFontCount);
-        OutputKeyword(FamilyWord(lf.lfPitchAndFamily));
-        OutputKeyParam(szRTFCW_fcharset, 0);
-        const int nPitch = lf.lfPitchAndFamily & 3;
-        OutputKeyParam(szRTFCW_fprq, nPitch == 1 ? 1 : nPitch == 2 ? 2 : 0);
-        OutputText(CString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, sizeof lf.lfFaceName))));
-        OutputText(";");
-        ++m_nFontCount;
-    }
-    OutputKeyword(szRTFGROUPEND);
-}
-
-void CDocExportTranscript::Colortbl()
-{
-    m_nColorCount = 0;
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_colortbl);
-    const int nFonts = m_pDoc->GetNumFonts();
-    for (int i = 0; i < nFonts && i < 256; ++i)
-    {
-        const COLORREF c = m_pDoc->GetFont(static_cast<BYTE>(i)).GetTextColor();
-        int j = 0;
-        for (; j < i; ++j)
-            if (m_pDoc->GetFont(static_cast<BYTE>(j)).GetTextColor() == c)
-                break;
-        if (j < i)
-        {
-            m_nColorMap[i] = m_nColorMap[j];
-            continue;
-        }
-        m_nColorMap[i] = static_cast<DWORD>(m_nColorCount);
-        OutputKeyParam(szRTFCW_red, c & 0xFF);
-        OutputKeyParam(szRTFCW_green, (c >> 8) & 0xFF);
-        OutputKeyParam(szRTFCW_blue, (c >> 16) & 0xFF);
-        OutputText(";");
-        ++m_nColorCount;
-    }
-    OutputKeyword(szRTFGROUPEND);
-}
-
-void CDocExportTranscript::WriteAlignment(int nJustify)
-{
-    switch (nJustify)
-    {
-    case 1:
-        OutputKeyword(szRTFCW_qc);
-        break;
-    case 2:
-        OutputKeyword(szRTFCW_qr);
-        break;
-    case 3:
-        OutputKeyword(szRTFCW_qj);
-        break;
-    default:
-        OutputKeyword(szRTFCW_ql);
-        break;
-    }
-}
-
-void CDocExportTranscript::Stylesheet()
-{
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_stylesheet);
-    const int nStyles = m_pDoc->GetNumParaProps();
-    for (int i = 0; i < nStyles; ++i)
-    {
-        const CTessParaProp style = m_pDoc->GetParaProp(static_cast<short>(i));
-        OutputKeyword(szRTFGROUPBEGIN);
-        OutputKeyParam(szRTFCW_s, i);
-        OutputKeyword(style.GetSpacing() == 1 ? szRTFCW_cxsingle : szRTFCW_cxdouble);
-        OutputKeyParam(szRTFCW_fi, style.GetFirstLineIndent());
-        WriteAlignment(style.GetJustify());
-        OutputKeyParam(szRTFCW_li, style.GetLeftMargin());
-        OutputKeyParam(szRTFCW_ri, style.GetRightMargin());
-        for (int t = 0; t < style.GetNumTabs(); ++t)
-            OutputKeyParam(szRTFCW_tx, style.GetTab(t));
-        OutputText(style.GetName());
-        OutputText(";");
-        OutputKeyword(szRTFGROUPEND);
-    }
-    OutputKeyword(szRTFGROUPEND);
+    return style.GetFirstLineIndent();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,6 +75,7 @@ void CDocExportTranscript::Document()
     LOGFONT lf{};
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&lf);
     const int nPrintHeight = m_pDoc->GetPrintPageHeight();
+    m_nPrintPageHeight = nPrintHeight;
     const int h = s.GetPrintLineHeight(nPrintHeight);
 
     OutputKeyword(szRTFGROUPBEGIN);
@@ -618,80 +406,6 @@ void CDocExportTranscript::WriteDocChar(char c, CDocPosition& pos, CDocPosition&
     }
 }
 
-void CDocExportTranscript::SwitchFonts(unsigned char byFont)
-{
-    CTessFont& cur = m_pDoc->GetFont(m_nCurFont);
-    CTessFont& next = m_pDoc->GetFont(byFont);
-    LOGFONT lc{}, ln{};
-    cur.GetLogFont(&lc);
-    next.GetLogFont(&ln);
-    if (m_nFontMap[m_nCurFont] != m_nFontMap[byFont])
-        OutputKeyParam(szRTFCW_f, static_cast<long>(m_nFontMap[byFont]));
-    if (lc.lfHeight != ln.lfHeight)
-        OutputKeyParam(szRTFCW_fs, FontSize(ln.lfHeight));
-    if (m_nColorMap[m_nCurFont] != m_nColorMap[byFont])
-        OutputKeyParam(szRTFCW_cf, static_cast<long>(m_nColorMap[byFont]));
-    if (lc.lfItalic != ln.lfItalic)
-    {
-        if (ln.lfItalic)
-            OutputKeyword(szRTFCW_i);
-        else
-            OutputKeyParam(szRTFCW_i, 0);
-    }
-    if (lc.lfWeight != ln.lfWeight)
-    {
-        if (ln.lfWeight == 700)
-            OutputKeyword(szRTFCW_b);
-        else
-            OutputKeyParam(szRTFCW_b, 0);
-    }
-    if (cur.GetUnderlineStyle() != next.GetUnderlineStyle())
-    {
-        switch (next.GetUnderlineStyle())
-        {
-        case 0:
-            OutputKeyword(szRTFCW_ulnone);
-            break;
-        case 1:
-            OutputKeyword(szRTFCW_ul);
-            break;
-        case 2:
-            OutputKeyword(szRTFCW_uld);
-            break;
-        case 3:
-            OutputKeyword(szRTFCW_uldb);
-            break;
-        default:
-            break;
-        }
-    }
-    if (lc.lfStrikeOut != ln.lfStrikeOut)
-    {
-        if (ln.lfStrikeOut)
-            OutputKeyword(szRTFCW_strike);
-        else
-            OutputKeyParam(szRTFCW_strike, 0);
-    }
-    m_nCurFont = byFont;
-}
-
-void CDocExportTranscript::SwitchParagraphStyles(short nStyle)
-{
-    if (nStyle < 0 || nStyle >= m_pDoc->GetNumParaProps())
-        AfxThrowInvalidArgException();
-    const CTessPageProp page = PageStyle(m_nCurPageProp);
-    const CTessParaProp style = m_pDoc->GetParaProp(nStyle);
-    OutputKeyParam(szRTFCW_s, nStyle);
-    WriteAlignment(style.GetJustify());
-    m_nCurParaProp = nStyle;
-    const int nSpacing = style.GetSpacing() * page.GetPrintLineHeight(m_pDoc->GetPrintPageHeight());
-    if (nSpacing != m_nLineSpacing)
-    {
-        OutputKeyParam(szRTFCW_sl, nSpacing);
-        m_nLineSpacing = nSpacing;
-    }
-}
-
 void CDocExportTranscript::SwitchPageStyles(int nStyle)
 {
     const CTessPageProp o = PageStyle(m_nCurPageProp);
@@ -738,12 +452,8 @@ void CDocExportTranscript::WriteSteno(int nFirst, int nCount)
     m_nLastStroke = nFirst + nCount - 1;
 }
 
+// Always the plain time group: the hour, minute or second that changed, or an empty group.
 void CDocExportTranscript::WriteTime(int nStroke)
-{
-    WriteTimeRtf(nStroke);
-}
-
-void CDocExportTranscript::WriteTimeRtf(int nStroke)
 {
     const CTime32 t = m_pDoc->GetStroke(nStroke).GetTimeStamp();
     if ((t - m_timeLast).GetTotalSeconds() < 1)

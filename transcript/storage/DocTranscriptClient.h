@@ -9,6 +9,7 @@
 #include "model/TessParaProp.h"
 #include "model/TessString.h"
 #include "rtf/RtfParser.h"
+#include "storage/RtfTranscriptClient.h"
 #include "steno/Steno.h"
 #include "time/Time32.h"
 
@@ -58,12 +59,7 @@ public:
 class CDocTranscriptClient : public CRtfParserClient
 {
 public:
-    struct CRtfFont
-    {
-        int nFamily = 0;
-        int nPitch = 0;
-        char szFaceName[32] = {};
-    };
+    using CRtfFont = CRtfTranscriptClient::CRtfFont;  // one row of the file's font table
 
     explicit CDocTranscriptClient(CTranscriptDoc* pDoc);
     ~CDocTranscriptClient() override;

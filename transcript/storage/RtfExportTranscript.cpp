@@ -40,21 +40,6 @@ private:
     std::string m_buffer;
 };
 
-const char* AlignmentWord(int nJustify)
-{
-    switch (nJustify)
-    {
-    case 1:
-        return szRTFCW_qc;
-    case 2:
-        return szRTFCW_qr;
-    case 3:
-        return szRTFCW_qj;
-    default:
-        return szRTFCW_ql;
-    }
-}
-
 const char* FamilyWord(BYTE byPitchAndFamily)
 {
     switch (byPitchAndFamily & 0x78)
@@ -172,6 +157,36 @@ void CRtfExportTranscript::SetMessageText()
 
 // --- Output helpers --------------------------------------------------------------------------------
 
+const char* CRtfExportTranscript::AlignmentWord(int nJustify)
+{
+    switch (nJustify)
+    {
+    case 1:
+        return szRTFCW_qc;
+    case 2:
+        return szRTFCW_qr;
+    case 3:
+        return szRTFCW_qj;
+    default:
+        return szRTFCW_ql;
+    }
+}
+
+void CRtfExportTranscript::OutputTableName(const CString& strName)
+{
+    OutputEscaped(strName);
+}
+
+int CRtfExportTranscript::StyleFirstIndent(const CTessParaProp& style) const
+{
+    return style.GetJustify() == 1 ? 0 : style.GetFirstLineIndent();
+}
+
+long CRtfExportTranscript::FontSize(long nHeight) const
+{
+    return std::labs(nHeight / 10);
+}
+
 void CRtfExportTranscript::PutChar(char c)
 {
     m_strPending += c;
@@ -267,7 +282,7 @@ void CRtfExportTranscript::Fonttbl()
         OutputKeyParam(szRTFCW_fcharset, 0);
         const int nPitch = lf[d].lfPitchAndFamily & 3;
         OutputKeyParam(szRTFCW_fprq, nPitch == 1 || nPitch == 2 ? nPitch : 0);
-        OutputEscaped(CString(lf[d].lfFaceName, static_cast<int>(strnlen(lf[d].lfFaceName, LF_FACESIZE))));
+        OutputTableName(CString(lf[d].lfFaceName, static_cast<int>(strnlen(lf[d].lfFaceName, LF_FACESIZE))));
         OutputText(";");
         ++m_nFontCount;
     }
@@ -312,13 +327,13 @@ void CRtfExportTranscript::Stylesheet()
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyParam(szRTFCW_s, i);
         OutputKeyword(style.GetSpacing() == 1 ? szRTFCW_cxsingle : szRTFCW_cxdouble);
-        OutputKeyParam(szRTFCW_fi, style.GetJustify() == 1 ? 0 : style.GetFirstLineIndent());
+        OutputKeyParam(szRTFCW_fi, StyleFirstIndent(style));
         OutputKeyword(AlignmentWord(style.GetJustify()));
         OutputKeyParam(szRTFCW_li, style.GetLeftMargin());
         OutputKeyParam(szRTFCW_ri, style.GetRightMargin());
         for (int t = 0; t < style.GetNumTabs(); ++t)
             OutputKeyParam(szRTFCW_tx, style.GetTab(t));
-        OutputEscaped(style.GetName());
+        OutputTableName(style.GetName());
         OutputText(";");
         OutputKeyword(szRTFGROUPEND);
     }
@@ -381,7 +396,7 @@ void CRtfExportTranscript::Document()
     m_nLineSpacing = R.GetSpacing() * H;
     OutputKeyParam(szRTFCW_sl, m_nLineSpacing);
     OutputKeyParam(szRTFCW_f, static_cast<long>(m_nFontMap[m_nCurFont]));
-    OutputKeyParam(szRTFCW_fs, std::labs(L.lfHeight / 10));
+    OutputKeyParam(szRTFCW_fs, FontSize(L.lfHeight));
     OutputKeyParam(szRTFCW_cf, static_cast<long>(m_nColorMap[m_nCurFont]));
     if (L.lfItalic)
         OutputKeyword(szRTFCW_i);
@@ -766,7 +781,7 @@ void CRtfExportTranscript::SwitchFonts(unsigned char byFont)
     if (m_nFontMap[m_nCurFont] != m_nFontMap[byFont])
         OutputKeyParam(szRTFCW_f, static_cast<long>(m_nFontMap[byFont]));
     if (o.lfHeight != n.lfHeight)
-        OutputKeyParam(szRTFCW_fs, std::labs(n.lfHeight / 10));
+        OutputKeyParam(szRTFCW_fs, FontSize(n.lfHeight));
     if (m_nColorMap[m_nCurFont] != m_nColorMap[byFont])
         OutputKeyParam(szRTFCW_cf, static_cast<long>(m_nColorMap[byFont]));
     if (o.lfItalic != n.lfItalic)

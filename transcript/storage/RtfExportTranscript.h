@@ -9,6 +9,7 @@
 #include "time/Time32.h"
 
 class CTranscriptDoc;
+class CTessParaProp;
 class CTessString;
 
 class CRtfExportTranscript : public CRtfExport
@@ -58,6 +59,13 @@ protected:
     void WriteFile(CFile* pFile);
     // Text with backslash and braces escaped.
     void OutputEscaped(const CString& strText);
+    // A font or style name in the font table and style sheet; escaped here.
+    virtual void OutputTableName(const CString& strName);
+    // The "\fi" of a style sheet entry; none for a centred style here.
+    virtual int StyleFirstIndent(const CTessParaProp& style) const;
+    // The font height as the "\fs" parameter.
+    virtual long FontSize(long nHeight) const;
+    static const char* AlignmentWord(int nJustify);
     // A plain character is gathered into one text item with its neighbours; the bytes written
     // are those of one text item per character.
     void PutChar(char c);
