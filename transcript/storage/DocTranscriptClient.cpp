@@ -285,67 +285,51 @@ void CDocTranscriptClientState::SetParaValue(int (CTessParaProp::*get)() const, 
     m_ParaProp.SetName("");
 }
 
+namespace {
+// Changes one field of the font in force; a change forgets the font id resolved for it.
+template <class T>
+void ChangeFont(CTessFont& font, BYTE& byFontID, T (CTessFont::*get)() const, void (CTessFont::*set)(T), T value)
+{
+    if ((font.*get)() == value)
+        return;
+    (font.*set)(value);
+    byFontID = 255;
+}
+}  // namespace
+
 void CDocTranscriptClientState::SetFontHeight(long n)
 {
-    if (m_Font.GetHeight() != n)
-    {
-        m_Font.SetHeight(n);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetHeight, &CTessFont::SetHeight, n);
 }
 
 void CDocTranscriptClientState::SetFontWeight(long n)
 {
-    if (m_Font.GetWeight() != n)
-    {
-        m_Font.SetWeight(n);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetWeight, &CTessFont::SetWeight, n);
 }
 
 void CDocTranscriptClientState::SetFontItalic(BYTE n)
 {
-    if (m_Font.GetItalic() != n)
-    {
-        m_Font.SetItalic(n);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetItalic, &CTessFont::SetItalic, n);
 }
 
 void CDocTranscriptClientState::SetFontStrikeOut(BYTE n)
 {
-    if (m_Font.GetStrikeOut() != n)
-    {
-        m_Font.SetStrikeOut(n);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetStrikeOut, &CTessFont::SetStrikeOut, n);
 }
 
 void CDocTranscriptClientState::SetFontUnderline(unsigned char n)
 {
-    if (m_Font.GetUnderlineStyle() != n)
-    {
-        m_Font.SetUnderlineStyle(n);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetUnderlineStyle, &CTessFont::SetUnderlineStyle, n);
 }
 
 void CDocTranscriptClientState::SetFontColor(COLORREF c)
 {
-    if (m_Font.GetTextColor() != c)
-    {
-        m_Font.SetTextColor(c);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetTextColor, &CTessFont::SetTextColor, c);
 }
 
 void CDocTranscriptClientState::SetFontSpacing(long n)
 {
-    if (m_Font.GetSpacing() != n)
-    {
-        m_Font.SetSpacing(n);
-        m_byFontID = 255;
-    }
+    ChangeFont(m_Font, m_byFontID, &CTessFont::GetSpacing, &CTessFont::SetSpacing, n);
 }
 
 void CDocTranscriptClientState::SetFontFace(int nFamily, int nPitch, const CString& strFace)
