@@ -6,11 +6,6 @@ void CTranscriptDoc::Serialize(CArchive&)
     AfxThrowNotSupportedException();
 }
 
-BOOL CTranscriptDoc::OnNewDocument()
-{
-    AfxThrowNotSupportedException();
-}
-
 BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR)
 {
     AfxThrowNotSupportedException();

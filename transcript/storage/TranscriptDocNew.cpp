@@ -81,6 +81,12 @@ void CTranscriptDoc::EmptyTextAndLists()
     m_AutoCorrects.RemoveAll();
 }
 
+BOOL CTranscriptDoc::OnNewDocument()
+{
+    DebugMessage("CTranscriptDoc::OnNewDocument", 1);
+    return DoNewDocument(TRUE);
+}
+
 int CTranscriptDoc::DoNewDocument(int bUseTemplate)
 {
     DebugMessage(Progress("1"), 1);

@@ -198,6 +198,12 @@ TEST_F(NewDocTest, DefaultTemplateGivesItsLayout)
     EXPECT_EQ(doc.GetStartingNum(), 1u);
     EXPECT_TRUE(ui.Messages().empty());
 
+    // The framework's new-document step takes the default template too.
+    CNewDoc framework;
+    ASSERT_TRUE(framework.OnNewDocument());
+    EXPECT_EQ(framework.IsDefaultTemplate(), 1);
+    EXPECT_EQ(StyleNames(framework), StyleNames(source));
+
     // DoNewDocument without the template never looks for it and keeps the flag.
     ASSERT_EQ(doc.DoNewDocument(0), 1);
     EXPECT_EQ(doc.IsDefaultTemplate(), 1);
