@@ -820,6 +820,8 @@ public:
     void ClearDocument(int bUseTemplate);
     int ArchiveTemplate(CArchive& ar);
     int IsMediaAvailable(CDocPosition pos);
+    CString GetMediaPathName();
+    CString GetMediaPathName(CString strPath);
     CString GetMediaPathName(CDocPosition pos);
     void EditDocOptions(CDocPosition pos);
     int DoAutoSaveDoc(int bSilent);
@@ -921,6 +923,9 @@ public:
 protected:
     // Word-processor RTF: stored with the word-processor writer, loaded with its reader.
     void ArchiveDOC(CArchive& ar);
+    // Older layouts: the pre-storage transcript archive and the steno file import.
+    void ArchiveRegular(CArchive& ar);
+    void ArchiveSteno(CArchive& ar);
 
     CTessString& GetLine(CDocPosition& pos);
     // The page of the position; throws CInvalidArgException when it does not exist.

@@ -21,6 +21,51 @@ BOOL CTranscriptDoc::SaveModified()
     AfxThrowNotSupportedException();
 }
 
+void CTranscriptDoc::ArchiveRegular(CArchive&)
+{
+    AfxThrowNotSupportedException();
+}
+
+void CTranscriptDoc::ArchiveSteno(CArchive&)
+{
+    AfxThrowNotSupportedException();
+}
+
+int CTranscriptDoc::IsFileAlreadyOpen(CString)
+{
+    AfxThrowNotSupportedException();
+}
+
+CString CTranscriptDoc::GetMediaPathName()
+{
+    AfxThrowNotSupportedException();
+}
+
+CString CTranscriptDoc::GetMediaPathName(CString)
+{
+    AfxThrowNotSupportedException();
+}
+
+CString CTranscriptDoc::GetMediaPathName(CDocPosition)
+{
+    AfxThrowNotSupportedException();
+}
+
+void CTranscriptDoc::ClearDocument(int)
+{
+    AfxThrowNotSupportedException();
+}
+
+BOOL CTranscriptDoc::DoFileSaveAs(CString)
+{
+    AfxThrowNotSupportedException();
+}
+
+int CTranscriptDoc::DoAutoSaveDoc(int)
+{
+    AfxThrowNotSupportedException();
+}
+
 #define TESS_DOC_COMMAND(name)               \
     void CTranscriptDoc::name()              \
     {                                        \
