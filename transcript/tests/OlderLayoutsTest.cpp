@@ -377,3 +377,235 @@ TEST_F(OlderLayouts, CheckValid)
     close(fd);
     EXPECT_EQ(CTranscriptDoc::CheckValid(trn.c_str()), 1);
 }
+
+namespace
+{
+
+// A compound file holding exactly these streams.
+void MakeStorage(const std::string& path, const std::map<std::string, Bytes>& streams)
+{
+    IStorage* stg = nullptr;
+    ASSERT_EQ(S_OK, StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stg));
+    for (const auto& s : streams)
+        PutStream(stg, s.first.c_str(), s.second);
+    ASSERT_EQ(S_OK, stg->Commit(STGC_DEFAULT));
+    stg->Release();
+}
+
+// The streams of a level-81 transcript, each in the layout of that level:
+//   FileInfo           i16 level, i16 version
+//   PageInfo           i32 height, i32 width, i32 pages; per page i32 lines, lines, i32 page
+//                      break, i32 page style; a line is i32 slots, i32 text length,
+//                      u32 paragraph and two bytes (character, font) per slot
+//   ParaPropInfo, PagePropInfo, FontInfo, HeaderInfo, RawStenoInfo   i32 count 0
+//   MiscellaneousInfo  i32 use-CPI, 2 x i32 reserved, u16 permissions, 3 x i32 last edit
+//   StenoInfo          i32 count 0, i32 last steno link position
+//   FooterInfo         i32 line count 0
+//   TranslatorInfo     the settings record of level 81
+//   ReducedPrintInfo   12 x i32
+//   WitnessInfo        i32 count; per witness i32 length, name bytes, i32 id
+std::map<std::string, Bytes> Level81Streams()
+{
+    Bytes page;
+    Put32(page, 15840), Put32(page, 12240), Put32(page, 1), Put32(page, 1);
+    const std::string text = "Q. Old text";
+    Put32(page, static_cast<uint32_t>(text.size())), Put32(page, static_cast<uint32_t>(text.size())), Put32(page, 0);
+    for (char c : text)
+        Put(page, {c, 0});
+    Put32(page, 0), Put32(page, 0);
+    Bytes zero;
+    Put32(zero, 0);
+    Bytes misc;
+    Put32(misc, 1), Put32(misc, 0), Put32(misc, 0);
+    Put(misc, {0xFF, 0xFF});
+    Put32(misc, 0), Put32(misc, 0), Put32(misc, 0);
+    Bytes steno;
+    Put32(steno, 0), Put32(steno, 0);
+    Bytes reduced;
+    for (int i = 0; i < 12; ++i)
+        Put32(reduced, 100 + static_cast<uint32_t>(i));
+    Bytes witnesses;
+    Put32(witnesses, 1);
+    Put32(witnesses, 10);
+    for (char c : std::string("JANE ROE M"))
+        witnesses.push_back(static_cast<BYTE>(c));
+    Put32(witnesses, 0);
+    CTranslatorSettings settings;
+    const Bytes translator = WriteToStream([&](IStream* s) { settings.Serialize(s, 81, 1); });
+    return {{"FileInfo", FileInfoBytes(81, 81)}, {"PageInfo", page},         {"ParaPropInfo", zero},
+            {"PagePropInfo", zero},               {"FontInfo", zero},         {"MiscellaneousInfo", misc},
+            {"RawStenoInfo", zero},               {"StenoInfo", steno},       {"HeaderInfo", zero},
+            {"FooterInfo", zero},                 {"TranslatorInfo", translator}, {"ReducedPrintInfo", reduced},
+            {"WitnessInfo", witnesses}};
+}
+
+// A small transcript with both tracks, media paths and a witness, saved at the current level.
+void SaveSample(const std::string& path)
+{
+    COldDoc doc;
+    doc.AddDefaultFont();
+    doc.AddParaStyles();
+    doc.AddPageProp(CTessPageProp());
+    doc.SetPages({{{"Q. Where were you", 3}}, {{"A. Home.", 0}}});
+    doc.SetMatchedTracks({"KWR", "WR-R", "U"}, 1700000000, 2);
+    doc.m_RawStenoInfo[1].SetComment("check");
+    doc.AddWitness("JOHN SMITH");
+    doc.m_strMediaPathName = "/cases/day1.dm";
+    doc.m_strAudioPath = "audio";
+    doc.SetMediaRecorded(1);
+    doc.m_bNumberQuestions = 1;
+    ASSERT_EQ(1, doc.SaveRegularStorage(path.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+}
+
+}  // namespace
+
+TEST_F(OlderLayouts, OlderReaderRules)
+{
+    const std::string path = dir + "/sample.trn";
+    SaveSample(path);
+
+    // Version 221: the current reader opens it, the older one refuses it without touching the
+    // document.
+    Rewrite(path, [](IStorage* stg) { PutStream(stg, "FileInfo", FileInfoBytes(220, 221)); });
+    {
+        COldDoc current;
+        EXPECT_EQ(1, current.OpenRegularStorage(path.c_str()));
+        COldDoc old;
+        old.SetPages({{{"unsaved", 0}}});
+        CHintRecorder view;
+        old.AddView(&view);
+        EXPECT_EQ(0, old.OpenRegularStorageOld(path.c_str()));
+        old.RemoveView(&view);
+        EXPECT_EQ(0, old.newDocuments);
+        ASSERT_EQ(1, old.GetNumPages());
+        EXPECT_EQ("unsaved", Lines(old.m_Pages[0]));
+        ASSERT_EQ(1u, ui.Messages().size());
+        EXPECT_EQ("You need a newer version of this program to read this transcript",
+                  std::string(ui.Messages()[0].text));
+        ASSERT_EQ(1u, view.hints.size());
+        EXPECT_EQ(CTranscriptDoc::HintReloaded, view.hints[0].hint);
+    }
+
+    // Version 219 at level 220: no media paths and no recorded flag for the older reader.
+    Rewrite(path, [](IStorage* stg) { PutStream(stg, "FileInfo", FileInfoBytes(220, 219)); });
+    {
+        COldDoc current;
+        ASSERT_EQ(1, current.OpenRegularStorage(path.c_str()));
+        EXPECT_EQ("/cases/day1.dm", std::string(current.m_strMediaPathName));
+        COldDoc old;
+        old.m_strMediaPathName = "stale.dm";
+        ASSERT_EQ(1, old.OpenRegularStorageOld(path.c_str()));
+        EXPECT_TRUE(old.m_strMediaPathName.IsEmpty());
+        EXPECT_TRUE(old.m_strAudioPath.IsEmpty());
+        EXPECT_EQ(0, old.GetMediaRecorded());
+        EXPECT_EQ(1, old.IsNumberQuestions());
+        EXPECT_EQ(2, old.GetNumPages());
+        EXPECT_EQ("JOHN SMITH", std::string(old.GetWitness(0)));
+        EXPECT_EQ(3, old.GetNumStrokes());
+        EXPECT_EQ(3, old.GetNumRawStrokes());
+        // Only the streams it knows: the comments stream is not read.
+        EXPECT_TRUE(old.GetRawTranInfo(1).GetComment().IsEmpty());
+        EXPECT_EQ("check", std::string(current.GetRawTranInfo(1).GetComment()));
+    }
+
+    // Without a raw track the older reader leaves it empty; the current one rebuilds it.
+    Rewrite(path, [](IStorage* stg) {
+        PutStream(stg, "FileInfo", FileInfoBytes(220, 220));
+        stg->DestroyElement("RawStenoInfo");
+    });
+    {
+        COldDoc current;
+        ASSERT_EQ(1, current.OpenRegularStorage(path.c_str()));
+        EXPECT_EQ(3, current.GetNumRawStrokes());
+        COldDoc old;
+        ASSERT_EQ(1, old.OpenRegularStorageOld(path.c_str()));
+        EXPECT_EQ(3, old.GetNumStrokes());
+        EXPECT_EQ(0, old.GetNumRawStrokes());
+        EXPECT_EQ("/cases/day1.dm", std::string(old.m_strMediaPathName));
+    }
+
+    // A missing stream the older reader needs ends it with 0.
+    Rewrite(path, [](IStorage* stg) { stg->DestroyElement("BirdCagesInfo"); });
+    {
+        COldDoc old;
+        EXPECT_EQ(0, old.OpenRegularStorageOld(path.c_str()));
+        EXPECT_EQ(2, old.GetNumPages());
+    }
+    EXPECT_EQ(0, COldDoc().OpenRegularStorageOld((dir + "/missing.trn").c_str()));
+}
+
+TEST_F(OlderLayouts, OlderReaderTakesWitnessesFromLevel81)
+{
+    const std::string path = dir + "/level81.trn";
+    MakeStorage(path, Level81Streams());
+
+    COldDoc current;
+    EXPECT_EQ(1, current.OpenRegularStorage(path.c_str()));
+    EXPECT_EQ(0, static_cast<int>(current.m_Witnesses.GetSize()));
+
+    COldDoc old;
+    ASSERT_EQ(1, old.OpenRegularStorageOld(path.c_str()));
+    EXPECT_EQ(81, old.GetBuild());
+    ASSERT_EQ(1, static_cast<int>(old.m_Witnesses.GetSize()));
+    EXPECT_EQ("JANE ROE M", std::string(old.GetWitness(0)));
+    ASSERT_EQ(1, old.GetNumPages());
+    EXPECT_EQ("Q. Old text", Lines(old.m_Pages[0]));
+    EXPECT_EQ(111, old.GetReduce4PageOrder());
+    EXPECT_TRUE(old.reported.empty());
+}
+
+TEST_F(OlderLayouts, OlderWriter)
+{
+    const std::string sample = dir + "/sample.trn";
+    SaveSample(sample);
+    COldDoc doc;
+    ASSERT_EQ(1, doc.OpenRegularStorage(sample.c_str()));
+    doc.m_nBuild = 150;
+    CHintRecorder view;
+    doc.AddView(&view);
+
+    const std::string path = dir + "/older.trn";
+    ASSERT_EQ(1, doc.SaveRegularStorageOld(path.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    ASSERT_FALSE(view.hints.empty());
+    EXPECT_EQ(CTranscriptDoc::HintSaved, view.hints.front().hint);
+    EXPECT_EQ(220, doc.GetBuild());
+    const std::map<std::string, Bytes> streams = Streams(path);
+    EXPECT_EQ(FileInfoBytes(220, 220), streams.at("FileInfo"));
+    for (const char* absent : {"Elapsed", "ExtendedDocTranInfo", "ExtendedDocTranInfo2", "DocTranInfoComments",
+                               "PagePropSkipLines", "BirdCagesInfo2"})
+        EXPECT_EQ(0u, streams.count(absent)) << absent;
+    EXPECT_EQ(24u, streams.size());
+
+    // The current reader opens it; the streams it lacks are simply absent.
+    COldDoc back;
+    ASSERT_EQ(1, back.OpenRegularStorage(path.c_str()));
+    EXPECT_EQ(220, back.GetVersion());
+    EXPECT_EQ(2, back.GetNumPages());
+    EXPECT_EQ(doc.StenoText(), back.StenoText());
+    EXPECT_EQ("/cases/day1.dm", std::string(back.m_strMediaPathName));
+    EXPECT_TRUE(back.reported.empty());
+
+    // Full character records: level 1001, still version 220.
+    ASSERT_EQ(1, doc.SaveRegularStorageOld(path.c_str(), true, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    EXPECT_EQ(FileInfoBytes(1001, 220), Streams(path).at("FileInfo"));
+
+    // A file that cannot be written: 0, nothing reported, the level kept.
+    doc.m_nBuild = 150;
+    const std::string nowhere = dir + "/no/such/folder/x.trn";
+    EXPECT_EQ(0, doc.SaveRegularStorageOld(nowhere.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    EXPECT_EQ(150, doc.GetBuild());
+    EXPECT_TRUE(doc.reported.empty());
+    EXPECT_TRUE(ui.Messages().empty());
+
+    // To memory and from memory: the file appears only at the second step.
+    ILockBytes* pLockBytes = nullptr;
+    IStorage* pStorage = nullptr;
+    const std::string later = dir + "/later.trn";
+    ASSERT_EQ(1, doc.SaveRegularStorageOld(later.c_str(), false, CTranscriptDoc::enSaveToMemory, &pLockBytes,
+                                           &pStorage));
+    EXPECT_FALSE(AfxFileExists(later.c_str()));
+    ASSERT_EQ(1, doc.SaveRegularStorageOld(later.c_str(), false, CTranscriptDoc::enSaveFromMemory, &pLockBytes,
+                                           &pStorage));
+    EXPECT_EQ(24u, Streams(later).size());
+    doc.RemoveView(&view);
+}
