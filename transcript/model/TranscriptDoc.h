@@ -845,6 +845,13 @@ public:
     int OpenRegularStorage(const char* pszPath, int bClearPages);
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
+    // The older generation of the compound-file reader and writer (storage/OlderLayouts.cpp):
+    // fewer streams, refusing versions above 220, always writing version 220.
+    int OpenRegularStorageOld(const char* pszPath);
+    int SaveRegularStorageOld(const char* pszPath, bool bFullChars, enSaveMode mode, ILockBytes** ppLockBytes,
+                              IStorage** ppStorage);
+    // 1 when the file opens as a compound file with read and share-exclusive access.
+    static int CheckValid(CString strPath);
     // Tick count n (0-31) recorded by the last compound-file save; 0 outside the table.
     static constexpr int NumSaveTimes = 32;
     DWORD GetAutoSaveRegularSaveTime(int n) const;
@@ -965,9 +972,13 @@ protected:
     void OpenRegularStoragePagePropSkipLines(IStorage*& pStorage);
     int OpenRegularStorageFontInfo(IStorage*& pStorage);
     int OpenRegularStorageMiscInfo(IStorage*& pStorage);
+    // bOlderRules: the older reader's rules (no level-219 values, numbering only from level 154).
+    int OpenRegularStorageMiscInfo(IStorage*& pStorage, int bOlderRules);
     int OpenRegularStorageRawStenoInfo(IStorage*& pStorage);
     // bReadRawRef: whether the raw-steno references read are kept (the raw track was read).
     int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef);
+    // bRebuildRaw 0: a file without raw strokes keeps an empty raw track (the older reader).
+    int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef, int bRebuildRaw);
     int OpenRegularStorageHeaderInfo(IStorage*& pStorage);
     int OpenRegularStorageFooterInfo(IStorage*& pStorage);
     int OpenRegularStorageTranslatorInfo(IStorage*& pStorage);
@@ -978,6 +989,13 @@ protected:
     int OpenRegularStorageObjectionInfo(IStorage*& pStorage);
     int OpenRegularStorageExaminationInfo(IStorage*& pStorage);
     int OpenRegularStorageIndexItemInfo(IStorage*& pStorage);
+    // The item lists read from nFromLevel on instead of their usual first level.
+    int OpenRegularStorageWitnessInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageBookmarkInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageExhibitInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageObjectionInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageExaminationInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageIndexItemInfo(IStorage*& pStorage, short nFromLevel);
     int OpenRegularStorageIndexPageInfo(IStorage*& pStorage);
     int OpenRegularStorageSpeakerInfo(IStorage*& pStorage);
     int OpenRegularStorageIndexInfo(IStorage*& pStorage);
@@ -992,6 +1010,10 @@ protected:
 
     int SaveRegularStorage(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
                            int nLastPage, CString strMediaPath);
+    // The first nStreams writers of the writing order; bReport: report the failing stream's text
+    // and record the save times (the older writer does neither).
+    int SaveRegularStorageStreams(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
+                                  int nLastPage, const CString& strMediaPath, int nStreams, bool bReport);
     int SaveRegularStorageFileInfo(IStorage*& pStorage, short nLevel, short nVersion);
     int SaveRegularStoragePageInfo(IStorage*& pStorage, short nLevel, int nFirstPage, int nFirstLine, int nLastPage);
     int SaveRegularStorageParaPropInfo(IStorage*& pStorage, short nLevel);

@@ -21,16 +21,6 @@ BOOL CTranscriptDoc::SaveModified()
     AfxThrowNotSupportedException();
 }
 
-void CTranscriptDoc::ArchiveRegular(CArchive&)
-{
-    AfxThrowNotSupportedException();
-}
-
-void CTranscriptDoc::ArchiveSteno(CArchive&)
-{
-    AfxThrowNotSupportedException();
-}
-
 int CTranscriptDoc::IsFileAlreadyOpen(CString)
 {
     AfxThrowNotSupportedException();
