@@ -366,3 +366,105 @@ TEST_F(AppendTest, HostileCountsFailTheAppendAndChangeNothing)
     EXPECT_EQ(0, doc.AppendFile(text.c_str(), 0));
     EXPECT_EQ(1, doc.GetNumPages());
 }
+
+namespace
+{
+
+std::string ShowRecords(const std::string& path)
+{
+    std::string s;
+    for (const dmtest::StoredRecord& r : dmtest::StoredRecords(path))
+        s += (s.empty() ? "" : " ") + std::to_string(r.time) + r.letter;
+    return s;
+}
+
+}  // namespace
+
+// The audio of the appended transcript (its strokes' span) is pasted at the document's last
+// stroke, where the appended strokes now start; without any, a gap as long as the appended
+// strokes is left one second after it.
+TEST_F(AppendTest, AudioPastedOrSilenceInserted)
+{
+    struct Case
+    {
+        const char* name;
+        bool secondDm;       // second.dm beside the appended file
+        bool chosen;         // a media file chosen in the dialog
+        bool secondStrokes;  // the appended file has strokes
+        const char* expected;
+    } cases[] = {
+        {"beside", true, false, true, "1000a 1001x 1003y 1003b 1004c"},
+        {"chosen", false, true, true, "1000a 1001p 1003q 1003b 1004c"},
+        {"none", false, false, true, "1000a 1001b 1007b 1007c"},
+        {"no strokes", true, false, false, "1000a 1001b 1002c"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string first = dir + "/first.dm";
+        tesstest::WriteFile(first, dmtest::DmBytes({1000, 1001, 1002}, dmtest::kSmallRecord, 'a'));
+        const std::string second = dir + "/second.dm";
+        const std::string chosen = dir + "/elsewhere.dm";
+        std::remove(second.c_str());
+        if (c.secondDm)
+            tesstest::WriteFile(second, dmtest::DmBytes({500, 502, 505}, dmtest::kSmallRecord, 'x'));
+        tesstest::WriteFile(chosen, dmtest::DmBytes({500, 502, 505}, dmtest::kSmallRecord, 'p'));
+        const std::string path = SaveSecond([&](CAppendDoc& d) {
+            if (!c.secondStrokes)
+                d.SetMatchedTracks({}, 0, 0);
+        });
+        CStoreDoc target;
+        MakeFirst(target);
+        target.SetPathName((dir + "/first.trn").c_str(), FALSE);
+        ui.Clear();
+        if (c.chosen)
+            ui.QueueFile(chosen.c_str());
+        ASSERT_EQ(1, target.AppendFile(path.c_str(), 1));
+        EXPECT_EQ(c.expected, ShowRecords(first));
+        const auto asked = ui.FileRequests();
+        if (c.secondDm)
+            EXPECT_TRUE(asked.empty());
+        else
+        {
+            ASSERT_EQ(1u, asked.size());
+            EXPECT_EQ("Choose an Audio File for second.trn", std::string(asked[0].strTitle));
+            EXPECT_EQ("Digital Media Files (*.dm)|*.dm||", std::string(asked[0].strFilter));
+            EXPECT_EQ(dir, std::string(asked[0].strInitialDir));
+        }
+    }
+}
+
+// Media of different kinds refuse the append before anything changes.
+TEST_F(AppendTest, IncompatibleMediaRefused)
+{
+    struct Case
+    {
+        bool secondDm;
+        const char* message;
+    } cases[] = {
+        {true, "Media formats are not compatible."},
+        {false, "Can't append file without media data."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        tesstest::WriteFile(dir + "/first.wma", "audio");
+        std::remove((dir + "/second.dm").c_str());
+        if (c.secondDm)
+            tesstest::WriteFile(dir + "/second.dm", dmtest::DmBytes({500}));
+        const std::string path = SaveSecond();
+        CStoreDoc target;
+        MakeFirst(target);
+        target.SetPathName((dir + "/first.trn").c_str(), FALSE);
+        CHintRecorder view;
+        target.AddView(&view);
+        ui.Clear();
+        EXPECT_EQ(0, target.AppendFile(path.c_str(), 1));
+        target.RemoveView(&view);
+        ASSERT_EQ(1u, ui.Messages().size());
+        EXPECT_EQ(c.message, std::string(ui.Messages()[0].text));
+        EXPECT_EQ(1, target.GetNumPages());
+        EXPECT_EQ(2, target.GetNumStrokes());
+        EXPECT_TRUE(view.hints.empty());
+    }
+}
