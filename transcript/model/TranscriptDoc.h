@@ -829,6 +829,12 @@ public:
     void DoUnrecoverableSave();
     int AppendFile(const char* pszPath, int nFlags);
     int AppendRegularStorage(const char* pszPath, int nFlags);
+    // Include files and partial files (storage/IncludeFiles.cpp).
+    void AppendIncludeFile(CString strName);
+    int InsertIncludeFile(CString strPath, CDocPosition pos);
+    int InsertIncludeFileTrn(CString strPath, CDocPosition pos, int bFormatIncludeFile);
+    void InsertIncludeFileRtf(CString strPath, CDocPosition pos, int bFormatIncludeFile);
+    int AppendPartialStorage(const char* pszPath);
     void ParseTranscript();
     // The loading side of the page-image, Amicus and Summation archive members: each reads the
     // file behind the archive into this (new, empty) document.
@@ -1048,6 +1054,12 @@ protected:
     int OpenRegularStorageBookmarkExtraInfo(IStorage*& pStorage);
     int SaveRegularStorageBookmarkExtraInfo(IStorage*& pStorage, short nLevel);
     DWORD m_dwSaveTimes[NumSaveTimes] = {};
+    // The transcript append (storage/TranscriptAppend.cpp): reading the appended file into a
+    // document of its own, merging it into this one, and its audio.
+    int ReadAppendedFile(CTranscriptDoc& src, IStorage* pStorage);
+    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno);
+    void AppendAudio(CTranscriptDoc& src, int nOldSteno, const CString& strAppendedMedia,
+                     const CString& strDocMedia);
 
     DECLARE_MESSAGE_MAP()
 
