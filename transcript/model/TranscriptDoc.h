@@ -824,11 +824,20 @@ public:
     CString GetMediaPathName(CString strPath);
     CString GetMediaPathName(CDocPosition pos);
     void EditDocOptions(CDocPosition pos);
+    // Where DoAutoSaveDoc writes: the document's own folder, name and extension, with the
+    // transcripts folder, "AutoSaveUntitled" and ".trn" for what its path lacks.
+    void GetAutoSavePathName(CString& strFolder, CString& strName, CString& strExt);
     int DoAutoSaveDoc(int bSilent);
     BOOL DoFileSaveAs(CString strFirstFolder);
     void DoUnrecoverableSave();
     int AppendFile(const char* pszPath, int nFlags);
     int AppendRegularStorage(const char* pszPath, int nFlags);
+    // Include files and partial files (storage/IncludeFiles.cpp).
+    void AppendIncludeFile(CString strName);
+    int InsertIncludeFile(CString strPath, CDocPosition pos);
+    int InsertIncludeFileTrn(CString strPath, CDocPosition pos, int bFormatIncludeFile);
+    void InsertIncludeFileRtf(CString strPath, CDocPosition pos, int bFormatIncludeFile);
+    int AppendPartialStorage(const char* pszPath);
     void ParseTranscript();
     // The loading side of the page-image, Amicus and Summation archive members: each reads the
     // file behind the archive into this (new, empty) document.
@@ -904,6 +913,11 @@ public:
     // exceptions of the writer or the file pass to the caller; the target is then unchanged.
     void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
 
+    // The headers-and-footers flag: a ".txt" save writes the page image with headers and
+    // footers while it is set. The page-image save commands set or clear it.
+    int IsHeadersFootersExport() const { return m_bHeadersFootersExport; }
+    void SetHeadersFootersExport(int b) { m_bHeadersFootersExport = b; }
+
     // Save and append commands (routed by the message map).
     void ForceFileSave();
     void OnFileSaveAs();
@@ -940,6 +954,10 @@ protected:
     // The page of the position, its line checked; throws CInvalidArgException otherwise.
     CTessPage& CheckedLinePage(const CDocPosition& pos);
     int IsFileAlreadyOpen(CString strPath);
+    // A save over a read-only file asks first: overwrite (the owner's write right comes back),
+    // save elsewhere through the save-as, or cancel. -1 lets the save go on; otherwise the
+    // save's result (that of the save-as, or 0).
+    int AskReadOnlyTarget(const char* pszPath);
 
     // Embedded commands: the examination and index-item searches, the redaction flag from the
     // text, and the walks the item operations share.
@@ -1048,6 +1066,12 @@ protected:
     int OpenRegularStorageBookmarkExtraInfo(IStorage*& pStorage);
     int SaveRegularStorageBookmarkExtraInfo(IStorage*& pStorage, short nLevel);
     DWORD m_dwSaveTimes[NumSaveTimes] = {};
+    // The transcript append (storage/TranscriptAppend.cpp): reading the appended file into a
+    // document of its own, merging it into this one, and its audio.
+    int ReadAppendedFile(CTranscriptDoc& src, IStorage* pStorage);
+    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno);
+    void AppendAudio(CTranscriptDoc& src, int nOldSteno, const CString& strAppendedMedia,
+                     const CString& strDocMedia);
 
     DECLARE_MESSAGE_MAP()
 
@@ -1156,6 +1180,7 @@ protected:
     CString m_strVideoPath;
     int32_t m_nPlaybackLagTime;
     int32_t m_bMediaRecorded;
+    int32_t m_bHeadersFootersExport = 0;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).

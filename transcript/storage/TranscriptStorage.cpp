@@ -178,6 +178,12 @@ int CTranscriptDoc::SaveRegularStorage(const char* pszPath, short nLevel, short 
                                        enSaveMode mode, ILockBytes** ppLockBytes, IStorage** ppStorage)
 {
     CallStackPush("CTranscriptDoc::SaveRegularStorage");
+    const int nReadOnly = AskReadOnlyTarget(pszPath);
+    if (nReadOnly >= 0)
+    {
+        CallStackPop();
+        return nReadOnly;
+    }
     if (bFullChars)
         nLevel = 1001;
     UpdateAllViews(nullptr, HintSaved);
