@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 using namespace tessstg;
@@ -42,18 +41,6 @@ constexpr size_t kMinPage = 12;
 constexpr size_t kMinStrokeRecord = 10;
 constexpr size_t kExtendedRecord = 12;
 constexpr size_t kCommentRecord = 4;
-
-// The signature every compound file starts with.
-bool IsCompoundFile(LPCTSTR pszPath)
-{
-    static const BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    CFile file;
-    if (!pszPath || !file.Open(pszPath, CFile::modeRead))
-        return false;
-    BYTE head[8] = {};
-    const UINT n = file.Read(head, sizeof head);
-    return n == sizeof head && std::memcmp(head, kSignature, sizeof head) == 0;
-}
 
 bool HasStream(IStorage* pStorage, LPCTSTR pszName)
 {
@@ -140,7 +127,7 @@ CString CCorvanaDoc::NoticeLine(int n)
 
 BOOL CCorvanaDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    if (!IsCompoundFile(lpszPathName))
+    if (!lpszPathName || StgIsStorageFile(lpszPathName) != S_OK)
         return FALSE;
     if (IsFileAlreadyOpen(lpszPathName))
     {

@@ -16,11 +16,12 @@ int ReadInt(CArchive& ar)
     return n;
 }
 
-// A count from the file, refused as damage when it lies outside 0 .. nMax.
+// A count from the file, refused as damage when it lies outside 0 .. nMax or when the bytes
+// left cannot hold that many records of at least four bytes each.
 int ReadCount(CArchive& ar, int nMax)
 {
     const int n = ReadInt(ar);
-    if (n < 0 || n > nMax)
+    if (n < 0 || n > nMax || static_cast<ULONGLONG>(n) > ar.BytesLeft() / 4)
         AfxThrowArchiveException(CArchiveException::badIndex);
     return n;
 }

@@ -1,6 +1,7 @@
 // Theory-course lessons: saving and opening a lesson file, what a plain transcript reader and a
 // first-generation reader find in it, the fallbacks, failed saves and read-only lessons.
 #include "storage/CorvanaDoc.h"
+#include "storage/DesktopWindows.h"
 #include "storage/DocDialogs.h"
 
 #include "StorageFixture.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace stgfile;
 
@@ -101,6 +103,14 @@ void Fill(CLessonDoc& doc)
     }
     doc.m_nLastStenoLinkPos = 2;
 }
+
+// The desktop's windows, as a test sets them.
+class CWindows : public IDesktopWindowSource
+{
+public:
+    std::vector<CDesktopWindow> windows;
+    std::vector<CDesktopWindow> TopLevelWindows() override { return windows; }
+};
 
 struct Lessons : ::testing::Test
 {
@@ -322,4 +332,109 @@ TEST_F(Lessons, OpenRefusesWhatIsNoCompoundFile)
     EXPECT_EQ(2, doc.GetNumPages()) << "nothing emptied";
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_TRUE(doc.reported.empty());
+}
+
+using HostileLessons = Lessons;
+
+TEST_F(HostileLessons, CountsInTheCourseStreams)
+{
+    const std::string path = dir + "/lesson.cvx";
+    CLessonDoc doc;
+    Fill(doc);
+    ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    const std::map<std::string, Bytes> streams = Streams(path);
+
+    // Each count of each course stream made huge, or negative: refused or empty, never sized
+    // from the file.
+    struct Case
+    {
+        const char* stream;
+        size_t offset;  // of the count
+    } cases[] = {
+        {"CorvanaPageInfo2", 8},  {"CorvanaStenoInfo2", 0},          {"CorvanaRawStenoInfo2", 0},
+        {"CorvanaExtendedDocTranInfo", 0}, {"CorvanaDocTranInfoComments", 0}, {"CorvanaDocTranInfoComments", 4},
+    };
+    for (const Case& c : cases)
+        for (uint32_t value : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x00100000u})
+        {
+            SCOPED_TRACE(std::string(c.stream) + " " + std::to_string(value));
+            Bytes b = streams.at(c.stream);
+            ASSERT_GE(b.size(), c.offset + 4);
+            for (int i = 0; i < 4; ++i)
+                b[c.offset + static_cast<size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
+            const std::string bad = dir + "/bad.cvx";
+            tesstest::WriteFile(bad, tesstest::ReadFile(path));
+            Rewrite(bad, [&](IStorage* stg) { PutStream(stg, c.stream, b); });
+            CLessonDoc back;
+            back.OpenCorvanaStorage(bad.c_str());
+            EXPECT_LE(back.GetNumPages(), 2);
+            EXPECT_LE(back.GetNumStrokes(), 3);
+            EXPECT_LE(back.GetNumRawStrokes(), 4);
+        }
+}
+
+TEST_F(Lessons, OpenThroughTheFramework)
+{
+    const std::string path = dir + "/lesson.cvx";
+    {
+        CLessonDoc doc;
+        Fill(doc);
+        ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    }
+    CLessonDoc doc;
+    doc.SetPathName("/earlier/lesson.cvx", FALSE);
+    CHintRecorder view;
+    doc.AddView(&view);
+
+    // Shown by another window: refused with the file's name, nothing emptied.
+    CWindows windows;
+    windows.windows = {{"lesson.cvx - Tessaly Translator/Editor", FALSE}};
+    {
+        CDesktopWindowScope scope(&windows);
+        doc.m_Pages.Add(CTessPage());
+        EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(1u, ui.Messages().size());
+        EXPECT_EQ("'lesson.cvx' is already open", std::string(ui.Messages()[0].text));
+        EXPECT_EQ(1, doc.GetNumPages());
+
+        // A bare name is reported as "File".
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(0, chdir(dir.c_str()));
+        const BOOL bBare = doc.OnOpenDocument("lesson.cvx");
+        ASSERT_EQ(0, chdir(cwd));
+        EXPECT_FALSE(bBare);
+        ASSERT_EQ(2u, ui.Messages().size());
+        EXPECT_EQ("File is already open", std::string(ui.Messages()[1].text));
+    }
+    EXPECT_TRUE(view.hints.empty());
+
+    // Opened: the path taken, not modified, one reload hint, the lock free again.
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(path, std::string(doc.GetPathName()));
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_EQ(1u, view.hints.size());
+    EXPECT_EQ(CTranscriptDoc::HintReloaded, view.hints[0].hint);
+    EXPECT_EQ(2, doc.GetNumPages());
+    EXPECT_EQ("watch the vowel", std::string(doc.GetRawTranInfo(1).GetComment()));
+    EXPECT_TRUE(doc.TryLock());
+    doc.Unlock();
+
+    // A lesson whose pages cannot be read: 0, what was read so far, still modified, the path
+    // kept, no hint.
+    const std::string broken = dir + "/broken.cvx";
+    tesstest::WriteFile(broken, tesstest::ReadFile(path));
+    Rewrite(broken, [](IStorage* stg) {
+        stg->DestroyElement("CorvanaPageInfo2");
+        stg->DestroyElement("CorvanaPageInfo");
+    });
+    view.hints.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(broken.c_str()));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(path, std::string(doc.GetPathName()));
+    EXPECT_EQ(0, doc.GetNumPages());
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(doc.TryLock());
+    doc.Unlock();
+    doc.RemoveView(&view);
 }

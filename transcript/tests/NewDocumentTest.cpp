@@ -300,6 +300,105 @@ TEST_F(NewDocTest, RefusedAndDamagedTemplatesChangeNothing)
     EXPECT_EQ(Snapshot(fresh), before);
 }
 
+// A template of an older version, field by field (layout L, version V below 171, so no
+// question numbering):
+//   header text (archive string), u16 V, i16 L
+//   i32 style count; per style a CTessParaProp record, then its CTessFont record
+//   the page style (CTessPageProp; below version 122 without its last field, the page-number
+//   prefix string), then three CTessFont records
+//   i32 page height, i32 page width
+//   the footer line group (i32 line count 0)
+//   12 x i32 reduced-print values (layout 2 and above)
+//   reduced header and footer line groups (i32 0 each), i32 header centre, i32 footer centre
+//   i32 use characters per inch (version 121 and above)
+//   the translator settings record (version 130 and above)
+void WriteGatedTemplate(const std::string& path, WORD version, short layout)
+{
+    CTessFont serif;
+    serif.SetFaceName("Serif");
+    CMemFile pageRecord;
+    {
+        CArchive ar(&pageRecord, CArchive::store);
+        CTessPageProp page;
+        page.SetLinesPerPage(28);
+        page.Serialize(ar, version);
+        ar.Close();
+    }
+    std::vector<BYTE> page = pageRecord.Data();
+    if (version < 122)
+        page.pop_back();  // the empty prefix string: its one length byte
+
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    ar << CString("Template of long ago") << version << layout;
+    ar << 1;
+    CTessParaProp style;
+    style.SetName("Old Style");
+    style.Serialize(ar, version);
+    serif.Serialize(ar, version);
+    ar.Write(page.data(), static_cast<UINT>(page.size()));
+    for (int i = 0; i < 3; ++i)
+        serif.Serialize(ar, version);
+    ar << 15840 << 12240;
+    ar << 0;
+    for (int i = 0; i < 12; ++i)
+        ar << 300 + i;
+    ar << 0 << 0 << 1 << 0;
+    if (version >= 121)
+        ar << 1;
+    if (version >= 130)
+    {
+        CTranslatorSettings settings;
+        settings.m_strText = "from the template";
+        settings.Serialize(ar, version);
+    }
+    ar.Close();
+    file.Close();
+}
+
+TEST_F(NewDocTest, OlderTemplateVersions)
+{
+    struct Case
+    {
+        WORD version;
+        short layout;
+        int useCPI;
+        const char* translator;
+    } cases[] = {
+        {150, 6, 1, "from the template"},
+        {150, 3, 1, "from the template"},
+        {120, 6, 0, "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.version) + "/" + std::to_string(c.layout));
+        const std::string path = dir + "/old.dtm";
+        WriteGatedTemplate(path, c.version, c.layout);
+        CNewDoc doc;
+        ASSERT_EQ(doc.DoNewDocument(0), 1);
+        Customise(doc);
+        doc.SetDefaultCPI(12.0, 1);
+        ASSERT_EQ(ReadTemplate(doc, path), 1);
+        EXPECT_EQ(StyleNames(doc)[0], "Old Style");
+        EXPECT_EQ(doc.GetFont(doc.GetParaProp(0).GetFontID()).GetFaceName(), "Serif");
+        EXPECT_EQ(doc.GetPageProp(0).GetLinesPerPage(), 28);
+        EXPECT_EQ(doc.GetReduce4MarginTop(), 300);
+        EXPECT_EQ(doc.GetReduce4PageOrder(), 311);
+        EXPECT_EQ(doc.GetFooter().GetNumLines(), 0);
+        EXPECT_EQ(doc.GetReducedFooterCenter(), 0);
+        // No pitch values before version 206: 9 characters per inch, no characters per line.
+        EXPECT_DOUBLE_EQ(doc.GetDefaultCPI(), 9.0);
+        EXPECT_EQ(doc.IsUsingCharPerLine(), 0);
+        EXPECT_EQ(doc.IsUsingCharPerInch(), c.useCPI);
+        EXPECT_EQ(doc.GetTranslatorSettings().m_strText, c.translator);
+        // No index page style before version 151, no numbering before 171.
+        EXPECT_EQ(doc.GetIndexPageProp().GetPageNumPrefix(), "ix-");
+        EXPECT_EQ(doc.IsNumberQuestions(), 0);
+        EXPECT_EQ(doc.GetStartingNum(), 1u);
+        EXPECT_TRUE(ui.Messages().empty());
+    }
+}
+
 using HostileTemplate = NewDocTest;
 
 TEST_F(HostileTemplate, CountsAreRefusedAndChangeNothing)

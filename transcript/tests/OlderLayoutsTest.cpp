@@ -262,7 +262,9 @@ TEST_F(OlderLayouts, PreStorageRefusalsChangeNothing)
     EXPECT_EQ(Snapshot(doc), before);
 }
 
-TEST_F(OlderLayouts, HostilePreStorageArchives)
+using HostileOlderLayouts = OlderLayouts;
+
+TEST_F(HostileOlderLayouts, PreStorageArchives)
 {
     PreStorage good(20, 2, {{"H0"}}, {{"FOOTER"}});
     const Bytes bytes = good.Build();
@@ -608,4 +610,37 @@ TEST_F(OlderLayouts, OlderWriter)
                                            &pStorage));
     EXPECT_EQ(24u, Streams(later).size());
     doc.RemoveView(&view);
+}
+
+TEST_F(OlderLayouts, ThroughTheFrameworkOpenAndSave)
+{
+    // A 20-byte steno file opens as two strokes; saving over it is refused and leaves it as it was.
+    Bytes stn;
+    Put32(stn, 0x000123), Put32(stn, 1700000001);
+    Put32(stn, 0x0456), Put32(stn, 1700000002);
+    Put(stn, {1, 2, 3, 4});
+    const std::string steno = dir + "/writer.stn";
+    WriteFile(steno, stn);
+    COldDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(steno.c_str()));
+    EXPECT_EQ(2, doc.GetNumStrokes());
+    EXPECT_FALSE(doc.OnSaveDocument(steno.c_str()));
+    ASSERT_EQ(1u, ui.Messages().size());
+    EXPECT_EQ("Unrecognized file type", std::string(ui.Messages()[0].text));
+    EXPECT_EQ(stn, FileBytes(steno));
+
+    // Pre-storage transcripts of each generation open as ".trn" files.
+    for (int level : {5, 7, 20})
+    {
+        PreStorage file(level, 2, {{"H0"}}, {{"FOOTER"}});
+        const std::string path = dir + "/pre" + std::to_string(level) + ".trn";
+        WriteFile(path, file.Build());
+        COldDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(path.c_str())) << level;
+        ASSERT_EQ(2, opened.GetNumPages()) << level;
+        EXPECT_EQ("SECOND PAGE", Lines(opened.m_Pages[1])) << level;
+        EXPECT_EQ(level < 6 ? 0 : 1, opened.GetHeaderCount()) << level;
+        EXPECT_FALSE(opened.IsModified());
+    }
+    EXPECT_EQ(1u, ui.Messages().size());
 }
