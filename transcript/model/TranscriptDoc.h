@@ -824,6 +824,9 @@ public:
     CString GetMediaPathName(CString strPath);
     CString GetMediaPathName(CDocPosition pos);
     void EditDocOptions(CDocPosition pos);
+    // Where DoAutoSaveDoc writes: the document's own folder, name and extension, with the
+    // transcripts folder, "AutoSaveUntitled" and ".trn" for what its path lacks.
+    void GetAutoSavePathName(CString& strFolder, CString& strName, CString& strExt);
     int DoAutoSaveDoc(int bSilent);
     BOOL DoFileSaveAs(CString strFirstFolder);
     void DoUnrecoverableSave();
@@ -851,6 +854,13 @@ public:
     int OpenRegularStorage(const char* pszPath, int bClearPages);
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
+    // The older generation of the compound-file reader and writer (storage/OlderLayouts.cpp):
+    // fewer streams, refusing versions above 220, always writing version 220.
+    int OpenRegularStorageOld(const char* pszPath);
+    int SaveRegularStorageOld(const char* pszPath, bool bFullChars, enSaveMode mode, ILockBytes** ppLockBytes,
+                              IStorage** ppStorage);
+    // 1 when the file opens as a compound file with read and share-exclusive access.
+    static int CheckValid(CString strPath);
     // Tick count n (0-31) recorded by the last compound-file save; 0 outside the table.
     static constexpr int NumSaveTimes = 32;
     DWORD GetAutoSaveRegularSaveTime(int n) const;
@@ -903,6 +913,11 @@ public:
     // exceptions of the writer or the file pass to the caller; the target is then unchanged.
     void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
 
+    // The headers-and-footers flag: a ".txt" save writes the page image with headers and
+    // footers while it is set. The page-image save commands set or clear it.
+    int IsHeadersFootersExport() const { return m_bHeadersFootersExport; }
+    void SetHeadersFootersExport(int b) { m_bHeadersFootersExport = b; }
+
     // Save and append commands (routed by the message map).
     void ForceFileSave();
     void OnFileSaveAs();
@@ -939,6 +954,10 @@ protected:
     // The page of the position, its line checked; throws CInvalidArgException otherwise.
     CTessPage& CheckedLinePage(const CDocPosition& pos);
     int IsFileAlreadyOpen(CString strPath);
+    // A save over a read-only file asks first: overwrite (the owner's write right comes back),
+    // save elsewhere through the save-as, or cancel. -1 lets the save go on; otherwise the
+    // save's result (that of the save-as, or 0).
+    int AskReadOnlyTarget(const char* pszPath);
 
     // Embedded commands: the examination and index-item searches, the redaction flag from the
     // text, and the walks the item operations share.
@@ -971,9 +990,13 @@ protected:
     void OpenRegularStoragePagePropSkipLines(IStorage*& pStorage);
     int OpenRegularStorageFontInfo(IStorage*& pStorage);
     int OpenRegularStorageMiscInfo(IStorage*& pStorage);
+    // bOlderRules: the older reader's rules (no level-219 values, numbering only from level 154).
+    int OpenRegularStorageMiscInfo(IStorage*& pStorage, int bOlderRules);
     int OpenRegularStorageRawStenoInfo(IStorage*& pStorage);
     // bReadRawRef: whether the raw-steno references read are kept (the raw track was read).
     int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef);
+    // bRebuildRaw 0: a file without raw strokes keeps an empty raw track (the older reader).
+    int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef, int bRebuildRaw);
     int OpenRegularStorageHeaderInfo(IStorage*& pStorage);
     int OpenRegularStorageFooterInfo(IStorage*& pStorage);
     int OpenRegularStorageTranslatorInfo(IStorage*& pStorage);
@@ -984,6 +1007,13 @@ protected:
     int OpenRegularStorageObjectionInfo(IStorage*& pStorage);
     int OpenRegularStorageExaminationInfo(IStorage*& pStorage);
     int OpenRegularStorageIndexItemInfo(IStorage*& pStorage);
+    // The item lists read from nFromLevel on instead of their usual first level.
+    int OpenRegularStorageWitnessInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageBookmarkInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageExhibitInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageObjectionInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageExaminationInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageIndexItemInfo(IStorage*& pStorage, short nFromLevel);
     int OpenRegularStorageIndexPageInfo(IStorage*& pStorage);
     int OpenRegularStorageSpeakerInfo(IStorage*& pStorage);
     int OpenRegularStorageIndexInfo(IStorage*& pStorage);
@@ -998,6 +1028,10 @@ protected:
 
     int SaveRegularStorage(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
                            int nLastPage, CString strMediaPath);
+    // The first nStreams writers of the writing order; bReport: report the failing stream's text
+    // and record the save times (the older writer does neither).
+    int SaveRegularStorageStreams(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
+                                  int nLastPage, const CString& strMediaPath, int nStreams, bool bReport);
     int SaveRegularStorageFileInfo(IStorage*& pStorage, short nLevel, short nVersion);
     int SaveRegularStoragePageInfo(IStorage*& pStorage, short nLevel, int nFirstPage, int nFirstLine, int nLastPage);
     int SaveRegularStorageParaPropInfo(IStorage*& pStorage, short nLevel);
@@ -1146,6 +1180,7 @@ protected:
     CString m_strVideoPath;
     int32_t m_nPlaybackLagTime;
     int32_t m_bMediaRecorded;
+    int32_t m_bHeadersFootersExport = 0;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).
