@@ -1111,7 +1111,9 @@ protected:
     // The transcript append (storage/TranscriptAppend.cpp): reading the appended file into a
     // document of its own, merging it into this one, and its audio.
     int ReadAppendedFile(CTranscriptDoc& src, IStorage* pStorage);
-    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno);
+    int AppendRegularArchive(const char* pszPath);
+    // bArchive: the older archive layout, which brings no raw strokes, legal items or audio.
+    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno, int bArchive);
     void AppendAudio(CTranscriptDoc& src, int nOldSteno, const CString& strAppendedMedia,
                      const CString& strDocMedia);
 
