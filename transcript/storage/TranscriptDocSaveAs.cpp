@@ -341,7 +341,8 @@ int CTranscriptDoc::AskReadOnlyTarget(const char* pszPath)
         return -1;
     const CString strPath = pszPath;
     CSaveReadOnlyDlg dlg(strPath);
-    dlg.DoModal();
+    if (dlg.DoModal() != IDOK)
+        dlg.m_nChoice = CSaveReadOnlyDlg::ChoiceCancel;
     switch (dlg.m_nChoice)
     {
     case CSaveReadOnlyDlg::ChoiceOverwrite:
