@@ -177,6 +177,8 @@ public:
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
     BOOL SaveModified() override;
+    // The path name never keeps the RTF/CRE marker ("-cre" in the extension).
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
 
     // --- The document's own virtual operations, in slot order -----------------------------------
     virtual void DebugMessage(const CString& strText);
@@ -229,7 +231,8 @@ public:
     int GetPageWidth() const { return m_nPageWidth; }
     void SetUpdateDoc(int bUpdate) { m_bUpdateDoc = bUpdate; }
     unsigned long GetDebugMode() const { return m_dwDebugMode; }
-    short GetBuild() const { return m_nBuild; }
+    // The format level of the file the document came from, widened with its sign.
+    unsigned int GetBuild() const { return static_cast<unsigned int>(static_cast<int>(m_nBuild)); }
     short GetVersion() const { return m_nVersion; }
     int GetStenoKeyboardLayout() const { return m_nStenoKeyboardLayout; }
     CString GetExhibitsPathName() const { return m_strExhibitsPath; }
@@ -817,12 +820,45 @@ public:
     void SetTessCharTransmitted(CDocPosition& pos, int bTransmitted);
 
     // --- Storage and interchange ----------------------------------------------------------------
+    // The file types of open and save, one row per extension (storage/TranscriptDocOpenSave.cpp).
+    // Loading archives go to pfnRead, storing ones to pfnWrite; a row with pfnSaveFile is saved
+    // by handing it the path (the format writes the file itself).
+    struct FileFormat
+    {
+        const char* pszExtension;  // lower case, without the dot
+        void (*pfnRead)(CTranscriptDoc& doc, CArchive& ar);
+        void (*pfnWrite)(CTranscriptDoc& doc, CArchive& ar);  // null: not written
+        BOOL (*pfnSaveFile)(CTranscriptDoc& doc, LPCTSTR pszPath);
+    };
+    // The row of an extension (compared without regard to case); null when there is none.
+    static const FileFormat* FindFileFormat(const CString& strExtension);
+    // The text after the last "." of a path; empty when there is none.
+    static CString GetPathExtension(const CString& strPath);
+    // A path whose extension holds "-cre" loses its last four characters (*pbMarked is then TRUE).
+    static CString StripCreMarker(const CString& strPath, BOOL* pbMarked = nullptr);
     void ClearDocument(int bUseTemplate);
     int ArchiveTemplate(CArchive& ar);
     int IsMediaAvailable(CDocPosition pos);
     CString GetMediaPathName();
     CString GetMediaPathName(CString strPath);
     CString GetMediaPathName(CDocPosition pos);
+    // Side files that share the transcript's name (storage/TranscriptDocPaths.cpp). The base of a
+    // path is the text before its last "."; a path without one gives empty side-file paths.
+    CString GetMediaPathNameOther();
+    CString GetAudioPath();
+    CString GetVideoPath();
+    CString GetStenoPathName();
+    CString GetExhibitsDefaultPathName();
+    CString GetDictPathName();
+    CString GetPathNameFolder();
+    CString GetPathNameShort();
+    CString GetPathNameShortNoExt();
+    int IsDmExist();
+    int IsAudioExist();
+    int IsVideoExist();
+    int IsMediaExtensionDm();
+    int IsMediaExtensionWav();
+    int GetMediaRecordedAvailable() const { return m_nBuild >= 219; }
     void EditDocOptions(CDocPosition pos);
     // Where DoAutoSaveDoc writes: the document's own folder, name and extension, with the
     // transcripts folder, "AutoSaveUntitled" and ".trn" for what its path lacks.
@@ -879,6 +915,9 @@ public:
     void SetRtfCreRead() { m_bCRE = 1; }
     int IsRtfCreSave() const { return m_bSavedAsRTF; }
     void SetRtfCreSave() { m_bSavedAsRTF = 1; }
+    // Set: a ".txt" save writes the page image with headers and footers; clear: the plain one.
+    void SetSaveHeadersFooters(DWORD bHeadersFooters) { m_dwSaveHeadersFooters = bHeadersFooters; }
+    DWORD IsSaveHeadersFooters() const { return m_dwSaveHeadersFooters; }
 
     // --- Page-image text (storage/PageImageText.cpp) --------------------------------------------
     // Lines, header lines and footer lines as fixed-width columns of characters, and the small
@@ -912,11 +951,6 @@ public:
     // temporary file beside it, renamed over it only when the whole export succeeded. Framework
     // exceptions of the writer or the file pass to the caller; the target is then unchanged.
     void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
-
-    // The headers-and-footers flag: a ".txt" save writes the page image with headers and
-    // footers while it is set. The page-image save commands set or clear it.
-    int IsHeadersFootersExport() const { return m_bHeadersFootersExport; }
-    void SetHeadersFootersExport(int b) { m_bHeadersFootersExport = b; }
 
     // Save and append commands (routed by the message map).
     void ForceFileSave();
@@ -958,6 +992,9 @@ protected:
     // save elsewhere through the save-as, or cancel. -1 lets the save go on; otherwise the
     // save's result (that of the save-as, or 0).
     int AskReadOnlyTarget(const char* pszPath);
+    // "No" in the save-changes prompt: a "<media>~" file that opens as media takes the place of
+    // the media file, which is kept under a name of its own.
+    void RestoreMediaBackup();
 
     // Embedded commands: the examination and index-item searches, the redaction flag from the
     // text, and the walks the item operations share.
@@ -1180,11 +1217,12 @@ protected:
     CString m_strVideoPath;
     int32_t m_nPlaybackLagTime;
     int32_t m_bMediaRecorded;
-    int32_t m_bHeadersFootersExport = 0;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
+    // The ".txt" writer of a save: the page image with headers and footers when set.
+    DWORD m_dwSaveHeadersFooters = 0;
     // Whether each line of each page starts inside a redaction, for the running page-image export
     // (empty outside one): the line conversion then needs no search of the whole text per line.
     std::vector<std::vector<BYTE>> m_AsciiLineRedacted;

@@ -22,7 +22,7 @@ TEST(TranscriptDoc, DefaultsOfANewDocument)
     for (int i = 0; i < CTranscriptDoc::FontTableSize; ++i)
         ASSERT_TRUE(doc.GetFont(static_cast<BYTE>(i)) == def) << i;
     EXPECT_EQ(doc.m_wViewerPermissions, 0xFFFF);
-    EXPECT_EQ(doc.GetBuild(), 220);
+    EXPECT_EQ(doc.GetBuild(), 220u);
     EXPECT_EQ(doc.GetVersion(), 220);
     EXPECT_EQ(doc.GetPageHeight(), 15840);
     EXPECT_EQ(doc.GetStartingNum(), 1u);

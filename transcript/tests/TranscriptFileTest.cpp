@@ -141,13 +141,13 @@ TEST(TranscriptFile, RoundTripKeepsEveryTable)
         CStoreDoc doc;
         Populate(doc);
         ASSERT_EQ(1, doc.SaveRegularStorage(first.c_str(), bFullChars, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
-        EXPECT_EQ(bFullChars ? 1001 : 220, doc.GetBuild());
+        EXPECT_EQ(bFullChars ? 1001u : 220u, doc.GetBuild());
         EXPECT_TRUE(doc.reported.empty());
 
         CStoreDoc back;
         ASSERT_EQ(1, back.OpenRegularStorage(first.c_str()));
         EXPECT_TRUE(back.reported.empty());
-        EXPECT_EQ(bFullChars ? 1001 : 220, back.GetBuild());
+        EXPECT_EQ(bFullChars ? 1001u : 220u, back.GetBuild());
         EXPECT_EQ(220, back.GetVersion());
         ASSERT_EQ(3, back.GetNumPages());
         for (int p = 0; p < 3; ++p)
@@ -386,7 +386,7 @@ TEST(TranscriptFile, FormatLevelsAndVersions)
         back.m_IndexHeader.InsertLine(0, MakeLine("stale"));
         back.m_strMediaPathName = "stale.dm";
         ASSERT_EQ(1, back.OpenRegularStorage(path.c_str()));
-        EXPECT_EQ(150, back.GetBuild());
+        EXPECT_EQ(150u, back.GetBuild());
         ASSERT_EQ(2, back.GetNumPages());
         EXPECT_EQ("Q. Where were you\non the night?\n", PageText(back, 0));
         EXPECT_EQ("A. At home.\n", PageText(back, 1));
@@ -582,7 +582,7 @@ TEST(TranscriptFile, FailingWriterLeavesTheFile)
         EXPECT_EQ(1, faulty->reverts);
         faulty->Release();
         EXPECT_EQ(before, FileBytes(path));
-        EXPECT_EQ(220, doc.GetBuild());
+        EXPECT_EQ(220u, doc.GetBuild());
     }
 
     // A file that cannot be written (its folder is gone) fails the save and says so.

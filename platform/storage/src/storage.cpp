@@ -3,10 +3,13 @@
 #include "afx/path.h"
 #include "cfbtree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -675,6 +678,23 @@ HRESULT StgOpenStorage(LPCTSTR pwcsName, IStorage* pstgPriority, DWORD grfMode, 
     root->path = path;
     root->seen = id;
     return Hand(root, ppstgOpen);
+}
+
+HRESULT StgIsStorageFile(LPCTSTR pwcsName) {
+    if (!pwcsName || !*pwcsName) return STG_E_INVALIDNAME;
+    const int fd = AfxOpen(pwcsName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return STG_E_FILENOTFOUND;
+    static const BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    BYTE head[8] = {};
+    std::size_t got = 0;
+    while (got < sizeof(head)) {
+        const ssize_t n = ::read(fd, head + got, sizeof(head) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == sizeof(head) && std::memcmp(head, kSignature, sizeof(head)) == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen) {

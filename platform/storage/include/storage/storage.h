@@ -129,6 +129,9 @@ HRESULT StgCreateDocfile(LPCTSTR pwcsName, DWORD grfMode, DWORD reserved, IStora
 // Reads the compound file pwcsName. pstgPriority and snbExclude must be null.
 HRESULT StgOpenStorage(LPCTSTR pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD reserved,
                        IStorage** ppstgOpen);
+// S_OK when the file pwcsName begins with the compound-file signature, S_FALSE when it does not
+// (a shorter file too), STG_E_FILENOTFOUND when it cannot be read.
+HRESULT StgIsStorageFile(LPCTSTR pwcsName);
 // An empty compound file whose commits go into plkbyt.
 HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
 // Reads the compound file held in plkbyt.
