@@ -141,7 +141,7 @@ private:
 };
 
 // One save-in-format command: the dialog, then a ".trn" choice saved as the document's file, or
-// any other file written by pfnExport. The result is 0 when the dialog was cancelled or a
+// any other file written by writeExport. The result is 0 when the dialog was cancelled or a
 // transcript save failed.
 BOOL RunSaveCommand(CTranscriptDoc& doc, const char* pszDefExt, int nFilterIndex, FirstFolder first,
                     const CString& strFolder, const CString& strName, bool bSavedAsHint,
