@@ -952,11 +952,6 @@ public:
     // exceptions of the writer or the file pass to the caller; the target is then unchanged.
     void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
 
-    // The headers-and-footers flag: a ".txt" save writes the page image with headers and
-    // footers while it is set. The page-image save commands set or clear it.
-    int IsHeadersFootersExport() const { return m_bHeadersFootersExport; }
-    void SetHeadersFootersExport(int b) { m_bHeadersFootersExport = b; }
-
     // Save and append commands (routed by the message map).
     void ForceFileSave();
     void OnFileSaveAs();
@@ -1224,7 +1219,6 @@ protected:
     CString m_strVideoPath;
     int32_t m_nPlaybackLagTime;
     int32_t m_bMediaRecorded;
-    int32_t m_bHeadersFootersExport = 0;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).
