@@ -174,15 +174,14 @@ int CTranscriptDoc::AppendRegularStorage(const char* pszPath, int bAskForMedia)
 
     // Step 2: every part the append takes, read into a document of its own.
     CAppendSource source(this);
-    CAppendSource& srcDoc = source;
-    CTranscriptDoc& src = srcDoc;
+    CTranscriptDoc& src = source;
     int bRead = 0;
     {
         CStorageRef stg;
         if (SUCCEEDED(StgOpenStorage(pszPath, nullptr, STGM_READ | STGM_SHARE_DENY_NONE | STGM_TRANSACTED, nullptr,
                                      0, &stg.p)) &&
             stg.p)
-            bRead = ReadAppendedFile(src, stg.p) && !srcDoc.m_bDamaged;
+            bRead = ReadAppendedFile(src, stg.p) && !source.m_bDamaged;
     }
 
     if (bRead)
