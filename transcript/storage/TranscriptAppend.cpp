@@ -10,12 +10,7 @@
 #include "settings/TessalyData.h"
 #include "ui/filedialog.h"
 
-#include "afx/path.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 using namespace tessstg;
@@ -58,30 +53,6 @@ struct CStorageRef
     }
 };
 
-bool IsCompoundFile(const char* pszPath)
-{
-    static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    const int fd = AfxOpen(pszPath, O_RDONLY);
-    if (fd < 0)
-        return false;
-    unsigned char head[8] = {};
-    const ssize_t n = read(fd, head, sizeof head);
-    close(fd);
-    return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0;
-}
-
-bool Exists(const CString& strPath)
-{
-    return !strPath.IsEmpty() && AfxFileExists(strPath);
-}
-
-// The path up to its last "."; empty when it has none.
-CString PathBase(const CString& strPath)
-{
-    const int nDot = strPath.ReverseFind('.');
-    return nDot < 0 ? CString() : strPath.Left(nDot);
-}
-
 // The name of a path after its last separator.
 CString PathFileName(const CString& strPath)
 {
@@ -89,22 +60,12 @@ CString PathFileName(const CString& strPath)
     return strPath.Mid(nSlash + 1);
 }
 
-// A document's media file: the stored path when that file exists, else the path beside the
-// transcript.
-CString StoredOrBeside(const CString& strStored, const CString& strPathName, const char* pszExt)
-{
-    if (Exists(strStored))
-        return strStored;
-    const CString strBase = PathBase(strPathName);
-    return strBase.IsEmpty() ? CString() : strBase + pszExt;
-}
-
 }  // namespace
 
 int CTranscriptDoc::AppendFile(const char* pszPath, int bAskForMedia)
 {
     CallStackPush("CTranscriptDoc::AppendFile");
-    const bool bCompound = pszPath && IsCompoundFile(pszPath);
+    const bool bCompound = pszPath && StgIsStorageFile(pszPath) == S_OK;
     SetModifiedFlag(TRUE);
     Lock();
     int nResult = 0;
@@ -127,11 +88,6 @@ int CTranscriptDoc::AppendRegularStorage(const char* pszPath, int bAskForMedia)
 {
     const int nOldSteno = GetNumStrokes();
     const CString strPath(pszPath);
-    auto dmPath = [](CTranscriptDoc& d) {
-        return StoredOrBeside(d.m_strMediaPathName, d.GetPathName(), d.GetMediaExtension());
-    };
-    auto audioPath = [](CTranscriptDoc& d) { return StoredOrBeside(d.m_strAudioPath, d.GetPathName(), ".wma"); };
-    auto videoPath = [](CTranscriptDoc& d) { return StoredOrBeside(d.m_strVideoPath, d.GetPathName(), ".wmv"); };
 
     // Step 1: the media of the appended transcript, from a whole open of it.
     CString strAppendedMedia;
@@ -141,22 +97,22 @@ int CTranscriptDoc::AppendRegularStorage(const char* pszPath, int bAskForMedia)
         if (other.OpenRegularStorage(pszPath))
         {
             other.SetPathName(strPath, TRUE);
-            const bool bThisAudio = Exists(audioPath(*this));
-            const bool bThisDm = Exists(dmPath(*this));
-            const bool bOtherAudio = Exists(audioPath(other));
-            const bool bOtherDm = Exists(dmPath(other));
+            const bool bThisAudio = IsAudioExist();
+            const bool bThisDm = IsDmExist();
+            const bool bOtherAudio = other.IsAudioExist();
+            const bool bOtherDm = other.IsDmExist();
             if ((bThisAudio && bOtherDm) || (bThisDm && bOtherAudio))
             {
                 AfxMessageBox("Media formats are not compatible.", MB_OK, 0);
                 return 0;
             }
-            if ((bThisAudio && !bOtherAudio) || (Exists(videoPath(*this)) && !Exists(videoPath(other))))
+            if ((bThisAudio && !bOtherAudio) || (IsVideoExist() && !other.IsVideoExist()))
             {
                 AfxMessageBox("Can't append file without media data.", MB_OK, 0);
                 return 0;
             }
             if (bOtherDm)
-                strAppendedMedia = dmPath(other);
+                strAppendedMedia = other.GetMediaPathName();
             else if (bAskForMedia)
             {
                 CTessalyData data(KEY_READ);
@@ -187,7 +143,7 @@ int CTranscriptDoc::AppendRegularStorage(const char* pszPath, int bAskForMedia)
     if (bRead)
     {
         MergeAppendedFile(src, nOldSteno, 0);
-        AppendAudio(src, nOldSteno, strAppendedMedia, Exists(dmPath(*this)) ? dmPath(*this) : CString());
+        AppendAudio(src, nOldSteno, strAppendedMedia, IsDmExist() ? GetMediaPathName() : CString());
     }
     UpdateAllViews(nullptr, HintGeneral);
     return bRead;
@@ -424,7 +380,7 @@ void CTranscriptDoc::AppendAudio(CTranscriptDoc& src, int nOldSteno, const CStri
     if (!strAppendedMedia.IsEmpty())
     {
         const CString strTarget = strDocMedia.IsEmpty()
-                                      ? StoredOrBeside(m_strMediaPathName, GetPathName(), GetMediaExtension())
+                                      ? GetMediaPathName()
                                       : strDocMedia;
         if (!strTarget.IsEmpty() && editor.Copy(strAppendedMedia, first, last, nullptr))
             editor.Paste(strTarget, docLast, CTime32(docLast.GetTime() + (last.GetTime() - first.GetTime())),
