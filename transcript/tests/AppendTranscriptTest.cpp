@@ -531,3 +531,35 @@ TEST_F(AppendTest, OlderArchiveLayout)
     }
     doc.RemoveView(&view);
 }
+
+// The append command saves the document first, then asks for the file among the transcripts;
+// a cancelled choice appends nothing.
+TEST_F(AppendTest, CommandSavesFirstThenAppendsTheChosenFile)
+{
+    const std::string path = SaveSecond();
+    doc.SetModifiedFlag(TRUE);
+    ui.QueueFile(path.c_str(), 10);
+    doc.OnFileAppend();
+    // The transcript, then its audio (none beside it; the audio dialog is cancelled).
+    ASSERT_EQ(2u, ui.FileRequests().size());
+    EXPECT_EQ(CString("Choose an Audio File for second.trn"), ui.FileRequests()[1].strTitle);
+    const CFileDialogRequest asked = ui.FileRequests()[0];
+    EXPECT_TRUE(asked.bOpen);
+    EXPECT_EQ(10, asked.nFilterIndex);
+    EXPECT_EQ(CString(dir.c_str()), asked.strInitialDir);
+    EXPECT_EQ(3, doc.GetNumPages());
+    EXPECT_EQ(5, doc.GetNumStrokes());
+
+    // The file on disk holds the document as it was before the append.
+    CStoreDoc saved;
+    ASSERT_EQ(1, saved.OpenRegularStorage((dir + "/first.trn").c_str()));
+    EXPECT_EQ(1, saved.GetNumPages());
+    EXPECT_EQ(2, saved.GetNumStrokes());
+
+    doc.OnFileAppend();  // the dialog is cancelled
+    EXPECT_EQ(3u, ui.FileRequests().size());
+    EXPECT_EQ(3, doc.GetNumPages());
+    CStoreDoc resaved;
+    ASSERT_EQ(1, resaved.OpenRegularStorage((dir + "/first.trn").c_str()));
+    EXPECT_EQ(3, resaved.GetNumPages());
+}
