@@ -372,8 +372,11 @@ CTessChar CTessString::operator[](int nCol) const
 
 void CTessString::SetTessChar(int nCol, const CTessChar& ch)
 {
-    CheckColumn(nCol, false);
+    if (nCol < 0 || nCol >= m_nTextLength)
+        AfxThrowInvalidArgException();
     const int a = CharSlot(nCol);
+    if (a < 0)
+        AfxThrowInvalidArgException();
     m_pChars[a] = ch;
     m_pChars[a].UpdateTime();
 }

@@ -217,6 +217,7 @@ CTranscriptDoc::CTranscriptDoc(const CTranscriptDoc& o)
       m_strVideoPath(o.m_strVideoPath),
       m_nPlaybackLagTime(o.m_nPlaybackLagTime),
       m_bMediaRecorded(o.m_bMediaRecorded),
+      m_bHeadersFootersExport(o.m_bHeadersFootersExport),
       m_byFormatFontIDs{}
 {
     // The undo stack, header index, batch-spell marks, auto-corrections and the last delete's

@@ -860,11 +860,20 @@ public:
     int IsMediaExtensionWav();
     int GetMediaRecordedAvailable() const { return m_nBuild >= 219; }
     void EditDocOptions(CDocPosition pos);
+    // Where DoAutoSaveDoc writes: the document's own folder, name and extension, with the
+    // transcripts folder, "AutoSaveUntitled" and ".trn" for what its path lacks.
+    void GetAutoSavePathName(CString& strFolder, CString& strName, CString& strExt);
     int DoAutoSaveDoc(int bSilent);
     BOOL DoFileSaveAs(CString strFirstFolder);
     void DoUnrecoverableSave();
     int AppendFile(const char* pszPath, int nFlags);
     int AppendRegularStorage(const char* pszPath, int nFlags);
+    // Include files and partial files (storage/IncludeFiles.cpp).
+    void AppendIncludeFile(CString strName);
+    int InsertIncludeFile(CString strPath, CDocPosition pos);
+    int InsertIncludeFileTrn(CString strPath, CDocPosition pos, int bFormatIncludeFile);
+    void InsertIncludeFileRtf(CString strPath, CDocPosition pos, int bFormatIncludeFile);
+    int AppendPartialStorage(const char* pszPath);
     void ParseTranscript();
     // The loading side of the page-image, Amicus and Summation archive members: each reads the
     // file behind the archive into this (new, empty) document.
@@ -881,6 +890,13 @@ public:
     int OpenRegularStorage(const char* pszPath, int bClearPages);
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
+    // The older generation of the compound-file reader and writer (storage/OlderLayouts.cpp):
+    // fewer streams, refusing versions above 220, always writing version 220.
+    int OpenRegularStorageOld(const char* pszPath);
+    int SaveRegularStorageOld(const char* pszPath, bool bFullChars, enSaveMode mode, ILockBytes** ppLockBytes,
+                              IStorage** ppStorage);
+    // 1 when the file opens as a compound file with read and share-exclusive access.
+    static int CheckValid(CString strPath);
     // Tick count n (0-31) recorded by the last compound-file save; 0 outside the table.
     static constexpr int NumSaveTimes = 32;
     DWORD GetAutoSaveRegularSaveTime(int n) const;
@@ -899,9 +915,6 @@ public:
     void SetRtfCreRead() { m_bCRE = 1; }
     int IsRtfCreSave() const { return m_bSavedAsRTF; }
     void SetRtfCreSave() { m_bSavedAsRTF = 1; }
-    // Set: a ".txt" save writes the page image with headers and footers; clear: the plain one.
-    void SetSaveHeadersFooters(DWORD bHeadersFooters) { m_dwSaveHeadersFooters = bHeadersFooters; }
-    DWORD IsSaveHeadersFooters() const { return m_dwSaveHeadersFooters; }
 
     // --- Page-image text (storage/PageImageText.cpp) --------------------------------------------
     // Lines, header lines and footer lines as fixed-width columns of characters, and the small
@@ -935,6 +948,11 @@ public:
     // temporary file beside it, renamed over it only when the whole export succeeded. Framework
     // exceptions of the writer or the file pass to the caller; the target is then unchanged.
     void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
+
+    // The headers-and-footers flag: a ".txt" save writes the page image with headers and
+    // footers while it is set. The page-image save commands set or clear it.
+    int IsHeadersFootersExport() const { return m_bHeadersFootersExport; }
+    void SetHeadersFootersExport(int b) { m_bHeadersFootersExport = b; }
 
     // Save and append commands (routed by the message map).
     void ForceFileSave();
@@ -975,6 +993,10 @@ protected:
     // "No" in the save-changes prompt: a "<media>~" file that opens as media takes the place of
     // the media file, which is kept under a name of its own.
     void RestoreMediaBackup();
+    // A save over a read-only file asks first: overwrite (the owner's write right comes back),
+    // save elsewhere through the save-as, or cancel. -1 lets the save go on; otherwise the
+    // save's result (that of the save-as, or 0).
+    int AskReadOnlyTarget(const char* pszPath);
 
     // Embedded commands: the examination and index-item searches, the redaction flag from the
     // text, and the walks the item operations share.
@@ -1007,9 +1029,13 @@ protected:
     void OpenRegularStoragePagePropSkipLines(IStorage*& pStorage);
     int OpenRegularStorageFontInfo(IStorage*& pStorage);
     int OpenRegularStorageMiscInfo(IStorage*& pStorage);
+    // bOlderRules: the older reader's rules (no level-219 values, numbering only from level 154).
+    int OpenRegularStorageMiscInfo(IStorage*& pStorage, int bOlderRules);
     int OpenRegularStorageRawStenoInfo(IStorage*& pStorage);
     // bReadRawRef: whether the raw-steno references read are kept (the raw track was read).
     int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef);
+    // bRebuildRaw 0: a file without raw strokes keeps an empty raw track (the older reader).
+    int OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef, int bRebuildRaw);
     int OpenRegularStorageHeaderInfo(IStorage*& pStorage);
     int OpenRegularStorageFooterInfo(IStorage*& pStorage);
     int OpenRegularStorageTranslatorInfo(IStorage*& pStorage);
@@ -1020,6 +1046,13 @@ protected:
     int OpenRegularStorageObjectionInfo(IStorage*& pStorage);
     int OpenRegularStorageExaminationInfo(IStorage*& pStorage);
     int OpenRegularStorageIndexItemInfo(IStorage*& pStorage);
+    // The item lists read from nFromLevel on instead of their usual first level.
+    int OpenRegularStorageWitnessInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageBookmarkInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageExhibitInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageObjectionInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageExaminationInfo(IStorage*& pStorage, short nFromLevel);
+    int OpenRegularStorageIndexItemInfo(IStorage*& pStorage, short nFromLevel);
     int OpenRegularStorageIndexPageInfo(IStorage*& pStorage);
     int OpenRegularStorageSpeakerInfo(IStorage*& pStorage);
     int OpenRegularStorageIndexInfo(IStorage*& pStorage);
@@ -1034,6 +1067,10 @@ protected:
 
     int SaveRegularStorage(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
                            int nLastPage, CString strMediaPath);
+    // The first nStreams writers of the writing order; bReport: report the failing stream's text
+    // and record the save times (the older writer does neither).
+    int SaveRegularStorageStreams(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage, int nFirstLine,
+                                  int nLastPage, const CString& strMediaPath, int nStreams, bool bReport);
     int SaveRegularStorageFileInfo(IStorage*& pStorage, short nLevel, short nVersion);
     int SaveRegularStoragePageInfo(IStorage*& pStorage, short nLevel, int nFirstPage, int nFirstLine, int nLastPage);
     int SaveRegularStorageParaPropInfo(IStorage*& pStorage, short nLevel);
@@ -1068,6 +1105,12 @@ protected:
     int OpenRegularStorageBookmarkExtraInfo(IStorage*& pStorage);
     int SaveRegularStorageBookmarkExtraInfo(IStorage*& pStorage, short nLevel);
     DWORD m_dwSaveTimes[NumSaveTimes] = {};
+    // The transcript append (storage/TranscriptAppend.cpp): reading the appended file into a
+    // document of its own, merging it into this one, and its audio.
+    int ReadAppendedFile(CTranscriptDoc& src, IStorage* pStorage);
+    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno);
+    void AppendAudio(CTranscriptDoc& src, int nOldSteno, const CString& strAppendedMedia,
+                     const CString& strDocMedia);
 
     DECLARE_MESSAGE_MAP()
 
@@ -1176,12 +1219,11 @@ protected:
     CString m_strVideoPath;
     int32_t m_nPlaybackLagTime;
     int32_t m_bMediaRecorded;
+    int32_t m_bHeadersFootersExport = 0;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
-    // The ".txt" writer of a save: the page image with headers and footers when set.
-    DWORD m_dwSaveHeadersFooters = 0;
     // Whether each line of each page starts inside a redaction, for the running page-image export
     // (empty outside one): the line conversion then needs no search of the whole text per line.
     std::vector<std::vector<BYTE>> m_AsciiLineRedacted;

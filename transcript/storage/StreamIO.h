@@ -48,6 +48,10 @@ void WriteDouble(CTessRecordWriter& wr, double v);
 // CArchiveException when they cannot be read.
 IStream* CopyStream(IStream* pStream);
 
+// Writes the whole storage into a compound file at pszPath, replacing it in one piece at the
+// commit: a failure leaves whatever file was there.
+HRESULT CopyStorageToFile(IStorage* pStorage, const char* pszPath);
+
 // Text of the message shown when a stream's data is short or inconsistent.
 CString DamagedStreamText(LPCTSTR pszName);
 

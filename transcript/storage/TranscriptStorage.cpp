@@ -8,6 +8,8 @@
 
 #include "afx/clock.h"
 
+#include <algorithm>
+
 using namespace tessstg;
 
 namespace
@@ -37,6 +39,26 @@ int SaveTimeSlot(int n)
 }
 
 }  // namespace
+
+namespace tessstg
+{
+
+HRESULT CopyStorageToFile(IStorage* pStorage, const char* pszPath)
+{
+    IStorage* pFile = nullptr;
+    HRESULT hr =
+        StgCreateDocfile(pszPath, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0, &pFile);
+    if (SUCCEEDED(hr) && !pFile)
+        hr = E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = pStorage->CopyTo(0, nullptr, nullptr, pFile);
+    if (SUCCEEDED(hr))
+        hr = pFile->Commit(STGC_DEFAULT);
+    ReleaseAndClear(pFile);
+    return hr;
+}
+
+}  // namespace tessstg
 
 DWORD CTranscriptDoc::GetAutoSaveRegularSaveTime(int n) const
 {
@@ -156,6 +178,12 @@ int CTranscriptDoc::SaveRegularStorage(const char* pszPath, short nLevel, short 
                                        enSaveMode mode, ILockBytes** ppLockBytes, IStorage** ppStorage)
 {
     CallStackPush("CTranscriptDoc::SaveRegularStorage");
+    const int nReadOnly = AskReadOnlyTarget(pszPath);
+    if (nReadOnly >= 0)
+    {
+        CallStackPop();
+        return nReadOnly;
+    }
     if (bFullChars)
         nLevel = 1001;
     UpdateAllViews(nullptr, HintSaved);
@@ -231,14 +259,7 @@ int CTranscriptDoc::SaveRegularStorage(const char* pszPath, short nLevel, short 
         // The file on disk is replaced in one piece at its commit; nothing reaches it before.
         // CopyTo takes the storage as written, so the memory storage is not committed first:
         // its lock bytes are released unread.
-        IStorage* pFile = nullptr;
-        HRESULT hr = StgCreateDocfile(pszPath, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0,
-                                  &pFile);
-        if (SUCCEEDED(hr) && pFile)
-            hr = pStorage->CopyTo(0, nullptr, nullptr, pFile);
-        if (SUCCEEDED(hr) && pFile)
-            hr = pFile->Commit(STGC_DEFAULT);
-        ReleaseAndClear(pFile);
+        const HRESULT hr = CopyStorageToFile(pStorage, pszPath);
         if (FAILED(hr))
         {
             nResult = 0;
@@ -264,6 +285,14 @@ int CTranscriptDoc::SaveRegularStorage(const char* pszPath, short nLevel, short 
 
 int CTranscriptDoc::SaveRegularStorage(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage,
                                        int nFirstLine, int nLastPage, CString strMediaPath)
+{
+    return SaveRegularStorageStreams(pStorage, nLevel, nVersion, nFirstPage, nFirstLine, nLastPage, strMediaPath, 30,
+                                     true);
+}
+
+int CTranscriptDoc::SaveRegularStorageStreams(IStorage*& pStorage, short nLevel, short nVersion, int nFirstPage,
+                                              int nFirstLine, int nLastPage, const CString& strMediaPath,
+                                              int nStreams, bool bReport)
 {
     struct Writer
     {
@@ -314,14 +343,17 @@ int CTranscriptDoc::SaveRegularStorage(IStorage*& pStorage, short nLevel, short 
 #undef TESS_WRITER
     static_assert(sizeof kWriters / sizeof kWriters[0] == 30, "a transcript has 30 streams");
 
-    for (int i = 0; i < 30; ++i)
+    const int nCount = std::max(0, std::min(nStreams, 30));
+    for (int i = 0; i < nCount; ++i)
     {
         const int bOk = kWriters[i].write(*this, pStorage, nLevel, nVersion, nFirstPage, nFirstLine, nLastPage,
                                           strMediaPath);
-        m_dwSaveTimes[SaveTimeSlot(i)] = GetTickCount();
+        if (bReport)
+            m_dwSaveTimes[SaveTimeSlot(i)] = GetTickCount();
         if (!bOk)
         {
-            ReportMessage(kWriters[i].pszFailure, 0, 1, 1, 0);
+            if (bReport)
+                ReportMessage(kWriters[i].pszFailure, 0, 1, 1, 0);
             return 0;
         }
     }

@@ -354,6 +354,11 @@ int CTranscriptDoc::SaveRegularStorageFontInfo(IStorage*& pStorage, short nLevel
 
 int CTranscriptDoc::OpenRegularStorageMiscInfo(IStorage*& pStorage)
 {
+    return OpenRegularStorageMiscInfo(pStorage, 0);
+}
+
+int CTranscriptDoc::OpenRegularStorageMiscInfo(IStorage*& pStorage, int bOlderRules)
+{
     const short nLevel = m_nBuild;
     return ReadStream(*this, pStorage, StreamName(*this, StreamMiscellaneousInfo), [&](IStream* s) {
         CTessStreamReader rd(s);
@@ -381,8 +386,10 @@ int CTranscriptDoc::OpenRegularStorageMiscInfo(IStorage*& pStorage)
         CString strExhibits = m_strExhibitsPath;
         if (nLevel >= kLevelExhibitsPath)
             strExhibits = rd.ReadText();
-        int32_t bNumberQuestions = 0;
-        DWORD dwStartingNum = 1;
+        // The older reader leaves the numbering alone below the exhibits path's level.
+        const bool bSetNumbering = !bOlderRules || nLevel >= kLevelExhibitsPath;
+        int32_t bNumberQuestions = bSetNumbering ? 0 : m_bNumberQuestions;
+        DWORD dwStartingNum = bSetNumbering ? 1 : m_dwStartingQuestionNum;
         if (nLevel >= kLevelNumberQuestions)
         {
             bNumberQuestions = rd.ReadInt32() == 1 ? 1 : 0;
@@ -391,7 +398,7 @@ int CTranscriptDoc::OpenRegularStorageMiscInfo(IStorage*& pStorage)
         int32_t bMediaRecorded = m_bMediaRecorded;
         if (nLevel >= kLevelMiscReserved)
             rd.ReadInt32();
-        if (nLevel >= kLevelMediaRecorded)
+        if (nLevel >= kLevelMediaRecorded && !bOlderRules)
         {
             rd.ReadInt32();
             rd.ReadInt32();
@@ -462,6 +469,11 @@ int CTranscriptDoc::SaveRegularStorageRawStenoInfo(IStorage*& pStorage, short nL
 
 int CTranscriptDoc::OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef)
 {
+    return OpenRegularStorageStenoInfo(pStorage, bReadRawRef, 1);
+}
+
+int CTranscriptDoc::OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRawRef, int bRebuildRaw)
+{
     const short nLevel = m_nBuild;
     const int nResult = ReadStream(*this, pStorage, StreamName(*this, StreamStenoInfo), [&](IStream* s) {
         CDocTranInfo::InitSerialization();
@@ -473,7 +485,7 @@ int CTranscriptDoc::OpenRegularStorageStenoInfo(IStorage*& pStorage, int bReadRa
         AppendTable(m_StenoInfo, records);
         m_nLastStenoLinkPos = nLinkPos;
     });
-    if (nResult && m_RawStenoInfo.GetSize() == 0)
+    if (nResult && bRebuildRaw && m_RawStenoInfo.GetSize() == 0)
     {
         // A file without raw strokes gets its raw track from the steno track.
         const int n = GetNumStrokes();
@@ -727,8 +739,12 @@ int CTranscriptDoc::SaveRegularStorageReducedInfo(IStorage*& pStorage, short nLe
 #define TESS_LIST_STREAM(Suffix, Stream, Table, Type, MinLevel)                                          \
     int CTranscriptDoc::OpenRegularStorage##Suffix(IStorage*& pStorage)                                  \
     {                                                                                                    \
+        return OpenRegularStorage##Suffix(pStorage, static_cast<short>(MinLevel));                       \
+    }                                                                                                    \
+    int CTranscriptDoc::OpenRegularStorage##Suffix(IStorage*& pStorage, short nFromLevel)                \
+    {                                                                                                    \
         const short nLevel = m_nBuild;                                                                   \
-        if (nLevel < (MinLevel))                                                                         \
+        if (nLevel < nFromLevel)                                                                         \
             return 1;                                                                                    \
         return ReadStream(*this, pStorage, StreamName(*this, Stream), [&](IStream* s) {                  \
             std::vector<Type> items;                                                                     \

@@ -39,6 +39,7 @@ INT_PTR CFileDialog::DoModal()
     req.strFileName = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
     req.strInitialDir = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
     req.strFilter = m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "";
+    req.nFilterIndex = static_cast<int>(m_ofn.nFilterIndex);
     req.dwFlags = m_ofn.Flags;
     req.bMultiSelect = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
 

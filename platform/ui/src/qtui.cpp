@@ -152,8 +152,11 @@ BOOL CQtUserInterface::FileDialog(const CFileDialogRequest& request, CFileDialog
         dlg.setOption(QFileDialog::DontConfirmOverwrite, (request.dwFlags & OFN_OVERWRITEPROMPT) == 0);
     }
     const QStringList filters = AfxQtNameFilters(request.strFilter);
-    if (!filters.isEmpty())
+    if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
+        if (request.nFilterIndex > 1 && request.nFilterIndex <= filters.size())
+            dlg.selectNameFilter(filters[request.nFilterIndex - 1]);
+    }
     if (!request.strDefExt.IsEmpty())
         dlg.setDefaultSuffix(ToQt(request.strDefExt));
     const QString initialDir = ToQt(AfxNormalizePath(request.strInitialDir));

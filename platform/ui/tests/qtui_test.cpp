@@ -128,6 +128,16 @@ TEST(QtUserInterface, OpenFileDialogReturnsChosenPathAndFilter)
 
     WhenModal<QFileDialog>([&](QFileDialog* dlg) { dlg->reject(); });
     EXPECT_FALSE(ui.FileDialog(req, result));
+
+    // The request's filter index is the one shown first.
+    req.nFilterIndex = 2;
+    QString shown;
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        shown = dlg->selectedNameFilter();
+        dlg->reject();
+    });
+    EXPECT_FALSE(ui.FileDialog(req, result));
+    EXPECT_EQ(shown, "Dictionaries (*.dct)");
 }
 
 TEST(QtUserInterface, StatusTextAndNestedWaitCursor)

@@ -55,6 +55,7 @@ struct CFileDialogRequest {
     CString strFileName;        // initial name or path
     CString strInitialDir;
     CString strFilter;          // "Dictionaries (*.dct)|*.dct|All Files (*.*)|*.*||"
+    int nFilterIndex = 1;       // the filter shown first (1-based)
     DWORD dwFlags = 0;          // OFN_ flags
     BOOL bMultiSelect = FALSE;
     // Check boxes shown below the file list (a dialog's extra template), in order.

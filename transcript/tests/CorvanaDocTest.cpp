@@ -1,0 +1,325 @@
+// Theory-course lessons: saving and opening a lesson file, what a plain transcript reader and a
+// first-generation reader find in it, the fallbacks, failed saves and read-only lessons.
+#include "storage/CorvanaDoc.h"
+#include "storage/DocDialogs.h"
+
+#include "StorageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace stgfile;
+
+namespace
+{
+
+class CLessonDoc : public CCorvanaDoc
+{
+public:
+    CLessonDoc() { m_bAutoDelete = FALSE; }
+    using CTranscriptDoc::m_CourseStreamNames;
+    using CTranscriptDoc::m_nBuild;
+    using CTranscriptDoc::m_Pages;
+    using CTranscriptDoc::m_RawStenoInfo;
+    using CTranscriptDoc::m_StenoInfo;
+    using CTranscriptDoc::m_nLastStenoLinkPos;
+
+    std::vector<std::string> reported;
+    void ReportMessage(CString strText, int, int, int, int) override { reported.push_back(strText.GetString()); }
+};
+
+std::string PageLines(CTranscriptDoc& doc, int page)
+{
+    std::string out;
+    for (int l = 0; l < doc.GetPageNumLines(page); ++l)
+        out += (l ? "|" : "") + Describe(doc.GetLine(CDocPosition(page, l, 0)));
+    return out;
+}
+
+// The raw records in short: stroke time, source, state, steno link and comment.
+std::string RawText(CTranscriptDoc& doc)
+{
+    std::string out;
+    for (int i = 0; i < doc.GetNumRawStrokes(); ++i)
+    {
+        const CDocTranInfo r = doc.GetRawTranInfo(i);
+        out += std::to_string(r.GetStroke().GetTimeStamp()) + "/" + std::to_string(r.GetSource()) + "/" +
+               std::to_string(r.GetState()) + "/" + std::to_string(r.GetStenoLink()) + "/" +
+               r.GetComment().GetString() + " ";
+    }
+    return out;
+}
+
+std::string StenoText(CTranscriptDoc& doc)
+{
+    std::string out;
+    for (int i = 0; i < doc.GetNumStrokes(); ++i)
+    {
+        const CDocTranInfo r = doc.GetTranInfo(i);
+        out += std::to_string(r.GetStroke().GetTimeStamp()) + "/" + std::to_string(r.GetRawStenoRef()) + " ";
+    }
+    return out;
+}
+
+// A lesson of two pages, three strokes with raw strokes, extended information and comments.
+void Fill(CLessonDoc& doc)
+{
+    CTessFont font;
+    doc.AddFont(font);
+    doc.AddParaStyles();
+    doc.AddPageProp(CTessPageProp());
+    CTessPage first;
+    first.InsertLine(0, MakeLine("Q. Lesson one"));
+    first.InsertLine(1, MakeLine("A. Yes."));
+    CTessPage second;
+    second.InsertLine(0, MakeLine("THE END"));
+    doc.m_Pages.Add(first);
+    doc.m_Pages.Add(second);
+    for (int i = 0; i < 3; ++i)
+    {
+        CStroke stroke;
+        stroke.SetTimeStamp(CTime32(1700000000 + i));
+        CDocTranInfo s(stroke, CTranFlags(0));
+        s.SetRawStenoRef(2 - i);
+        doc.m_StenoInfo.Add(s);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        CStroke stroke;
+        stroke.SetTimeStamp(CTime32(1700000100 + i));
+        CDocTranInfo r(stroke, CTranFlags(0));
+        r.SetSource(CDocTranInfo::SourceWriter);
+        r.SetState(i == 3 ? CDocTranInfo::StateNoSteno : CDocTranInfo::StateTranslated);
+        r.SetStenoLink(i == 3 ? -1 : 2 - i);
+        r.SetComment(i == 1 ? "watch the vowel" : "");
+        doc.m_RawStenoInfo.Add(r);
+    }
+    doc.m_nLastStenoLinkPos = 2;
+}
+
+struct Lessons : ::testing::Test
+{
+    CScriptedUI ui;
+    CUIScope scope{&ui};
+    std::string dir = tesstest::NewDir("lessons");
+};
+
+}  // namespace
+
+TEST_F(Lessons, LessonRoundTripsAtTheLevelGiven)
+{
+    for (short level : {short(218), short(220), short(1001)})
+    {
+        SCOPED_TRACE(level);
+        const std::string path = dir + "/lesson" + std::to_string(level) + ".cvx";
+        CLessonDoc doc;
+        Fill(doc);
+        doc.SetPathName("/somewhere/else.cvx", FALSE);
+        doc.SetModifiedFlag(TRUE);
+        CHintRecorder view;
+        doc.AddView(&view);
+        ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), level, 220));
+        doc.RemoveView(&view);
+        EXPECT_EQ(static_cast<unsigned int>(level), doc.GetBuild());
+        EXPECT_EQ("/somewhere/else.cvx", std::string(doc.GetPathName()));
+        EXPECT_TRUE(doc.IsModified());
+        ASSERT_FALSE(view.hints.empty());
+        EXPECT_EQ(CTranscriptDoc::HintSaved, view.hints.front().hint);
+        EXPECT_TRUE(doc.reported.empty());
+        EXPECT_EQ(FileInfoBytes(level, 220), Streams(path).at("FileInfo"));
+
+        CLessonDoc back;
+        back.SetModifiedFlag(TRUE);
+        ASSERT_EQ(1, back.OpenCorvanaStorage(path.c_str()));
+        EXPECT_TRUE(back.IsModified());
+        EXPECT_TRUE(back.GetPathName().IsEmpty());
+        EXPECT_EQ(static_cast<unsigned int>(level), back.GetBuild());
+        ASSERT_EQ(2, back.GetNumPages());
+        EXPECT_EQ("Q. Lesson one|A. Yes.", PageLines(back, 0));
+        EXPECT_EQ("THE END", PageLines(back, 1));
+        EXPECT_EQ(StenoText(doc), StenoText(back));
+        EXPECT_EQ(RawText(doc), RawText(back));
+        EXPECT_EQ(2, back.GetLastStenoLinkPos());
+        EXPECT_TRUE(back.reported.empty());
+    }
+}
+
+TEST_F(Lessons, WhatOtherReadersFind)
+{
+    const std::string path = dir + "/lesson.cvx";
+    CLessonDoc doc;
+    Fill(doc);
+    ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+
+    // A plain transcript reader: the three-line course notice and no strokes.
+    CStoreDoc plain;
+    ASSERT_EQ(1, plain.OpenRegularStorage(path.c_str()));
+    ASSERT_EQ(1, plain.GetNumPages());
+    EXPECT_EQ("This is a Corvana document.|Please use Wrenfield to view it.|"
+              "For more information contact Veltrane at https://tessaly.org.",
+              PageLines(plain, 0));
+    EXPECT_EQ(0, plain.GetNumStrokes());
+    EXPECT_EQ(0, plain.GetNumRawStrokes());
+
+    // A reader of the first course generation: the newer-version notice over six placeholder
+    // strokes, each linked from its column.
+    Rewrite(path, [](IStorage* stg) {
+        for (const char* name : {"CorvanaPageInfo2", "CorvanaStenoInfo2", "CorvanaRawStenoInfo2"})
+            stg->DestroyElement(name);
+    });
+    CLessonDoc first;
+    ASSERT_EQ(1, first.OpenCorvanaStorage(path.c_str()));
+    ASSERT_EQ(1, first.GetNumPages());
+    const std::string notice = "You need a newer version of Wrenfield to view this file.";
+    std::string linked;
+    const size_t columns[6] = {9, 17, 28, 38, 46, 56};
+    for (size_t c = 0, n = 0; c <= notice.size(); ++c)
+    {
+        if (n < 6 && columns[n] == c)
+            linked += Link('S', static_cast<int>(n++), 1);
+        if (c < notice.size())
+            linked += notice[c];
+    }
+    EXPECT_EQ(linked, Describe(first.m_Pages[0].GetLine(0)));
+    ASSERT_EQ(6, first.GetNumStrokes());
+    ASSERT_EQ(6, first.GetNumRawStrokes());
+    EXPECT_EQ(5, first.GetLastStenoLinkPos());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(i, first.GetTranInfo(i).GetRawStenoRef()) << i;
+    // The course's extended information and comments still apply to the placeholders.
+    EXPECT_EQ("watch the vowel", std::string(first.GetRawTranInfo(1).GetComment()));
+    EXPECT_EQ(CDocTranInfo::SourceWriter, first.GetRawTranInfo(0).GetSource());
+}
+
+TEST_F(Lessons, FallbacksAndSurplusEntries)
+{
+    const std::string path = dir + "/lesson.cvx";
+    CLessonDoc doc;
+    Fill(doc);
+    ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+
+    // Without any raw-steno stream the raw track is rebuilt from the steno track.
+    Rewrite(path, [](IStorage* stg) {
+        for (const char* name : {"CorvanaRawStenoInfo2", "CorvanaRawStenoInfo", "CorvanaExtendedDocTranInfo",
+                                 "ExtendedDocTranInfo"})
+            stg->DestroyElement(name);
+    });
+    CLessonDoc back;
+    ASSERT_EQ(1, back.OpenCorvanaStorage(path.c_str()));
+    ASSERT_EQ(3, back.GetNumRawStrokes());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(i, back.GetTranInfo(i).GetRawStenoRef());
+        EXPECT_EQ(i, back.GetRawTranInfo(i).GetStenoLink());
+        EXPECT_EQ(CDocTranInfo::SourceCopiedFromSteno, back.GetRawTranInfo(i).GetSource());
+        EXPECT_EQ(CDocTranInfo::StateTranslated, back.GetRawTranInfo(i).GetState());
+        EXPECT_TRUE(back.GetRawTranInfo(i).GetStroke() == back.GetStroke(i));
+    }
+    // The comments stream holds four entries for the three records: three apply.
+    EXPECT_EQ("watch the vowel", std::string(back.GetRawTranInfo(1).GetComment()));
+    EXPECT_TRUE(back.reported.empty());
+
+    // Without either page stream the read fails after what it could read.
+    Rewrite(path, [](IStorage* stg) {
+        stg->DestroyElement("CorvanaPageInfo2");
+        stg->DestroyElement("CorvanaPageInfo");
+    });
+    CLessonDoc none;
+    EXPECT_EQ(0, none.OpenCorvanaStorage(path.c_str()));
+    EXPECT_EQ(0, none.GetNumPages());
+    EXPECT_GT(none.GetNumParaProps(), 0);
+    EXPECT_EQ(0, none.OpenCorvanaStorage((dir + "/missing.cvx").c_str()));
+}
+
+TEST_F(Lessons, FailedSaveKeepsTheOldLesson)
+{
+    const std::string path = dir + "/lesson.cvx";
+    CLessonDoc doc;
+    Fill(doc);
+    ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    const std::string before = tesstest::ReadFile(path);
+
+    // A part that cannot be written (its stream cannot be created) ends the save with its text.
+    struct Case
+    {
+        int stream;
+        const char* message;
+    } cases[] = {
+        {CCorvanaDoc::CourseStreamPageInfo2, "Error Saving Corvana Page Info"},
+        {CCorvanaDoc::CourseStreamStenoInfo, "Error Replacing Corvana Steno Info"},
+        {CCorvanaDoc::CourseStreamDocTranInfoComments, "Error Saving Corvana Doc Tran Info Comments"},
+    };
+    for (const Case& c : cases)
+    {
+        CLessonDoc changed;
+        Fill(changed);
+        changed.m_Pages.RemoveAt(1);
+        changed.m_nBuild = 150;
+        changed.m_CourseStreamNames[c.stream - CTranscriptDoc::NumStreams] = "no/such:name";
+        EXPECT_EQ(0, changed.SaveCorvanaStorage(path.c_str(), 220, 220));
+        EXPECT_EQ((std::vector<std::string>{c.message, "Reverting save changes."}), changed.reported);
+        EXPECT_EQ(150u, changed.GetBuild());
+        EXPECT_EQ(before, tesstest::ReadFile(path)) << c.message;
+    }
+
+    // A file that cannot be written: the commit's message, and nothing there.
+    CLessonDoc lost;
+    Fill(lost);
+    const std::string nowhere = dir + "/no/such/folder/lesson.cvx";
+    EXPECT_EQ(0, lost.SaveCorvanaStorage(nowhere.c_str(), 220, 220));
+    ASSERT_EQ(1u, lost.reported.size());
+    EXPECT_EQ(0u, lost.reported[0].find("Save commit failed with a code of: "));
+    EXPECT_FALSE(AfxFileExists(nowhere.c_str()));
+}
+
+TEST_F(Lessons, ReadOnlyLesson)
+{
+    const std::string path = dir + "/lesson.cvx";
+    CLessonDoc doc;
+    Fill(doc);
+    ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    const std::string before = tesstest::ReadFile(path);
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    doc.m_Pages.RemoveAt(1);
+
+    const auto answer = [](int button) {
+        QTimer::singleShot(0, qApp, [button] {
+            CDialog* d = CDialog::GetRunningModal();
+            ASSERT_NE(d, nullptr);
+            if (button == IDCANCEL)
+                d->EndDialog(IDCANCEL);
+            else
+                qobject_cast<QAbstractButton*>(d->GetDlgItem(button)->GetWidget())->click();
+        });
+    };
+    answer(IDCANCEL);
+    EXPECT_EQ(0, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    EXPECT_EQ(before, tesstest::ReadFile(path));
+
+    answer(CSaveReadOnlyDlg::IDC_OVERWRITE);
+    ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    struct stat st{};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0644u & 0600u, st.st_mode & 0600u) << "writable by its owner again";
+    EXPECT_EQ(0044u, st.st_mode & 0044u) << "the other bits kept";
+    CLessonDoc back;
+    ASSERT_EQ(1, back.OpenCorvanaStorage(path.c_str()));
+    EXPECT_EQ(1, back.GetNumPages());
+}
+
+TEST_F(Lessons, OpenRefusesWhatIsNoCompoundFile)
+{
+    tesstest::WriteFile(dir + "/notes.cvx", "just text");
+    CLessonDoc doc;
+    Fill(doc);
+    EXPECT_FALSE(doc.OnOpenDocument((dir + "/notes.cvx").c_str()));
+    EXPECT_FALSE(doc.OnOpenDocument((dir + "/missing.cvx").c_str()));
+    EXPECT_EQ(2, doc.GetNumPages()) << "nothing emptied";
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(doc.reported.empty());
+}
