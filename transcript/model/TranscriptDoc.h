@@ -915,9 +915,6 @@ public:
     void SetRtfCreRead() { m_bCRE = 1; }
     int IsRtfCreSave() const { return m_bSavedAsRTF; }
     void SetRtfCreSave() { m_bSavedAsRTF = 1; }
-    // Set: a ".txt" save writes the page image with headers and footers; clear: the plain one.
-    void SetSaveHeadersFooters(DWORD bHeadersFooters) { m_dwSaveHeadersFooters = bHeadersFooters; }
-    DWORD IsSaveHeadersFooters() const { return m_dwSaveHeadersFooters; }
 
     // --- Page-image text (storage/PageImageText.cpp) --------------------------------------------
     // Lines, header lines and footer lines as fixed-width columns of characters, and the small
@@ -1223,8 +1220,6 @@ protected:
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
-    // The ".txt" writer of a save: the page image with headers and footers when set.
-    DWORD m_dwSaveHeadersFooters = 0;
     // Whether each line of each page starts inside a redaction, for the running page-image export
     // (empty outside one): the line conversion then needs no search of the whole text per line.
     std::vector<std::vector<BYTE>> m_AsciiLineRedacted;

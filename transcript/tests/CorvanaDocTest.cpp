@@ -135,7 +135,7 @@ TEST_F(Lessons, LessonRoundTripsAtTheLevelGiven)
         doc.AddView(&view);
         ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), level, 220));
         doc.RemoveView(&view);
-        EXPECT_EQ(level, doc.GetBuild());
+        EXPECT_EQ(static_cast<unsigned int>(level), doc.GetBuild());
         EXPECT_EQ("/somewhere/else.cvx", std::string(doc.GetPathName()));
         EXPECT_TRUE(doc.IsModified());
         ASSERT_FALSE(view.hints.empty());
@@ -148,7 +148,7 @@ TEST_F(Lessons, LessonRoundTripsAtTheLevelGiven)
         ASSERT_EQ(1, back.OpenCorvanaStorage(path.c_str()));
         EXPECT_TRUE(back.IsModified());
         EXPECT_TRUE(back.GetPathName().IsEmpty());
-        EXPECT_EQ(level, back.GetBuild());
+        EXPECT_EQ(static_cast<unsigned int>(level), back.GetBuild());
         ASSERT_EQ(2, back.GetNumPages());
         EXPECT_EQ("Q. Lesson one|A. Yes.", PageLines(back, 0));
         EXPECT_EQ("THE END", PageLines(back, 1));
@@ -273,7 +273,7 @@ TEST_F(Lessons, FailedSaveKeepsTheOldLesson)
         changed.m_CourseStreamNames[c.stream - CTranscriptDoc::NumStreams] = "no/such:name";
         EXPECT_EQ(0, changed.SaveCorvanaStorage(path.c_str(), 220, 220));
         EXPECT_EQ((std::vector<std::string>{c.message, "Reverting save changes."}), changed.reported);
-        EXPECT_EQ(150, changed.GetBuild());
+        EXPECT_EQ(150u, changed.GetBuild());
         EXPECT_EQ(before, tesstest::ReadFile(path)) << c.message;
     }
 

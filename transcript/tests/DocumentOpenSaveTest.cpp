@@ -272,10 +272,10 @@ TEST_F(OpenSave, ExportKeepsTheModifiedFlagAndChoosesThePageImage)
     for (BOOL modified : {TRUE, FALSE})
     {
         doc.SetModifiedFlag(modified);
-        doc.SetSaveHeadersFooters(0);
+        doc.SetHeadersFootersExport(0);
         ASSERT_TRUE(doc.OnSaveDocument(Path("p.txt").c_str()));
         EXPECT_EQ(plain, tesstest::ReadFile(Path("p.txt")));
-        doc.SetSaveHeadersFooters(1);
+        doc.SetHeadersFootersExport(1);
         ASSERT_TRUE(doc.OnSaveDocument(Path("p.txt").c_str()));
         EXPECT_EQ(withHF, tesstest::ReadFile(Path("p.txt")));
         EXPECT_EQ(modified, doc.IsModified());
@@ -381,6 +381,98 @@ TEST_F(OpenSave, FailedTranscriptSaveOffersRetry)
     for (const CScriptedUI::Message& m : ui.Messages())
         EXPECT_NE(MB_RETRYCANCEL, m.type & MB_TYPEMASK);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(OpenSave, RetryRunsTheSaveAs)
+{
+    for (bool chosen : {true, false})
+    {
+        SCOPED_TRACE(chosen);
+        const std::string elsewhere = Path(chosen ? "chosen.trn" : "unchosen.trn");
+        ui.Clear();
+        COpenSaveDoc doc;
+        doc.SetModifiedFlag(TRUE);
+        ui.retryAnswer = IDRETRY;
+        if (chosen)
+            ui.QueueFile(elsewhere.c_str());
+        EXPECT_EQ(chosen, doc.OnSaveDocument(Path("missing/job.trn").c_str()) != FALSE);
+        EXPECT_EQ(!chosen, doc.IsModified() != FALSE);
+        EXPECT_EQ(chosen, StgIsStorageFile(elsewhere.c_str()) == S_OK);
+        EXPECT_EQ(1u, ui.FileRequests().size());
+    }
+}
+
+// A pre-storage transcript archive of level 20 with one page of one line.
+std::string OldArchive(const std::string& text)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        auto group = [&](const std::vector<std::string>& lines) {
+            ar << static_cast<int>(lines.size());
+            for (const std::string& t : lines)
+            {
+                ar << static_cast<int>(t.size()) << static_cast<int>(t.size()) << DWORD(0);
+                for (char c : t)
+                    ar << c << BYTE(0);
+            }
+        };
+        ar << CString("Transcript") << WORD(20) << short(2);
+        ar << 1;
+        group({text});
+        ar << 1 << 0;                                  // page break, page style
+        ar << 4;                                       // paragraph styles of that generation
+        for (int i = 0; i < 4; ++i)
+            ar << CString("Style") << 0 << 0 << 0 << 1 << 0 << BYTE(0) << 0;
+        ar << 0 << 0;                                  // page styles, fonts
+        ar << 0 << WORD(0) << 15840 << 12240;          // reserved, permissions, height, width
+        ar << 0 << 0;                                  // strokes, last steno link
+        ar << 0;                                       // headers
+        group({});                                     // footer
+        ar << 0 << 0 << 0;
+        CTranslatorSettings().Serialize(ar, 20);
+        ar << 0 << 0 << 0;                             // last edit position
+        for (int i = 0; i < 4; ++i)
+            ar << CString("");                         // style-change texts
+        ar << 0;
+        for (int i = 0; i < 12; ++i)
+            ar << 0;                                   // reduced print
+        ar.Close();
+    }
+    const std::vector<BYTE> bytes = file.Detach();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(OpenSave, OlderTranscriptArchiveAndStenoFile)
+{
+    // A ".trn" that is not a compound file is read by the older reader and joins the recent
+    // files.
+    const std::string old = Path("old.trn");
+    tesstest::WriteFile(old, OldArchive("OLD TEXT"));
+    COpenSaveDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(old.c_str())) << ::testing::PrintToString(Texts());
+    EXPECT_NE(std::string::npos, doc.Text().find("OLD TEXT"));
+    EXPECT_EQ(std::vector<std::string>{old}, app.recent);
+
+    // A 20-byte steno file opens as two strokes; saving it is refused and leaves it whole.
+    std::string stn;
+    for (uint32_t v : {0x000123u, 1700000001u, 0x0456u, 1700000002u})
+        stn.append(reinterpret_cast<const char*>(&v), 4);
+    stn += "\x01\x02\x03\x04";
+    ASSERT_EQ(20u, stn.size());
+    const std::string path = Path("writer.stn");
+    tesstest::WriteFile(path, stn);
+    COpenSaveDoc steno;
+    steno.ClearDocument(0);
+    ASSERT_TRUE(steno.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(2, steno.GetNumStrokes());
+    EXPECT_EQ(1700000002, steno.GetStroke(1).GetTimeStamp());
+    ui.Clear();
+    steno.SetModifiedFlag(TRUE);
+    EXPECT_FALSE(steno.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"Unrecognized file type"}, Texts());
+    EXPECT_EQ(stn, tesstest::ReadFile(path));
+    EXPECT_TRUE(steno.IsModified());
 }
 
 TEST_F(OpenSave, DebugModeShowsTheProgressOfAnOpen)

@@ -444,7 +444,7 @@ TEST_F(OlderLayouts, OlderReaderTakesWitnessesFromLevel81)
 
     COldDoc old;
     ASSERT_EQ(1, old.OpenRegularStorageOld(path.c_str()));
-    EXPECT_EQ(81, old.GetBuild());
+    EXPECT_EQ(81u, old.GetBuild());
     ASSERT_EQ(1, static_cast<int>(old.m_Witnesses.GetSize()));
     EXPECT_EQ("JANE ROE M", std::string(old.GetWitness(0)));
     ASSERT_EQ(1, old.GetNumPages());
@@ -467,7 +467,7 @@ TEST_F(OlderLayouts, OlderWriter)
     ASSERT_EQ(1, doc.SaveRegularStorageOld(path.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
     ASSERT_FALSE(view.hints.empty());
     EXPECT_EQ(CTranscriptDoc::HintSaved, view.hints.front().hint);
-    EXPECT_EQ(220, doc.GetBuild());
+    EXPECT_EQ(220u, doc.GetBuild());
     const std::map<std::string, Bytes> streams = Streams(path);
     EXPECT_EQ(FileInfoBytes(220, 220), streams.at("FileInfo"));
     for (const char* absent : {"Elapsed", "ExtendedDocTranInfo", "ExtendedDocTranInfo2", "DocTranInfoComments",
@@ -492,7 +492,7 @@ TEST_F(OlderLayouts, OlderWriter)
     doc.m_nBuild = 150;
     const std::string nowhere = dir + "/no/such/folder/x.trn";
     EXPECT_EQ(0, doc.SaveRegularStorageOld(nowhere.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
-    EXPECT_EQ(150, doc.GetBuild());
+    EXPECT_EQ(150u, doc.GetBuild());
     EXPECT_TRUE(doc.reported.empty());
     EXPECT_TRUE(ui.Messages().empty());
 
