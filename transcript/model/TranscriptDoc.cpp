@@ -217,8 +217,8 @@ CTranscriptDoc::CTranscriptDoc(const CTranscriptDoc& o)
       m_strVideoPath(o.m_strVideoPath),
       m_nPlaybackLagTime(o.m_nPlaybackLagTime),
       m_bMediaRecorded(o.m_bMediaRecorded),
-      m_bHeadersFootersExport(o.m_bHeadersFootersExport),
-      m_byFormatFontIDs{}
+      m_byFormatFontIDs{},
+      m_dwSaveHeadersFooters(o.m_dwSaveHeadersFooters)
 {
     // The undo stack, header index, batch-spell marks, auto-corrections and the last delete's
     // bracket region stay empty: they are working data of the source document.

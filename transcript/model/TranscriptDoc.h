@@ -24,7 +24,7 @@
 //   TranscriptDocBookmarks.cpp  bookmarks
 //   TranscriptDocHeaders.cpp    the header list
 //   TranscriptDocSpellMarks.cpp auto-corrections and batch-spell marks
-//   TranscriptDocStorage.cpp    the framework's file overrides, save commands, interchange
+//   storage/*                   the file overrides, save commands, interchange formats
 //   storage/TranscriptStorage.cpp, storage/TranscriptStreams.cpp  the compound file
 #pragma once
 
@@ -952,11 +952,6 @@ public:
     // exceptions of the writer or the file pass to the caller; the target is then unchanged.
     void SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc::*pfnArchive)(CArchive&));
 
-    // The headers-and-footers flag: a ".txt" save writes the page image with headers and
-    // footers while it is set. The page-image save commands set or clear it.
-    int IsHeadersFootersExport() const { return m_bHeadersFootersExport; }
-    void SetHeadersFootersExport(int b) { m_bHeadersFootersExport = b; }
-
     // Save and append commands (routed by the message map).
     void ForceFileSave();
     void OnFileSaveAs();
@@ -1111,7 +1106,9 @@ protected:
     // The transcript append (storage/TranscriptAppend.cpp): reading the appended file into a
     // document of its own, merging it into this one, and its audio.
     int ReadAppendedFile(CTranscriptDoc& src, IStorage* pStorage);
-    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno);
+    int AppendRegularArchive(const char* pszPath);
+    // bArchive: the older archive layout, which brings no raw strokes, legal items or audio.
+    void MergeAppendedFile(CTranscriptDoc& src, int nOldSteno, int bArchive);
     void AppendAudio(CTranscriptDoc& src, int nOldSteno, const CString& strAppendedMedia,
                      const CString& strDocMedia);
 
@@ -1222,7 +1219,6 @@ protected:
     CString m_strVideoPath;
     int32_t m_nPlaybackLagTime;
     int32_t m_bMediaRecorded;
-    int32_t m_bHeadersFootersExport = 0;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
     // The device the running page-image export measures fonts on (null outside one).

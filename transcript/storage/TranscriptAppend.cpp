@@ -110,10 +110,7 @@ int CTranscriptDoc::AppendFile(const char* pszPath, int bAskForMedia)
     int nResult = 0;
     try
     {
-        if (bCompound)
-            nResult = AppendRegularStorage(pszPath, bAskForMedia);
-        else
-            AfxMessageBox("Only transcript files can be appended.", MB_OK, 0);
+        nResult = bCompound ? AppendRegularStorage(pszPath, bAskForMedia) : AppendRegularArchive(pszPath);
     }
     catch (...)
     {
@@ -190,7 +187,7 @@ int CTranscriptDoc::AppendRegularStorage(const char* pszPath, int bAskForMedia)
 
     if (bRead)
     {
-        MergeAppendedFile(src, nOldSteno);
+        MergeAppendedFile(src, nOldSteno, 0);
         AppendAudio(src, nOldSteno, strAppendedMedia, Exists(dmPath(*this)) ? dmPath(*this) : CString());
     }
     UpdateAllViews(nullptr, HintGeneral);
@@ -249,7 +246,7 @@ int CTranscriptDoc::ReadAppendedFile(CTranscriptDoc& src, IStorage* pStorage)
            src.OpenRegularStorageMiscInfo(pStorage);
 }
 
-void CTranscriptDoc::MergeAppendedFile(CTranscriptDoc& src, int nOldSteno)
+void CTranscriptDoc::MergeAppendedFile(CTranscriptDoc& src, int nOldSteno, int bArchive)
 {
     const int nOldHeaders = GetHeaderCount();
     const int nOldWitnesses = GetWitnessCount();
@@ -260,10 +257,13 @@ void CTranscriptDoc::MergeAppendedFile(CTranscriptDoc& src, int nOldSteno)
     const int nOldIndexItems = static_cast<int>(m_IndexItems.GetSize());
     const int nOldRaw = GetNumRawStrokes();
 
-    m_nPageHeight = src.m_nPageHeight;
-    m_nPageWidth = src.m_nPageWidth;
-    if (src.m_bMediaRecorded)
-        SetMediaRecorded(1);
+    if (!bArchive)
+    {
+        m_nPageHeight = src.m_nPageHeight;
+        m_nPageWidth = src.m_nPageWidth;
+        if (src.m_bMediaRecorded)
+            SetMediaRecorded(1);
+    }
 
     // The document's id of an appended font, added when the document has no equal one.
     auto mergedFont = [&](BYTE byFont) -> BYTE {
@@ -297,7 +297,8 @@ void CTranscriptDoc::MergeAppendedFile(CTranscriptDoc& src, int nOldSteno)
             CTessString& line = page.GetLine(l);
             // The links point into the appended track, which now follows the document's.
             line.IncrementCommandParams('S', nOldSteno);
-            line.IncrementCommandParams('R', nOldSteno);
+            if (!bArchive)
+                line.IncrementCommandParams('R', nOldSteno);
             const short b = line.GetParaPropID();
             const bool bKnownStyle = b >= 0 && b < nSrcStyles;
             if (bKnownStyle)
@@ -342,11 +343,16 @@ void CTranscriptDoc::MergeAppendedFile(CTranscriptDoc& src, int nOldSteno)
             track.Add(r);
         }
     };
-    appendTrack(m_StenoInfo, src.m_StenoInfo, true, nOldRaw);
-    appendTrack(m_RawStenoInfo, src.m_RawStenoInfo, false, nOldSteno);
+    if (bArchive)
+        m_StenoInfo.Append(src.m_StenoInfo);
+    else
+    {
+        appendTrack(m_StenoInfo, src.m_StenoInfo, true, nOldRaw);
+        appendTrack(m_RawStenoInfo, src.m_RawStenoInfo, false, nOldSteno);
+    }
 
-    // 5. Headers take the document's header style.
-    const short nHeaderStyle = FindParaPropID("Header");
+    // 5. Headers take the document's header style (those of the older layout keep theirs).
+    const short nHeaderStyle = bArchive ? -1 : FindParaPropID("Header");
     for (INT_PTR i = 0; i < src.m_Headers.GetSize(); ++i)
     {
         CTessHeader h = src.m_Headers[i];
@@ -367,30 +373,38 @@ void CTranscriptDoc::MergeAppendedFile(CTranscriptDoc& src, int nOldSteno)
             table[n].SetID(static_cast<int>(n));
         }
     };
-    appendList(m_Witnesses, src.m_Witnesses);
-    appendList(m_Bookmarks, src.m_Bookmarks);
-    appendList(m_Exhibits, src.m_Exhibits);
-    appendList(m_Objections, src.m_Objections);
-    appendList(m_Examinations, src.m_Examinations);
-    appendList(m_IndexItems, src.m_IndexItems);
+    if (!bArchive)
+    {
+        appendList(m_Witnesses, src.m_Witnesses);
+        appendList(m_Bookmarks, src.m_Bookmarks);
+        appendList(m_Exhibits, src.m_Exhibits);
+        appendList(m_Objections, src.m_Objections);
+        appendList(m_Examinations, src.m_Examinations);
+        appendList(m_IndexItems, src.m_IndexItems);
+    }
 
     // 7, 8. The commands follow their renumbered records; the pages go after the document's.
     for (int p = 0; p < src.GetNumPages(); ++p)
     {
         CTessPage& page = src.m_Pages[p];
         page.IncrementCommandParams('H', nOldHeaders);
-        page.IncrementCommandParams('W', nOldWitnesses);
-        page.IncrementCommandParams('K', nOldBookmarks);
-        page.IncrementCommandParams('E', nOldExhibits);
-        page.IncrementCommandParams('O', nOldObjections);
-        page.IncrementCommandParams('X', nOldExaminations);
-        page.IncrementCommandParams('I', nOldIndexItems);
         m_Pages.Add(page);
+        if (bArchive)
+            continue;
+        CTessPage& added = m_Pages[m_Pages.GetSize() - 1];
+        added.IncrementCommandParams('W', nOldWitnesses);
+        added.IncrementCommandParams('K', nOldBookmarks);
+        added.IncrementCommandParams('E', nOldExhibits);
+        added.IncrementCommandParams('O', nOldObjections);
+        added.IncrementCommandParams('X', nOldExaminations);
+        added.IncrementCommandParams('I', nOldIndexItems);
     }
 
     // 9, 10.
     MovePosEndOfDoc(m_LastTranAppend);
     m_nLastStenoLinkPos = GetNumStrokes();
+    if (bArchive)
+        return;
     DeleteAllBatchSpells();
     DeleteAllAutoCorrects();
     CheckForPossibleRedaction();
@@ -421,6 +435,60 @@ void CTranscriptDoc::AppendAudio(CTranscriptDoc& src, int nOldSteno, const CStri
         editor.InsertSilence(strDocMedia, CTime32(docLast.GetTime() + 1),
                              CTimeSpan32(last.GetTime() - first.GetTime()));
     editor.DeleteMediaBuffers();
+}
+
+int CTranscriptDoc::AppendRegularArchive(const char* pszPath)
+{
+    auto report = [](const CString& strReason) {
+        CString strText = "Failed to open document.";
+        if (!strReason.IsEmpty())
+            strText += "\n" + strReason;
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    };
+    std::vector<BYTE> bytes;
+    CString strError;
+    if (!pszPath || !AfxReadWholeFile(pszPath, bytes, &strError))
+    {
+        report(strError);
+        return 0;
+    }
+    if (bytes.empty())
+        return 1;
+
+    CWaitCursor wait;
+    const int nOldSteno = GetNumStrokes();
+    CAppendSource source(this);
+    CTranscriptDoc& src = source;
+    try
+    {
+        {
+            // The version comes first: a newer file is refused before anything is read.
+            CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+            CArchive ar(&file, CArchive::load);
+            CString strTitle;
+            WORD wLevel = 0;
+            short nVersion = 0;
+            ar >> strTitle >> wLevel >> nVersion;
+            if (nVersion >= 222)
+            {
+                AfxMessageBox("You need a newer version of this program to read this transcript", MB_OK, 0);
+                UpdateAllViews(nullptr, HintReloaded);
+                return 0;
+            }
+        }
+        CMemFile file(std::move(bytes));
+        CArchive ar(&file, CArchive::load);
+        src.ArchiveRegular(ar);
+        ar.Close();
+        MergeAppendedFile(src, nOldSteno, 1);
+    }
+    catch (const CException& e)
+    {
+        report(e.what());
+        return 0;
+    }
+    UpdateAllViews(nullptr, HintReloaded);
+    return 1;
 }
 
 void CTranscriptDoc::OnFileAppend()

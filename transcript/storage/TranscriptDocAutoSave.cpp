@@ -60,11 +60,13 @@ private:
     int32_t& m_rFlag;
 };
 
-// The target of a save cannot be created.
+// The framework's report of a file that cannot be created, as the document's save shows it.
 void ReportInvalidFileName(const CString& strPath, const CFileException& error)
 {
-    CString strText;
-    strText.Format("Unable to save the file %s.\n%s", strPath.GetString(), error.GetErrorMessage().GetString());
+    CString strText = "Invalid filename.\n" + strPath;
+    const CString strReason = error.GetErrorMessage();
+    if (!strReason.IsEmpty())
+        strText += "\n" + strReason;
     AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -123,7 +125,7 @@ int CTranscriptDoc::DoAutoSaveDoc(int bSilent)
         write = [this](CArchive& ar) { ArchiveAmicus(ar, 1, 1); };
     else if (ext.CompareNoCase("txt") == 0)
         write = [this](CArchive& ar) {
-            if (IsHeadersFootersExport())
+            if (IsSaveHeadersFooters())
                 ArchiveHeadersFooters(ar);
             else
                 ArchivePageImage(ar);

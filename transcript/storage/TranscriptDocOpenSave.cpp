@@ -209,6 +209,7 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
         {
             // The converter works in a private folder of its own and reads the RTF it made
             // through the ".doc" row of the table.
+            ClearUndo();
             try
             {
                 CWaitCursor wait;

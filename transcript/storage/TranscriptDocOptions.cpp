@@ -46,8 +46,7 @@ void CTranscriptDoc::EditDocOptions(CDocPosition pos)
     const CString strMedia = GetMediaPathName(pos);
     if (WithoutExtension(GetPathName()) != WithoutExtension(strMedia))
         dlg.m_strAudioFile = strMedia;
-    // The dialog checks the location box exactly when it shows a name.
-    dlg.m_bSetAudioLocation = dlg.m_strAudioFile.IsEmpty() ? 0 : 1;
+    dlg.m_bSetAudioLocation = IsMediaAvailable(pos);
 
     dlg.m_strExhibitsFile = GetExhibitsPathName();
     dlg.m_bShowQuestionNumbers = IsNumberQuestions();

@@ -1,7 +1,6 @@
 // The save commands: save, save-as, the saves in each interchange format, the template save and
 // the save in the older transcript format, and the prompt for a read-only target.
 #include "model/TranscriptDoc.h"
-#include "storage/DocConverter.h"
 #include "storage/DocDialogs.h"
 
 #include "afx/path.h"
@@ -142,7 +141,7 @@ private:
 };
 
 // One save-in-format command: the dialog, then a ".trn" choice saved as the document's file, or
-// any other file written by pfnExport. The result is 0 when the dialog was cancelled or a
+// any other file written by writeExport. The result is 0 when the dialog was cancelled or a
 // transcript save failed.
 BOOL RunSaveCommand(CTranscriptDoc& doc, const char* pszDefExt, int nFilterIndex, FirstFolder first,
                     const CString& strFolder, const CString& strName, bool bSavedAsHint,
@@ -229,14 +228,14 @@ void CTranscriptDoc::OnFileSaveAmicusZX()
 
 void CTranscriptDoc::OnFileSavePageImage()
 {
-    SetHeadersFootersExport(FALSE);
+    SetSaveHeadersFooters(FALSE);
     RunSaveCommand(*this, "txt", FilterPageImage, FirstFolder::AsciiPath, CString(), ProposedName(GetTitle()), false,
                    SaveByExtension(*this));
 }
 
 void CTranscriptDoc::OnFileSaveCapPageImage()
 {
-    SetHeadersFootersExport(FALSE);
+    SetSaveHeadersFooters(FALSE);
     struct CCapsScope
     {
         int32_t& flag;
@@ -249,7 +248,7 @@ void CTranscriptDoc::OnFileSaveCapPageImage()
 
 void CTranscriptDoc::OnFileSaveHeadersFooters()
 {
-    SetHeadersFootersExport(TRUE);
+    SetSaveHeadersFooters(TRUE);
     RunSaveCommand(*this, "txt", FilterPageImage, FirstFolder::AsciiPath, CString(), ProposedName(GetTitle()), false,
                    SaveByExtension(*this));
 }
@@ -282,27 +281,10 @@ void CTranscriptDoc::OnFileSaveCRE()
 
 void CTranscriptDoc::OnFileSaveDoc()
 {
+    // The ".doc" save converts through the word processor itself and replaces the chosen file
+    // only with a finished document; without the converter it says so and writes nothing.
     RunSaveCommand(*this, "doc", FilterWordDoc, FirstFolder::Transcripts, CString(), ProposedName(GetTitle()), false,
-                   [this](const SaveChoice& choice) {
-                       if (!OnSaveDocument(choice.strPath))
-                           return;
-                       // The file holds the word processor's RTF; the converter makes it a document.
-                       CDocConverter converter;
-                       if (!converter.IsAvailable())
-                       {
-                           AfxMessageBox(CDocConverter::kNotAvailable, MB_OK);
-                           return;
-                       }
-                       try
-                       {
-                           converter.Convert(choice.strPath, choice.strPath, CDocConverter::FormatDocument);
-                       }
-                       catch (CDocConverterException& e)
-                       {
-                           CString strText = "Cannot save transcript file. " + e.GetErrorMessage().Left(200);
-                           AfxGetUI()->MessageBox(strText, "Error", MB_OK | MB_ICONERROR);
-                       }
-                   });
+                   SaveByExtension(*this));
 }
 
 void CTranscriptDoc::OnFileSaveTemplate()
@@ -341,7 +323,8 @@ int CTranscriptDoc::AskReadOnlyTarget(const char* pszPath)
         return -1;
     const CString strPath = pszPath;
     CSaveReadOnlyDlg dlg(strPath);
-    dlg.DoModal();
+    if (dlg.DoModal() != IDOK)
+        dlg.m_nChoice = CSaveReadOnlyDlg::ChoiceCancel;
     switch (dlg.m_nChoice)
     {
     case CSaveReadOnlyDlg::ChoiceOverwrite:

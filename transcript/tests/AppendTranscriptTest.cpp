@@ -1,5 +1,6 @@
 // Appending one transcript file to another: styles, fonts, page styles, stroke tracks, headers
 // and legal items merged; the parts each format level needs; damaged files; the audio.
+#include "PreStorageFixture.h"
 #include "StorageFixture.h"
 #include "media/DmFixture.h"
 #include "storage/StreamIO.h"
@@ -338,7 +339,8 @@ TEST_F(AppendTest, PartsEachLevelNeeds)
 }
 
 // A damaged part fails the append with its message and leaves the document as it was.
-TEST_F(AppendTest, HostileCountsFailTheAppendAndChangeNothing)
+using HostileAppend = AppendTest;
+TEST_F(HostileAppend, CountsFailTheAppendAndChangeNothing)
 {
     for (const char* name : {"StenoInfo", "HeaderInfo", "IndexItemInfo", "ExtendedDocTranInfo"})
     {
@@ -467,4 +469,65 @@ TEST_F(AppendTest, IncompatibleMediaRefused)
         EXPECT_EQ(2, target.GetNumStrokes());
         EXPECT_TRUE(view.hints.empty());
     }
+}
+
+// A transcript in the pre-storage archive layout appends its pages, styles, strokes and headers;
+// a newer, damaged or empty one changes nothing.
+TEST_F(AppendTest, OlderArchiveLayout)
+{
+    const std::string path = dir + "/old.trn";
+    WriteFile(path, PreStorage(20, 2, {{"OLD HEADER"}}, {{"FOOTER"}}).Build());
+    CHintRecorder view;
+    doc.AddView(&view);
+    ASSERT_EQ(1, doc.AppendFile(path.c_str(), 1));
+    ASSERT_EQ(3, doc.GetNumPages());
+    EXPECT_EQ("FIRST PAGE\n", PageText(doc, 1));
+    EXPECT_EQ("SECOND PAGE\n", PageText(doc, 2));
+    EXPECT_EQ("Style0", StyleName(1, 0));
+    EXPECT_EQ("A.", std::string(doc.GetParaProp(doc.FindParaPropID("Style0")).GetStyleChangeText()));
+    ASSERT_EQ(4, doc.GetNumStrokes());
+    EXPECT_EQ(2, doc.GetNumRawStrokes());
+    EXPECT_EQ(0x22u, doc.GetStroke(3).GetUINT());
+    ASSERT_EQ(2, doc.GetHeaderCount());
+    EXPECT_EQ(1, doc.m_Headers[1].GetID());
+    EXPECT_EQ("OLD HEADER", Describe(doc.GetHeader(1).GetLine(0)));
+    EXPECT_EQ(4, doc.GetLastStenoLinkPos());
+    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_FALSE(view.hints.empty());
+    EXPECT_EQ(CTranscriptDoc::HintReloaded, view.hints.back().hint);
+    EXPECT_TRUE(ui.FileRequests().empty());
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        int expected;
+        const char* message;
+    };
+    Bytes shortFile = PreStorage(20, 2).Build();
+    shortFile.resize(shortFile.size() / 2);
+    const Case cases[] = {
+        {"newer", PreStorage(20, 222).Build(), 0, "You need a newer version of this program to read this transcript"},
+        {"short", shortFile, 0, "Failed to open document."},
+        {"empty", Bytes(), 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.bytes);
+        ui.Clear();
+        view.hints.clear();
+        EXPECT_EQ(c.expected, doc.AppendFile(path.c_str(), 1));
+        EXPECT_EQ(3, doc.GetNumPages());
+        EXPECT_EQ(4, doc.GetNumStrokes());
+        EXPECT_EQ(2, doc.GetHeaderCount());
+        if (c.message)
+        {
+            ASSERT_EQ(1u, ui.Messages().size());
+            EXPECT_EQ(0, std::string(ui.Messages()[0].text).rfind(c.message, 0)) << ui.Messages()[0].text;
+        }
+        else
+            EXPECT_TRUE(ui.Messages().empty());
+    }
+    doc.RemoveView(&view);
 }

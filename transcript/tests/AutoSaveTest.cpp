@@ -1,10 +1,12 @@
 // The auto-save and the emergency copy: where they write, what they leave of the document's
 // state, and how they fail.
+#include "PageImageFixture.h"
 #include "StorageFixture.h"
 
 #include "afx/path.h"
 #include "afx/ui_service.h"
 #include "settings/TessalyData.h"
+#include "ui/fontmetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,30 @@ TEST_F(AutoSave, OtherFormatsAreReplacedWholeOrRefused)
     EXPECT_EQ(doc.DoAutoSaveDoc(0), 0);
     EXPECT_EQ(doc.reported, std::vector<std::string>{"Unrecognized file type during auto save: .stn"});
     EXPECT_EQ(tesstest::ReadFile(stn), "strokes");
+}
+
+TEST_F(AutoSave, PageImageFollowsTheHeadersAndFootersFlag)
+{
+    CFixedFontMetricsSource metrics;
+    CFontMetricsSourceScope metricsScope(&metrics);
+    CPageImageDoc text;
+    text.Style(2, 0, 0, 0);
+    text.SetPages({{{"A.>At home.", 2}}});
+    CTessString caption = MakeLine("CAPTION");
+    caption.SetParagraph(1, 4);
+    CTessStringGroup header;
+    header.InsertLine(0, caption);
+    text.SetHeaderID(CDocPosition(0, 0, 0), text.AddHeader(header));
+    const std::string path = dir + "/job.txt";
+    text.SetPathName(path.c_str(), FALSE);
+    for (DWORD flag : {1u, 0u})
+    {
+        text.SetSaveHeadersFooters(flag);
+        ASSERT_EQ(text.DoAutoSaveDoc(1), 1);
+        const std::string written = tesstest::ReadFile(path);
+        EXPECT_NE(written.find("At home."), std::string::npos);
+        EXPECT_EQ(written.find("CAPTION") != std::string::npos, flag != 0);
+    }
 }
 
 TEST_F(AutoSave, MissingFolderAndFailedSaveAreReportedUnlessSilent)

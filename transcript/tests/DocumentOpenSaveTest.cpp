@@ -529,3 +529,48 @@ TEST_F(OpenSave, ClearDocumentKeepsThePageHeightRefreshFlag)
 }
 
 }  // namespace
+
+namespace
+{
+
+struct HostileOpen : OpenSave
+{
+};
+
+TEST_F(HostileOpen, DamagedFilesOfEveryType)
+{
+    // Every type of the table (but the converter's) gets bytes that are not its format: random
+    // bytes, a truncated transcript file, and text. Opens fail with a report or read what they
+    // can; the lock is always let go.
+    COpenSaveDoc source;
+    ASSERT_TRUE(source.OnSaveDocument(Path("whole.trn").c_str()));
+    const std::string whole = tesstest::ReadFile(Path("whole.trn"));
+    std::string noise;
+    unsigned int seed = 12345;
+    for (int i = 0; i < 5000; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>(seed >> 16);
+    }
+    const std::string contents[] = {noise, whole.substr(0, whole.size() / 2), whole.substr(0, 600),
+                                    "{\\rtf1{\\fonttbl{\\f0 A;}}{\\*\\cxs KWR}\\par\\par}}}{{{",
+                                    std::string(3000, '\f'), std::string("\0\0\0\x7f\xff\xff\xff\xff", 8)};
+    for (const char* ext : {"trn", "amc", "amz", "txt", "pim", "sum", "rtf", "dtm", "stn"})
+        for (std::size_t i = 0; i < std::size(contents); ++i)
+        {
+            SCOPED_TRACE(std::string(ext) + " #" + std::to_string(i));
+            const std::string path = Path("bad." + std::string(ext));
+            tesstest::WriteFile(path, contents[i]);
+            ui.Clear();
+            COpenSaveDoc doc;
+            const BOOL ok = doc.OnOpenDocument(path.c_str());
+            if (!ok && StgIsStorageFile(path.c_str()) != S_OK)
+            {
+                EXPECT_FALSE(ui.Messages().empty());
+            }
+            EXPECT_TRUE(doc.TryLock());
+            doc.Unlock();
+        }
+}
+
+}  // namespace

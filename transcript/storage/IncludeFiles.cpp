@@ -1,0 +1,199 @@
+// Bringing another file's text into the document: include files (a transcript or an RTF file)
+// inserted at a position, the automatic include at the end of the document, and the partial
+// files whose pages are appended.
+#include "model/TranscriptDoc.h"
+#include "rtf/RtfParser.h"
+#include "settings/TessalyData.h"
+#include "storage/RtfTranscriptClient.h"
+
+#include "afx/profile.h"
+
+namespace
+{
+
+// A transcript read only for the text it gives.
+class CIncludedDoc : public CTranscriptDoc
+{
+public:
+    CIncludedDoc() { m_bAutoDelete = FALSE; }
+};
+
+}  // namespace
+
+void CTranscriptDoc::AppendIncludeFile(CString strName)
+{
+    CTessalyData data(KEY_READ);
+    const CString strPath = data.GetTranscriptDir() + "\\" + strName + "." + "inc";
+    CDocPosition pos;
+    MovePosEndOfDoc(pos);
+    try
+    {
+        InsertIncludeFile(strPath, pos);
+    }
+    catch (const CException&)
+    {
+        InsertText(pos, "[Auto Include " + strName + " not available]", NoFont, 0);
+    }
+}
+
+int CTranscriptDoc::InsertIncludeFile(CString strPath, CDocPosition pos)
+{
+    CAppProfile* pProfile = AfxGetAppProfile();
+    const int bFormat = pProfile ? static_cast<int>(pProfile->GetProfileInt("GeneralOptions", "Format Include File", 1)) : 1;
+    const int nLines = InsertIncludeFileTrn(strPath, pos, bFormat);
+    if (nLines != -1)
+        return nLines;
+    InsertIncludeFileRtf(strPath, pos, bFormat);
+    return 0;
+}
+
+int CTranscriptDoc::InsertIncludeFileTrn(CString strPath, CDocPosition pos, int bFormatIncludeFile)
+{
+    CIncludedDoc included;
+    CTranscriptDoc& inc = included;
+    if (!inc.OpenRegularStorage(strPath))
+        return -1;
+    inc.DeleteAllTranInfo();
+
+    CDocPosition src;
+    CDocPosition end;
+    inc.MovePosBegOfDoc(src);
+    inc.MovePosEndOfDoc(end);
+    if (src == end)
+        return 0;
+
+    if (!LineExists(pos))
+        AfxThrowInvalidArgException();
+    CTessString tail;
+    bool bTail = false;
+    {
+        CTessString& line = GetLine(pos);
+        const int nLength = line.GetTextLength();
+        if (pos.Col() > nLength)
+            AfxThrowInvalidArgException();
+        if (pos.Col() < nLength)
+        {
+            tail = line.Right(nLength - pos.Col());
+            line.TruncateAt(pos.Col());
+            bTail = true;
+        }
+    }
+
+    // The document's id of a font of the included document (or of this one).
+    auto fontIn = [&](CTranscriptDoc& from, BYTE byFont) -> BYTE {
+        if (byFont >= from.GetNumFonts() || byFont >= NoFont)
+            return byFont;
+        CTessFont font = from.GetFont(byFont);
+        const BYTE found = FindFont(font);
+        return found != NoFont ? found : AddFont(font);
+    };
+
+    int nLines = 0;
+    int nPrevSrcPage = -1;
+    int nPrevPagePropID = -1;
+    int nPageProp = -1;
+    int nPrevDocPage = -1;
+    while (!(src > end))
+    {
+        CTessString copy = inc.CopyLine(src);
+
+        // The paragraph style, by name, with its font.
+        CTranscriptDoc& styleDoc = bFormatIncludeFile ? inc : *this;
+        CDocPosition stylePos = bFormatIncludeFile ? src : pos;
+        CTessParaProp style = styleDoc.GetLineParaProp(stylePos);
+        style.SetFontID(fontIn(styleDoc, style.GetFontID()));
+        short nStyle = FindParaPropID(style.GetName());
+        if (nStyle < 0)
+            nStyle = AddParaProp(style);
+        copy.SetParaPropID(nStyle);
+
+        // The page style, added once for each run of included pages that share one.
+        if (src.Page() != nPrevSrcPage)
+        {
+            CTranscriptDoc& pageDoc = bFormatIncludeFile ? inc : *this;
+            const int nPageOf = bFormatIncludeFile ? src.Page() : pos.Page();
+            const int nID = pageDoc.GetPagePropID(nPageOf);
+            if (nID != nPrevPagePropID)
+            {
+                nPageProp = AddPageProp(pageDoc.GetPageProp(nPageOf));
+                nPrevPagePropID = nID;
+            }
+            nPrevSrcPage = src.Page();
+        }
+        if (pos.Page() != nPrevDocPage)
+        {
+            if (nPageProp >= 0)
+                SetPagePropID(pos.Page(), nPageProp);
+            nPrevDocPage = pos.Page();
+        }
+
+        // Every included line after the first gets a line of its own.
+        if (src.Page() != 0 || src.Line() != 0)
+        {
+            pos = CDocPosition(pos.Page(), pos.Line() + 1, 0);
+            InsertBlankLine(pos);
+        }
+        if (pos.Col() == 0)
+        {
+            if (copy.IsParagraph())
+                LineSetParagraph(pos, 1, nStyle);
+            else
+                SetParaPropID(pos, nStyle);
+        }
+
+        // A page break of the included document starts a new page here too.
+        if (src.Line() == 0 && src.Page() > 0 && inc.IsPageBreak(src.Page()))
+        {
+            while (GetPageNumLines(pos.Page()) > pos.Line())
+                DemoteLine(pos.Page());
+            pos = CDocPosition(pos.Page() + 1, 0, 0);
+            SetPageBreak(pos.Page(), 1);
+        }
+
+        for (int c = 0; c < copy.GetTextLength(); ++c)
+            copy.SetFontID(c, fontIn(inc, copy[c].GetFontID()));
+        LineInsertString(pos, copy);
+
+        ++nLines;
+        if (inc.MovePosDownLines(src, 1) != 1)
+            break;
+    }
+
+    if (bTail)
+    {
+        pos = CDocPosition(pos.Page(), pos.Line(), LineGetTextLength(pos));
+        if (LineIsEmpty(pos))
+            SetParaPropID(pos, tail.GetParaPropID());
+        LineInsertString(pos, tail);
+    }
+    return nLines;
+}
+
+void CTranscriptDoc::InsertIncludeFileRtf(CString strPath, CDocPosition pos, int bFormatIncludeFile)
+{
+    if (!LineExists(pos))
+        AfxThrowInvalidArgException();
+    const short nStyle = LineGetParaPropID(pos);
+
+    CFile file;
+    CFileException error;
+    if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error))
+        throw error;
+    {
+        CRtfTranscriptClient reader(this, CRtfTranscriptClient::KeepStyles, bFormatIncludeFile);
+        reader.SetInsertPos(pos);
+        {
+            CRtfParser parser(file, &reader);
+            parser.Run(false);
+        }
+        if (reader.IsParagraphLast())
+            SetParaPropID(reader.GetCurrentPos(), nStyle);
+        m_nAppendedChars = 0;
+    }
+    file.Close();
+}
+
+int CTranscriptDoc::AppendPartialStorage(const char* pszPath)
+{
+    return OpenRegularStorage(pszPath, 0);
+}
