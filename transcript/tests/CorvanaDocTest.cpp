@@ -311,6 +311,16 @@ TEST_F(Lessons, ReadOnlyLesson)
     EXPECT_EQ(0, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
     EXPECT_EQ(before, tesstest::ReadFile(path));
 
+    // Save As: the save-as writes the document where the user says; the lesson stays.
+    const std::string copy = dir + "/copy.trn";
+    ui.QueueFile(copy.c_str());
+    answer(CSaveReadOnlyDlg::IDC_SAVE_AS);
+    EXPECT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    EXPECT_EQ(before, tesstest::ReadFile(path));
+    CStoreDoc saved;
+    ASSERT_EQ(1, saved.OpenRegularStorage(copy.c_str()));
+    EXPECT_EQ(1, saved.GetNumPages());
+
     answer(CSaveReadOnlyDlg::IDC_OVERWRITE);
     ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
     struct stat st{};
