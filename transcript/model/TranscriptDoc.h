@@ -915,6 +915,9 @@ public:
     void SetRtfCreRead() { m_bCRE = 1; }
     int IsRtfCreSave() const { return m_bSavedAsRTF; }
     void SetRtfCreSave() { m_bSavedAsRTF = 1; }
+    // Set: a ".txt" save writes the page image with headers and footers; clear: the plain one.
+    void SetSaveHeadersFooters(DWORD bHeadersFooters) { m_dwSaveHeadersFooters = bHeadersFooters; }
+    DWORD IsSaveHeadersFooters() const { return m_dwSaveHeadersFooters; }
 
     // --- Page-image text (storage/PageImageText.cpp) --------------------------------------------
     // Lines, header lines and footer lines as fixed-width columns of characters, and the small
@@ -1218,6 +1221,8 @@ protected:
     int32_t m_bMediaRecorded;
     // Format font ids: answer, question, by, footer, header, text.
     BYTE m_byFormatFontIDs[6];
+    // The headers-and-footers choice of the ".txt" save.
+    DWORD m_dwSaveHeadersFooters = 0;
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
     // Whether each line of each page starts inside a redaction, for the running page-image export

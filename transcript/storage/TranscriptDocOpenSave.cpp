@@ -106,7 +106,7 @@ const CTranscriptDoc::FileFormat* CTranscriptDoc::FindFileFormat(const CString& 
          [](CTranscriptDoc& d, CArchive& ar) { d.ArchiveAmicus(ar, 1, 0); }, nullptr},
         {"txt", [](CTranscriptDoc& d, CArchive& ar) { d.ArchivePageImage(ar); },
          [](CTranscriptDoc& d, CArchive& ar) {
-             if (d.IsHeadersFootersExport())
+             if (d.IsSaveHeadersFooters())
                  d.ArchiveHeadersFooters(ar);
              else
                  d.ArchivePageImage(ar);

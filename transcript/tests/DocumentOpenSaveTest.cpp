@@ -272,10 +272,10 @@ TEST_F(OpenSave, ExportKeepsTheModifiedFlagAndChoosesThePageImage)
     for (BOOL modified : {TRUE, FALSE})
     {
         doc.SetModifiedFlag(modified);
-        doc.SetHeadersFootersExport(0);
+        doc.SetSaveHeadersFooters(0);
         ASSERT_TRUE(doc.OnSaveDocument(Path("p.txt").c_str()));
         EXPECT_EQ(plain, tesstest::ReadFile(Path("p.txt")));
-        doc.SetHeadersFootersExport(1);
+        doc.SetSaveHeadersFooters(1);
         ASSERT_TRUE(doc.OnSaveDocument(Path("p.txt").c_str()));
         EXPECT_EQ(withHF, tesstest::ReadFile(Path("p.txt")));
         EXPECT_EQ(modified, doc.IsModified());
