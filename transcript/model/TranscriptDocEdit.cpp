@@ -1,21 +1,5 @@
 // Text editing: inserting and deleting characters, lines and pages, paragraphs.
-#include "model/TranscriptDoc.h"
-
-namespace {
-
-class CDocLockGuard
-{
-public:
-    explicit CDocLockGuard(CTranscriptDoc& doc) : m_doc(doc) { m_doc.Lock(); }
-    ~CDocLockGuard() { m_doc.Unlock(); }
-    CDocLockGuard(const CDocLockGuard&) = delete;
-    CDocLockGuard& operator=(const CDocLockGuard&) = delete;
-
-private:
-    CTranscriptDoc& m_doc;
-};
-
-}  // namespace
+#include "model/DocScopes.h"
 
 // --- Characters and lines ------------------------------------------------------------------------
 
@@ -179,7 +163,7 @@ void CTranscriptDoc::CreateParagraph(CDocPosition pos, const CTessChar* pBreakCh
 
 void CTranscriptDoc::JoinLineToPrevParagraph(CDocPosition pos)
 {
-    CDocLockGuard lock(*this);
+    CDocLockScope lock(*this);
     CheckedLinePage(pos);
     CDocPosition prev = pos;
     if (IsPosFirstLine(pos) || MovePosUpLines(prev, 1) != 1)

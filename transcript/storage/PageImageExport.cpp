@@ -6,6 +6,7 @@
 // single-spaced line takes one half-row and a double-spaced line two. Odd half-rows carry the
 // numbers.
 #include "model/TranscriptDoc.h"
+#include "model/DocScopes.h"
 
 #include "ui/fontmetrics.h"
 
@@ -41,18 +42,6 @@ public:
 
 private:
     std::vector<std::vector<BYTE>>& m_rTable;
-};
-
-class CCallStackScope
-{
-public:
-    CCallStackScope(CTranscriptDoc& doc, const char* pszName) : m_doc(doc) { m_doc.CallStackPush(pszName); }
-    ~CCallStackScope() { m_doc.CallStackPop(); }
-    CCallStackScope(const CCallStackScope&) = delete;
-    CCallStackScope& operator=(const CCallStackScope&) = delete;
-
-private:
-    CTranscriptDoc& m_doc;
 };
 
 CString Padded(const CString& str, int nWidth)

@@ -1,6 +1,7 @@
 // The document's side of the framework's file life cycle: the table of file types, open, save,
 // Serialize, the save-changes prompt, the check for a file another window shows, and clearing.
 #include "model/TranscriptDoc.h"
+#include "model/DocScopes.h"
 #include "storage/DesktopWindows.h"
 #include "storage/storage.h"
 
@@ -57,31 +58,6 @@ void AddToRecentFiles(const CString& path)
     if (CWinApp* app = AfxGetApp())
         app->AddToRecentFileList(path);
 }
-
-// Holds the document lock and lets it go on every way out.
-class CDocLockScope
-{
-public:
-    explicit CDocLockScope(CTranscriptDoc& doc) : m_doc(doc) { m_doc.Lock(); }
-    ~CDocLockScope() { m_doc.Unlock(); }
-    CDocLockScope(const CDocLockScope&) = delete;
-    CDocLockScope& operator=(const CDocLockScope&) = delete;
-
-private:
-    CTranscriptDoc& m_doc;
-};
-
-class CCallStackScope
-{
-public:
-    CCallStackScope(CTranscriptDoc& doc, const char* pszName) : m_doc(doc) { m_doc.CallStackPush(pszName); }
-    ~CCallStackScope() { m_doc.CallStackPop(); }
-    CCallStackScope(const CCallStackScope&) = delete;
-    CCallStackScope& operator=(const CCallStackScope&) = delete;
-
-private:
-    CTranscriptDoc& m_doc;
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The save commands: save, save-as, the saves in each interchange format, the template save and
 // the save in the older transcript format, and the prompt for a read-only target.
 #include "model/TranscriptDoc.h"
+#include "model/DocScopes.h"
 #include "storage/DocDialogs.h"
 
 #include "afx/path.h"
@@ -114,31 +115,6 @@ BOOL AskSavePath(const char* pszDefExt, const char* pszFilter, int nFilterIndex,
     choice.nFilterIndex = static_cast<int>(dlg.m_ofn.nFilterIndex);
     return TRUE;
 }
-
-// Takes the document lock for a scope.
-class CDocLockScope
-{
-public:
-    explicit CDocLockScope(CTranscriptDoc& doc) : m_doc(doc) { m_doc.Lock(); }
-    ~CDocLockScope() { m_doc.Unlock(); }
-    CDocLockScope(const CDocLockScope&) = delete;
-    CDocLockScope& operator=(const CDocLockScope&) = delete;
-
-private:
-    CTranscriptDoc& m_doc;
-};
-
-class CCallStackScope
-{
-public:
-    CCallStackScope(CTranscriptDoc& doc, const char* pszName) : m_doc(doc) { m_doc.CallStackPush(pszName); }
-    ~CCallStackScope() { m_doc.CallStackPop(); }
-    CCallStackScope(const CCallStackScope&) = delete;
-    CCallStackScope& operator=(const CCallStackScope&) = delete;
-
-private:
-    CTranscriptDoc& m_doc;
-};
 
 // One save-in-format command: the dialog, then a ".trn" choice saved as the document's file, or
 // any other file written by writeExport. The result is 0 when the dialog was cancelled or a
