@@ -1019,6 +1019,8 @@ protected:
     // Fills m_AsciiLineRedacted (the answers IsPosRedacted gives at column 0 of every line).
     void BuildAsciiRedactionTable();
 
+    // Empties the tables a compound-file read fills (the pages only when asked).
+    void ClearStorageTables(int bClearPages);
     // Per-stream readers and writers of the transcript file.
     int OpenRegularStorageFileInfo(IStorage*& pStorage);
     int OpenRegularStoragePageInfo(IStorage*& pStorage);

@@ -157,24 +157,7 @@ int CCorvanaDoc::OpenCorvanaStorage(const char* pszPath)
         !pStorage)
         return 0;
 
-    m_Pages.RemoveAll();
-    m_ParaProps.RemoveAll();
-    m_PageProps.RemoveAll();
-    m_StenoInfo.RemoveAll();
-    m_RawStenoInfo.RemoveAll();
-    m_Headers.RemoveAll();
-    m_Witnesses.RemoveAll();
-    m_Bookmarks.RemoveAll();
-    m_Exhibits.RemoveAll();
-    m_Objections.RemoveAll();
-    m_Examinations.RemoveAll();
-    m_IndexItems.RemoveAll();
-    m_BirdCages.RemoveAll();
-    m_Footer.RemoveAllLines();
-    m_IndexHeader.RemoveAllLines();
-    m_IndexFooter.RemoveAllLines();
-    m_ReducedHeader.RemoveAllLines();
-    m_ReducedFooter.RemoveAllLines();
+    ClearStorageTables(TRUE);
 
     int nResult = 0;
     do

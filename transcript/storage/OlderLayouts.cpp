@@ -290,24 +290,7 @@ int CTranscriptDoc::OpenRegularStorageOld(const char* pszPath)
     m_nBuild = nLevel;
     m_nVersion = nVersion;
 
-    m_ParaProps.RemoveAll();
-    m_PageProps.RemoveAll();
-    m_RawStenoInfo.RemoveAll();
-    m_StenoInfo.RemoveAll();
-    m_Headers.RemoveAll();
-    m_Witnesses.RemoveAll();
-    m_Bookmarks.RemoveAll();
-    m_Exhibits.RemoveAll();
-    m_Objections.RemoveAll();
-    m_Examinations.RemoveAll();
-    m_IndexItems.RemoveAll();
-    m_BirdCages.RemoveAll();
-    m_Footer.RemoveAllLines();
-    m_ReducedHeader.RemoveAllLines();
-    m_ReducedFooter.RemoveAllLines();
-    m_IndexHeader.RemoveAllLines();
-    m_IndexFooter.RemoveAllLines();
-    m_Pages.RemoveAll();
+    ClearStorageTables(TRUE);
 
     int nResult = 0;
     do

@@ -78,13 +78,8 @@ int CTranscriptDoc::OpenRegularStorage(const char* pszPath)
     return nResult;
 }
 
-int CTranscriptDoc::OpenRegularStorage(const char* pszPath, int bClearPages)
+void CTranscriptDoc::ClearStorageTables(int bClearPages)
 {
-    IStorage* pStorage = nullptr;
-    if (!pszPath || FAILED(StgOpenStorage(pszPath, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &pStorage)) ||
-        !pStorage)
-        return 0;
-
     m_ParaProps.RemoveAll();
     m_PageProps.RemoveAll();
     m_RawStenoInfo.RemoveAll();
@@ -104,6 +99,16 @@ int CTranscriptDoc::OpenRegularStorage(const char* pszPath, int bClearPages)
     m_IndexFooter.RemoveAllLines();
     if (bClearPages)
         m_Pages.RemoveAll();
+}
+
+int CTranscriptDoc::OpenRegularStorage(const char* pszPath, int bClearPages)
+{
+    IStorage* pStorage = nullptr;
+    if (!pszPath || FAILED(StgOpenStorage(pszPath, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &pStorage)) ||
+        !pStorage)
+        return 0;
+
+    ClearStorageTables(bClearPages);
 
     // The readers that must succeed, in reading order; the first failure ends the reading.
     int nResult = 0;
