@@ -1,7 +1,9 @@
 // Appends a long realtime session to a transcript, stroke by stroke as a translator feeds it (both
-// stroke tracks, the source link, the text, the steno link, the view hints), while the document
-// grows to several hundred pages, and reports strokes per second, the median and the worst single
-// append beside a floor: the same characters appended to a plain array of lines.
+// stroke tracks, the source link, the text, the steno link, the view hints, the new lines and
+// pages), at the end of a document that already holds 2,000 pages, and reports strokes per second,
+// the median and the worst single append beside a floor: the same characters appended to a plain
+// array of lines. Then the cost of adding a page when the page array must grow, at page 10 and at
+// page 2,000, beside the same growth of an array of plain pointers.
 #include "model/TranscriptDoc.h"
 
 #include "afxwin.h"
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <time.h>
@@ -57,15 +60,24 @@ public:
 
 class CBenchDoc : public CTranscriptDoc {
 public:
-    CBenchDoc() {
+    // nFullPages pages of testimony in front of the page the session starts on.
+    explicit CBenchDoc(int nFullPages = 0) {
         m_bAutoDelete = FALSE;
         AddParaStyles();
+        CTessPage full;
+        for (int l = 0; l < kPageLines; ++l) {
+            CTessString line(std::string(kLineWidth, 'w').c_str(), 0);
+            line.SetParaPropID(2);
+            full.InsertLine(l, line);
+        }
+        for (int p = 0; p < nFullPages; ++p) m_Pages.Add(full);
         CTessPage page;
         CTessString line;
         line.SetParagraph(1, 2);
         page.InsertLine(0, line);
         m_Pages.Add(page);
     }
+    void TrimPageArray() { m_Pages.FreeExtra(); }
     // The layout a view makes after the hint: a new line (and page) once the last line is full.
     void BreakLine() {
         CTessPage& last = m_Pages[m_Pages.GetSize() - 1];
@@ -110,6 +122,35 @@ double Percentile(std::vector<double> v, double p) {
 
 double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
 
+constexpr int kStartPages = 2000;
+
+// A page added at the end of a document of nPages pages whose page array is full, so that it
+// must grow: the median of a few tries, in microseconds.
+double PageGrowth(int nPages) {
+    std::vector<double> tries;
+    for (int t = 0; t < 7; ++t) {
+        CBenchDoc doc(nPages - 1);
+        doc.TrimPageArray();
+        const auto a = Clock::now();
+        doc.InsertBlankPage(doc.GetNumPages());
+        tries.push_back(Micros(a, Clock::now()));
+    }
+    return Median(tries);
+}
+
+// The floor: the same growth of a full array of pointers.
+double PointerGrowth(int nPages) {
+    std::vector<double> tries;
+    for (int t = 0; t < 7; ++t) {
+        std::vector<std::unique_ptr<int>> v(static_cast<std::size_t>(nPages));
+        v.shrink_to_fit();
+        const auto a = Clock::now();
+        v.push_back(std::make_unique<int>(t));
+        tries.push_back(Micros(a, Clock::now()));
+    }
+    return Median(tries);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,12 +172,12 @@ int main(int argc, char** argv) {
         floor.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
 
-    CBenchDoc doc;
+    CBenchDoc doc(kStartPages - 1);
     CCountingView view;
     doc.AddView(&view);
     doc.SetIsRealtime(1);  // a hint for every text appended
     Figures model;
-    double layout = 0;
+    double layout = 0, worstGrowth = 0;
     {
         const auto t0 = Clock::now();
         LONG stamp = 1700000000;
@@ -155,15 +196,19 @@ int main(int argc, char** argv) {
                     doc.AppendText(text, 0);
                     CSteno steno = w.steno;
                     doc.AppendStenoInfo(steno, CTranFlags(0));
+                    // The new line or page the text asks for belongs to this append.
+                    const int pages = doc.GetNumPages();
+                    const auto l0 = Clock::now();
+                    doc.BreakLine();
+                    const auto l1 = Clock::now();
+                    layout += std::chrono::duration<double>(l1 - l0).count();
+                    if (doc.GetNumPages() != pages) worstGrowth = std::max(worstGrowth, Micros(l0, l1));
                 }
                 model.perStroke.push_back(Micros(a, Clock::now()));
                 model.cpuPerStroke.push_back(ThreadMicros() - c0);
             }
-            const auto l0 = Clock::now();
-            doc.BreakLine();
-            layout += std::chrono::duration<double>(Clock::now() - l0).count();
         }
-        model.seconds = std::chrono::duration<double>(Clock::now() - t0).count() - layout;
+        model.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
     doc.RemoveView(&view);
 
@@ -186,13 +231,14 @@ int main(int argc, char** argv) {
 
     std::printf("strokes                  %zu (%zu translations, %d pages, %ld hints)\n", n, session.size(),
                 doc.GetNumPages(), view.hints);
-    std::printf("document append          %.0f strokes/s (%.3f s, layout %.3f s not counted)\n", n / model.seconds,
-                model.seconds, layout);
+    std::printf("document append          %.0f strokes/s (%.3f s, new lines and pages %.3f s of it)\n",
+                n / model.seconds, model.seconds, layout);
     std::printf("plain line array floor   %.0f strokes/s (%.3f s)\n", n / floor.seconds, floor.seconds);
     std::printf("ratio append/floor       %.1fx slower\n", model.seconds / floor.seconds);
     std::printf("median single append     %.2f us (floor %.3f us)\n", Median(model.perStroke), Median(floor.perStroke));
-    std::printf("worst single append      %.1f us wall at stroke %ld, hint included (budget 1000 us)\n", worst,
-                static_cast<long>(worstAt - model.perStroke.begin()));
+    std::printf("worst single append      %.1f us wall at stroke %ld, hint and page growth included (budget 1000 us)\n",
+                worst, static_cast<long>(worstAt - model.perStroke.begin()));
+    std::printf("worst page added         %.1f us (pages from %d to %d)\n", worstGrowth, kStartPages, doc.GetNumPages());
     std::printf("worst single append CPU  %.1f us at stroke %ld (this thread's CPU time, no scheduling stalls)\n",
                 *worstCpuAt, static_cast<long>(worstCpuAt - model.cpuPerStroke.begin()));
     std::printf("99.9th / 99.99th pct     %.1f / %.1f us wall, %.1f / %.1f us CPU\n", Percentile(model.perStroke, 0.999),
@@ -203,5 +249,13 @@ int main(int argc, char** argv) {
     std::printf("last 1000 strokes        median %.2f us, worst %.1f us (floor median %.3f us)\n", Median(last1k),
                 *std::max_element(last1k.begin(), last1k.end()), Median(flast1k));
     std::printf("growth last/first        %.2fx (median)\n", Median(last1k) / Median(first1k));
+
+    // Page growth: a page added when the page array is full, at page 10 and at page 2,000.
+    const double g10 = PageGrowth(10), g2000 = PageGrowth(kStartPages);
+    const double f10 = PointerGrowth(10), f2000 = PointerGrowth(kStartPages);
+    std::printf("page growth at page 10   %.2f us (floor: array of pointers %.2f us)\n", g10, f10);
+    std::printf("page growth at page %d %.2f us (floor: array of pointers %.2f us)\n", kStartPages, g2000, f2000);
+    std::printf("page growth 2000/10      %.1fx (floor %.1fx); page growth/floor at 2000 %.1fx\n", g2000 / g10,
+                f2000 / f10, g2000 / f2000);
     return 0;
 }

@@ -3,6 +3,11 @@
 #include "model/RecordIO.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
+
+static_assert(std::is_nothrow_move_constructible_v<CTessPage> && std::is_nothrow_move_assignable_v<CTessPage>,
+              "pages move when the page array grows");
 
 CTessStringGroup::CTessStringGroup() : m_nGrowBy(-1)
 {
@@ -13,7 +18,25 @@ CTessStringGroup::CTessStringGroup(const CTessStringGroup& other) : m_nGrowBy(-1
     *this = other;
 }
 
+CTessStringGroup::CTessStringGroup(CTessStringGroup&& other) noexcept
+    : m_Lines(std::move(other.m_Lines)), m_nGrowBy(other.m_nGrowBy), m_pUndoImage(std::move(other.m_pUndoImage))
+{
+    other.m_Lines.RemoveAll();
+}
+
 CTessStringGroup::~CTessStringGroup() = default;
+
+CTessStringGroup& CTessStringGroup::operator=(CTessStringGroup&& other) noexcept
+{
+    if (this != &other)
+    {
+        m_Lines = std::move(other.m_Lines);
+        m_nGrowBy = other.m_nGrowBy;
+        m_pUndoImage = std::move(other.m_pUndoImage);
+        other.m_Lines.RemoveAll();
+    }
+    return *this;
+}
 
 CTessStringGroup& CTessStringGroup::operator=(const CTessStringGroup& other)
 {
@@ -23,6 +46,7 @@ CTessStringGroup& CTessStringGroup::operator=(const CTessStringGroup& other)
     m_Lines.SetSize(other.GetNumLines(), m_nGrowBy);
     for (int i = 0; i < other.GetNumLines(); ++i)
         m_Lines[i] = other.m_Lines[i];
+    m_pUndoImage = other.m_pUndoImage;
     return *this;
 }
 
@@ -63,6 +87,7 @@ int CTessStringGroup::GetTextLength(int n) const
 void CTessStringGroup::RemoveAllLines()
 {
     m_Lines.RemoveAll();
+    m_pUndoImage.reset();
 }
 
 void CTessStringGroup::DeleteLine(int n)
@@ -341,7 +366,23 @@ CTessPage::CTessPage(const CTessPage& other)
     CTessStringGroup::operator=(other);
 }
 
+CTessPage::CTessPage(CTessPage&& other) noexcept
+    : CTessStringGroup(std::move(other)), m_bPageBreak(other.m_bPageBreak), m_nPagePropID(other.m_nPagePropID)
+{
+}
+
 CTessPage::~CTessPage() = default;
+
+CTessPage& CTessPage::operator=(CTessPage&& other) noexcept
+{
+    if (this != &other)
+    {
+        CTessStringGroup::operator=(std::move(other));
+        m_bPageBreak = other.m_bPageBreak;
+        m_nPagePropID = other.m_nPagePropID;
+    }
+    return *this;
+}
 
 CTessPage& CTessPage::operator=(const CTessPage& other)
 {
@@ -407,7 +448,21 @@ CTessHeader::CTessHeader(const CTessHeader& other) : m_Lines(other.m_Lines), m_n
 {
 }
 
+CTessHeader::CTessHeader(CTessHeader&& other) noexcept : m_Lines(std::move(other.m_Lines)), m_nID(other.m_nID)
+{
+}
+
 CTessHeader::~CTessHeader() = default;
+
+CTessHeader& CTessHeader::operator=(CTessHeader&& other) noexcept
+{
+    if (this != &other)
+    {
+        m_Lines = std::move(other.m_Lines);
+        m_nID = other.m_nID;
+    }
+    return *this;
+}
 
 CTessHeader& CTessHeader::operator=(const CTessHeader& other)
 {

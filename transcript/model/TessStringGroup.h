@@ -3,13 +3,20 @@
 
 #include "model/TessString.h"
 
+#include <memory>
+
+struct CUndoImage;
+
 class CTessStringGroup
 {
 public:
     CTessStringGroup();
     CTessStringGroup(const CTessStringGroup& other);
+    // Moves hand the lines over whole, so arrays of pages grow without copying text.
+    CTessStringGroup(CTessStringGroup&& other) noexcept;
     virtual ~CTessStringGroup();
     CTessStringGroup& operator=(const CTessStringGroup& other);
+    CTessStringGroup& operator=(CTessStringGroup&& other) noexcept;
 
     int GetNumLines() const { return static_cast<int>(m_Lines.GetSize()); }
     CTessString& GetLine(int n);
@@ -54,6 +61,11 @@ public:
     void Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount);
     void Serialize(CArchive& ar, int nVersion);
 
+    // The before-image a document attaches to text it saves for undo (CTranscriptDoc::GetUndoText):
+    // shared, never changed, and never stored.
+    const std::shared_ptr<const CUndoImage>& GetUndoImage() const { return m_pUndoImage; }
+    void SetUndoImage(std::shared_ptr<const CUndoImage> pImage) { m_pUndoImage = std::move(pImage); }
+
 protected:
     void CheckLine(int n) const;
     void SetGrowBy(int nGrowBy);
@@ -62,6 +74,7 @@ protected:
 
     CArray<CTessString, const CTessString&> m_Lines;
     int m_nGrowBy;
+    std::shared_ptr<const CUndoImage> m_pUndoImage;
 };
 
 class CTessPage : public CTessStringGroup
@@ -69,8 +82,10 @@ class CTessPage : public CTessStringGroup
 public:
     CTessPage();
     CTessPage(const CTessPage& other);
+    CTessPage(CTessPage&& other) noexcept;
     virtual ~CTessPage();
     CTessPage& operator=(const CTessPage& other);
+    CTessPage& operator=(CTessPage&& other) noexcept;
 
     int IsPageBreak() const { return m_bPageBreak; }
     void SetPageBreak(int bPageBreak) { m_bPageBreak = bPageBreak; }
@@ -90,8 +105,10 @@ class CTessHeader
 public:
     CTessHeader();
     CTessHeader(const CTessHeader& other);
+    CTessHeader(CTessHeader&& other) noexcept;
     virtual ~CTessHeader();
     CTessHeader& operator=(const CTessHeader& other);
+    CTessHeader& operator=(CTessHeader&& other) noexcept;
 
     CTessStringGroup& GetDsgRef() { return m_Lines; }
     const CTessStringGroup& GetDsgRef() const { return m_Lines; }

@@ -565,8 +565,18 @@ public:
     int IsUndoPosValid(CDocPosition& pos);
     // Appends the text from `from` up to `to` (exclusive), one line per document line.
     void GetUndoText(CDocPosition from, CDocPosition to, CTessStringGroup& text);
-    // Puts a saved group back at pos; pos ends at column 0 of the line after it.
+    // Puts a saved group back at pos; pos ends at column 0 of the line after it. A group this
+    // document saved goes back exactly (fonts, commands, paragraphs, page breaks, bird cages)
+    // when it is put back where its deletion left the text; any other group is inserted as lines.
     void InsertUndoText(CDocPosition& pos, CTessStringGroup& text);
+
+private:
+    // The before-image of what deleting from .. rangeEnd (last: its last character's end) can change.
+    std::shared_ptr<const CUndoImage> MakeUndoImage(const CDocPosition& from, const CDocPosition& last,
+                                                    const CDocPosition& rangeEnd, const CTessStringGroup& text);
+    bool RestoreUndoImage(CDocPosition& pos, const CTessStringGroup& text);
+
+public:
 
     // --- Bird cages (TranscriptDocBirdCages.cpp) ------------------------------------------------
     // A cage's start and end hold the slot index of its "C" command in their column field;

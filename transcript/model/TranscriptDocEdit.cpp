@@ -181,11 +181,12 @@ void CTranscriptDoc::JoinLineToPrevParagraph(CDocPosition pos)
     if (IsParagraph(prev) && LineIsEmpty(prev))
         return;
     LineSetParagraph(pos, 0, 0);
-    // The joined lines now belong to the paragraph above; the style covers the whole paragraph.
-    // Lines without a style of the table keep theirs, so a deletion never stops half done.
+    // The joined lines now belong to the paragraph above; the style covers the whole paragraph,
+    // and every character keeps its own font. Lines without a style of the table keep theirs,
+    // so a deletion never stops half done.
     const short nCurrent = LineGetParaPropID(pos);
     if (nStyle >= 0 && nStyle < GetNumParaProps() && nCurrent >= 0 && nCurrent < GetNumParaProps())
-        SetParagraphStyle(pos, nStyle, true);
+        SetParagraphStyle(pos, nStyle, false);
 }
 
 // --- Template text ---------------------------------------------------------------------------------
@@ -320,12 +321,35 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
 
     RepairCagesBeforeDelete(pos, end);
 
+    // Redaction boundaries between the deleted characters go with them. Of those, a lone end
+    // (or start) is put back at the deletion point, so that what stays inside its range stays
+    // redacted and nothing outside becomes so; a whole range, or an end and the next start,
+    // goes entirely.
+    const int nBoundary = GetLine(pos).CPtoAP(pos.Col());
+    bool bRedaction = false;
+    long nFirstRedaction = 0, nLastRedaction = 0;
+    const auto noteRedactions = [&](const CTessString& line, int nFromCol, int nChars) {
+        if (nFromCol >= line.GetTextLength())
+            return;
+        const int nEnd = static_cast<long long>(nFromCol) + nChars > line.GetTextLength()
+                             ? line.GetLength()
+                             : line.CPtoAP(nFromCol + nChars - 1) + 1;
+        for (int i = line.FindNextCommand('N', nFromCol); i >= 0 && i < nEnd; i = line.GetNextCommandID('N', i))
+        {
+            nLastRedaction = line.GetCommandParam(i);
+            if (!bRedaction)
+                nFirstRedaction = nLastRedaction;
+            bRedaction = true;
+        }
+    };
+
     int nRemaining = nCount;
     int nJoins = 0;
     int nCol = pos.Col();
     CDocPosition at = pos;
     for (;;)
     {
+        noteRedactions(GetLine(at), nCol, nRemaining);
         nRemaining -= GetLine(at).DeleteChars(nCol, nRemaining);
         const CDocPosition edited = at;
         if (MovePosDownLines(at, 1) != 1)
@@ -342,6 +366,8 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
             break;
         nCol = 0;
     }
+    if (bRedaction && nFirstRedaction == nLastRedaction)
+        GetLine(pos).InsertCommandAt(nBoundary, 'N', nLastRedaction);
     ReindexCageLines(pos, end);
     return nJoins;
 }

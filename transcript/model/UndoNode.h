@@ -19,6 +19,8 @@ public:
     }
     CUndoNode(const CUndoNode& other) = default;
     CUndoNode& operator=(const CUndoNode& other) = default;
+    CUndoNode(CUndoNode&& other) noexcept = default;
+    CUndoNode& operator=(CUndoNode&& other) noexcept = default;
     virtual ~CUndoNode() = default;
 
     int32_t m_nType = 0;
