@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <time.h>
@@ -138,14 +137,21 @@ double PageGrowth(int nPages) {
     return Median(tries);
 }
 
-// The floor: the same growth of a full array of pointers.
-double PointerGrowth(int nPages) {
+// The floor: the same growth of a full array of plain pages of the same size, each a vector of
+// lines.
+struct PlainPage {
+    std::vector<std::string> lines;
+    char pad[sizeof(CTessPage) > sizeof(std::vector<std::string>) ? sizeof(CTessPage) - sizeof(std::vector<std::string>) : 1]{};
+};
+
+double PlainGrowth(int nPages) {
     std::vector<double> tries;
     for (int t = 0; t < 7; ++t) {
-        std::vector<std::unique_ptr<int>> v(static_cast<std::size_t>(nPages));
+        std::vector<PlainPage> v(static_cast<std::size_t>(nPages));
+        for (PlainPage& page : v) page.lines.assign(kPageLines, std::string(kLineWidth, 'w'));
         v.shrink_to_fit();
         const auto a = Clock::now();
-        v.push_back(std::make_unique<int>(t));
+        v.emplace_back();
         tries.push_back(Micros(a, Clock::now()));
     }
     return Median(tries);
@@ -252,9 +258,9 @@ int main(int argc, char** argv) {
 
     // Page growth: a page added when the page array is full, at page 10 and at page 2,000.
     const double g10 = PageGrowth(10), g2000 = PageGrowth(kStartPages);
-    const double f10 = PointerGrowth(10), f2000 = PointerGrowth(kStartPages);
-    std::printf("page growth at page 10   %.2f us (floor: array of pointers %.2f us)\n", g10, f10);
-    std::printf("page growth at page %d %.2f us (floor: array of pointers %.2f us)\n", kStartPages, g2000, f2000);
+    const double f10 = PlainGrowth(10), f2000 = PlainGrowth(kStartPages);
+    std::printf("page growth at page 10   %.2f us (floor: array of plain pages %.2f us)\n", g10, f10);
+    std::printf("page growth at page %d %.2f us (floor: array of plain pages %.2f us)\n", kStartPages, g2000, f2000);
     std::printf("page growth 2000/10      %.1fx (floor %.1fx); page growth/floor at 2000 %.1fx\n", g2000 / g10,
                 f2000 / f10, g2000 / f2000);
     return 0;
