@@ -183,7 +183,7 @@ TEST(UndoRoundTrip, DeleteThenUndoGivesBackTheStoredFormAndRedoTheFirstDeletion)
             CUndoDoc doc(model);
             CTessStringGroup saved;
             doc.GetUndoText(from, to, saved);
-            doc.DeleteChars(from, to, 0);
+            doc.DeleteChars(from, to, 1);
             const auto deleted = Stored(doc, dir + "/deleted.trn", false);
             const std::string deletedLines = Lines(doc);
             // Every character left keeps its redaction.
@@ -201,7 +201,7 @@ TEST(UndoRoundTrip, DeleteThenUndoGivesBackTheStoredFormAndRedoTheFirstDeletion)
 
             // A command the deletion moves is a new slot with an id of its own, so the two
             // deletions compare in the ordinary stored form.
-            doc.DeleteChars(from, to, 0);
+            doc.DeleteChars(from, to, 1);
             const auto redone = Stored(doc, dir + "/redone.trn", false);
             ASSERT_EQ(FirstDifference(deleted, redone), "")
                 << where << "\n" << deletedLines << "\n" << Lines(doc);
