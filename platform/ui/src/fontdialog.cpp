@@ -1,4 +1,5 @@
 #include "ui/fontdialog.h"
+#include "ui/font.h"
 #include "ui/text.h"
 
 #include <QFontDatabase>
@@ -108,9 +109,15 @@ BOOL CFontDialog::OnInitDialog()
     auto* size = static_cast<CComboBox*>(GetDlgItem(AFX_IDC_FONT_SIZE));
     auto* color = static_cast<CComboBox*>(GetDlgItem(AFX_IDC_FONT_COLOR));
 
-    for (const QString& family : QFontDatabase::families())
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families)
         face->AddString(FromQt(family));
-    face->SetWindowText(AfxLogFontFaceName(m_lf));
+    m_strInitialFace = AfxLogFontFaceName(m_lf);
+    m_strShownFace = m_strInitialFace;
+    const CString twin = AfxInstalledFontFace(m_strInitialFace);
+    if (!families.contains(ToQt(m_strInitialFace), Qt::CaseInsensitive) && twin != m_strInitialFace)
+        m_strShownFace = twin;
+    face->SetWindowText(m_strShownFace);
 
     for (const char* s : kStyles)
         style->AddString(s);
@@ -118,8 +125,10 @@ BOOL CFontDialog::OnInitDialog()
 
     for (int points : kSizes)
         size->AddString(SizeText(points));
-    const double points = std::abs(m_lf.lfHeight) * 72.0 / ScreenDpiY();
-    size->SetWindowText(SizeText(points));
+    // Whole points, as the height was made from them (10 points: 13 pixels at 96 per inch).
+    const double points = std::max(1L, std::lround(std::abs(m_lf.lfHeight) * 72.0 / ScreenDpiY()));
+    m_strShownSize = SizeText(points);
+    size->SetWindowText(m_strShownSize);
 
     CheckDlgButton(AFX_IDC_FONT_STRIKEOUT, m_lf.lfStrikeOut ? 1 : 0);
     CheckDlgButton(AFX_IDC_FONT_UNDERLINE, m_lf.lfUnderline ? 1 : 0);
@@ -153,15 +162,19 @@ void CFontDialog::OnOK()
         AfxMessageBox("Size must be a number.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (faceText.IsEmpty())
+    const bool shownFace = !m_strShownFace.IsEmpty() && faceText.CompareNoCase(m_strShownFace) == 0;
+    const bool known = shownFace || QFontDatabase::families().contains(ToQt(faceText), Qt::CaseInsensitive);
+    if (faceText.IsEmpty() || ((m_cf.Flags & CF_FORCEFONTEXIST) && !known))
     {
         AfxMessageBox("There is no font with that name.\nChoose a font from the list of fonts.",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const int styleSel = static_cast<CComboBox*>(GetDlgItem(AFX_IDC_FONT_STYLE))->GetCurSel();
-    AfxSetLogFontFaceName(m_lf, faceText);
-    m_lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenDpiY() / 72.0));
+    AfxSetLogFontFaceName(m_lf, shownFace ? m_strInitialFace : faceText);
+    // An unchanged size keeps the height it came with.
+    if (sizeText != m_strShownSize || m_lf.lfHeight == 0)
+        m_lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenDpiY() / 72.0));
     m_lf.lfWeight = styleSel >= 2 ? FW_BOLD : FW_NORMAL;
     m_lf.lfItalic = styleSel == 1 || styleSel == 3 ? 1 : 0;
     m_lf.lfStrikeOut = IsDlgButtonChecked(AFX_IDC_FONT_STRIKEOUT) ? 1 : 0;
