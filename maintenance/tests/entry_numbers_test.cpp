@@ -131,7 +131,9 @@ TEST_F(EntryNumbersTest, JumpsShowTheEntrysNumberInTheCurrentOrder) {
             // The rows below count on from the top row, and no row is numbered past the end.
             const std::vector<CString> numbers = Numbers();
             for (size_t i = 1; i < numbers.size(); ++i) EXPECT_EQ(atol(numbers[i]), atol(numbers[0]) + static_cast<long>(i));
-            if (!numbers.empty()) EXPECT_LE(atol(numbers.back()), kEntries);
+            if (!numbers.empty()) {
+                EXPECT_LE(atol(numbers.back()), kEntries);
+            }
         }
     }
 }
