@@ -2,6 +2,8 @@
 #include "ui/font.h"
 #include "ui/text.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFontDatabase>
 
 #include <cmath>
@@ -45,6 +47,31 @@ CString SizeText(double points)
     else
         s.Format("%.1f", points);
     return s;
+}
+
+// The sample drawn in the font the controls describe (a size that is no number leaves it).
+void ShowSample(CWnd& dlg, int nDpi)
+{
+    CWnd* sample = dlg.GetDlgItem(AFX_IDC_FONT_SAMPLE);
+    auto* styles = static_cast<CComboBox*>(dlg.GetDlgItem(AFX_IDC_FONT_STYLE));
+    if (sample == nullptr || sample->GetWidget() == nullptr || styles == nullptr)
+        return;
+    CString face, size;
+    dlg.GetDlgItemText(AFX_IDC_FONT_FACE, face);
+    dlg.GetDlgItemText(AFX_IDC_FONT_SIZE, size);
+    char* end = nullptr;
+    const double points = std::strtod(size.Trim().GetString(), &end);
+    if (end == nullptr || *end != '\0' || !(points > 0) || points > 200)
+        return;
+    LOGFONT lf{};
+    AfxSetLogFontFaceName(lf, face.Trim());
+    lf.lfHeight = -static_cast<LONG>(std::lround(points * nDpi / 72.0));
+    const int style = styles->GetCurSel();
+    lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = style == 1 || style == 3 ? 1 : 0;
+    lf.lfStrikeOut = dlg.IsDlgButtonChecked(AFX_IDC_FONT_STRIKEOUT) ? 1 : 0;
+    lf.lfUnderline = dlg.IsDlgButtonChecked(AFX_IDC_FONT_UNDERLINE) ? 1 : 0;
+    sample->GetWidget()->setFont(AfxQFontFromLogFont(lf));
 }
 
 }  // namespace
@@ -145,6 +172,20 @@ BOOL CFontDialog::OnInitDialog()
     if (!(m_cf.Flags & CF_EFFECTS))
         for (int id : {AFX_IDC_FONT_STRIKEOUT, AFX_IDC_FONT_UNDERLINE, AFX_IDC_FONT_COLOR})
             GetDlgItem(id)->EnableWindow(FALSE);
+
+    // The sample follows every change of the face, style, size and effects.
+    const int dpi = ScreenDpiY();
+    QWidget* dlgWidget = GetWidget();
+    auto follow = [this, dpi] { ShowSample(*this, dpi); };
+    for (int id : {AFX_IDC_FONT_FACE, AFX_IDC_FONT_SIZE, AFX_IDC_FONT_STYLE})
+        if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id)->GetWidget())) {
+            QObject::connect(combo, &QComboBox::currentTextChanged, dlgWidget, follow);
+            QObject::connect(combo, &QComboBox::editTextChanged, dlgWidget, follow);
+        }
+    for (int id : {AFX_IDC_FONT_STRIKEOUT, AFX_IDC_FONT_UNDERLINE})
+        if (auto* box = qobject_cast<QAbstractButton*>(GetDlgItem(id)->GetWidget()))
+            QObject::connect(box, &QAbstractButton::toggled, dlgWidget, follow);
+    follow();
     return TRUE;
 }
 
