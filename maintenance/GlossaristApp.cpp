@@ -8,6 +8,7 @@
 
 BEGIN_MESSAGE_MAP(CGlossaristApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, &CGlossaristApp::OnAppAbout)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 namespace {

@@ -217,6 +217,8 @@ public:
     // The entry the recordset stands on becomes the top and selected row, the scroll box goes
     // to the middle and the list is repainted; nEntry is the entry's number.
     void ShowEntryAtTop(long nEntry);
+    // The top row's number again for the top entry (after the order changed under it).
+    void RenumberTopRow();
     // The message line of the frame that owns the view.
     void SetStatusText(LPCTSTR lpszText);
 

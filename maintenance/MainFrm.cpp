@@ -140,7 +140,7 @@ void CMainFrame::BuildMenus() {
         {0, nullptr},
         {ID_FILE_PRINT, "&Print..."},
         {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
-        {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+        {ID_FILE_PRINT_SETUP, "Print Set&up..."},
         {ID_FILE_PRINT_OPTIONS, "Print Op&tions..."},
         {0, nullptr},
         {ID_FILE_MERGE, "&Merge Dictionary"},

@@ -424,12 +424,14 @@ void CGlossaristView::OnUpdateOrder(CCmdUI* pCmdUI) {
 void CGlossaristView::OnViewFont() {
     LOGFONT lf{};
     m_font.GetLogFont(&lf);
-    if (!AfxGetUI()->FontDialog(lf, nullptr)) return;
+    // Screen fonts of the ANSI set that exist, no script choice, no effects.
+    CFontDialog dlg(&lf, CF_SCREENFONTS | CF_ANSIONLY | CF_FORCEFONTEXIST | CF_NOSCRIPTSEL | CF_INITTOLOGFONTSTRUCT,
+                    nullptr, this);
+    if (dlg.DoModal() != IDOK) return;
+    dlg.GetCurrentFont(&lf);
     MakeListFont(lf);
     Invalidate();
-    // The dialog's size in tenths of a point (the height is screen pixels at 96 per inch).
-    const int tenths = (std::abs(static_cast<int>(lf.lfHeight)) * 720 + 48) / 96;
-    WriteOption("FontSize", tenths);
+    WriteOption("FontSize", dlg.GetSize());
     WriteOption("FontIsBold", lf.lfWeight == FW_BOLD ? 1 : 0);
     WriteOption("FontIsItalic", lf.lfItalic ? 1 : 0);
     AfxGetAppProfile()->WriteProfileString(kSection, "FontName", AfxLogFontFaceName(lf));

@@ -589,10 +589,14 @@ void CChordpadCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
     static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
     if (m_nBorderStyle >= 0 && m_nBorderStyle <= 3)
         pdc->DrawEdge(&rc, kEdges[m_nBorderStyle], BF_RECT);
-    pdc->SetBkColor(GetSysColor(COLOR_WINDOW));
-    pdc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    // A disabled box looks disabled: button face behind grey text, as the system's edits do.
+    const QWidget* w = GetWidget();
+    const bool enabled = GetEnabled() && (w == nullptr || w->isEnabled());
+    const COLORREF back = GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    pdc->SetBkColor(back);
+    pdc->SetTextColor(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     rc.DeflateRect(2, 2);
-    CBrush brush(GetSysColor(COLOR_WINDOW));
+    CBrush brush(back);
     pdc->FillRect(&rc, &brush);
 
     CFont* pOldFont = pdc->SelectObject(&m_font);

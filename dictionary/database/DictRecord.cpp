@@ -430,19 +430,15 @@ int CDictRecord::EditMarked(int bMark) {
     }
 }
 
+// The number is the entry's place in the current order whatever moved the recordset there (a
+// jump by bookmark, a seek, a change of order); with bRefind it is asked of the engine afresh.
 long CDictRecord::GetEntryNumber(int bRefind) {
-    if (bRefind && m_bCounted) {
-        const CString key = DictText(Column(colSteno));
-        try {
-            MoveFirst();
-            while (!IsEOF()) {
-                if (!key.IsEmpty() && DictText(Column(colSteno)).CompareNoCase(key) == 0) break;
-                MoveNext();
-            }
-        } catch (const CDaoException&) {
-        }
+    try {
+        const long n = GetCurrentRowNumber(bRefind != 0);
+        return n < 0 ? m_nCurrentRow : n;
+    } catch (const CDaoException&) {
+        return m_nCurrentRow;
     }
-    return m_nCurrentRow;
 }
 
 CDictRecord* CDictRecord::GetSubRecord(const CDaoFilter& filter) {

@@ -119,8 +119,8 @@ public:
     int EditEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction);
     // Sets or clears the Marked bit of the current entry; 0 on a DAO error.
     int EditMarked(int bMark);
-    // The zero-based position of the current entry as the counting base keeps it; with refind,
-    // found again by walking from the first entry.
+    // The zero-based position of the current entry in the current order, as the counting base
+    // keeps it (asked again after a jump); with refind, asked of the engine afresh.
     long GetEntryNumber(int bRefind);
 
     // A new dynaset over the entries that pass the filter (every entry for an empty one); the

@@ -113,8 +113,9 @@ void AddCommonControls(CDialogTemplate& t, bool bTwin) {
     for (const auto& tg : tags) {
         const int x = tg.col == 0 ? 149 : 238, y = gy + 12 + 19 * tg.row;
         const int cw = tg.col == 0 ? 26 : 34;
-        t.CheckBox(tg.text, kTags[tg.tag].check, x, y + 1, cw, 10);
-        t.Edit(kTags[tg.tag].edit, x + cw + 2, y, tg.col == 0 ? 55 : 53, 12, ES_AUTOHSCROLL | WS_BORDER | WS_DISABLED);
+        // 14 units: a bordered line of the boxes' bold font.
+        t.CheckBox(tg.text, kTags[tg.tag].check, x, y + 2, cw, 10);
+        t.Edit(kTags[tg.tag].edit, x + cw + 2, y, tg.col == 0 ? 55 : 53, 14, ES_AUTOHSCROLL | WS_BORDER | WS_DISABLED);
     }
     t.GroupBox("Global", IDC_AE_GLOBAL_GROUP, 337, gy, 76, 52);
     t.RadioButton("Th&is occurrence", IDC_AE_SCOPE_THIS, 341, gy + 11, 70, 10, WS_GROUP);

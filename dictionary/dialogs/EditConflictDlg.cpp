@@ -6,11 +6,12 @@ namespace {
 
 const CDialogTemplateRegistration g_template(IDD_EDIT_CONFLICT,
                                              CDialogTemplate("Edit Conflict", 261, 92)
-                                                 .Edit(IDC_CONFLICT_CHOICE1, 7, 7, 247, 12, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE2, 7, 20, 247, 12, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE3, 7, 33, 247, 12, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE4, 7, 46, 247, 12, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE5, 7, 59, 247, 12, ES_AUTOHSCROLL)
+                                                 // 13 units: a line of the boxes' bold font
+                                                 .Edit(IDC_CONFLICT_CHOICE1, 7, 7, 247, 13, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE2, 7, 20, 247, 13, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE3, 7, 33, 247, 13, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE4, 7, 46, 247, 13, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE5, 7, 59, 247, 13, ES_AUTOHSCROLL)
                                                  .DefPushButton("O&K", IDOK, 148, 74, 50, 14)
                                                  .PushButton("Cancel", IDCANCEL, 204, 74, 50, 14));
 

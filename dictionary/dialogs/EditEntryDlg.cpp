@@ -61,8 +61,8 @@ CDialogTemplate EditEntryTemplate() {
                  {"&OR Ending", IDC_AE_OR_ENDING},     {"Proper Na&me", IDC_AE_PROPER_NAME}};
     for (int i = 0; i < 8; ++i) t.CheckBox(flags[i].text, flags[i].id, 231 + (i / 4) * 71, 106 + (i % 4) * 11, 70, 10);
     t.CheckBox("Spell chec&k on OK", IDC_EE_SPELL_ON_OK, 7, 130, 100, 10);
-    t.DefPushButton("OK", IDOK, 130, 138, 50, 14);
-    t.PushButton("Cancel", IDCANCEL, 185, 138, 50, 14);
+    t.DefPushButton("OK", IDOK, 116, 138, 50, 14);
+    t.PushButton("Cancel", IDCANCEL, 171, 138, 50, 14);  // left of the Flags group
     return t;
 }
 const CDialogTemplateRegistration g_template(IDD_EDIT_ENTRY, EditEntryTemplate());

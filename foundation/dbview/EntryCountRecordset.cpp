@@ -31,41 +31,87 @@ void CEntryCountRecordset::Delete() {
         CDaoRecordset::Delete();
         --m_nEntryCount;
         if (marked) --m_nMarkedCount;
+        m_bRowKept = FALSE;
         return;
     }
     CDaoRecordset::Delete();
+    m_bRowKept = FALSE;
+}
+
+void CEntryCountRecordset::KeepRow(bool bKnown) {
+    m_bRowKept = bKnown && !IsEOF() && !IsBOF() && !IsDeleted();
+    if (!m_bRowKept) return;
+    m_varKeptRow = GetBookmark();
+    m_strKeptIndex = GetType() == dbOpenTable ? GetCurrentIndex() : CString();
+}
+
+bool CEntryCountRecordset::KeptRowIsCurrent() const {
+    if (IsEOF() || IsBOF() || IsDeleted()) return false;
+    return GetBookmark() == m_varKeptRow && (GetType() != dbOpenTable || GetCurrentIndex() == m_strKeptIndex);
+}
+
+long CEntryCountRecordset::GetCurrentRowNumber(bool bAsk) {
+    if (IsEOF() || IsBOF() || IsDeleted()) return m_bCounted ? m_nCurrentRow : -1;
+    if (!bAsk && m_bRowKept && KeptRowIsCurrent()) return m_nCurrentRow;
+    const long n = GetAbsolutePosition();
+    if (n < 0) return m_nCurrentRow;
+    m_nCurrentRow = static_cast<int>(n);
+    KeepRow(true);
+    return n;
+}
+
+void CEntryCountRecordset::Update() {
+    CDaoRecordset::Update();
+    m_bRowKept = FALSE;  // an added row or a changed key moves the numbers
+}
+
+void CEntryCountRecordset::Requery() {
+    m_bRowKept = FALSE;
+    CDaoRecordset::Requery();
 }
 
 void CEntryCountRecordset::MoveFirst() {
     CDaoRecordset::MoveFirst();
     if (m_bCounted) m_nCurrentRow = 0;
+    KeepRow(m_bCounted);
 }
 
 void CEntryCountRecordset::MoveLast() {
     CDaoRecordset::MoveLast();
     if (m_bCounted) m_nCurrentRow = m_nEntryCount - 1;
+    KeepRow(m_bCounted);
 }
 
 // From before the start the next row is the first; from past the end the previous row is the
 // last, whatever the index said.
 void CEntryCountRecordset::MoveNext() {
     const bool fromStart = IsBOF() != FALSE;
+    const bool known = m_bRowKept && KeptRowIsCurrent();
     CDaoRecordset::MoveNext();
-    if (!m_bCounted) return;
+    if (!m_bCounted) {
+        m_bRowKept = FALSE;
+        return;
+    }
     if (fromStart) {
         m_nCurrentRow = 0;
     } else if (m_nCurrentRow < m_nEntryCount - 1) {
         ++m_nCurrentRow;
     }
+    KeepRow(fromStart || known);
 }
 
 void CEntryCountRecordset::MovePrev() {
     const bool fromEnd = IsEOF() != FALSE;
+    const bool known = m_bRowKept && KeptRowIsCurrent();
     CDaoRecordset::MovePrev();
-    if (!m_bCounted) return;
+    if (!m_bCounted) {
+        m_bRowKept = FALSE;
+        return;
+    }
     if (fromEnd) {
         m_nCurrentRow = m_nEntryCount - 1;
     } else if (m_nCurrentRow > 0) {
         --m_nCurrentRow;
     }
+    KeepRow(fromEnd || known);
 }

@@ -73,3 +73,34 @@ TEST(DbViewEntryCount, EmptyRecordsetCountsZero) {
     EXPECT_EQ(rs.GetEntryCount(), 0);
     EXPECT_EQ(rs.GetRecordCount(), 0);
 }
+
+TEST(DbViewEntryCount, TheRowNumberHoldsAfterJumps) {
+    const std::string dir = tesstest::NewDir("entrycount-jumps");
+    CDaoDatabase db;
+    MakeRows(db, dir + "/d.dct", 40);
+    CRowsRecordset rs(&db);
+    rs.OpenRows();
+    rs.CountEntries();
+    std::vector<COleVariant> marks;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) marks.push_back(rs.GetBookmark());
+    // A bookmark, then counted moves from there.
+    rs.SetBookmark(marks[31]);
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 31);
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 33);
+    rs.MovePrev();
+    EXPECT_EQ(rs.m_nCurrentRow, 32);
+    // A move the counter does not follow, a seek, a delete before the row.
+    rs.Move(-20);
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 12);
+    COleVariant key("R25");
+    ASSERT_TRUE(rs.Seek("=", &key));
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 25);
+    rs.SetBookmark(marks[3]);
+    rs.Delete();
+    rs.SetBookmark(marks[25]);
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 24);
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 38);
+}

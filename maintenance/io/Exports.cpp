@@ -71,8 +71,11 @@ void GlossaristOnExportAscii(CGlossaristView& view) {
         AfxGetAppProfile()->WriteProfileInt(kSection, "ExportTranCount", dlg.m_bTranCount);
         view.m_nSel = 0;
         view.m_pSet = rs;
-        if (!rs->IsEOF() && !rs->IsBOF()) view.m_varTop = rs->GetBookmark();
         try {
+            if (!rs->IsEOF() && !rs->IsBOF()) {
+                view.m_varTop = rs->GetBookmark();
+                view.m_nTopRow = static_cast<int>(rs->GetEntryNumber(FALSE));
+            }
             std::string block;
             block.reserve(1 << 17);
             rs->MoveFirst();

@@ -53,6 +53,16 @@ void CGlossaristView::ShowEntryAtTop(long nEntry) {
     Invalidate(TRUE);
 }
 
+void CGlossaristView::RenumberTopRow() {
+    CDictRecord* rs = GetDictRecord();
+    if (rs == nullptr || m_varTop.IsEmpty()) return;
+    try {
+        rs->SetBookmark(m_varTop);
+        m_nTopRow = static_cast<int>(rs->GetEntryNumber(FALSE));
+    } catch (const CDaoException&) {
+    }
+}
+
 // ---- Go to English, Go to Steno ---------------------------------------------------------------------
 
 void CGlossaristView::OnGotoEnglish() {
@@ -70,6 +80,8 @@ void CGlossaristView::OnGotoEnglish() {
             const long entry = rs->GetEntryNumber(TRUE);
             rs->SetBookmark(hit);
             ShowEntryAtTop(entry);
+        } else {
+            RenumberTopRow();  // the list keeps its top entry, now in this order
         }
     } catch (const CDaoException&) {
     }
@@ -93,6 +105,8 @@ void CGlossaristView::OnGotoSteno() {
             const long entry = rs->GetEntryNumber(TRUE);
             rs->SetBookmark(hit);
             ShowEntryAtTop(entry);
+        } else {
+            RenumberTopRow();  // the list keeps its top entry, now in this order
         }
     } catch (const CDaoException&) {
     }

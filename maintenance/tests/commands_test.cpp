@@ -6,6 +6,10 @@
 #include "gloss_fixture.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <map>
 
 using namespace gloss;
 
@@ -83,8 +87,8 @@ TEST_F(CommandsTest, EnableRulesFollowTheDictionary) {
 TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
     MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
     ASSERT_TRUE(StartOn(Path("Full.dct")));
-    for (UINT id : {ID_TOOLS_RLIFT, ID_FILE_PRINT_SETUP})
-        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(ID_TOOLS_RLIFT));
+    EXPECT_TRUE(Enabled(ID_FILE_PRINT_SETUP));  // the framework's own
     // Running one anyway (a key of the list) does nothing.
     EXPECT_FALSE(view()->RunCommand(ID_TOOLS_RLIFT));
 }
@@ -301,17 +305,57 @@ TEST_F(CommandsTest, AnOlderDictionaryIsToldWhatItLacks) {
 TEST_F(CommandsTest, FontIsChosenAndKept) {
     MakeDictionary(Path("A.dct"), {{"KAT", "cat"}});
     ASSERT_TRUE(StartOn(Path("A.dct")));
-    LOGFONT lf{};
-    AfxSetLogFontFaceName(lf, "DejaVu Sans");
-    lf.lfHeight = -16;  // 12 points on a 96-dot screen
-    lf.lfWeight = FW_BOLD;
-    lf.lfItalic = 1;
-    m_ui.QueueFont(lf);
+    // The dialog as it opens on the list's font, then what the user types into it.
+    struct Shown {
+        CString face, size, style;
+        bool effects = true;
+    } shown;
+    auto choose = [&](const char* face, const char* size, int style) {
+        DriveModal([&shown, face, size, style](CDialog* d) {
+            auto* dlg = dynamic_cast<CFontDialog*>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->GetDlgItemText(AFX_IDC_FONT_FACE, shown.face);
+            dlg->GetDlgItemText(AFX_IDC_FONT_SIZE, shown.size);
+            auto* styles = static_cast<CComboBox*>(dlg->GetDlgItem(AFX_IDC_FONT_STYLE));
+            styles->GetLBText(styles->GetCurSel(), shown.style);
+            shown.effects = dlg->GetDlgItem(AFX_IDC_FONT_UNDERLINE)->IsWindowEnabled() != FALSE;
+            if (face) dlg->SetDlgItemText(AFX_IDC_FONT_FACE, face);
+            if (size) dlg->SetDlgItemText(AFX_IDC_FONT_SIZE, size);
+            if (style >= 0) styles->SetCurSel(style);
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        Command(ID_VIEW_FONT);
+    };
+    // OK without a change: the stored face is shown as its installed twin and kept by name.
+    choose(nullptr, nullptr, -1);
+    EXPECT_EQ(shown.face, AfxInstalledFontFace("Courier"));
+    EXPECT_EQ(shown.size, CString("10"));
+    EXPECT_EQ(shown.style, CString("Regular"));
+    EXPECT_FALSE(shown.effects);
+    EXPECT_EQ(ProfileInt("FontSize"), 100);
+    EXPECT_EQ(ProfileInt("FontIsBold"), 0);
+    EXPECT_EQ(AfxGetAppProfile()->GetProfileString("MainView", "FontName", ""), CString("Courier"));
+    LOGFONT now{};
+    view()->m_font.GetLogFont(&now);
+    EXPECT_EQ(AfxLogFontFaceName(now), CString("Courier"));
+    EXPECT_EQ(now.lfHeight, -13);
+
+    // A face that does not exist is refused and the dialog stays; the next OK takes the choice.
+    m_ui.Clear();
+    DriveModal([](CDialog* d) {
+        d->SetDlgItemText(AFX_IDC_FONT_FACE, "No Such Face");
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(d->IsWindowVisible());
+        d->SetDlgItemText(AFX_IDC_FONT_FACE, "DejaVu Sans");
+        d->SetDlgItemText(AFX_IDC_FONT_SIZE, "12");
+        static_cast<CComboBox*>(d->GetDlgItem(AFX_IDC_FONT_STYLE))->SetCurSel(3);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    });
     Command(ID_VIEW_FONT);
+    EXPECT_EQ(m_ui.LastMessage(), "There is no font with that name.\nChoose a font from the list of fonts.");
     EXPECT_EQ(ProfileInt("FontSize"), 120);
     EXPECT_EQ(ProfileInt("FontIsBold"), 1);
     EXPECT_EQ(ProfileInt("FontIsItalic"), 1);
-    LOGFONT now{};
     view()->m_font.GetLogFont(&now);
     EXPECT_EQ(AfxLogFontFaceName(now), CString("DejaVu Sans"));
     Stop();
@@ -321,6 +365,12 @@ TEST_F(CommandsTest, FontIsChosenAndKept) {
     EXPECT_EQ(now.lfWeight, FW_BOLD);
     EXPECT_EQ(now.lfItalic, 1);
     EXPECT_EQ(now.lfHeight, -16);
+    // It opens on that font again.
+    choose(nullptr, nullptr, -1);
+    EXPECT_EQ(shown.face, CString("DejaVu Sans"));
+    EXPECT_EQ(shown.size, CString("12"));
+    EXPECT_EQ(shown.style, CString("Bold Italic"));
+    EXPECT_EQ(ProfileInt("FontSize"), 120);
 }
 
 TEST_F(CommandsTest, StenoLayoutIsStoredForTheSuite) {
@@ -475,4 +525,34 @@ TEST_F(CommandsTest, TheContextMenuOffersTheListCommands) {
                                   "Mark / Unmark Entry", "Order &Steno", "Order &English",
                                   "Order &Created Descending", "S&et Bookmark", "G&oto Bookmark", "Mo&ve To...",
                                   "Copy To..."}));
+}
+
+TEST_F(CommandsTest, NoTwoItemsOfAMenuShareAnAccessKey) {
+    MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
+    ASSERT_TRUE(StartOn(Path("Full.dct")));
+    auto* bar = frame()->GetWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    int menus = 0;
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (menu == nullptr) continue;
+        ++menus;
+        std::map<QChar, QString> keys;
+        for (QAction* item : menu->actions()) {
+            const QString text = item->text();
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] != '&') continue;
+                if (text[i + 1] == '&') {
+                    ++i;
+                    continue;
+                }
+                const QChar key = text[i + 1].toLower();
+                EXPECT_FALSE(keys.count(key)) << top->text().toStdString() << ": \"" << text.toStdString()
+                                              << "\" and \"" << keys[key].toStdString() << "\"";
+                keys[key] = text;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(menus, 3);
 }

@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
@@ -78,6 +80,15 @@ std::string TextFault(QWidget* w)
         const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
         return tooWide(label.right() + 1, g->width(), 0, 0);
     }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // One line of the edit's own font, descenders included, inside its frame and margins.
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        opt.midLineWidth = 0;
+        const QRect cr = style->subElementRect(QStyle::SE_LineEditContents, &opt, e) - e->textMargins();
+        return tooWide(0, 0, fm.height(), cr.height());
+    }
     auto* b = qobject_cast<QAbstractButton*>(w);
     if (b == nullptr || b->text().isEmpty())
         return {};
@@ -111,6 +122,31 @@ QRect ShownTemplateRect(const QWidget* w, QSize base)
         r.setHeight(std::min(r.height(), (closed * 8 + base.height() - 1) / base.height()));
     }
     return r;
+}
+
+// A control that holds others in its rectangle: a group box, a frame or rectangle static, a tab.
+bool IsContainer(const QWidget* w)
+{
+    if (qobject_cast<const QGroupBox*>(w) || w->inherits("QTabWidget") || w->inherits("QTabBar"))
+        return true;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text().isEmpty() && l->pixmap().isNull();
+    return false;
+}
+
+// Two template rectangles that share pixels where neither holds the other: a mistake of the
+// template itself, which the layout only copies.
+bool TemplateOverlap(const QWidget* a, const QWidget* b, QSize base)
+{
+    const QRect ra = ShownTemplateRect(a, base);
+    const QRect rb = ShownTemplateRect(b, base);
+    if (!ra.intersects(rb))
+        return false;
+    if (IsContainer(a) && ra.contains(rb))
+        return false;
+    if (IsContainer(b) && rb.contains(ra))
+        return false;
+    return true;
 }
 
 void CloseModal(QWidget* w)
@@ -251,8 +287,10 @@ std::vector<std::string> CheckLayout(QWidget* pWindow)
         for (size_t j = i + 1; j < controls.size(); ++j) {
             QWidget* a = controls[i];
             QWidget* b = controls[j];
-            if (a->geometry().intersects(b->geometry()) &&
-                !ShownTemplateRect(a, base).intersects(ShownTemplateRect(b, base)))
+            if (TemplateOverlap(a, b, base))
+                problems.push_back(NameOf(a) + " overlaps " + NameOf(b) + " in the template");
+            else if (a->geometry().intersects(b->geometry()) &&
+                     !ShownTemplateRect(a, base).intersects(ShownTemplateRect(b, base)))
                 problems.push_back(NameOf(a) + " overlaps " + NameOf(b));
         }
     return problems;

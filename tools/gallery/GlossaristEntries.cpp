@@ -70,6 +70,16 @@ TESS_GALLERY_ENTRY("glossarist-operation-status", [](CCamera& camera) {
     status.DestroyWindow();
 });
 
+TESS_GALLERY_ENTRY("glossarist-list-font", [](CCamera& camera) {
+    // View > Font as the list view starts it, on the list's default font.
+    CFont font;
+    font.CreatePointFont(100, "Courier");
+    LOGFONT lf{};
+    font.GetLogFont(&lf);
+    CFontDialog dlg(&lf, CF_SCREENFONTS | CF_ANSIONLY | CF_FORCEFONTEXIST | CF_NOSCRIPTSEL | CF_INITTOLOGFONTSTRUCT);
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
 TESS_GALLERY_MODAL("glossarist-update-locked", CUpdateLockedDlg().DoModal());
 TESS_GALLERY_MODAL("glossarist-update-yesno", CUpdateYesNoDlg().DoModal());
 TESS_GALLERY_ENTRY("glossarist-update-status", [](CCamera& camera) {

@@ -9,6 +9,7 @@
 #include "dialogs/AddEntryOptions.h"
 #include "dialogs/AddEntryTestDlg.h"
 #include "dialogs/DlgEntry.h"
+#include "dialogs/EditConflictDlg.h"
 #include "dialogs/EditEntryDlg.h"
 #include "dialogs/EntriesList.h"
 #include "dialogs/QuickEntryList.h"
@@ -78,6 +79,13 @@ TESS_GALLERY_ENTRY("wordhoard-add-entry-test", [](CCamera& camera) {
 TESS_GALLERY_ENTRY("wordhoard-edit-entry", [](CCamera& camera) {
     CSampleDictionary sample;
     CEditEntryDlg dlg(nullptr, sample.rs);
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+TESS_GALLERY_ENTRY("wordhoard-edit-conflict", [](CCamera& camera) {
+    // Descenders in every box but the empty last one.
+    CEditConflictDlg dlg;
+    dlg.SetConflict("[jogging|gypsy quays|yearly|pigeon]");
     camera.Modal([&] { dlg.DoModal(); });
 });
 

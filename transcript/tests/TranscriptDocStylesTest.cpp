@@ -176,7 +176,7 @@ TEST(DocFonts, NewFontThroughTheFontDialog)
     EXPECT_EQ(caption, "Question Font");
     EXPECT_EQ(cpi, "9.0");
     EXPECT_EQ(size, "12");
-    EXPECT_EQ(face, "Courier New");
+    EXPECT_EQ(face, AfxInstalledFontFace("Courier New"));  // shown as the installed twin
     EXPECT_EQ(styleEnabled, 0);
     EXPECT_EQ(sub, 0);
     ASSERT_EQ(id, 1);
@@ -190,6 +190,7 @@ TEST(DocFonts, NewFontThroughTheFontDialog)
     LOGFONT lf;
     f.GetLogFont(&lf);
     EXPECT_EQ(lf.lfUnderline, 0);
+    EXPECT_EQ(AfxLogFontFaceName(lf), CString("Courier New"));  // and kept by its own name
 
     // Cancel answers no font; without a printer the user is told.
     Drive([](CDialog* dlg) { Click(dlg, IDCANCEL); });

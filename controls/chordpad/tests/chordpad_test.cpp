@@ -591,6 +591,35 @@ TEST_F(ChordpadHost, PictureShowsTheTypedKeysInTheirColumns)
     EXPECT_EQ(ctrl->GetCaretRect(), CRect(ctrl->GetSplitX(), 2, 2 + 24 * cell, rowBottom));
 }
 
+TEST_F(ChordpadHost, ADisabledBoxIsDrawnDisabled)
+{
+    CChordpadCtrl* ctrl = dlg.Ctrl();
+    QWidget* w = ctrl->GetWidget();
+    Type(w, "k a t");
+    auto inside = [&](const QImage& image, QPoint p) {
+        const QRgb c = image.pixel(p);
+        return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    // A point of the background, away from the text of the first row.
+    const QPoint background(w->width() - 6, w->height() - 4);
+    EXPECT_EQ(inside(w->grab().toImage(), background), GetSysColor(COLOR_WINDOW));
+    dlg.GetDlgItem(IDC_STENO)->EnableWindow(FALSE);
+    const QImage disabled = w->grab().toImage();
+    EXPECT_EQ(inside(disabled, background), GetSysColor(COLOR_BTNFACE));
+    // The strokes are still shown, no longer in the window-text colour (inside the border).
+    bool inked = false, black = false;
+    for (int y = 3; y < disabled.height() - 3; ++y)
+        for (int x = 3; x < disabled.width() - 3; ++x) {
+            const COLORREF c = inside(disabled, QPoint(x, y));
+            inked = inked || c != GetSysColor(COLOR_BTNFACE);
+            black = black || c == GetSysColor(COLOR_WINDOWTEXT);
+        }
+    EXPECT_TRUE(inked);
+    EXPECT_FALSE(black);
+    dlg.GetDlgItem(IDC_STENO)->EnableWindow(TRUE);
+    EXPECT_EQ(inside(w->grab().toImage(), background), GetSysColor(COLOR_WINDOW));
+}
+
 // ---- property page and about box ------------------------------------------------------------
 
 void Drive(std::function<void(CDialog*)> steps)

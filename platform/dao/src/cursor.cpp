@@ -503,6 +503,61 @@ long Cursor::CountRows() {
     return static_cast<long>(sqlite3_column_int64(st, 0));
 }
 
+// Rows before the current one in the current order: level by level, those equal to it on the
+// first lev order columns and before it on the next (Null sorts below every value), then the
+// rows equal on the whole key with a smaller rowid. Each count is one index range.
+long Cursor::Position() {
+    if (pos != kRow) return -1;
+    Current();
+    if (!cur.keyed) {
+        Row r;
+        if (!ReadRow(cur.rowid, r)) return -1;
+        cur = std::move(r);
+        curGen = conn()->Generation();
+    }
+    Connection* c = conn();
+    Connection::ReadScope scope(c);
+    const std::vector<COleVariant> key = KeyOf(cur);
+    bool shared = !uniqueOrder;
+    for (const auto& v : key) shared = shared || v.IsNull();
+    long before = 0;
+    auto count = [&](std::size_t eqCount, const std::string& piece, const COleVariant* val, bool rowidBind) {
+        std::string sql = "SELECT count(*) FROM " + Quote(table.name) + " WHERE 1";
+        if (!filter.sql.empty()) sql += " AND (" + filter.sql + ")";
+        sql += ignoreNullsSql;
+        for (std::size_t i = 0; i < eqCount; ++i) {
+            const std::string col = Quote(table.fields[static_cast<std::size_t>(order[i].col)].name);
+            sql += key[i].IsNull() ? " AND " + col + " IS NULL" : " AND " + col + " = ?";
+        }
+        sql += piece;
+        Stmt st(c->Prepare(sql));
+        int b = 1;
+        for (const auto& v : filter.binds) BindValue(st, b++, v);
+        for (std::size_t i = 0; i < eqCount; ++i)
+            if (!key[i].IsNull()) BindValue(st, b++, key[i]);
+        if (val) BindValue(st, b++, *val);
+        if (rowidBind) sqlite3_bind_int64(st, b++, cur.rowid);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) c->Fail(rc, table.name);
+        before += static_cast<long>(sqlite3_column_int64(st, 0));
+    };
+    for (std::size_t lev = 0; lev < order.size(); ++lev) {
+        const std::string col = Quote(table.fields[static_cast<std::size_t>(order[lev].col)].name);
+        const COleVariant& v = key[lev];
+        if (!order[lev].desc) {
+            if (v.IsNull()) continue;
+            count(lev, " AND " + col + " < ?", &v, false);
+            count(lev, " AND " + col + " IS NULL", nullptr, false);
+        } else if (v.IsNull()) {
+            count(lev, " AND " + col + " IS NOT NULL", nullptr, false);
+        } else {
+            count(lev, " AND " + col + " > ?", &v, false);
+        }
+    }
+    if (shared || order.empty()) count(order.size(), " AND rowid < ?", nullptr, true);
+    return before;
+}
+
 const Row& Cursor::Current() {
     if (pos == kDeleted) AfxThrowDaoError(DAOERR_RECORD_DELETED);
     if (pos != kRow) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);

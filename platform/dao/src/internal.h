@@ -266,6 +266,7 @@ public:
     void GotoRowid(sqlite3_int64 rowid);
     long Count();
     long CountRows();  // asks the engine
+    long Position();   // rows before the current one in the current order; -1 without one
 
     const Row& Current();  // 3021 / 3167 when there is no current row
     void AddNew();

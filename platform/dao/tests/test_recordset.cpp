@@ -560,3 +560,40 @@ TEST_F(RecordsetTest, RecordCountFollowsEveryChange) {
     db.m_pWorkspace->Rollback();
     EXPECT_EQ(rs.GetRecordCount(), 4);
 }
+
+TEST_F(RecordsetTest, AbsolutePositionIsThePlaceInTheCurrentOrder) {
+    // Equal keys (ignoring case), Nulls in a descending index, a page boundary or two.
+    db.m_pWorkspace->BeginTrans();
+    for (int i = 0; i < 300; ++i) {
+        CString steno, english;
+        steno.Format("%06X", (i * 7919) % 300);
+        english.Format(i % 2 ? "W%02d" : "w%02d", i % 23);
+        AddWord(rs, steno, english, static_cast<short>(i % 3 ? 0x80 : 0),
+                i % 7 == 0 ? COleVariant::Null() : COleVariant(static_cast<long>(i % 5)));
+    }
+    db.m_pWorkspace->CommitTrans();
+    auto checkWalk = [](CDaoRecordset& set, const char* what) {
+        std::vector<COleVariant> marks;
+        set.MoveFirst();
+        for (long n = 0; !set.IsEOF(); ++n) {
+            ASSERT_EQ(set.GetAbsolutePosition(), n) << what;
+            marks.push_back(set.GetBookmark());
+            set.MoveNext();
+        }
+        EXPECT_EQ(set.GetAbsolutePosition(), AFX_DAO_POS_UNKNOWN) << what;
+        // A jump by bookmark lands on the same place.
+        for (std::size_t i = 0; i < marks.size(); i += 37) {
+            set.SetBookmark(marks[i]);
+            EXPECT_EQ(set.GetAbsolutePosition(), static_cast<long>(i)) << what;
+        }
+    };
+    for (const char* index : {"StenoIndex", "EnglishIndex", "TranCountIndex"}) {
+        rs.SetCurrentIndex(index);
+        checkWalk(rs, index);
+    }
+    CDaoRecordset dyn(&db);
+    dyn.m_filter = CDaoFilter::BitsSet("Flags", 0x80);
+    dyn.m_sort.Add("English", TRUE);
+    dyn.Open(dbOpenDynaset, "Words");
+    checkWalk(dyn, "marked, English descending");
+}

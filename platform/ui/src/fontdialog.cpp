@@ -1,6 +1,9 @@
 #include "ui/fontdialog.h"
+#include "ui/font.h"
 #include "ui/text.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFontDatabase>
 
 #include <cmath>
@@ -44,6 +47,31 @@ CString SizeText(double points)
     else
         s.Format("%.1f", points);
     return s;
+}
+
+// The sample drawn in the font the controls describe (a size that is no number leaves it).
+void ShowSample(CWnd& dlg, int nDpi)
+{
+    CWnd* sample = dlg.GetDlgItem(AFX_IDC_FONT_SAMPLE);
+    auto* styles = static_cast<CComboBox*>(dlg.GetDlgItem(AFX_IDC_FONT_STYLE));
+    if (sample == nullptr || sample->GetWidget() == nullptr || styles == nullptr)
+        return;
+    CString face, size;
+    dlg.GetDlgItemText(AFX_IDC_FONT_FACE, face);
+    dlg.GetDlgItemText(AFX_IDC_FONT_SIZE, size);
+    char* end = nullptr;
+    const double points = std::strtod(size.Trim().GetString(), &end);
+    if (end == nullptr || *end != '\0' || !(points > 0) || points > 200)
+        return;
+    LOGFONT lf{};
+    AfxSetLogFontFaceName(lf, face.Trim());
+    lf.lfHeight = -static_cast<LONG>(std::lround(points * nDpi / 72.0));
+    const int style = styles->GetCurSel();
+    lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = style == 1 || style == 3 ? 1 : 0;
+    lf.lfStrikeOut = dlg.IsDlgButtonChecked(AFX_IDC_FONT_STRIKEOUT) ? 1 : 0;
+    lf.lfUnderline = dlg.IsDlgButtonChecked(AFX_IDC_FONT_UNDERLINE) ? 1 : 0;
+    sample->GetWidget()->setFont(AfxQFontFromLogFont(lf));
 }
 
 }  // namespace
@@ -108,9 +136,15 @@ BOOL CFontDialog::OnInitDialog()
     auto* size = static_cast<CComboBox*>(GetDlgItem(AFX_IDC_FONT_SIZE));
     auto* color = static_cast<CComboBox*>(GetDlgItem(AFX_IDC_FONT_COLOR));
 
-    for (const QString& family : QFontDatabase::families())
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families)
         face->AddString(FromQt(family));
-    face->SetWindowText(AfxLogFontFaceName(m_lf));
+    m_strInitialFace = AfxLogFontFaceName(m_lf);
+    m_strShownFace = m_strInitialFace;
+    const CString twin = AfxInstalledFontFace(m_strInitialFace);
+    if (!families.contains(ToQt(m_strInitialFace), Qt::CaseInsensitive) && twin != m_strInitialFace)
+        m_strShownFace = twin;
+    face->SetWindowText(m_strShownFace);
 
     for (const char* s : kStyles)
         style->AddString(s);
@@ -118,8 +152,10 @@ BOOL CFontDialog::OnInitDialog()
 
     for (int points : kSizes)
         size->AddString(SizeText(points));
-    const double points = std::abs(m_lf.lfHeight) * 72.0 / ScreenDpiY();
-    size->SetWindowText(SizeText(points));
+    // Whole points, as the height was made from them (10 points: 13 pixels at 96 per inch).
+    const double points = std::max(1L, std::lround(std::abs(m_lf.lfHeight) * 72.0 / ScreenDpiY()));
+    m_strShownSize = SizeText(points);
+    size->SetWindowText(m_strShownSize);
 
     CheckDlgButton(AFX_IDC_FONT_STRIKEOUT, m_lf.lfStrikeOut ? 1 : 0);
     CheckDlgButton(AFX_IDC_FONT_UNDERLINE, m_lf.lfUnderline ? 1 : 0);
@@ -136,6 +172,20 @@ BOOL CFontDialog::OnInitDialog()
     if (!(m_cf.Flags & CF_EFFECTS))
         for (int id : {AFX_IDC_FONT_STRIKEOUT, AFX_IDC_FONT_UNDERLINE, AFX_IDC_FONT_COLOR})
             GetDlgItem(id)->EnableWindow(FALSE);
+
+    // The sample follows every change of the face, style, size and effects.
+    const int dpi = ScreenDpiY();
+    QWidget* dlgWidget = GetWidget();
+    auto follow = [this, dpi] { ShowSample(*this, dpi); };
+    for (int id : {AFX_IDC_FONT_FACE, AFX_IDC_FONT_SIZE, AFX_IDC_FONT_STYLE})
+        if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id)->GetWidget())) {
+            QObject::connect(combo, &QComboBox::currentTextChanged, dlgWidget, follow);
+            QObject::connect(combo, &QComboBox::editTextChanged, dlgWidget, follow);
+        }
+    for (int id : {AFX_IDC_FONT_STRIKEOUT, AFX_IDC_FONT_UNDERLINE})
+        if (auto* box = qobject_cast<QAbstractButton*>(GetDlgItem(id)->GetWidget()))
+            QObject::connect(box, &QAbstractButton::toggled, dlgWidget, follow);
+    follow();
     return TRUE;
 }
 
@@ -153,15 +203,19 @@ void CFontDialog::OnOK()
         AfxMessageBox("Size must be a number.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (faceText.IsEmpty())
+    const bool shownFace = !m_strShownFace.IsEmpty() && faceText.CompareNoCase(m_strShownFace) == 0;
+    const bool known = shownFace || QFontDatabase::families().contains(ToQt(faceText), Qt::CaseInsensitive);
+    if (faceText.IsEmpty() || ((m_cf.Flags & CF_FORCEFONTEXIST) && !known))
     {
         AfxMessageBox("There is no font with that name.\nChoose a font from the list of fonts.",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const int styleSel = static_cast<CComboBox*>(GetDlgItem(AFX_IDC_FONT_STYLE))->GetCurSel();
-    AfxSetLogFontFaceName(m_lf, faceText);
-    m_lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenDpiY() / 72.0));
+    AfxSetLogFontFaceName(m_lf, shownFace ? m_strInitialFace : faceText);
+    // An unchanged size keeps the height it came with.
+    if (sizeText != m_strShownSize || m_lf.lfHeight == 0)
+        m_lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenDpiY() / 72.0));
     m_lf.lfWeight = styleSel >= 2 ? FW_BOLD : FW_NORMAL;
     m_lf.lfItalic = styleSel == 1 || styleSel == 3 ? 1 : 0;
     m_lf.lfStrikeOut = IsDlgButtonChecked(AFX_IDC_FONT_STRIKEOUT) ? 1 : 0;

@@ -2,7 +2,10 @@
 #include "ui/preview.h"
 #include "ui/text.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QShortcut>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -79,6 +82,14 @@ BOOL CPreviewView::SetPrintView(CView* pPrintView)
     g_pActive = this;
 
     QWidget* w = GetWidget();
+    // A new window the window manager places (so its caption is on the screen), no larger than
+    // the screen leaves room for.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        w->resize(std::min(w->width(), std::max(320, avail.width() - 40)),
+                  std::min(w->height(), std::max(240, avail.height() - 60)));
+    }
+    w->setAttribute(Qt::WA_Moved, false);
     m_pBar = new QWidget(w);
     auto* row = new QHBoxLayout(m_pBar);
     row->setContentsMargins(6, 4, 6, 4);
@@ -101,6 +112,10 @@ BOOL CPreviewView::SetPrintView(CView* pPrintView)
     row->addStretch(1);
     row->addWidget(m_pPageText);
     m_pBar->setGeometry(0, 0, w->width(), kBarHeight);
+
+    // Esc closes the preview, as its Close button does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    QObject::connect(escape, &QShortcut::activated, w, [this] { OnPreviewClose(); });
 
     // The rest of the program waits while the preview is open.
     w->setWindowModality(Qt::ApplicationModal);

@@ -48,6 +48,7 @@ QPageSize::PageSizeId PageSizeOf(short nPaper)
 std::unique_ptr<QPrinter> MakePrinter(const AFX_PRINTER_DEFAULTS& s, bool bFile)
 {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    bFile = bFile || AfxIsPdfPrinter(s.strName);
     if (bFile) {
         p->setOutputFormat(QPrinter::PdfFormat);
     } else {
@@ -442,6 +443,8 @@ INT_PTR CPrintDialog::DoModal()
     AFX_PRINTER_DEFAULTS source;
     if (AfxGetPrinterSource()->GetDefaults(source) && source.strName == request.strPrinter)
         chosen = source;
+    else if (AfxIsPdfPrinter(request.strPrinter) && !AfxIsPdfPrinter(chosen.strName))
+        AfxGetPdfPrinterDefaults(chosen);
     else if (!request.strPrinter.IsEmpty() && request.strPrinter != chosen.strName) {
         chosen = AFX_PRINTER_DEFAULTS();
         chosen.strName = request.strPrinter;

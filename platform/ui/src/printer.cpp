@@ -26,15 +26,20 @@ short PaperCode(QPageSize::PageSizeId id)
     }
 }
 
-// The system's default printer, as the print system lists it.
+// The system's default printer, as the print system lists it (else its first printer); on a
+// machine without printers, the printer that writes PDF files.
 class CSystemPrinterSource : public IPrinterSource
 {
 public:
     BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
     {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return FALSE;
+        QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+            if (all.isEmpty())
+                return AfxGetPdfPrinterDefaults(out);
+            info = all.front();
+        }
         QPrinter printer(info, QPrinter::HighResolution);
         const int dpi = printer.resolution() > 0 ? printer.resolution() : 600;
         const QPageLayout layout = printer.pageLayout();
@@ -60,6 +65,29 @@ std::optional<AFX_PRINTER_DEFAULTS> g_selected;
 IPrinterSource* g_selectedFrom = nullptr;
 
 }  // namespace
+
+BOOL AfxGetPdfPrinterDefaults(AFX_PRINTER_DEFAULTS& out)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    constexpr int kDpi = 600;
+    const QPageLayout layout = printer.pageLayout();
+    const QRect full = layout.fullRectPixels(kDpi);
+    out = AFX_PRINTER_DEFAULTS();
+    out.strName = AFX_PDF_PRINTER_NAME;
+    out.nPaperSize = PaperCode(layout.pageSize().id());
+    out.nDpiX = out.nDpiY = kDpi;
+    out.sizePaper = CSize(full.width(), full.height());
+    out.nOrientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    const QMargins m = layout.marginsPixels(kDpi);
+    out.rectMargins = CRect(m.left(), m.top(), m.right(), m.bottom());
+    return TRUE;
+}
+
+BOOL AfxIsPdfPrinter(const CString& strName)
+{
+    return strName == AFX_PDF_PRINTER_NAME;
+}
 
 IPrinterSource* AfxGetPrinterSource()
 {

@@ -1,5 +1,6 @@
 #include "ui/qtui.h"
 #include "ui/font.h"
+#include "ui/printer.h"
 #include "ui/text.h"
 
 #include <QApplication>
@@ -302,8 +303,14 @@ void CQtUserInterface::EndWaitCursor()
 BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!request.strPrinter.IsEmpty())
+    if (AfxIsPdfPrinter(request.strPrinter)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        std::string fsPath;
+        if (!request.strOutputFile.IsEmpty() && AfxPathToFs(request.strOutputFile, fsPath))
+            printer.setOutputFileName(QString::fromStdString(fsPath));
+    } else if (!request.strPrinter.IsEmpty()) {
         printer.setPrinterName(ToQt(request.strPrinter));
+    }
     printer.setPageOrientation(request.nOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
                                                                           : QPageLayout::Portrait);
     printer.setCopyCount(std::max<int>(1, request.nCopies));
@@ -311,14 +318,16 @@ BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
     QPrintDialog dlg(&printer, DialogParent());
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     const bool setup = (request.dwFlags & PD_PRINTSETUP) != 0;
+    // Printing into a PDF file is offered in setup too: on a machine without a printer it is
+    // the only printer there is.
+    if (setup || !(request.dwFlags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)))
+        options |= QAbstractPrintDialog::PrintToFile;
     if (!setup) {
         options |= QAbstractPrintDialog::PrintCollateCopies;
         if (!(request.dwFlags & PD_NOPAGENUMS))
             options |= QAbstractPrintDialog::PrintPageRange;
         if (!(request.dwFlags & PD_NOSELECTION))
             options |= QAbstractPrintDialog::PrintSelection;
-        if (!(request.dwFlags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)))
-            options |= QAbstractPrintDialog::PrintToFile;
     }
     dlg.setOptions(options);
     if (!setup && !(request.dwFlags & PD_NOPAGENUMS)) {
@@ -358,6 +367,8 @@ BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         request.dwFlags |= PD_PRINTTOFILE;
         request.strOutputFile = AfxPathFromFs(printer.outputFileName().toStdString());
+        if (setup)
+            request.strPrinter = AFX_PDF_PRINTER_NAME;
     } else {
         request.strPrinter = FromQt(printer.printerName());
     }

@@ -121,11 +121,13 @@ void CView::OnFilePrint()
     if (pd->m_pd.hDC == nullptr)
         return;
 
-    // A file chosen for the printout: asked for now when the dialog did not name it.
+    // A file chosen for the printout (print to file, or a printer that writes files): asked for
+    // now when nothing named it.
     CString strOutput;
     CDC* pPrinterDC = CDC::FromHandle(pd->m_pd.hDC);
-    if ((pd->m_pd.Flags & PD_PRINTTOFILE) && pPrinterDC->AfxGetPrinterDevice() &&
-        pPrinterDC->AfxGetPrinterDevice()->settings.strOutput.IsEmpty()) {
+    const AFX_PRINTER_DEVICE* device = pPrinterDC->AfxGetPrinterDevice();
+    const bool bFileDevice = device && device->printer && device->printer->outputFormat() == QPrinter::PdfFormat;
+    if (((pd->m_pd.Flags & PD_PRINTTOFILE) || bFileDevice) && device && device->settings.strOutput.IsEmpty()) {
         CFileDialogRequest request;
         request.bOpen = FALSE;
         request.strTitle.LoadString(AFX_IDS_PRINTTOFILE);

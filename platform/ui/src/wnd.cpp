@@ -1470,6 +1470,9 @@ QScrollBar* CAfxHostWidget::Bar(int nBar, bool create)
     if (bar == nullptr && create) {
         bar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
         bar->setRange(0, 100);
+        // A bar set by range and position has no page: the thumb keeps the style's small
+        // size, whatever the range (three positions must not look like one page of three).
+        bar->setPageStep(0);
         bar->setProperty("afxPos", 0);
         const UINT message = nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
         QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {

@@ -263,3 +263,35 @@ TEST(Dialogs, ModelessDialogLivesUntilDestroyed)
     EXPECT_TRUE(dlg.DestroyWindow());
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
 }
+
+TEST(Dialogs, FontDialogShowsAStoredFaceAsItsTwinAndTheSampleFollows)
+{
+    CFont start;
+    start.CreatePointFont(100, "Courier");
+    LOGFONT lf{};
+    start.GetLogFont(&lf);
+    CFontDialog dlg(&lf, CF_SCREENFONTS | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT);
+    CString face, size;
+    QFont first, changed;
+    Drive([&](CDialog* d) {
+        d->GetDlgItemText(AFX_IDC_FONT_FACE, face);
+        d->GetDlgItemText(AFX_IDC_FONT_SIZE, size);
+        QWidget* sample = d->GetDlgItem(AFX_IDC_FONT_SAMPLE)->GetWidget();
+        first = sample->font();
+        // As the user types and chooses (the program's own changes do not notify).
+        qobject_cast<QComboBox*>(d->GetDlgItem(AFX_IDC_FONT_SIZE)->GetWidget())->setEditText("20");
+        qobject_cast<QComboBox*>(d->GetDlgItem(AFX_IDC_FONT_STYLE)->GetWidget())->setCurrentIndex(2);
+        changed = sample->font();
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(face, AfxInstalledFontFace("Courier"));
+    EXPECT_EQ(size, CString("10"));
+    EXPECT_EQ(first.pixelSize(), -lf.lfHeight);
+    EXPECT_GT(changed.pixelSize(), first.pixelSize());
+    EXPECT_TRUE(changed.bold());
+    // The twin kept: the stored name comes back.
+    EXPECT_EQ(dlg.GetFaceName(), CString("Courier"));
+    EXPECT_EQ(dlg.GetSize(), 200);
+    EXPECT_TRUE(dlg.IsBold());
+}

@@ -3,6 +3,7 @@
 #include "tess_test.h"
 
 #include <QApplication>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -386,4 +387,61 @@ TEST_F(PrintFixture, TheChosenOrientationStaysForTheNextJob)
     EXPECT_EQ(ui.PrintRequests()[1].nOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(ui.PrintRequests()[1].strPrinter, CString("Test PDF printer"));
     EXPECT_EQ(PageCount(pdf), 3);
+}
+
+// The system's printers as the machine has them; without one, the PDF printer stands in.
+TEST_F(PrintFixture, WithoutASystemPrinterPreviewAndPrintUseThePdfPrinter)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    AfxSetPrinterSource(nullptr);
+    AFX_PRINTER_DEFAULTS d;
+    ASSERT_TRUE(AfxGetPrinterDeviceDefaults(d));
+    EXPECT_TRUE(AfxIsPdfPrinter(d.strName));
+    EXPECT_GT(d.sizePaper.cx, 0);
+
+    // Preview asks nothing and draws the pages.
+    view->OnFilePrintPreview();
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage().GetString();
+    view->printed.clear();
+    preview->RenderPage(1, 500);
+    EXPECT_EQ(view->printed, (std::vector<UINT>{1}));
+    preview->GetWidget()->close();
+
+    // Print: the dialog's printer is the PDF printer, and the job asks for its file.
+    const std::string chosen = (dir / "printout.pdf").string();
+    ui.QueuePrint(Answer());
+    ui.QueueFile(chosen.c_str());
+    view->OnFilePrint();
+    ASSERT_EQ(ui.PrintRequests().size(), 1u);
+    EXPECT_TRUE(AfxIsPdfPrinter(ui.PrintRequests()[0].strPrinter));
+    ASSERT_EQ(ui.FileRequests().size(), 1u);
+    EXPECT_EQ(ui.FileRequests()[0].strDefExt, CString("pdf"));
+    EXPECT_EQ(Pages(chosen), (std::vector<std::string>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}));
+    // Cancelling the file question prints nothing.
+    ui.QueuePrint(Answer());
+    view->OnFilePrint();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage().GetString();
+}
+
+TEST_F(PrintFixture, PrintSetupChoosesThePdfPrinter)
+{
+    CPrintDialogRequest a = Answer(PD_PRINTTOFILE);
+    a.strPrinter = AFX_PDF_PRINTER_NAME;
+    a.strOutputFile = (dir / "setup.pdf").c_str();
+    ui.QueuePrint(a);
+    CPrintDialog setup(TRUE);
+    ASSERT_EQ(setup.DoModal(), IDOK);
+    AFX_PRINTER_DEFAULTS d;
+    ASSERT_TRUE(AfxGetPrinterDeviceDefaults(d));
+    EXPECT_TRUE(AfxIsPdfPrinter(d.strName));
+    EXPECT_TRUE(d.strOutput.IsEmpty());  // each job asks for its own file
+    const std::string chosen = (dir / "after-setup.pdf").string();
+    ui.QueuePrint(Answer());
+    ui.QueueFile(chosen.c_str());
+    view->OnFilePrint();
+    EXPECT_EQ(PageCount(chosen), 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "setup.pdf"));
 }

@@ -637,6 +637,8 @@ TEST(MemoryDC, InvertRectTwiceRestores)
 // ---- the window's own scroll bars -------------------------------------------------------------
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 class CScrollWnd : public CWnd
@@ -684,6 +686,34 @@ TEST(WindowScrollBars, MoveOnlyWhenTheProgramSetsThePosition)
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 3);
     EXPECT_EQ(bar->sliderPosition(), 3);
+
+    // The thumb is small in a tall bar, and a click in the track below it pages down.
+    wnd.MoveWindow(0, 0, 120, 400);
+    wnd.SetScrollPos(SB_VERT, 1);
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Vertical;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->sliderPosition();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    EXPECT_GT(groove.height(), 300);
+    EXPECT_LT(thumb.height(), groove.height() / 8);
+    wnd.vscroll.clear();
+    wnd.follow = false;
+    const QPoint below(bar->width() / 2, thumb.bottom() + 40);
+    QMouseEvent press(QEvent::MouseButtonPress, below, bar->mapToGlobal(below), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, below, bar->mapToGlobal(below), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    ASSERT_FALSE(wnd.vscroll.empty());
+    EXPECT_EQ(wnd.vscroll[0].first, SB_PAGEDOWN);
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 1);
 
     wnd.SetScrollRange(SB_VERT, 0, 0);  // nothing to scroll: the bar goes
     EXPECT_TRUE(bar->isHidden());

@@ -17,7 +17,7 @@ namespace {
 class Gallery : public ::testing::TestWithParam<tessgallery::CEntry> {};
 
 // Every picture of the gallery: something to see, texts that fit their controls, and no two
-// controls over each other where their template does not put them so.
+// controls over each other (whether the template or the layout puts them so).
 TEST_P(Gallery, EveryPictureIsLaidOutCleanly)
 {
     const std::vector<tessgallery::CShot> shots = tessgallery::Take(GetParam());
@@ -81,13 +81,13 @@ TEST(GalleryCheck, FindsClippedTextsOverlapsAndControlsOutside)
     EXPECT_TRUE(reported("\"&Replace All\" (QPushButton 103): text"));
     EXPECT_TRUE(reported("\"One\" (QPushButton 104) overlaps \"Two\" (QPushButton 105)"));
     EXPECT_TRUE(reported("\"Out\" (QPushButton 112): outside the window"));
-    // A control inside its group box, a button under a combo box's list, an edit under a closed
-    // box where the template puts it, and buttons the template overlaps, are as meant.
+    // Overlaps the template itself makes: a closed combo box over an edit, two buttons.
+    EXPECT_TRUE(reported(" 110 overlaps ") && reported(" 111 in the template"));
+    EXPECT_TRUE(reported("\"One\" (QPushButton 104) overlaps \"Ov&erlap\" (QPushButton 113) in the template"));
+    // A control inside its group box and a button under a combo box's list are as meant.
     EXPECT_FALSE(reported("QGroupBox 106"));
     EXPECT_FALSE(reported("\"Below\""));
-    EXPECT_FALSE(reported("QComboBox 110"));
-    EXPECT_FALSE(reported("\"Ov&erlap\" (QPushButton 113) overlaps"));
-    EXPECT_EQ(problems.size(), 5u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems.size(), 7u) << ::testing::PrintToString(problems);
     dlg.DestroyWindow();
 }
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+constexpr long AFX_DAO_POS_UNKNOWN = -1;
+
 namespace tessdao {
 class Cursor;
 }
@@ -65,6 +67,9 @@ public:
               COleVariant* pKey3 = nullptr);
     BOOL Seek(LPCTSTR lpszComparison, COleVariant* pKeyArray, WORD nKeys);
 
+    // The current row's zero-based place in the current order (index, sort and filter), asked of
+    // the engine; AFX_DAO_POS_UNKNOWN without a current row.
+    long GetAbsolutePosition();
     COleVariant GetBookmark() const;
     void SetBookmark(const COleVariant& varBookmark);
     COleVariant GetLastModifiedBookmark() const;

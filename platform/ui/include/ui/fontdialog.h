@@ -12,6 +12,8 @@ constexpr DWORD CF_SHOWHELP = 0x00000004;
 constexpr DWORD CF_ENABLETEMPLATE = 0x00000010;
 constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
 constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_ANSIONLY = 0x00000400;
+constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
 constexpr DWORD CF_NOSCRIPTSEL = 0x00800000;
 
 // Control ids of the font dialog layout.
@@ -74,4 +76,11 @@ protected:
     void OnOK() override;
     // Screen pixels per inch, the unit of the LOGFONT heights.
     static int ScreenDpiY();
+
+private:
+    // The initial face, and the installed face the dialog shows for it (its metric twin when
+    // the face itself is not installed); choosing the shown face keeps the initial name.
+    CString m_strInitialFace;
+    CString m_strShownFace;
+    CString m_strShownSize;
 };

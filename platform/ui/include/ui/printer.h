@@ -34,6 +34,12 @@ public:
     virtual BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) = 0;
 };
 
+// The printer that writes PDF files (each job asks for its file unless one is named): the
+// system's source offers it when the machine has no printer, and the print dialogs offer it.
+constexpr const char* AFX_PDF_PRINTER_NAME = "PDF File";
+BOOL AfxGetPdfPrinterDefaults(AFX_PRINTER_DEFAULTS& out);
+BOOL AfxIsPdfPrinter(const CString& strName);
+
 // The installed source (the system's default printer unless replaced); the caller keeps ownership.
 IPrinterSource* AfxGetPrinterSource();
 void AfxSetPrinterSource(IPrinterSource* pSource);
