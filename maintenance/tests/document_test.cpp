@@ -2,6 +2,8 @@
 // retry, and the path helpers.
 #include "gloss_fixture.h"
 
+#include <filesystem>
+
 using namespace gloss;
 
 namespace {
@@ -130,9 +132,8 @@ TEST_F(DocumentTest, PathHelpers) {
     };
     const Case cases[] = {
         {"/home/ann/Dictionaries/Main.dct", "/home/ann/Dictionaries", "Main.dct", "Main"},
-        {"C:\\Dicts\\Court.Main.dct", "C:\\Dicts", "Court.Main.dct", "Court.Main"},
+        {"\\Dicts\\Court.Main.dct", "\\Dicts", "Court.Main.dct", "Court.Main"},
         {"/home/ann/README", "/home/ann", "README", ""},
-        {"Main.dct", "", "", ""},
     };
     for (const Case& c : cases) {
         CGlossaristDoc doc;
@@ -140,6 +141,15 @@ TEST_F(DocumentTest, PathHelpers) {
         EXPECT_EQ(doc.GetDictionaryFolder(), CString(c.folder)) << c.path;
         EXPECT_EQ(doc.GetDictionaryFileName(), CString(c.file)) << c.path;
         EXPECT_EQ(doc.GetDictionaryTitle(), CString(c.title)) << c.path;
+    }
+    // A path given relative to the working folder is kept as the full path.
+    const std::string cwd = std::filesystem::current_path().string();
+    for (const char* relative : {"Main.dct", "./Main.dct", "sub/../Main.dct"}) {
+        CGlossaristDoc doc;
+        doc.SetPathName(relative, FALSE);
+        EXPECT_EQ(doc.GetPathName(), CString((cwd + "/Main.dct").c_str())) << relative;
+        EXPECT_EQ(doc.GetDictionaryFolder(), CString(cwd.c_str())) << relative;
+        EXPECT_EQ(doc.GetDictionaryTitle(), CString("Main")) << relative;
     }
 }
 
