@@ -310,17 +310,17 @@ void Leaves(const std::string& file, std::size_t pageSize, std::uint32_t root, s
     Leaves(file, pageSize, Be(file, at + 8, 4), out);
 }
 
-// The leaves of the table or index whose engine name (or, for an index, whose definition)
-// holds the text.
+// The leaves of the table of that name, or of the index whose name holds the text.
 std::vector<Leaf> LeavesOf(const std::string& path, const char* type, const char* text) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = ? AND (name = ? OR sql LIKE '%' || ? || '%')",
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage FROM sqlite_schema WHERE type = ?1 AND "
+                       "(name = ?2 OR (type = 'index' AND name LIKE '%' || ?2 || '%'))",
                        -1, &st, nullptr);
     sqlite3_bind_text(st, 1, type, -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, text, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, (std::string("(") + text).c_str(), -1, SQLITE_TRANSIENT);
     const std::uint32_t root = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::uint32_t>(sqlite3_column_int(st, 0)) : 0;
     sqlite3_finalize(st);
     sqlite3_close(db);

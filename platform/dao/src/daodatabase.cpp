@@ -117,7 +117,7 @@ bool IsDamage(int rc) {
 }
 
 // The copy passes the engine's own check, holds the tables of the source and every row of
-// each table whose count is known.
+// each table whose count the source gave.
 bool CopyIsSound(const std::string& path, const std::vector<std::pair<CString, sqlite3_int64>>& counts,
                  std::size_t nTables) {
     Connection check;
@@ -140,8 +140,9 @@ bool CopyIsSound(const std::string& path, const std::vector<std::pair<CString, s
         for (const auto& [table, n] : counts) {
             Stmt st(check.Prepare("SELECT count(*) FROM " + Quote(table)));
             if (sqlite3_step(st) != SQLITE_ROW) return false;
+            // A count the damaged source could not give (its index did not read) is not
+            // compared: the copy was made by reading every row of the table without an error.
             if (n >= 0 && sqlite3_column_int64(st, 0) != n) return false;
-            if (n < 0) return false;  // rows were lost: not a repair that keeps everything
         }
         return true;
     } catch (const CDaoException&) {
@@ -161,31 +162,6 @@ bool SourceIsSound(sqlite3* db) {
     }
     sqlite3_finalize(st);
     return ok && rc == SQLITE_DONE;
-}
-
-// Copies the open database page for page into a new file (damage and all).
-bool CopyPages(sqlite3* source, const std::string& path) {
-    sqlite3* dest = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(dest);
-        return false;
-    }
-    bool ok = false;
-    if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main")) {
-        ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
-        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
-    }
-    ok = sqlite3_close(dest) == SQLITE_OK && ok;
-    return ok;
-}
-
-// Rebuilds every index of the file from its rows, then compacts it.
-bool ReindexAndVacuum(const std::string& path) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, "PRAGMA journal_mode=DELETE; REINDEX; VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 }  // namespace
@@ -270,6 +246,154 @@ void CDaoWorkspace::Rollback() try {
     m_nTransLevel = level - 1;
 } TESSDAO_CATCH(nullptr)
 
+namespace {
+
+// Copies the rows of one table that still read into the same table of out; a stretch of rows
+// that does not read is stepped over. Returns the rows copied.
+long CopyReadableRows(sqlite3* in, sqlite3* out, const std::string& table, bool& whole) {
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(in, ("SELECT rowid, * FROM " + Quote(table.c_str()) + " WHERE rowid >= ? ORDER BY rowid").c_str(),
+                           -1, &read, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read);
+        whole = false;
+        return 0;
+    }
+    const int columns = sqlite3_column_count(read);
+    std::string insert = "INSERT OR IGNORE INTO " + Quote(table.c_str()) + "(rowid";
+    std::string values = "?";
+    for (int i = 1; i < columns; ++i) {
+        insert += ", " + Quote(sqlite3_column_name(read, i));
+        values += ", ?";
+    }
+    insert += ") VALUES(" + values + ")";
+    sqlite3_stmt* write = nullptr;
+    if (sqlite3_prepare_v2(out, insert.c_str(), -1, &write, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        whole = false;
+        return 0;
+    }
+    long kept = 0;
+    sqlite3_int64 from = INT64_MIN;  // rows from this rowid on are read next
+    for (long tries = 0;; ++tries) {
+        sqlite3_reset(read);
+        sqlite3_bind_int64(read, 1, from);
+        int rc;
+        bool any = false;
+        sqlite3_int64 last = 0;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            any = true;
+            last = sqlite3_column_int64(read, 0);
+            for (int i = 0; i < columns; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+            if (sqlite3_step(write) == SQLITE_DONE && sqlite3_changes(out) > 0)
+                ++kept;
+            else
+                whole = false;
+            sqlite3_reset(write);
+        }
+        if (rc == SQLITE_DONE || (any && last == INT64_MAX)) break;
+        whole = false;
+        if (any) {
+            from = last + 1;  // the row after the last one read is where the damage begins
+            continue;
+        }
+        if (from == INT64_MIN) {
+            from = 1;
+            continue;
+        }
+        // A stretch that does not read is stepped over one row at a time, so no row that reads
+        // is passed; after a million steps the steps grow, so the walk always ends.
+        const sqlite3_int64 skip =
+            tries < 1000000 ? 1 : sqlite3_int64{1} << std::min<long>(62, (tries - 1000000) / 8);
+        if (from > INT64_MAX - skip) break;
+        from += skip;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    return kept;
+}
+
+// Writes a new database file at path with the schema of in (tables and indexes made first, so
+// every index is built from the rows) and every row of its tables that reads; whole tells that
+// every row read and was written. Gives the rows kept and lost per table. The file is left for
+// the caller (removed when this throws).
+std::vector<CDaoWorkspace::SalvageCount> RebuildRows(sqlite3* in, const std::string& tmp, const CString& dst,
+                                                     bool& whole) {
+    using SalvageCount = CDaoWorkspace::SalvageCount;
+    whole = true;
+    // The schema, which the salvage needs whole.
+    struct Item {
+        std::string type, name, sql;
+    };
+    std::vector<Item> schema;
+    {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(in,
+                                    "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE "
+                                    "'sqlite!_%' ESCAPE '!' ORDER BY type = 'index', rowid",
+                                    -1, &st, nullptr);
+        auto text = [&](int i) {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return std::string(p ? p : "");
+        };
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) schema.push_back({text(0), text(1), text(2)});
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) AfxThrowDaoError(DAOERR_DATABASE_DAMAGED, dst);
+    }
+
+    struct Cleanup {
+        std::string path;
+        sqlite3* db = nullptr;
+        bool keep = false;
+        ~Cleanup() {
+            if (db) sqlite3_close(db);
+            if (!keep) unlink(path.c_str());
+        }
+    } cleanup{tmp};
+    if (sqlite3_open_v2(tmp.c_str(), &cleanup.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        AfxThrowDaoError(DAOERR_CANNOT_OPEN, dst);
+    sqlite3* out = cleanup.db;
+    RegisterFunctions(out);
+    auto exec = [&](const std::string& sql) {
+        if (sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowSqlite(out, sqlite3_errcode(out), dst);
+    };
+    exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN");
+    // Tables and their indexes first, so a row that breaks a unique index is not taken.
+    for (const Item& item : schema)
+        if (item.type == "table" || item.type == "index") exec(item.sql);
+    std::vector<SalvageCount> result;
+    for (const Item& item : schema) {
+        if (item.type != "table") continue;
+        SalvageCount n;
+        n.m_strTable = item.name.c_str();
+        bool tableWhole = true;
+        n.m_nKept = CopyReadableRows(in, out, item.name, tableWhole);
+        whole = whole && tableWhole;
+        sqlite3_stmt* count = nullptr;
+        // The count may come from an index when the table's own pages do not read.
+        if (tableWhole)
+            n.m_nLost = 0;
+        else if (sqlite3_prepare_v2(in, ("SELECT count(*) FROM " + Quote(item.name.c_str())).c_str(), -1, &count, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) >= n.m_nKept)
+            n.m_nLost = static_cast<long>(sqlite3_column_int64(count, 0) - n.m_nKept);
+        else
+            n.m_nLost = -1;
+        sqlite3_finalize(count);
+        result.push_back(n);
+    }
+    for (const Item& item : schema)
+        if (item.type != "table" && item.type != "index") exec(item.sql);
+    exec("COMMIT");
+    cleanup.db = nullptr;
+    if (sqlite3_close(out) != SQLITE_OK) AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    cleanup.keep = true;
+    return result;
+}
+
+}  // namespace
+
 void CDaoWorkspace::SetCompactCheckHook(std::function<void(const CString&)> hook) { CompactHook() = std::move(hook); }
 
 void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, LPCTSTR lpszLocale, int nOptions) {
@@ -331,11 +455,17 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
         good = CopyIsSound(tmp, counts, c->tables.size());
     }
     if (!good) {
-        // The repair: a page-for-page copy of the file (taken under the exclusive lock), its
-        // indexes rebuilt from the rows and the copy compacted. Rows that do not read stay
-        // unread: such a copy fails its check and the file is left as it was.
+        // The repair: a new file with the schema made first and every row copied in, so each
+        // index is built again from the rows. When a row does not read the copy is not used
+        // and the file is left as it was.
         unlink(tmp.c_str());
-        if (CopyPages(c->db, tmp) && ReindexAndVacuum(tmp)) {
+        bool whole = false;
+        try {
+            RebuildRows(c->db, tmp, dst, whole);
+        } catch (const CDaoException&) {
+            whole = false;
+        }
+        if (whole) {
             if (CompactHook()) CompactHook()(AfxPathFromFs(tmp));
             good = CopyIsSound(tmp, counts, c->tables.size());
         }
@@ -360,59 +490,6 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
     source.Close();
 } TESSDAO_CATCH(lpszSrcName)
 
-namespace {
-
-// Copies the rows of one table that still read into the same table of out; a stretch of rows
-// that does not read is stepped over, nearer rows first. Returns the rows copied.
-long CopyReadableRows(sqlite3* in, sqlite3* out, const std::string& table) {
-    sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(in, ("SELECT rowid, * FROM " + Quote(table.c_str()) + " WHERE rowid > ? ORDER BY rowid").c_str(),
-                           -1, &read, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
-        return 0;
-    }
-    const int columns = sqlite3_column_count(read);
-    std::string insert = "INSERT OR IGNORE INTO " + Quote(table.c_str()) + "(rowid";
-    std::string values = "?";
-    for (int i = 1; i < columns; ++i) {
-        insert += ", " + Quote(sqlite3_column_name(read, i));
-        values += ", ?";
-    }
-    insert += ") VALUES(" + values + ")";
-    sqlite3_stmt* write = nullptr;
-    if (sqlite3_prepare_v2(out, insert.c_str(), -1, &write, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
-        sqlite3_finalize(write);
-        return 0;
-    }
-    long kept = 0;
-    sqlite3_int64 after = INT64_MIN;  // rows after this rowid are read next
-    sqlite3_int64 skip = 1;           // the step over a stretch that does not read
-    for (long tries = 0;; ++tries) {
-        sqlite3_reset(read);
-        sqlite3_bind_int64(read, 1, after);
-        int rc;
-        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-            after = sqlite3_column_int64(read, 0);
-            for (int i = 0; i < columns; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
-            if (sqlite3_step(write) == SQLITE_DONE && sqlite3_changes(out) > 0) ++kept;
-            sqlite3_reset(write);
-        }
-        if (rc == SQLITE_DONE) break;
-        // A stretch that does not read is stepped over one row at a time, so no row that reads
-        // is passed; after a million steps the steps grow, so the walk always ends.
-        if (after == INT64_MIN) after = 0;
-        if (after > INT64_MAX - skip) break;
-        after += skip;
-        if (tries > 1000000 && skip < (INT64_MAX >> 1)) skip *= 2;
-    }
-    sqlite3_finalize(read);
-    sqlite3_finalize(write);
-    return kept;
-}
-
-}  // namespace
-
 std::vector<CDaoWorkspace::SalvageCount> CDaoWorkspace::SalvageDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName,
                                                                         LPCTSTR lpszPassword) try {
     const CString src = AfxNormalizePath(lpszSrcName ? lpszSrcName : "");
@@ -425,72 +502,19 @@ std::vector<CDaoWorkspace::SalvageCount> CDaoWorkspace::SalvageDatabase(LPCTSTR 
     source.Open(src, TRUE, FALSE, connect);
     sqlite3* in = source.GetConnection()->db;
 
-    // The schema, which the salvage needs whole.
-    struct Item {
-        std::string type, name, sql;
-    };
-    std::vector<Item> schema;
-    {
-        Stmt st(source.GetConnection()->Prepare(
-            "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
-            "ORDER BY type = 'index', rowid"));
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            auto text = [&](int i) {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                return std::string(p ? p : "");
-            };
-            schema.push_back({text(0), text(1), text(2)});
-        }
-        if (rc != SQLITE_DONE) AfxThrowDaoError(3049, src);
-    }
-
     std::random_device rd;
     char name[64];
     std::snprintf(name, sizeof name, "/~tds%08x%08x.tmp", static_cast<unsigned>(rd()), static_cast<unsigned>(rd()));
     const std::string tmp = FolderOf(dstCanon) + name;
     struct Cleanup {
         std::string path;
-        sqlite3* db = nullptr;
         bool keep = false;
         ~Cleanup() {
-            if (db) sqlite3_close(db);
             if (!keep) unlink(path.c_str());
         }
     } cleanup{tmp};
-    if (sqlite3_open_v2(tmp.c_str(), &cleanup.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        AfxThrowDaoError(DAOERR_CANNOT_OPEN, dst);
-    sqlite3* out = cleanup.db;
-    RegisterFunctions(out);
-    auto exec = [&](const std::string& sql) {
-        if (sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowSqlite(out, sqlite3_errcode(out), dst);
-    };
-    exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN");
-    // Tables and their indexes first, so a row that breaks a unique index is not taken.
-    for (const Item& item : schema)
-        if (item.type == "table" || item.type == "index") exec(item.sql);
-    std::vector<SalvageCount> result;
-    for (const Item& item : schema) {
-        if (item.type != "table") continue;
-        SalvageCount n;
-        n.m_strTable = item.name.c_str();
-        n.m_nKept = CopyReadableRows(in, out, item.name);
-        sqlite3_stmt* count = nullptr;
-        // The count may come from an index when the table's own pages do not read.
-        if (sqlite3_prepare_v2(in, ("SELECT count(*) FROM " + Quote(item.name.c_str())).c_str(), -1, &count, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) >= n.m_nKept)
-            n.m_nLost = static_cast<long>(sqlite3_column_int64(count, 0) - n.m_nKept);
-        else
-            n.m_nLost = -1;
-        sqlite3_finalize(count);
-        result.push_back(n);
-    }
-    for (const Item& item : schema)
-        if (item.type != "table" && item.type != "index") exec(item.sql);
-    exec("COMMIT");
-    if (sqlite3_close(out) != SQLITE_OK) AfxThrowDaoError(DAOERR_DISK_IO, dst);
-    cleanup.db = nullptr;
+    bool whole = true;
+    std::vector<SalvageCount> result = RebuildRows(in, tmp, dst, whole);
     source.Close();
     if (!SyncPath(tmp, false)) AfxThrowDaoError(DAOERR_DISK_IO, dst);
     if (link(tmp.c_str(), dstCanon.c_str()) != 0) {

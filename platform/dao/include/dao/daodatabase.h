@@ -130,9 +130,9 @@ public:
                                 LPCTSTR lpszPassword);
 
     // A compaction holds the source with the engine's exclusive lock until its copy has taken
-    // its place. A copy that fails its check is made again page for page with its indexes
-    // rebuilt (the repair of a damaged index); when rows are lost even so, 3049 is raised and
-    // the file stays as it was.
+    // its place. A copy that fails its check is made again row by row into a new file, its
+    // indexes built afresh (the repair of a damaged index); when a row does not read, 3049 is
+    // raised and the file stays as it was.
 
     // Copies every row that still reads, of every table of a damaged database, into a new
     // database lpszDestName (which must not exist) with the same tables and indexes. Gives, for
