@@ -142,15 +142,6 @@ TEST_F(DocumentTest, PathHelpers) {
         EXPECT_EQ(doc.GetDictionaryFileName(), CString(c.file)) << c.path;
         EXPECT_EQ(doc.GetDictionaryTitle(), CString(c.title)) << c.path;
     }
-    // A path given relative to the working folder is kept as the full path.
-    const std::string cwd = std::filesystem::current_path().string();
-    for (const char* relative : {"Main.dct", "./Main.dct", "sub/../Main.dct"}) {
-        CGlossaristDoc doc;
-        doc.SetPathName(relative, FALSE);
-        EXPECT_EQ(doc.GetPathName(), CString((cwd + "/Main.dct").c_str())) << relative;
-        EXPECT_EQ(doc.GetDictionaryFolder(), CString(cwd.c_str())) << relative;
-        EXPECT_EQ(doc.GetDictionaryTitle(), CString("Main")) << relative;
-    }
 }
 
 TEST_F(DocumentTest, AddedEntriesAreDatedNow) {
@@ -163,4 +154,19 @@ TEST_F(DocumentTest, AddedEntriesAreDatedNow) {
     EXPECT_EQ(doc.m_pDictRecord->GetTranCount(), 3);
     EXPECT_GE(doc.m_pDictRecord->GetDateCreated().GetTime(), before.GetTime());
     EXPECT_FALSE(doc.DictionaryNeedsUpdate());
+}
+
+TEST_F(DocumentTest, ARelativePathOpensAsTheFilesFullPath) {
+    MakeDictionary(Path("Words.dct"), {{"KAT", "cat"}});
+    std::filesystem::create_directories(Path("sub"));
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    for (const char* relative : {"Words.dct", "./Words.dct", "sub/../Words.dct"}) {
+        CGlossaristDoc doc;
+        EXPECT_TRUE(doc.OpenDictionary(relative, FALSE)) << relative;
+        EXPECT_EQ(doc.GetPathName(), CString(Path("Words.dct").c_str())) << relative;
+        EXPECT_EQ(doc.GetDictionaryFolder(), CString(m_dir.c_str())) << relative;
+        doc.CloseDictionary();
+    }
+    std::filesystem::current_path(cwd);
 }

@@ -1,9 +1,6 @@
 #include "afx/document.h"
 
-#include "afx/path.h"
-
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 AFX_DOCUMENT_HOOKS g_hooks;
@@ -15,19 +12,6 @@ CString FileTitleOf(const CString& path)
         if (path[i] == '\\' || path[i] == '/')
             cut = i;
     return path.Mid(cut + 1);
-}
-
-// The path made absolute against the working folder, "." and ".." folded; links are kept.
-CString AbsolutePathOf(const CString& path)
-{
-    std::string fs;
-    if (path.IsEmpty() || !AfxPathToFs(path, fs) || fs.empty() || fs[0] == '/')
-        return path;
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(fs, ec);
-    if (ec)
-        return path;
-    return AfxPathFromFs(full.lexically_normal().string());
 }
 }  // namespace
 
@@ -61,7 +45,7 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
-    m_strPathName = AbsolutePathOf(lpszPathName);
+    m_strPathName = lpszPathName;
     SetTitle(FileTitleOf(m_strPathName));
     if (bAddToMRU && !m_strPathName.IsEmpty() && g_hooks.pfnAddToRecentFileList)
         g_hooks.pfnAddToRecentFileList(m_strPathName);
