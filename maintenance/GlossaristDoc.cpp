@@ -1,6 +1,10 @@
 #include "GlossaristDoc.h"
 
+#include "afx/path.h"
+
 #include <unistd.h>
+
+#include <filesystem>
 
 IMPLEMENT_DYNCREATE(CGlossaristDoc, CDocument)
 
@@ -17,9 +21,23 @@ int LastSeparator(const CString& path) {
     return back > slash ? back : slash;
 }
 
+// The path made absolute against the working folder, "." and ".." folded; links are kept.
+CString AbsolutePathOf(const CString& path) {
+    std::string fs;
+    if (path.IsEmpty() || !AfxPathToFs(path, fs) || fs.empty() || fs[0] == '/') return path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(fs, ec);
+    if (ec) return path;
+    return AfxPathFromFs(full.lexically_normal().string());
+}
+
 }  // namespace
 
 CGlossaristDoc::CGlossaristDoc() = default;
+
+void CGlossaristDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+    CDocument::SetPathName(AbsolutePathOf(lpszPathName ? lpszPathName : ""), bAddToMRU);
+}
 
 CGlossaristDoc::~CGlossaristDoc() { CloseDictionary(); }
 
@@ -93,6 +111,8 @@ BOOL CGlossaristDoc::CreateEmptyFile(const CString& strPath) {
 }
 
 BOOL CGlossaristDoc::OpenDictionary(CString strPath, BOOL bCreate) {
+    // The document's path is the file's full path, whatever the caller gave.
+    strPath = AbsolutePathOf(strPath);
     CloseDictionary();
     if (bCreate) {
         if (!CreateEmptyFile(strPath)) return FALSE;

@@ -28,6 +28,8 @@ public:
 
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     BOOL OnNewDocument() override;
+    // Keeps a relative path as the file's full path (against the working folder; links kept).
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
     void Serialize(CArchive& ar) override;
 
     // Adds an entry created now; the result is not reported.

@@ -1,6 +1,10 @@
 #include "cmd_fixture.h"
 
 #include "StgInterop.h"
+#include "afx/path.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,4 +218,66 @@ TEST_F(CmdFileTest, ADamagedMacroFileIsReportedAndLeftAsItIs) {
         db.DeleteMacro("Any");
     }
     EXPECT_EQ(tesstest::ReadFile(m_macPath), damaged);
+}
+
+TEST_F(CmdFileTest, TwoHoldersOfAMacroFileThatIsNotThereYetKeepBothHoldersMacros) {
+    MakeFile();
+    ASSERT_FALSE(access(m_macPath.c_str(), F_OK) == 0);
+    const std::string mine = Records({{18, 1005, 0, 0}});
+    const std::string theirs = Records({{19, 1002, 1, 0}, {0, 0x10001, 0, 0}});
+    CCmdDatabase first;
+    first.Open(m_path.c_str());
+    ASSERT_NE(first.GetCommands(), nullptr);
+    // A second program opens the same command file (the macro file is still missing for it
+    // too), adds its macro and closes, before the first holder commits anything.
+    const pid_t child = fork();
+    if (child == 0) {
+        int rc = 1;
+        {
+            CCmdDatabase db;
+            db.Open(m_path.c_str());
+            CMacroNames* names = db.GetCommands() ? db.OpenMacroNames(dbOpenTable) : nullptr;
+            IStream* s = nullptr;
+            ULONG put = 0;
+            if (names && names->AddEntry("Theirs", 0, 0, 0) == 1) {
+                db.CloseMacroNames(names);
+                if (db.CreateMacroStream("Theirs", s) == S_OK &&
+                    s->Write(theirs.data(), static_cast<ULONG>(theirs.size()), &put) == S_OK &&
+                    db.CloseMacroStream(s) == S_OK)
+                    rc = 0;
+            }
+            db.Close();
+        }
+        _exit(rc);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(access(m_macPath.c_str(), F_OK) == 0);
+
+    // The first holder's commit of its own macro, and its close, keep the other's macro.
+    AddMacro(first, "Mine", mine);
+    first.Close();
+    CCmdDatabase db;
+    db.Open(m_path.c_str());
+    ASSERT_NE(db.GetCommands(), nullptr);
+    EXPECT_EQ(ReadMacro(db, "Theirs"), theirs);
+    EXPECT_EQ(ReadMacro(db, "Mine"), mine);
+    db.Close();
+
+    // A bare close of a holder that wrote nothing keeps them too.
+    CCmdDatabase idle;
+    AfxUnlink(m_macPath.c_str());
+    idle.Open(m_path.c_str());
+    {
+        CCmdDatabase writer;
+        writer.Open(m_path.c_str());
+        AddMacro(writer, "Later", mine);
+        writer.Close();
+    }
+    idle.Close();
+    db.Open(m_path.c_str());
+    EXPECT_EQ(ReadMacro(db, "Later"), mine);
+    EXPECT_TRUE(m_ui.Messages().empty());
 }

@@ -9,6 +9,7 @@
 #include "afx/path.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,30 +83,71 @@ CDictionary::~CDictionary() {
 
 void CDictionary::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
     DictReplaceEmptyFile(*this, lpszName);
-    CDaoDatabase::Open(lpszName, bExclusive, bReadOnly, lpszConnect);
+    // The lock comes first: a file held exclusively by another program is not opened at all,
+    // and the engine then opens the file the lock stands on.
     Hold(lpszName);
+    try {
+        CDaoDatabase::Open(lpszName, bExclusive, bReadOnly, lpszConnect);
+    } catch (...) {
+        Release();
+        throw;
+    }
 }
+
+namespace {
+
+// The descriptor still names the file at the path (not one renamed away meanwhile).
+bool SameFileAsPath(int fd, const CString& strName) {
+    struct stat a {}, b {};
+    return fstat(fd, &a) == 0 && AfxStat(strName, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
 
 void CDictionary::Hold(const CString& strName) {
     Release();
-    const int fd = AfxOpen(strName, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    // A lock check of another program holds the byte for a moment only.
+    // A lock check of another program holds the byte for a moment only; a compaction or format
+    // update holds it until it is done, and its file may be replaced under the path meanwhile.
     for (int attempt = 0; attempt < 50; ++attempt) {
+        // Open for writing where it may be, so the lock can be made exclusive later.
+        int fd = AfxOpen(strName, O_RDWR | O_CLOEXEC);
+        if (fd < 0) fd = AfxOpen(strName, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;  // the engine reports the missing or unreadable file
         if (LockHoldByte(fd, F_RDLCK)) {
-            m_nHoldFd = fd;
-            return;
+            if (SameFileAsPath(fd, strName)) {
+                m_nHoldFd = fd;
+                return;
+            }
+            close(fd);
+            continue;
         }
-        if (errno != EAGAIN && errno != EACCES) break;
+        const int error = errno;
+        close(fd);
+        if (error != EAGAIN && error != EACCES) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    close(fd);
+    AfxThrowDaoError(DAOERR_FILE_IN_USE, strName);
 }
 
 void CDictionary::Release() {
     if (m_nHoldFd < 0) return;
     close(m_nHoldFd);
     m_nHoldFd = -1;
+}
+
+BOOL CDictionary::HoldExclusively() {
+    if (m_nHoldFd < 0) return FALSE;
+    return LockHoldByte(m_nHoldFd, F_WRLCK) ? TRUE : FALSE;
+}
+
+void CDictionary::HoldShared() {
+    if (m_nHoldFd >= 0) LockHoldByte(m_nHoldFd, F_RDLCK);
+}
+
+int CDictionary::DetachHold() {
+    const int fd = m_nHoldFd;
+    m_nHoldFd = -1;
+    return fd;
 }
 
 BOOL CDictionary::IsHeldByAnotherProgram(CString strName) {
@@ -115,6 +157,29 @@ BOOL CDictionary::IsHeldByAnotherProgram(CString strName) {
     const int error = errno;
     close(fd);  // also lets go of the exclusive lock
     return !free && (error == EAGAIN || error == EACCES) ? TRUE : FALSE;
+}
+
+BOOL CDictionaryHold::Take(const CString& strName) {
+    Release();
+    const int fd = AfxOpen(strName, O_RDWR | O_CLOEXEC);
+    if (fd < 0) return FALSE;
+    if (!LockHoldByte(fd, F_WRLCK)) {
+        close(fd);
+        return FALSE;
+    }
+    m_nFd = fd;
+    return TRUE;
+}
+
+void CDictionaryHold::Adopt(int nFd) {
+    Release();
+    m_nFd = nFd;
+}
+
+void CDictionaryHold::Release() {
+    if (m_nFd < 0) return;
+    close(m_nFd);
+    m_nFd = -1;
 }
 
 void CDictionary::Create(CString strName) {

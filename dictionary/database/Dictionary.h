@@ -28,7 +28,8 @@ public:
     ~CDictionary() override;
 
     // A file of length 0 is replaced by a new, empty dictionary first. DAO errors reach the
-    // caller; 3031 means the file is protected and the connect string lacks its password.
+    // caller; 3031 means the file is protected and the connect string lacks its password, 3045
+    // that another program holds it exclusively (a compaction or format update).
     void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = "") override;
     // A new, empty dictionary file (no tables yet, no password); open afterwards.
     void Create(CString strName);
@@ -62,6 +63,15 @@ public:
     // exist or cannot be opened for writing.
     static BOOL IsHeldByAnotherProgram(CString strName);
 
+    // This program alone holds the open dictionary: its shared lock becomes the exclusive one,
+    // so no other program of the suite can open the file until HoldShared or Close (their Open
+    // fails with 3045). FALSE, with the shared lock kept, while another program holds it too.
+    BOOL HoldExclusively();
+    void HoldShared();
+    // Hands over the descriptor that carries the lock (the caller closes it), so that the lock
+    // outlives Close; -1 without one.
+    int DetachHold();
+
     // The connect string for a protected dictionary: ";PWD=" and the suite's dictionary password
     // setting. Programs retry an open that failed with 3031 with it.
     static CString GetPasswordConnect();
@@ -76,4 +86,26 @@ private:
     int m_nHoldFd = -1;
     void Hold(const CString& strName);
     void Release();
+};
+
+// A dictionary file held for one program alone, by the suite's lock taken for writing, from
+// Take (or Adopt) until Release or the object goes away. The lock stays with the file it was
+// taken on, also once that file is renamed.
+class CDictionaryHold {
+public:
+    CDictionaryHold() = default;
+    ~CDictionaryHold() { Release(); }
+    CDictionaryHold(const CDictionaryHold&) = delete;
+    CDictionaryHold& operator=(const CDictionaryHold&) = delete;
+
+    // FALSE when another program holds the file (shared or exclusive) or it cannot be opened
+    // for writing.
+    BOOL Take(const CString& strName);
+    // Takes over a descriptor that carries the exclusive lock (CDictionary::DetachHold).
+    void Adopt(int nFd);
+    void Release();
+    BOOL IsHeld() const { return m_nFd >= 0; }
+
+private:
+    int m_nFd = -1;
 };

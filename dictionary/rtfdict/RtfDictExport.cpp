@@ -140,9 +140,26 @@ void CRtfDictExport::WriteEnglish() {
         flush();
         OutputKeyword(word);
     };
+    // Only a well-formed conflict ("[" then choices split by "|", then "]", nothing nested)
+    // becomes conflict groups; any other bracket or bar is text, so the groups always balance.
+    std::vector<bool> conflictMark(t.size(), false);
+    for (std::size_t i = t.find('['); i != t.npos; i = t.find('[', i + 1)) {
+        const std::size_t close = t.find_first_of("[]", i + 1);
+        if (close == t.npos || t[close] != ']') continue;
+        const std::string_view inside = t.substr(i + 1, close - i - 1);
+        if (inside.find('|') == inside.npos) continue;
+        conflictMark[i] = conflictMark[close] = true;
+        for (std::size_t k = i + 1; k < close; ++k)
+            if (t[k] == '|') conflictMark[k] = true;
+        i = close;
+    }
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
         const std::string_view rest = t.substr(i);
+        if ((c == '[' || c == '|' || c == ']') && !conflictMark[i]) {
+            run += c;
+            continue;
+        }
         switch (c) {
             case '<': keyword(szRTFCW_par); break;
             case '>': keyword(szRTFCW_tab); break;

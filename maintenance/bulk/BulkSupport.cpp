@@ -172,7 +172,7 @@ CGlossaristBatch::CGlossaristBatch(std::vector<CDaoWorkspace*> workspaces, int n
     Begin();
 }
 
-CGlossaristBatch::~CGlossaristBatch() { Finish(); }
+CGlossaristBatch::~CGlossaristBatch() { Rollback(); }
 
 void CGlossaristBatch::Begin() {
     for (CDaoWorkspace* ws : m_workspaces) {
@@ -186,23 +186,49 @@ void CGlossaristBatch::Begin() {
     }
 }
 
-BOOL CGlossaristBatch::Finish() {
-    BOOL ok = TRUE;
-    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+BOOL CGlossaristBatch::CommitOpen() {
+    BOOL anyCommitted = FALSE;
+    while (!m_open.empty()) {
+        CDaoWorkspace* ws = m_open.back();
         try {
-            (*it)->CommitTrans();
+            ws->CommitTrans();
+        } catch (const CDaoException& e) {
+            if (!m_bFailed) m_strError = e.GetErrorMessage();
+            m_bFailed = TRUE;
+            m_outcome = anyCommitted || m_bCommittedEarlier ? outcomePartly : outcomeRolledBack;
+            Rollback();
+            return FALSE;
+        }
+        m_open.pop_back();
+        anyCommitted = TRUE;
+    }
+    return TRUE;
+}
+
+BOOL CGlossaristBatch::Finish() {
+    CommitOpen();
+    m_nSteps = 0;
+    if (!m_bFailed) m_outcome = outcomeCommitted;
+    return !m_bFailed;
+}
+
+void CGlossaristBatch::Rollback() {
+    while (!m_open.empty()) {
+        CDaoWorkspace* ws = m_open.back();
+        m_open.pop_back();
+        try {
+            if (ws->GetTransactionLevel() > 0) ws->Rollback();
         } catch (const CDaoException&) {
-            ok = FALSE;
         }
     }
-    m_open.clear();
     m_nSteps = 0;
-    return ok;
 }
 
 void CGlossaristBatch::Step() {
-    if (++m_nSteps < m_nEvery) return;
-    Finish();
+    if (m_nEvery <= 0 || ++m_nSteps < m_nEvery) return;
+    // Work committed at an earlier step stays: a later failure makes the run a partial one.
+    if (CommitOpen()) m_bCommittedEarlier = TRUE;
+    m_nSteps = 0;
     Begin();
 }
 

@@ -30,27 +30,43 @@ BOOL GlossaristKeepingPlace(CDaoRecordset& rs, const std::function<void()>& work
 class CGlossaristView;
 void GlossaristShowFirstRow(CGlossaristView& view);
 
-// Groups the writes of a walk into transactions of a workspace, committed every so many steps
-// and at the end, so a walk over a large dictionary does not flush the disk once per entry. A
-// commit keeps everything done so far; nothing is ever rolled back. Workspaces given later are
-// committed first (a move commits its target before the deletes from the source).
+// Groups the writes of a walk into transactions of its workspaces, so a walk over a large
+// dictionary does not flush the disk once per entry. With nEvery 0 the whole walk is one
+// transaction per workspace: all or nothing. With nEvery > 0 what is open is committed every so
+// many steps. Finish commits the workspaces given later first (a move commits its target before
+// the deletes from the source); a commit that fails rolls back that workspace and every one not
+// yet committed, so a source never loses what its target failed to keep. Whatever is still open
+// when the batch goes away is rolled back, never committed.
 class CGlossaristBatch {
 public:
+    enum Outcome { outcomeCommitted, outcomeRolledBack, outcomePartly };
+
     explicit CGlossaristBatch(std::vector<CDaoWorkspace*> workspaces, int nEvery = 500);
     ~CGlossaristBatch();
     CGlossaristBatch(const CGlossaristBatch&) = delete;
     CGlossaristBatch& operator=(const CGlossaristBatch&) = delete;
-    // One step done; commits and begins again once nEvery steps are done.
+    // One step done; with nEvery > 0 commits and begins again once nEvery steps are done.
     void Step();
-    // Commits what is open; FALSE when a commit failed.
+    // Commits what is open; FALSE when a commit failed (now or at an earlier step).
     BOOL Finish();
+    // Rolls back whatever is open.
+    void Rollback();
+    // After a failed Finish: outcomePartly when a workspace committed before another failed.
+    Outcome GetOutcome() const { return m_outcome; }
+    // The database's message for the first failure; empty without one.
+    const CString& GetError() const { return m_strError; }
 
 private:
     void Begin();
+    BOOL CommitOpen();
     std::vector<CDaoWorkspace*> m_workspaces;
     std::vector<CDaoWorkspace*> m_open;
     int m_nEvery;
     int m_nSteps = 0;
+    BOOL m_bFailed = FALSE;
+    BOOL m_bCommittedEarlier = FALSE;
+    Outcome m_outcome = outcomeCommitted;
+    CString m_strError;
 };
 
 // Starts the program again with these arguments (no shell); the second instance runs on its

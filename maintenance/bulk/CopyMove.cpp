@@ -220,12 +220,15 @@ public:
         return TRUE;
     }
 
-    void Run(CGlossaristView& view) {
+    // Runs the walk as one transaction in each dictionary. FALSE when the run was undone, or
+    // (a move whose target kept the entries) only the deletes from the source were undone:
+    // GetOutcome and GetError tell which and why. A database error of the walk is thrown after
+    // both transactions are rolled back.
+    BOOL Run(CGlossaristView& view) {
         CDaoWorkspace* sourceSpace = m_source->m_pDatabase ? m_source->m_pDatabase->m_pWorkspace : nullptr;
         CDaoWorkspace* targetSpace = m_target->m_pDatabase ? m_target->m_pDatabase->m_pWorkspace : nullptr;
         // The target's writes are committed before the source's deletes.
-        CGlossaristBatch batch({m_bMove ? sourceSpace : nullptr, targetSpace});
-        m_pBatch = &batch;
+        CGlossaristBatch batch({m_bMove ? sourceSpace : nullptr, targetSpace}, 0);
         try {
             switch (m_dlg.m_nKind) {
                 case K::kindSelected:
@@ -237,17 +240,22 @@ public:
                 default: FilterWalk(); break;
             }
         } catch (...) {
-            Settle();
-            batch.Finish();
+            batch.Rollback();
+            m_outcome = CGlossaristBatch::outcomeRolledBack;
             throw;
         }
         Settle();
-        batch.Finish();
+        const BOOL ok = batch.Finish();
+        m_outcome = batch.GetOutcome();
+        m_strError = batch.GetError();
+        return ok;
     }
+
+    CGlossaristBatch::Outcome GetOutcome() const { return m_outcome; }
+    const CString& GetError() const { return m_strError; }
 
 private:
     void Progress() {
-        if (m_pBatch) m_pBatch->Step();
         if (m_nHanded % 100 != 0) return;
         CString text;
         text.Format(m_bMove ? "Moving entries... %d" : "Copying entries... %d", m_nHanded);
@@ -298,12 +306,8 @@ private:
                     break;
             }
             if (found < 0) break;
-            try {
-                HandOver(m_source, deleteListed);
-                m_source->MoveNext();
-            } catch (const CDaoException&) {
-                break;  // stops quietly with what was handed so far
-            }
+            HandOver(m_source, deleteListed);
+            m_source->MoveNext();
         }
     }
 
@@ -317,7 +321,8 @@ private:
     int m_nHanded = 0;
     int m_nDeletedElsewhere = 0;
     int m_nDeletedMarked = 0;
-    CGlossaristBatch* m_pBatch = nullptr;
+    CGlossaristBatch::Outcome m_outcome = CGlossaristBatch::outcomeCommitted;
+    CString m_strError;
 };
 
 void Status(CGlossaristView& view, const CString& text) {
@@ -404,8 +409,21 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
 
     int handed = 0;
     BOOL failed = FALSE;
+    CString failure;  // the one message of a failed run
+    // What the list's recordset counted, for a run that is undone.
+    const int entryCount = source->m_nEntryCount, markedCount = source->m_nMarkedCount;
+    const BOOL counted = source->m_bCounted;
+    auto undoSource = [&] {
+        try {
+            source->Requery();
+        } catch (const CDaoException&) {
+        }
+        source->m_nEntryCount = entryCount;
+        source->m_nMarkedCount = markedCount;
+        source->m_bCounted = counted;
+    };
+    const CString nothing = move ? "Nothing was moved; the dictionary is as it was." : "Nothing was copied.";
     {
-        CCopyMoveRun* running = nullptr;
         std::unique_ptr<CCopyMoveRun> run;
         try {
             OpenTarget(target, targetPath);
@@ -413,27 +431,39 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
             if (rs != nullptr) {
                 CWaitCursor wait;
                 run = std::make_unique<CCopyMoveRun>(view, rs, dlg);
-                running = run.get();
+                BOOL ok = FALSE;
                 try {
-                    run->Run(view);
+                    ok = run->Run(view);
                 } catch (...) {
                     target.CloseDictRecord(rs);
                     throw;
                 }
                 target.CloseDictRecord(rs);
+                if (!ok) {
+                    failed = TRUE;
+                    if (run->GetOutcome() == CGlossaristBatch::outcomePartly) {
+                        // The target kept the entries; the deletes from this dictionary were undone.
+                        failure.Format("The entries were copied to\n%s\nbut could not be removed from this dictionary: %s\n"
+                                       "They are now in both dictionaries.",
+                                       targetPath.GetString(), run->GetError().GetString());
+                    } else {
+                        failure.Format("%s could not be saved: %s\n%s", targetPath.GetString(),
+                                       run->GetError().GetString(), nothing.GetString());
+                    }
+                    undoSource();
+                }
                 GlossaristShowFirstRow(view);
             }
         } catch (const CDaoException& e) {
             failed = TRUE;
+            if (run) undoSource();
             if (e.GetErrorCode() != DAOERR_NO_CURRENT_RECORD) {
-                CString text;
-                text.Format(move ? "Error Moving to Dictionary\n%s" : "Error Copying to Dictionary\n%s",
-                            targetPath.GetString());
-                AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+                failure.Format(move ? "Error Moving to Dictionary\n%s\n%s\n%s" : "Error Copying to Dictionary\n%s\n%s\n%s",
+                               targetPath.GetString(), e.GetErrorMessage().GetString(), nothing.GetString());
             }
             GlossaristShowFirstRow(view);
         }
-        handed = running ? running->Handed() : 0;
+        handed = run && !failed ? run->Handed() : 0;
     }
     CString fullPath = targetPath;
     if (target.IsOpen()) {
@@ -443,8 +473,12 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
         } catch (const CDaoException&) {
         }
     }
-    if (!failed && dlg.m_bOpenOnCompletion &&
-        !GlossaristStartProgram(GlossaristProgramPath(), {fullPath, "/NOFORMAT"})) {
+    if (failed) {
+        if (!failure.IsEmpty()) AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
+        Status(view, move ? "The move failed." : "The copy failed.");
+        return;
+    }
+    if (dlg.m_bOpenOnCompletion && !GlossaristStartProgram(GlossaristProgramPath(), {fullPath, "/NOFORMAT"})) {
         CString text;
         text.Format("The program could not be started on\n%s", fullPath.GetString());
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);

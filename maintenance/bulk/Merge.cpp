@@ -77,6 +77,10 @@ void GlossaristMergeDictionary(CGlossaristView& view) {
         AfxMessageBox("You cannot append a dictionary to itself.", MB_OK | MB_ICONSTOP);
         return;
     }
+    if (rs->m_pDatabase == nullptr || !rs->m_pDatabase->CanUpdate()) {
+        AfxMessageBox("This dictionary is read-only, so nothing can be merged into it.", MB_OK | MB_ICONSTOP);
+        return;
+    }
     actionDlg.m_bTransferCount = 1;
     if (actionDlg.DoModal() != IDOK) return;
 
@@ -85,14 +89,18 @@ void GlossaristMergeDictionary(CGlossaristView& view) {
     status.SetOperationText("Merging Dictionary");
     status.ShowWindow(SW_SHOW);
     const int action = actionDlg.GetAction();
+    const int entryCount = rs->m_nEntryCount, markedCount = rs->m_nMarkedCount;
+    const BOOL counted = rs->m_bCounted;
 
     CDaoWorkspace otherSpace;
     CDictionary other;
     other.m_pWorkspace = &otherSpace;
     CDictRecord* from = nullptr;
+    CString failure;
     {
-        CDaoWorkspace* space = rs->m_pDatabase ? rs->m_pDatabase->m_pWorkspace : nullptr;
-        CGlossaristBatch batch({space});
+        // One transaction: a merge that fails keeps none of its entries.
+        CDaoWorkspace* space = rs->m_pDatabase->m_pWorkspace;
+        CGlossaristBatch batch({space}, 0);
         try {
             OpenOther(other, path);
             from = other.OpenDictRecord(dbOpenTable);
@@ -102,15 +110,25 @@ void GlossaristMergeDictionary(CGlossaristView& view) {
                     const int count = actionDlg.m_bTransferCount ? std::max(from->GetTranCount(), 0) : 0;
                     doc->AddEntryToDictionary(from->GetSteno(), from->GetEnglish(), from->GetFlags(), from->GetDate(),
                                               action, count);
-                    batch.Step();
                     from->MoveNext();
                     status.Step(1);
                 }
             }
+            if (!batch.Finish())
+                failure.Format("The merged entries could not be saved: %s", batch.GetError().GetString());
         } catch (const CDaoException& e) {
-            batch.Finish();
-            e.ReportError();
+            batch.Rollback();
+            failure = e.GetErrorMessage();
         }
+    }
+    if (!failure.IsEmpty()) {
+        try {
+            rs->Requery();
+        } catch (const CDaoException&) {
+        }
+        rs->m_nEntryCount = entryCount;
+        rs->m_nMarkedCount = markedCount;
+        rs->m_bCounted = counted;
     }
     try {
         if (from) other.CloseDictRecord(from);
@@ -119,4 +137,10 @@ void GlossaristMergeDictionary(CGlossaristView& view) {
     }
     status.DestroyWindow();
     GlossaristShowFirstRow(view);
+    if (!failure.IsEmpty()) {
+        CString text;
+        text.Format("The merge of\n%s\nfailed: %s\nNothing was merged; the dictionary is as it was.", path.GetString(),
+                    failure.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
 }

@@ -108,6 +108,11 @@ void CRemoveEntriesDlg::OnRemoveEntries() {
     CWnd* start = GetDlgItem(IDC_REMOVE_START);
     if (start) start->EnableWindow(FALSE);
     SetCloseText(IDS_BULK_CANCEL);
+    if (m_pDocument && GlossaristSameFile(m_strOtherPath, m_pDocument->GetPathName())) {
+        AfxMessageBox("You cannot remove a dictionary's entries against the dictionary itself.", MB_OK | MB_ICONSTOP);
+        if (start) start->EnableWindow(TRUE);
+        return;
+    }
     m_bBusy = 1;
     m_bStop = 0;
     if (!m_bBackedUp && !BackupDictionary()) {
@@ -195,9 +200,13 @@ BOOL CRemoveEntriesDlg::RemoveEntries() {
         return FALSE;
     }
     BOOL ok = TRUE;
+    const int entryCount = rs->m_nEntryCount, markedCount = rs->m_nMarkedCount;
+    const BOOL counted = rs->m_bCounted;
     {
+        // One transaction: a run that fails removes nothing; a cancelled one keeps what it removed.
         CDaoWorkspace* space = rs->m_pDatabase ? rs->m_pDatabase->m_pWorkspace : nullptr;
-        CGlossaristBatch batch({space});
+        CGlossaristBatch batch({space}, 0);
+        CString failure;
         try {
             int number = 0, removed = 0;
             if (!rs->IsEmpty()) rs->MoveFirst();
@@ -206,16 +215,30 @@ BOOL CRemoveEntriesDlg::RemoveEntries() {
                 const CSteno steno = rs->GetSteno();
                 if (theirs->FindSteno(steno) == srchExact && theirs->GetEnglish() == rs->GetEnglish()) {
                     rs->Delete();
-                    batch.Step();
                     ShowCounter(IDC_REMOVE_REMOVED, m_strRemoved, Number(++removed));
                 }
                 rs->MoveNext();
                 if (!GlossaristKeepingPlace(*rs, [] { GlossaristPumpMessages(); })) break;
             }
+            if (!batch.Finish()) failure = batch.GetError();
         } catch (const CDaoException& e) {
-            batch.Finish();
-            e.ReportError();
+            batch.Rollback();
+            failure = e.GetErrorMessage();
+        }
+        if (!failure.IsEmpty()) {
+            try {
+                rs->Requery();
+            } catch (const CDaoException&) {
+            }
+            rs->m_nEntryCount = entryCount;
+            rs->m_nMarkedCount = markedCount;
+            rs->m_bCounted = counted;
+            CString text;
+            text.Format("The entries could not be removed: %s\nNothing was removed; the dictionary is as it was.",
+                        failure.GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             ShowCounter(IDC_REMOVE_PROCESSING, m_strProcessing, Text(IDS_BULK_ERROR));
+            ShowCounter(IDC_REMOVE_REMOVED, m_strRemoved, Number(0));
             ok = FALSE;
         }
     }

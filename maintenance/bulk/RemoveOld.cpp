@@ -85,21 +85,36 @@ void GlossaristRemoveOld(CGlossaristView& view) {
     {
         CWaitCursor wait;
         CDaoWorkspace* space = rs->m_pDatabase ? rs->m_pDatabase->m_pWorkspace : nullptr;
-        CGlossaristBatch batch({space});
+        const int entryCount = rs->m_nEntryCount, markedCount = rs->m_nMarkedCount;
+        const BOOL counted = rs->m_bCounted;
+        // One transaction: a run that fails removes nothing.
+        CGlossaristBatch batch({space}, 0);
+        CString failure;
         try {
             if (!rs->IsEmpty()) rs->MoveFirst();
             while (!rs->IsEOF() && !rs->IsBOF()) {
-                if (rs->GetDate() <= chosen) {
-                    rs->Delete();
-                    batch.Step();
-                }
+                if (rs->GetDate() <= chosen) rs->Delete();
                 rs->MoveNext();
                 // The status window's repaint may repaint the list under it.
                 if (!GlossaristKeepingPlace(*rs, [&] { status.Step(1); })) break;
             }
+            if (!batch.Finish()) failure = batch.GetError();
         } catch (const CDaoException& e) {
-            batch.Finish();
-            e.ReportError();
+            batch.Rollback();
+            failure = e.GetErrorMessage();
+        }
+        if (!failure.IsEmpty()) {
+            try {
+                rs->Requery();
+            } catch (const CDaoException&) {
+            }
+            rs->m_nEntryCount = entryCount;
+            rs->m_nMarkedCount = markedCount;
+            rs->m_bCounted = counted;
+            CString text;
+            text.Format("The old entries could not be removed: %s\nNothing was removed; the dictionary is as it was.",
+                        failure.GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         }
     }
     status.DestroyWindow();

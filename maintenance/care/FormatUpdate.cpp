@@ -59,8 +59,12 @@ CString LoadText(UINT nID) {
 }
 
 void RunUpdateDialog(CGlossaristView& view) {
-    CUpdateStatusDlg dlg(view.GetDocument(), &view);
-    dlg.DoModal();
+    {
+        CUpdateStatusDlg dlg(view.GetDocument(), &view);
+        dlg.DoModal();
+    }
+    // An update that ended early leaves the document open: other programs may share it again.
+    if (view.GetDocument()->IsDictionaryOpen()) view.GetDocument()->m_dictionary.HoldShared();
 }
 
 void OnToolsUpdateFormat(CGlossaristView& view) {
@@ -132,6 +136,11 @@ BOOL CGlossaristView::PrepareFormatUpdate(CGlossaristDoc* pDoc) {
     }
     if (pDoc->OpenDictionary(path, FALSE)) {
         pDoc->UpdateAllViews(nullptr, GLOSS_HINT_REOPENED);
+        // From here to the end of the update no other program of the suite may open the file.
+        while (bFree && !pDoc->m_dictionary.HoldExclusively()) {
+            CUpdateLockedDlg dlg(this);
+            if (dlg.DoModal() != IDOK) bFree = FALSE;
+        }
         return bFree;
     }
     pDoc->SetTitle("");
@@ -165,7 +174,20 @@ END_MESSAGE_MAP()
 CUpdateStatusDlg::CUpdateStatusDlg(CGlossaristDoc* pDoc, CWnd* pParent)
     : CDialog(IDD_UPDATE_STATUS, pParent), m_pDoc(pDoc) {}
 
-CUpdateStatusDlg::~CUpdateStatusDlg() { CloseNew(); }
+CUpdateStatusDlg::~CUpdateStatusDlg() {
+    CloseNew();
+    ReleaseHolds();
+}
+
+void CUpdateStatusDlg::ReleaseHolds() {
+    // The engine's connection goes first: closing the lock's descriptor after it keeps the
+    // engine's own locks intact.
+    try {
+        if (m_guard.IsOpen()) m_guard.Close();
+    } catch (const CDaoException&) {
+    }
+    m_hold.Release();
+}
 
 void CUpdateStatusDlg::CloseNew() {
     try {
@@ -241,6 +263,16 @@ BOOL CUpdateStatusDlg::Count() {
     }
     m_nEntryCount = 0;
     try {
+        if (!m_guard.IsOpen()) {
+            const CString path = m_pDoc->GetPathName();
+            try {
+                m_guard.Open(path, FALSE, FALSE, "");
+            } catch (const CDaoException& e) {
+                if (e.GetErrorCode() != DAOERR_BAD_PASSWORD) throw;
+                m_guard.Open(path, FALSE, FALSE, CDictionary::GetPasswordConnect());
+            }
+            m_guard.LockOutWriters();
+        }
         if (!m_pSource->IsEmpty()) {
             GlossaristPumpPending();
             m_pSource->MoveFirst();
@@ -312,6 +344,8 @@ BOOL CUpdateStatusDlg::Copy() {
 BOOL CUpdateStatusDlg::CloseAll() {
     CloseNew();
     m_pSource = nullptr;
+    // The document's exclusive lock outlives its close, up to the renames.
+    m_hold.Adopt(m_pDoc->m_dictionary.DetachHold());
     m_pDoc->CloseDictionary();
     SetStatus(3, IDS_UPDATE_DONE);
     return TRUE;
@@ -321,12 +355,14 @@ BOOL CUpdateStatusDlg::BackUp() {
     const CString oldPath = GlossaristSwapExtension(m_strDictPath, ".old");
     if (oldPath.IsEmpty()) {
         SetStatus(4, IDS_UPDATE_ERROR);
+        ReleaseHolds();
         m_pDoc->OpenDictionary(m_strDictPath, FALSE);
         return FALSE;
     }
     // The rename replaces an older ".old" copy in one step.
     if (AfxRename(m_strDictPath, oldPath) != 0) {
         SetStatus(4, IDS_UPDATE_ERROR);
+        ReleaseHolds();
         if (m_pDoc->OpenDictionary(m_strDictPath, FALSE)) m_pDoc->UpdateAllViews(nullptr, GLOSS_HINT_REOPENED);
         return FALSE;
     }
@@ -335,9 +371,11 @@ BOOL CUpdateStatusDlg::BackUp() {
         // The previous file goes back, so a dictionary stays at its path.
         AfxRename(oldPath, m_strDictPath);
         SetStatus(4, IDS_UPDATE_ERROR);
+        ReleaseHolds();
         if (m_pDoc->OpenDictionary(m_strDictPath, FALSE)) m_pDoc->UpdateAllViews(nullptr, GLOSS_HINT_REOPENED);
         return FALSE;
     }
+    ReleaseHolds();
     SetStatus(4, IDS_UPDATE_DONE);
     return TRUE;
 }

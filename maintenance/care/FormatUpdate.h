@@ -62,6 +62,10 @@ public:
     int m_bRunning = 0;
     UINT_PTR m_nTimer = 0;
     CString m_strStatus[6];
+    // From the count to the renames no other program writes the dictionary: the engine's
+    // write lock on a connection of its own, and the suite's lock taken over from the document.
+    CDaoDatabase m_guard;
+    CDictionaryHold m_hold;
 
     // Test seam: called between the two renames of the backing-up step; FALSE makes the second
     // rename fail.
@@ -81,6 +85,7 @@ private:
     void SetStatus(int nStep, const CString& text);
     void SetStatus(int nStep, UINT nID);
     void CloseNew();
+    void ReleaseHolds();
 };
 
 // The path with everything from its last "." in the file name replaced by the extension;

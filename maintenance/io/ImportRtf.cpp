@@ -214,6 +214,8 @@ RtfImportResult GlossaristImportRtf(CDictRecord* pRecord, CFile& file, const CSt
             CString line;
             line.Format("%s is damaged: %s The entries before the damage were imported; %s.", strName.GetString(),
                         reason.GetString(), last.GetString());
+            if (!result.tally.strCutOutline.IsEmpty())
+                line.AppendFormat(" The entry %s, cut short, was left out.", result.tally.strCutOutline.GetString());
             result.strMessage = line + "\n" + result.strMessage;
         }
         const CRtfDictClient::Tally& t = result.tally;

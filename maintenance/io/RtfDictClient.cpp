@@ -194,8 +194,16 @@ long CRtfDictClient::PostParserStart() {
 }
 
 long CRtfDictClient::PostParserStop() {
-    // A failed or cancelled run is undone as a whole: nothing pending is written then.
-    if (!m_bFailed && !m_statusDlg.IsCancelled()) CommitEntry();
+    // A failed or cancelled run is undone as a whole: nothing pending is written then. An entry
+    // that the file ends in before its groups close is cut short: it is left out and named.
+    if (!m_bFailed && !m_statusDlg.IsCancelled()) {
+        if (m_nDepth > 0 && m_bStenoGroup) {
+            m_tally.strCutOutline = m_strSteno;
+            m_tally.strCutOutline.Trim();
+            m_bStenoGroup = false;
+        }
+        CommitEntry();
+    }
     if (m_statusDlg.GetSafeHwnd()) m_statusDlg.DestroyWindow();
     return 0;
 }

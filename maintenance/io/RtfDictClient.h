@@ -105,6 +105,7 @@ public:
         unsigned long nFirstBadOffset = 0;
         CString strLastOutline;   // the last entry read
         CString strLastText;
+        CString strCutOutline;    // the entry the file ended in, left out (empty: none)
     };
     const Tally& GetTally() const { return m_tally; }
     // An entry could not be written: the run ends and is to be undone.

@@ -5,10 +5,13 @@
 #include "gloss_fixture.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,16 @@ std::string Bytes(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Another program could take the engine's write lock on the file now (it writes nothing).
+bool CanWrite(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 100);
+    ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
 
 // Another program of the suite with the dictionary open, until Release or the end of the scope.
 class SecondProgram {
@@ -268,6 +281,160 @@ TEST_F(CareTest, CompactWhoseCopyFailsItsCheckLeavesTheDictionaryByteIdentical) 
     EXPECT_EQ(CountEntries(path), 100);
 }
 
+// ---- damaged files -------------------------------------------------------------------------------
+
+std::uint32_t Be(const std::string& b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+struct Leaf {
+    std::uint32_t page;
+    int cells;
+};
+
+// The leaf pages of the b-tree rooted at page root, in key order.
+void Leaves(const std::string& file, std::size_t pageSize, std::uint32_t root, std::vector<Leaf>& out) {
+    const std::size_t at = (root - 1) * pageSize + (root == 1 ? 100 : 0);
+    const int type = static_cast<unsigned char>(file[at]);
+    const int cells = static_cast<int>(Be(file, at + 3, 2));
+    if (type == 0x0D || type == 0x0A) {
+        out.push_back({root, cells});
+        return;
+    }
+    for (int i = 0; i < cells; ++i) {
+        const std::size_t cell = (root - 1) * pageSize + Be(file, at + 12 + 2 * static_cast<std::size_t>(i), 2);
+        Leaves(file, pageSize, Be(file, cell, 4), out);
+    }
+    Leaves(file, pageSize, Be(file, at + 8, 4), out);
+}
+
+// The leaves of the table of that name, or of the index whose name holds the text.
+std::vector<Leaf> LeavesOf(const std::string& path, const char* type, const char* text) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage FROM sqlite_schema WHERE type = ?1 AND "
+                       "(name = ?2 OR (type = 'index' AND name LIKE '%' || ?2 || '%'))",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, type, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, text, -1, SQLITE_TRANSIENT);
+    const std::uint32_t root = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::uint32_t>(sqlite3_column_int(st, 0)) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::vector<Leaf> out;
+    if (root == 0) return out;
+    const std::string file = Bytes(path);
+    const std::uint32_t size = Be(file, 16, 2);
+    Leaves(file, size == 1 ? 65536 : size, root, out);
+    return out;
+}
+
+// Overwrites a page with bytes that are no b-tree page.
+void Spoil(const std::string& path, std::uint32_t page) {
+    const std::string file = Bytes(path);
+    const std::uint32_t size = Be(file, 16, 2) == 1 ? 65536 : Be(file, 16, 2);
+    const std::string junk(size, '\xEE');
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, junk.data(), junk.size(), static_cast<off_t>(page - 1) * size), static_cast<ssize_t>(size));
+    close(fd);
+}
+
+std::string IntegrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(CareTest, CompactRebuildsADamagedIndexAndKeepsEveryEntry) {
+    const std::string path = Path("Index.dct");
+    MakeDictionary(path, NumberedEntries(600));
+    const auto leaves = LeavesOf(path, "index", "English");
+    ASSERT_GE(leaves.size(), 2u);
+    Spoil(path, leaves[leaves.size() / 2].page);
+    ASSERT_NE(IntegrityOf(path), "ok");
+    ASSERT_TRUE(Start({}));
+    m_ui.QueueAnswer(IDOK);
+    m_ui.QueueFile(path.c_str());
+    Command(ID_TOOLS_COMPACT);
+    // No message but the warning: the repair lost nothing, so there is nothing to ask.
+    ASSERT_EQ(m_ui.Messages().size(), 1u) << m_ui.LastMessage().GetString();
+    EXPECT_EQ(IntegrityOf(path), "ok");
+    EXPECT_EQ(CountEntries(path), 600);
+    EXPECT_FALSE(Exists(Path("Index.old")));
+}
+
+TEST_F(CareTest, CompactOfDamagedRowsKeepsEveryRowThatReadsAndTellsWhatWasLost) {
+    const std::string path = Path("Rows.dct");
+    MakeDictionary(path, NumberedEntries(600));
+    const auto leaves = LeavesOf(path, "table", "Dictionary");
+    ASSERT_GE(leaves.size(), 3u);
+    const Leaf spoiled = leaves[leaves.size() / 2];
+    Spoil(path, spoiled.page);
+    const std::string damaged = Bytes(path);
+    ASSERT_TRUE(Start({}));
+    m_ui.QueueAnswer(IDOK);
+    m_ui.QueueFile(path.c_str());
+    m_ui.QueueAnswer(IDYES);
+    Command(ID_TOOLS_COMPACT);
+    const CString told = m_ui.LastMessage();
+    CString account;
+    account.Format("%d entries could be read and were kept; %d could not be read and are lost.", 600 - spoiled.cells,
+                   spoiled.cells);
+    EXPECT_NE(told.Find(account), -1) << told.GetString();
+    EXPECT_NE(told.Find("Rows.old"), -1) << told.GetString();
+    EXPECT_EQ(IntegrityOf(path), "ok");
+    EXPECT_EQ(CountEntries(path), 600 - spoiled.cells);
+    EXPECT_TRUE(Bytes(Path("Rows.old")) == damaged);
+
+    // Refused, the damaged file goes back in place.
+    Spoil(path, LeavesOf(path, "table", "Dictionary")[1].page);
+    const std::string again = Bytes(path);
+    m_ui.QueueAnswer(IDOK);
+    m_ui.QueueFile(path.c_str());
+    m_ui.QueueAnswer(IDNO);
+    Command(ID_TOOLS_COMPACT);
+    EXPECT_NE(m_ui.LastMessage().Find("Keep the repaired dictionary?"), -1);
+    EXPECT_TRUE(Bytes(path) == again);
+}
+
+TEST_F(CareTest, CompactKeepsOtherProgramsOutUntilItIsDone) {
+    const std::string path = Path("Busy.dct");
+    MakeDictionary(path, NumberedEntries(200));
+    ThinOut(path);
+    ASSERT_TRUE(Start({}));
+    static bool s_otherHeld, s_otherWrote, s_ran;
+    static std::string s_path;
+    s_path = path;
+    s_otherHeld = s_otherWrote = true;
+    s_ran = false;
+    CDaoWorkspace::SetCompactCheckHook([](const CString&) {
+        s_ran = true;
+        SecondProgram other(s_path);
+        s_otherHeld = other.Held();
+        s_otherWrote = CanWrite(s_path);
+    });
+    m_ui.QueueAnswer(IDOK);
+    m_ui.QueueFile(path.c_str());
+    Command(ID_TOOLS_COMPACT);
+    CDaoWorkspace::SetCompactCheckHook(nullptr);
+    ASSERT_TRUE(s_ran);
+    EXPECT_FALSE(s_otherHeld);
+    EXPECT_FALSE(s_otherWrote);
+    EXPECT_EQ(CountEntries(path), 100);
+    SecondProgram after(path);
+    EXPECT_TRUE(after.Held());
+}
+
 TEST_F(CareTest, CompactWithoutAnOpenDictionaryAsksForTheFile) {
     const std::string path = Path("Closed.dct");
     MakeDictionary(path, NumberedEntries(400));
@@ -395,6 +562,45 @@ TEST_F(CareTest, StoppingDuringTheCopyLeavesTheDictionaryOpenAndUntouched) {
     EXPECT_FALSE(Exists(Path("Old.old")));
     Stop();
     EXPECT_TRUE(IsOlderFormat(path));
+    EXPECT_EQ(CountEntries(path), 300);
+}
+
+TEST_F(CareTest, UpdateKeepsOtherProgramsOutUntilItIsDone) {
+    const std::string path = Path("Old.dct");
+    MakeOlderDictionary(path, 300);
+    ASSERT_TRUE(StartOn(path, {"/NOFORMAT"}));
+    bool tried = false, held = true, wrote = true;
+    std::vector<CString> statuses;
+    DriveModal([&](CDialog* dlg) {
+        auto* update = dynamic_cast<CUpdateStatusDlg*>(dlg);
+        ASSERT_NE(update, nullptr);
+        // Once the copy has begun, another program tries to open the dictionary and to write it.
+        auto* probe = new QTimer;
+        QObject::connect(probe, &QTimer::timeout, [&, update, probe] {
+            if (update->m_strStatus[2].IsEmpty() || tried) return;
+            probe->stop();
+            probe->deleteLater();
+            tried = true;
+            SecondProgram other(path);
+            held = other.Held();
+            wrote = CanWrite(path);
+        });
+        probe->start(0);
+        statuses = FinishUpdate(dlg);
+    });
+    Command(ID_TOOLS_UPDATE_FORMAT);
+    ASSERT_TRUE(tried);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(wrote);
+    ASSERT_EQ(statuses.size(), 6u);
+    EXPECT_EQ(statuses[5], CString("Done"));
+    ASSERT_TRUE(doc()->IsDictionaryOpen());
+    EXPECT_FALSE(doc()->DictionaryNeedsUpdate());
+    // Afterwards the updated file is shared again.
+    SecondProgram after(path);
+    EXPECT_TRUE(after.Held());
+    after.Release();
+    Stop();
     EXPECT_EQ(CountEntries(path), 300);
 }
 

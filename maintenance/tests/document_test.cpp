@@ -2,6 +2,8 @@
 // retry, and the path helpers.
 #include "gloss_fixture.h"
 
+#include <filesystem>
+
 using namespace gloss;
 
 namespace {
@@ -130,9 +132,8 @@ TEST_F(DocumentTest, PathHelpers) {
     };
     const Case cases[] = {
         {"/home/ann/Dictionaries/Main.dct", "/home/ann/Dictionaries", "Main.dct", "Main"},
-        {"C:\\Dicts\\Court.Main.dct", "C:\\Dicts", "Court.Main.dct", "Court.Main"},
+        {"\\Dicts\\Court.Main.dct", "\\Dicts", "Court.Main.dct", "Court.Main"},
         {"/home/ann/README", "/home/ann", "README", ""},
-        {"Main.dct", "", "", ""},
     };
     for (const Case& c : cases) {
         CGlossaristDoc doc;
@@ -153,4 +154,19 @@ TEST_F(DocumentTest, AddedEntriesAreDatedNow) {
     EXPECT_EQ(doc.m_pDictRecord->GetTranCount(), 3);
     EXPECT_GE(doc.m_pDictRecord->GetDateCreated().GetTime(), before.GetTime());
     EXPECT_FALSE(doc.DictionaryNeedsUpdate());
+}
+
+TEST_F(DocumentTest, ARelativePathOpensAsTheFilesFullPath) {
+    MakeDictionary(Path("Words.dct"), {{"KAT", "cat"}});
+    std::filesystem::create_directories(Path("sub"));
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    for (const char* relative : {"Words.dct", "./Words.dct", "sub/../Words.dct"}) {
+        CGlossaristDoc doc;
+        EXPECT_TRUE(doc.OpenDictionary(relative, FALSE)) << relative;
+        EXPECT_EQ(doc.GetPathName(), CString(Path("Words.dct").c_str())) << relative;
+        EXPECT_EQ(doc.GetDictionaryFolder(), CString(m_dir.c_str())) << relative;
+        doc.CloseDictionary();
+    }
+    std::filesystem::current_path(cwd);
 }

@@ -191,3 +191,64 @@ TEST_F(ExportTest, RtfExportThatCannotBeWrittenLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// The groups of an RTF file balance: depth never falls to 0 before the last closing brace,
+// and no escaped brace counts.
+bool BracesBalance(const std::string& rtf, std::string& why) {
+    int depth = 0;
+    std::size_t last = rtf.find_last_of('}');
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '\\') {
+            ++i;  // the escaped character (or the control word's first letter)
+            continue;
+        }
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0 && i != last) {
+            why = "the outer group closes at byte " + std::to_string(i) + ": " + rtf.substr(i > 40 ? i - 40 : 0, 60);
+            return false;
+        }
+        if (depth < 0) {
+            why = "more closing than opening braces at byte " + std::to_string(i);
+            return false;
+        }
+    }
+    if (depth != 0) why = "groups left open at the end";
+    return depth == 0;
+}
+
+TEST_F(ExportTest, LoneBracketsAndBarsAreTextAndTheFileStaysWhole) {
+    const std::vector<Entry> entries = {
+        {"KAT", "["},         {"TKOG", "]"},          {"PWEUG", "|"},          {"HAT", "a [b"},
+        {"SAT", "c] d"},      {"STPH", "e|f"},        {"KWE", "[x|y] and ]"}, {"PHRARB", "[[a|b]"},
+        {"TPAOE", "[a|b]]"},  {"KR-PB", "[ok]"},      {"SKWR-PB", "[a|b"},    {"TPHUPL", "|[a|b]|"},
+        {"STOP", "[cat|kat]"}, {"RE", "] [ |"},
+    };
+    MakeDictionary(Path("Odd.dct"), entries);
+    ASSERT_TRUE(StartOn(Path("Odd.dct")));
+    m_ui.QueueFile(Path("Odd.rtf").c_str());
+    Command(ID_FILE_EXPORT_RTF);
+    const std::string rtf = ReadBytes(Path("Odd.rtf"));
+    std::string why;
+    EXPECT_TRUE(BracesBalance(rtf, why)) << why;
+    // Only the well-formed conflicts are written as conflicts.
+    std::size_t conflicts = 0;
+    for (std::size_t at = rtf.find("\\cxconf"); at != std::string::npos; at = rtf.find("\\cxconf", at + 1)) ++conflicts;
+    EXPECT_EQ(conflicts, 5u) << rtf;
+
+    m_ui.QueueFile(Path("Back.dct").c_str());
+    Command(ID_FILE_NEW);
+    m_ui.QueueFile(Path("Odd.rtf").c_str());
+    Command(ID_FILE_IMPORT_RTF);
+    EXPECT_EQ(m_ui.LastMessage(), CString("14 entries were imported."));
+    Stop();
+    CDictionary db;
+    db.Open(Path("Back.dct").c_str(), FALSE, FALSE, "");
+    CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+    for (const Entry& e : entries) {
+        ASSERT_EQ(rs->FindSteno(CSteno(CString(e.steno), 0)), srchExact) << e.steno;
+        EXPECT_EQ(rs->GetEnglish(), CString(e.english)) << e.steno;
+    }
+    db.CloseDictRecord(rs);
+    db.Close();
+}

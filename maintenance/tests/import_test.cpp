@@ -290,23 +290,29 @@ TEST_F(ImportTest, ForeignAndDamagedFiles) {
     EXPECT_TRUE(Import("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Dear Sir,\\par}").empty());
     EXPECT_EQ(m_result.outcome, RtfImportResult::noEntries);
 
-    // Cut short inside an entry: what came before is kept and the account says where it stopped.
-    const auto cut = Import(std::string(kHead) + "{\\*\\cxs KAT}cat\r\n{\\*\\cxs TKOG}dog\r\n{\\*\\cxs PEUG}pi{\\*\\cxorvodict");
-    EXPECT_EQ(m_result.outcome, RtfImportResult::imported);
-    EXPECT_TRUE(m_result.bDamaged);
-    EXPECT_TRUE(Has(cut, "KAT") && Has(cut, "TKOG"));
-    EXPECT_NE(m_result.strMessage.Find("is damaged"), -1) << m_result.strMessage.GetString();
-    EXPECT_NE(m_result.strMessage.Find("PEUG"), -1) << m_result.strMessage.GetString();
+    // Cut short inside an entry: the whole entries before it are kept, the cut one is left out,
+    // and the account names it.
+    for (const char* tail : {"{\\*\\cxs PEUG}pi{\\*\\cxorvodict", "{\\*\\cxs PEUG}pi", "{\\*\\cxs PEU"}) {
+        const auto cut = Import(std::string(kHead) + "{\\*\\cxs KAT}cat\r\n{\\*\\cxs TKOG}dog\r\n" + tail);
+        EXPECT_EQ(m_result.outcome, RtfImportResult::imported) << tail;
+        EXPECT_TRUE(m_result.bDamaged) << tail;
+        EXPECT_EQ(cut.size(), 2u) << tail;
+        EXPECT_TRUE(Has(cut, "KAT") && Has(cut, "TKOG")) << tail;
+        EXPECT_NE(m_result.strMessage.Find("is damaged"), -1) << m_result.strMessage.GetString();
+        EXPECT_NE(m_result.strMessage.Find("cut short, was left out"), -1) << m_result.strMessage.GetString();
+        EXPECT_NE(m_result.strMessage.Find("PEU"), -1) << m_result.strMessage.GetString();
+    }
 }
 
 class HostileImportTest : public ImportTest {};
 
 TEST_F(HostileImportTest, FilesEndCleanly) {
     // Groups nested without end, and random bytes after a valid header.
-    std::string deep = std::string(kHead) + "{\\*\\cxs KAT}cat" + std::string(200000, '{');
+    std::string deep = std::string(kHead) + "{\\*\\cxs KAT}cat{\\*\\cxs TKOG}dog" + std::string(200000, '{');
     const auto got = Import(deep);
     EXPECT_TRUE(m_result.bDamaged);
     EXPECT_TRUE(Has(got, "KAT"));
+    EXPECT_FALSE(Has(got, "TKOG"));
     std::mt19937 rng(5);
     for (int round = 0; round < 20; ++round) {
         std::string junk = kHead;

@@ -112,3 +112,16 @@ TEST_F(WebPageTest, BrowserReadsOneRowPerStrokeAndMarkupAsText) {
     EXPECT_EQ(text.find("<b>"), std::string::npos);
     EXPECT_NE(text.find("<th colspan=\"2\" class=\"Wrenfield-th\">My Words</th>"), std::string::npos);
 }
+
+TEST_F(WebPageTest, ADictionaryOpenedByARelativePathGetsItsPageBesideIt) {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    const bool started = StartOn("My Words.dct");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(doc()->GetPathName(), CString(Path("My Words.dct").c_str()));
+    Command(ID_HELP_WEB_PAGE);
+    EXPECT_TRUE(m_ui.Messages().empty()) << m_ui.LastMessage().GetString();
+    EXPECT_EQ(tesstest::ReadFile(Path("My-Words.html")), Golden("My-Words.html"));
+    EXPECT_TRUE(std::filesystem::exists(Path("CSS/Corvana.css")));
+}

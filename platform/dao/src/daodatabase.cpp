@@ -110,6 +110,60 @@ bool SyncPath(const std::string& path, bool directory) {
     return ok;
 }
 
+// The engine found the file damaged.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The copy passes the engine's own check, holds the tables of the source and every row of
+// each table whose count the source gave.
+bool CopyIsSound(const std::string& path, const std::vector<std::pair<CString, sqlite3_int64>>& counts,
+                 std::size_t nTables) {
+    Connection check;
+    check.path = AfxPathFromFs(path);
+    if (sqlite3_open_v2(path.c_str(), &check.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
+    try {
+        std::vector<std::string> lines;
+        {
+            Stmt st(check.Prepare("PRAGMA integrity_check"));
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                lines.emplace_back(p ? p : "");
+            }
+            if (rc != SQLITE_DONE) return false;
+        }
+        if (lines.size() != 1 || lines[0] != "ok") return false;
+        check.LoadSchema();
+        if (check.tables.size() != nTables) return false;
+        for (const auto& [table, n] : counts) {
+            Stmt st(check.Prepare("SELECT count(*) FROM " + Quote(table)));
+            if (sqlite3_step(st) != SQLITE_ROW) return false;
+            // A count the damaged source could not give (its index did not read) is not
+            // compared: the copy was made by reading every row of the table without an error.
+            if (n >= 0 && sqlite3_column_int64(st, 0) != n) return false;
+        }
+        return true;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+// The open database passes the engine's quick check.
+bool SourceIsSound(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK;
+    int rows = 0;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        ok = ++rows == 1 && p && std::strcmp(p, "ok") == 0;
+    }
+    sqlite3_finalize(st);
+    return ok && rc == SQLITE_DONE;
+}
+
 }  // namespace
 
 CDaoWorkspace::CDaoWorkspace() : m_strName("#Default Workspace#") {}
@@ -192,6 +246,154 @@ void CDaoWorkspace::Rollback() try {
     m_nTransLevel = level - 1;
 } TESSDAO_CATCH(nullptr)
 
+namespace {
+
+// Copies the rows of one table that still read into the same table of out; a stretch of rows
+// that does not read is stepped over. Returns the rows copied.
+long CopyReadableRows(sqlite3* in, sqlite3* out, const std::string& table, bool& whole) {
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(in, ("SELECT rowid, * FROM " + Quote(table.c_str()) + " WHERE rowid >= ? ORDER BY rowid").c_str(),
+                           -1, &read, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read);
+        whole = false;
+        return 0;
+    }
+    const int columns = sqlite3_column_count(read);
+    std::string insert = "INSERT OR IGNORE INTO " + Quote(table.c_str()) + "(rowid";
+    std::string values = "?";
+    for (int i = 1; i < columns; ++i) {
+        insert += ", " + Quote(sqlite3_column_name(read, i));
+        values += ", ?";
+    }
+    insert += ") VALUES(" + values + ")";
+    sqlite3_stmt* write = nullptr;
+    if (sqlite3_prepare_v2(out, insert.c_str(), -1, &write, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        whole = false;
+        return 0;
+    }
+    long kept = 0;
+    sqlite3_int64 from = INT64_MIN;  // rows from this rowid on are read next
+    for (long tries = 0;; ++tries) {
+        sqlite3_reset(read);
+        sqlite3_bind_int64(read, 1, from);
+        int rc;
+        bool any = false;
+        sqlite3_int64 last = 0;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            any = true;
+            last = sqlite3_column_int64(read, 0);
+            for (int i = 0; i < columns; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+            if (sqlite3_step(write) == SQLITE_DONE && sqlite3_changes(out) > 0)
+                ++kept;
+            else
+                whole = false;
+            sqlite3_reset(write);
+        }
+        if (rc == SQLITE_DONE || (any && last == INT64_MAX)) break;
+        whole = false;
+        if (any) {
+            from = last + 1;  // the row after the last one read is where the damage begins
+            continue;
+        }
+        if (from == INT64_MIN) {
+            from = 1;
+            continue;
+        }
+        // A stretch that does not read is stepped over one row at a time, so no row that reads
+        // is passed; after a million steps the steps grow, so the walk always ends.
+        const sqlite3_int64 skip =
+            tries < 1000000 ? 1 : sqlite3_int64{1} << std::min<long>(62, (tries - 1000000) / 8);
+        if (from > INT64_MAX - skip) break;
+        from += skip;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    return kept;
+}
+
+// Writes a new database file at path with the schema of in (tables and indexes made first, so
+// every index is built from the rows) and every row of its tables that reads; whole tells that
+// every row read and was written. Gives the rows kept and lost per table. The file is left for
+// the caller (removed when this throws).
+std::vector<CDaoWorkspace::SalvageCount> RebuildRows(sqlite3* in, const std::string& tmp, const CString& dst,
+                                                     bool& whole) {
+    using SalvageCount = CDaoWorkspace::SalvageCount;
+    whole = true;
+    // The schema, which the salvage needs whole.
+    struct Item {
+        std::string type, name, sql;
+    };
+    std::vector<Item> schema;
+    {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(in,
+                                    "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE "
+                                    "'sqlite!_%' ESCAPE '!' ORDER BY type = 'index', rowid",
+                                    -1, &st, nullptr);
+        auto text = [&](int i) {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return std::string(p ? p : "");
+        };
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) schema.push_back({text(0), text(1), text(2)});
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) AfxThrowDaoError(DAOERR_DATABASE_DAMAGED, dst);
+    }
+
+    struct Cleanup {
+        std::string path;
+        sqlite3* db = nullptr;
+        bool keep = false;
+        ~Cleanup() {
+            if (db) sqlite3_close(db);
+            if (!keep) unlink(path.c_str());
+        }
+    } cleanup{tmp};
+    if (sqlite3_open_v2(tmp.c_str(), &cleanup.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        AfxThrowDaoError(DAOERR_CANNOT_OPEN, dst);
+    sqlite3* out = cleanup.db;
+    RegisterFunctions(out);
+    auto exec = [&](const std::string& sql) {
+        if (sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowSqlite(out, sqlite3_errcode(out), dst);
+    };
+    exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN");
+    // Tables and their indexes first, so a row that breaks a unique index is not taken.
+    for (const Item& item : schema)
+        if (item.type == "table" || item.type == "index") exec(item.sql);
+    std::vector<SalvageCount> result;
+    for (const Item& item : schema) {
+        if (item.type != "table") continue;
+        SalvageCount n;
+        n.m_strTable = item.name.c_str();
+        bool tableWhole = true;
+        n.m_nKept = CopyReadableRows(in, out, item.name, tableWhole);
+        whole = whole && tableWhole;
+        sqlite3_stmt* count = nullptr;
+        // The count may come from an index when the table's own pages do not read.
+        if (tableWhole)
+            n.m_nLost = 0;
+        else if (sqlite3_prepare_v2(in, ("SELECT count(*) FROM " + Quote(item.name.c_str())).c_str(), -1, &count, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) >= n.m_nKept)
+            n.m_nLost = static_cast<long>(sqlite3_column_int64(count, 0) - n.m_nKept);
+        else
+            n.m_nLost = -1;
+        sqlite3_finalize(count);
+        result.push_back(n);
+    }
+    for (const Item& item : schema)
+        if (item.type != "table" && item.type != "index") exec(item.sql);
+    exec("COMMIT");
+    cleanup.db = nullptr;
+    if (sqlite3_close(out) != SQLITE_OK) AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    cleanup.keep = true;
+    return result;
+}
+
+}  // namespace
+
 void CDaoWorkspace::SetCompactCheckHook(std::function<void(const CString&)> hook) { CompactHook() = std::move(hook); }
 
 void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, LPCTSTR lpszLocale, int nOptions) {
@@ -225,53 +427,54 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
             if (!keep) unlink(path.c_str());
         }
     } cleanup{tmp};
-
+    bool vacuumed = false;
     {
         Stmt st(c->Prepare("VACUUM INTO ?"));
         sqlite3_bind_text(st, 1, tmp.c_str(), -1, SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) c->Fail(rc, dst);
+        vacuumed = rc == SQLITE_DONE;
+        // A damaged file goes on to the repair below; anything else is the error it is.
+        if (!vacuumed && !IsDamage(rc)) c->Fail(rc, dst);
     }
+    // The row count of every table, as far as the file gives them (a damaged table may not).
     std::vector<std::pair<CString, sqlite3_int64>> counts;
     for (const auto& t : c->tables) {
         Stmt st(c->Prepare("SELECT count(*) FROM " + Quote(t->name)));
-        if (sqlite3_step(st) != SQLITE_ROW) c->Fail(sqlite3_errcode(c->db), src);
-        counts.emplace_back(t->name, sqlite3_column_int64(st, 0));
-    }
-    source.Close();
-
-    if (CompactHook()) CompactHook()(AfxPathFromFs(tmp));
-
-    // The copy must pass the engine's own check and hold every row of every table.
-    bool good = false;
-    {
-        Connection check;
-        check.path = AfxPathFromFs(tmp);
-        if (sqlite3_open_v2(tmp.c_str(), &check.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            try {
-                std::vector<std::string> lines;
-                {
-                    Stmt st(check.Prepare("PRAGMA integrity_check"));
-                    while (sqlite3_step(st) == SQLITE_ROW) {
-                        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                        lines.emplace_back(p ? p : "");
-                    }
-                }
-                good = lines.size() == 1 && lines[0] == "ok";
-                if (good) check.LoadSchema();
-                for (const auto& [table, n] : counts) {
-                    if (!good) break;
-                    Stmt st(check.Prepare("SELECT count(*) FROM " + Quote(table)));
-                    good = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == n;
-                }
-                good = good && check.tables.size() == counts.size();
-            } catch (const CDaoException&) {
-                good = false;
-            }
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            counts.emplace_back(t->name, sqlite3_column_int64(st, 0));
+        } else {
+            if (!IsDamage(rc)) c->Fail(rc, src);
+            counts.emplace_back(t->name, -1);
         }
     }
-    if (!good) AfxThrowDaoError(3049, dst);
+
+    bool good = false;
+    if (vacuumed) {
+        if (CompactHook()) CompactHook()(AfxPathFromFs(tmp));
+        good = CopyIsSound(tmp, counts, c->tables.size());
+    }
+    if (!good) {
+        // The repair: a new file with the schema made first and every row copied in, so each
+        // index is built again from the rows. When a row does not read the copy is not used
+        // and the file is left as it was.
+        unlink(tmp.c_str());
+        bool whole = false;
+        try {
+            RebuildRows(c->db, tmp, dst, whole);
+        } catch (const CDaoException&) {
+            whole = false;
+        }
+        if (whole) {
+            if (CompactHook()) CompactHook()(AfxPathFromFs(tmp));
+            good = CopyIsSound(tmp, counts, c->tables.size());
+        }
+    }
+    // 3049 tells that the source itself is damaged (and the repair would lose rows); a sound
+    // source whose copy did not read back is a failed write.
+    if (!good) AfxThrowDaoError(SourceIsSound(c->db) ? DAOERR_DISK_IO : DAOERR_DATABASE_DAMAGED, dst);
     if (!SyncPath(tmp, false)) AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    // The source stays open (and locked) until its copy has taken its place.
     if (inPlace) {
         if (std::rename(tmp.c_str(), dstCanon.c_str()) != 0) AfxThrowDaoError(DAOERR_DISK_IO, dst);
     } else {
@@ -284,6 +487,44 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
     }
     cleanup.keep = true;
     SyncPath(FolderOf(dstCanon), true);
+    source.Close();
+} TESSDAO_CATCH(lpszSrcName)
+
+std::vector<CDaoWorkspace::SalvageCount> CDaoWorkspace::SalvageDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName,
+                                                                        LPCTSTR lpszPassword) try {
+    const CString src = AfxNormalizePath(lpszSrcName ? lpszSrcName : "");
+    const CString dst = AfxNormalizePath(lpszDestName ? lpszDestName : "");
+    const std::string dstCanon = CanonicalPath(dst);
+    if (FileExists(dst)) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, dst);
+    CString connect;
+    if (lpszPassword && *lpszPassword) connect = CString(";PWD=") + lpszPassword;
+    CDaoDatabase source;
+    source.Open(src, TRUE, FALSE, connect);
+    sqlite3* in = source.GetConnection()->db;
+
+    std::random_device rd;
+    char name[64];
+    std::snprintf(name, sizeof name, "/~tds%08x%08x.tmp", static_cast<unsigned>(rd()), static_cast<unsigned>(rd()));
+    const std::string tmp = FolderOf(dstCanon) + name;
+    struct Cleanup {
+        std::string path;
+        bool keep = false;
+        ~Cleanup() {
+            if (!keep) unlink(path.c_str());
+        }
+    } cleanup{tmp};
+    bool whole = true;
+    std::vector<SalvageCount> result = RebuildRows(in, tmp, dst, whole);
+    source.Close();
+    if (!SyncPath(tmp, false)) AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    if (link(tmp.c_str(), dstCanon.c_str()) != 0) {
+        if (errno == EEXIST) AfxThrowDaoError(DAOERR_DATABASE_EXISTS, dst);
+        AfxThrowDaoError(DAOERR_DISK_IO, dst);
+    }
+    unlink(tmp.c_str());
+    cleanup.keep = true;
+    SyncPath(FolderOf(dstCanon), true);
+    return result;
 } TESSDAO_CATCH(lpszSrcName)
 
 // ---------------------------------------------------------------------------------------------
@@ -365,6 +606,8 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
     conn->path = path;
     conn->readOnly = bReadOnly != FALSE;
     OpenConnection(conn.get(), path, bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // A write-protected file opens for reading only: every write is refused up front.
+    if (sqlite3_db_readonly(conn->db, "main") == 1) conn->readOnly = true;
     if (bExclusive) {
         sqlite3_exec(conn->db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         const int rc = sqlite3_exec(conn->db, bReadOnly ? "BEGIN; SELECT count(*) FROM sqlite_schema; COMMIT"
@@ -425,6 +668,15 @@ void CDaoDatabase::Close() {
 }
 
 BOOL CDaoDatabase::CanUpdate() const { return m_pConn && !m_pConn->readOnly; }
+
+void CDaoDatabase::LockOutWriters() {
+    Connection* c = m_pConn.get();
+    if (!c) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    c->RequireWritable();
+    const int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, m_strName);
+    if (rc != SQLITE_OK) c->Fail(rc, m_strName);
+}
 
 namespace {
 

@@ -337,7 +337,8 @@ TEST_F(DaoTest, CompactKeepsDataAndReplacesOnlyAfterTheCheck) {
         EXPECT_EQ(rs.GetFieldValue("TranCount").lVal, 0x12B);
     }
 
-    // A copy that fails its check never replaces the file.
+    // A copy that fails its check never replaces the file; the source itself is sound, so the
+    // failure is the copy's write (3043), not damage (3049).
     const std::string before = tesstest::ReadFile(path);
     CDaoWorkspace::SetCompactCheckHook([](const CString& tmp) {
         // Damage every page after the first.
@@ -349,7 +350,7 @@ TEST_F(DaoTest, CompactKeepsDataAndReplacesOnlyAfterTheCheck) {
     });
     const long code = DaoError([&] { CDaoWorkspace::CompactDatabase(path.c_str(), path.c_str(), dbLangGeneral, 0, "pw"); });
     CDaoWorkspace::SetCompactCheckHook(nullptr);
-    EXPECT_EQ(code, 3049);
+    EXPECT_EQ(code, DAOERR_DISK_IO);
     EXPECT_TRUE(tesstest::ReadFile(path) == before) << "the file changed";
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"copy.dct", "main.dct"})) << "temporary file left behind";
 

@@ -158,6 +158,7 @@ struct Root {
     ILockBytes* pLockBytes = nullptr;
     bool bDirty = false;
     bool bCreated = false;  // made new and never committed: the first commit writes it whole
+    bool bCreatedOverNothing = false;  // ... where no file was: one that appears meanwhile is merged
     std::map<std::u16string, bool> changes;  // element -> written (true) or destroyed (false)
     FileIdentity seen;      // the file as last read or written
     bool bClosed = false;
@@ -182,7 +183,9 @@ struct Root {
 // this storage's own changes on top of it.
 HRESULT Root::MergeWithFile(DWORD grfCommitFlags, NodePtr& target) {
     target = tree;
-    if (bCreated || !(Shared() || (grfCommitFlags & STGC_ONLYIFCURRENT))) return S_OK;
+    // A new file replaces what was there when it was made; but when nothing was there, a file
+    // that another program wrote meanwhile is merged like any other change.
+    if ((bCreated && !bCreatedOverNothing) || !(Shared() || (grfCommitFlags & STGC_ONLYIFCURRENT))) return S_OK;
     std::vector<BYTE> bytes;
     FileIdentity now;
     const HRESULT hr = ReadFile(path, bytes, now);
@@ -633,7 +636,8 @@ HRESULT StgCreateDocfile(LPCTSTR pwcsName, DWORD grfMode, DWORD reserved, IStora
     if (reserved) return STG_E_INVALIDPARAMETER;
     if (!StorageModeOk(grfMode, TRUE)) return Fail(STG_E_INVALIDFLAG, "A compound file is created for writing.");
     const CString path(pwcsName);
-    if (AfxFileExists(path) && !(grfMode & STGM_CREATE)) {
+    const bool bExisted = AfxFileExists(path);
+    if (bExisted && !(grfMode & STGM_CREATE)) {
         CString text;
         text.Format("The file %s exists already.", pwcsName);
         return Fail(STG_E_FILEALREADYEXISTS, text);
@@ -653,6 +657,7 @@ HRESULT StgCreateDocfile(LPCTSTR pwcsName, DWORD grfMode, DWORD reserved, IStora
     root->tree = EmptyTree();
     root->grfMode = grfMode;
     root->bCreated = true;
+    root->bCreatedOverNothing = !bExisted;
     root->path = path;
     return Hand(root, ppstgOpen);
 }

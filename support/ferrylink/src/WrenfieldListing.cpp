@@ -8,6 +8,7 @@
 #include "afx/shellfolders.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -65,14 +66,29 @@ std::string CFTPClient::EscapeSpacesInFileNames(std::string strPath) const {
 }
 
 int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileStatusShPtrVec& list, bool fPasv) {
-    CLineStream lines(kMaxListingLineLength, kMaxListingLines);
+    CLineStream lines(kMaxListingLineLength, kMaxListingLines, kMaxListingLineRun, kMaxListingBytes);
     std::string error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMaxListingSeconds);
+    bool late = false;
     BeginTransfer();
     const bool ok = ExecuteDatachannelCommand(
         DataCommand::List, EscapeSpacesInFileNames(strRemoteFolder), CRepresentation(CType::ASCII()), fPasv, 0,
-        [&lines](const unsigned char* p, std::size_t n) { return lines.Write(p, n); }, error);
+        [&](const unsigned char* p, std::size_t n) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                late = true;
+                return false;
+            }
+            return lines.Write(p, n);
+        },
+        error);
     const bool aborted = m_fAbortTransfer.load();
     EndTransfer();
+    if (!aborted && (late || lines.Broken())) {
+        const std::string why = late ? "it took longer than " + std::to_string(kMaxListingSeconds) + " seconds"
+                                     : "the server sent " + lines.BrokenBy();
+        ReportError("The listing of " + strRemoteFolder + " failed: " + why + ".", __FILE__, __LINE__);
+        return 0;
+    }
     if (!ok && (aborted || !lines.Full())) return 0;
     if (lines.Full())
         std::fprintf(stderr, "Ferrylink: the listing of %s has more than %zu lines; the rest is left out\n",

@@ -194,6 +194,26 @@ TEST_F(FtpClientTest, ListingsAreCapped) {
     EXPECT_EQ(Names(second), (std::vector<std::string>{"Big", "Level 2"}));
 }
 
+TEST_F(FtpClientTest, AListingLineWithoutEndFailsTheListing) {
+    fs::create_directories(root + "/Wrenfield/Endless");
+    Put("Wrenfield/Endless/.endless-listing", "");
+    ASSERT_TRUE(client.Login(logon));
+    TFTPFileStatusShPtrVec list;
+    client.CreateLocalWrenfieldFile(CString("keep.cvx"), "/lessons/", 1, false, list);
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Endless/", list, true), 0);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"keep.cvx"});
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_NE(observer.errors[0].find("The listing of //Wrenfield/Endless/ failed: the server sent a line longer than"),
+              std::string::npos)
+        << observer.errors[0];
+    // The transfer stopped at the cap, not at some later limit.
+    EXPECT_LT(observer.bytes, static_cast<long>(CFTPClient::kMaxListingLineRun + (1 << 20)));
+    // The session goes on.
+    TFTPFileStatusShPtrVec second;
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", second, true), 0);
+    EXPECT_EQ(Names(second), (std::vector<std::string>{"Endless", "Level 2"}));
+}
+
 TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
     const std::string local = tesstest::NewDir("lessons");
     std::string content;

@@ -129,6 +129,23 @@ public:
     static void CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, LPCTSTR lpszLocale, int nOptions,
                                 LPCTSTR lpszPassword);
 
+    // A compaction holds the source with the engine's exclusive lock until its copy has taken
+    // its place. A copy that fails its check is made again row by row into a new file, its
+    // indexes built afresh (the repair of a damaged index); when a row does not read, 3049 is
+    // raised and the file stays as it was.
+
+    // Copies every row that still reads, of every table of a damaged database, into a new
+    // database lpszDestName (which must not exist) with the same tables and indexes. Gives, for
+    // each table of the database, the rows copied and those that could not be read (-1 when
+    // the file cannot tell).
+    struct SalvageCount {
+        CString m_strTable;
+        long m_nKept = 0;
+        long m_nLost = 0;
+    };
+    static std::vector<SalvageCount> SalvageDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName,
+                                                     LPCTSTR lpszPassword = nullptr);
+
     // Test seam: called with the path of a compacted copy before it is checked.
     static void SetCompactCheckHook(std::function<void(const CString& tempPath)> hook);
 
@@ -158,6 +175,9 @@ public:
     // Opens an existing file; the connect string carries ";PWD=password" for a protected one.
     virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = "");
     virtual void Close();
+    // Keeps every other connection to the file from writing (their readers go on) until Close:
+    // the engine's write lock, held without writing. 3045 when another connection is writing.
+    void LockOutWriters();
 
     BOOL IsOpen() const { return m_pConn != nullptr; }
     BOOL CanUpdate() const;

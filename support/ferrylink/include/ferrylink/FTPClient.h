@@ -39,9 +39,14 @@ public:
     };
 
     // Limits on what one listing may bring: longer lines are skipped, and lines after the
-    // last counted one are left out.
+    // last counted one are left out. A line that runs on past kMaxListingLineRun, more than
+    // kMaxListingBytes in all, or a listing still arriving after kMaxListingSeconds ends the
+    // transfer, and the listing fails.
     static constexpr std::size_t kMaxListingLineLength = 1024;
     static constexpr std::size_t kMaxListingLines = 10000;
+    static constexpr std::size_t kMaxListingLineRun = 64 * 1024;
+    static constexpr std::size_t kMaxListingBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxListingSeconds = 120;
 
     // uiTimeout: seconds a connection, a reply or a stalled transfer may take;
     // uiBufferSize: the most bytes one received block holds.
@@ -80,7 +85,7 @@ public:
     // size and is missing again; other names become new entries (missing, owned by the list).
     // Names that are not plain base names (a "/", "\", control character, NUL, or one starting
     // with ".") are left out. Returns the number of new ".cvx" entries; 0 (list unchanged)
-    // when the listing fails.
+    // when the listing fails (a listing past the limits above is also told to the observers).
     int ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileStatusShPtrVec& list, bool fPasv);
     // Appends an entry for a file or folder of the lessons folder (not missing).
     void CreateLocalWrenfieldFile(const CString& strName, const std::string& strLocalFolder, long lSize,

@@ -2,7 +2,8 @@
 
 Prints its port on the first line of stdout, writes every command line it receives to argv[2],
 and ends when its stdin closes (the test ended or died). A folder's ".extra-listing" file is
-appended as it stands to that folder's LIST reply, so tests can serve lines no file system holds.
+appended as it stands to that folder's LIST reply, so tests can serve lines no file system holds;
+a folder's ".endless-listing" file makes the reply one line that never ends.
 """
 import os
 import sys
@@ -18,6 +19,9 @@ from pyftpdlib.servers import FTPServer
 class ExtraListingFS(AbstractedFS):
     def format_list(self, basedir, listing, ignore_err=True):
         yield from super().format_list(basedir, listing, ignore_err)
+        if os.path.isfile(os.path.join(basedir, ".endless-listing")):
+            while True:
+                yield b"x" * 65536
         extra = os.path.join(basedir, ".extra-listing")
         if os.path.isfile(extra):
             with open(extra, "rb") as f:
