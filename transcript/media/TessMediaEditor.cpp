@@ -121,7 +121,8 @@ bool WriteRecord(HMMIO h, const CTessMediaRecordHeader& hdr, const std::vector<c
     if (static_cast<LONG>(data.size()) >= size)
         return WriteExact(h, data.data(), size);
     std::vector<char> padded(static_cast<size_t>(size), 0);
-    std::memcpy(padded.data(), data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(padded.data(), data.data(), data.size());
     return WriteExact(h, padded.data(), size);
 }
 

@@ -301,6 +301,16 @@ TEST_F(HostileMediaEditor, StampsFarApartNeverOverflow)
     }
 }
 
+// Silence before the first record: no record was copied, so the mark carries zero bytes.
+TEST_F(HostileMediaEditor, SilenceBeforeTheFirstRecordMarksTheGapWithZeroBytes)
+{
+    WriteFile("100a 101b");
+    CTessMediaEditor editor(m_folder.c_str());
+    ASSERT_TRUE(editor.InsertSilence(m_path.c_str(), CTime32(50), CTimeSpan32(5)));
+    EXPECT_EQ(std::string("105") + '\0' + " 105a 106b", FileNow());
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
 TEST(MediaEditorPaths, UniquePathIsAFreshGuidName)
 {
     const CString a = CreateUniquePath("/tmp/work", "tmp");
