@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -23,6 +24,19 @@ constexpr LONGLONG kDmFixedHeader = 16;  // version, header length, format size,
 constexpr LONG kRecordHeaderSize = static_cast<LONG>(sizeof(CTessMediaRecordHeader));
 
 enum class ReadResult { Ok, End, Error };
+
+// Stamps come from the file: a stamp moved out of the 32-bit range marks the file as damaged.
+bool MoveStamp(LONG time, LONGLONG delta, LONG& moved)
+{
+    const LONGLONG v = LONGLONG(time) + delta;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return false;
+    moved = static_cast<LONG>(v);
+    return true;
+}
+
+// A failed edit: why, for the one message it ends with.
+enum class EditFault { None, Write, Stamps };
 
 // An open media record file and its header.
 struct DmFile {
@@ -107,7 +121,8 @@ bool WriteRecord(HMMIO h, const CTessMediaRecordHeader& hdr, const std::vector<c
     if (static_cast<LONG>(data.size()) >= size)
         return WriteExact(h, data.data(), size);
     std::vector<char> padded(static_cast<size_t>(size), 0);
-    std::memcpy(padded.data(), data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(padded.data(), data.data(), data.size());
     return WriteExact(h, padded.data(), size);
 }
 
@@ -121,6 +136,18 @@ CString NotWrittenMessage(const CString& path)
     CString text;
     text.Format("The audio file \"%s\" could not be written. It is left as it was.", path.GetString());
     return text;
+}
+
+void TellFault(EditFault fault, const CString& path)
+{
+    if (fault == EditFault::Stamps) {
+        CString text;
+        text.Format("The audio file \"%s\" is damaged: its record times are out of range. It is left as it was.",
+                    path.GetString());
+        Tell(text);
+    } else {
+        Tell(NotWrittenMessage(path));
+    }
 }
 
 // Opens a file being edited, denying writers; a file held by a writer is tried kOpenAttempts
@@ -330,20 +357,24 @@ bool CopyBefore(const DmFile& src, HMMIO out, CTime32 at, CTessMediaRecordHeader
 }
 
 // Copies the rest of the records, moving every stamped time by shift seconds.
-bool CopyRest(const DmFile& src, HMMIO out, LONG shift, CProgressDlg* progress)
+EditFault CopyRest(const DmFile& src, HMMIO out, LONGLONG shift, CProgressDlg* progress)
 {
     std::vector<char> data;
     for (;;) {
         CTessMediaRecordHeader hdr;
         const ReadResult r = ReadRecord(src, hdr, data);
         if (r == ReadResult::Error)
-            return false;
+            return EditFault::Write;
         if (r == ReadResult::End)
-            return true;
-        if (hdr.m_time != 0)
-            hdr.m_time = hdr.m_time.GetTime() + shift;
+            return EditFault::None;
+        if (hdr.m_time != 0) {
+            LONG moved;
+            if (!MoveStamp(hdr.m_time.GetTime(), shift, moved))
+                return EditFault::Stamps;
+            hdr.m_time = moved;
+        }
         if (!WriteRecord(out, hdr, data, src.recordDataSize))
-            return false;
+            return EditFault::Write;
         Report(progress, hdr.m_time.GetTime());
     }
 }
@@ -385,6 +416,7 @@ int CTessMediaEditor::Copy(CString path, CTime32 from, CTime32 to, CProgressDlg*
         return 0;
     CReplacement buffer(m_strBufPath);
     bool ok = buffer.Create(src) && mmioSeek(src.h, start, SEEK_SET) == start;
+    EditFault fault = EditFault::None;
     std::vector<char> data;
     while (ok) {
         CTessMediaRecordHeader hdr;
@@ -404,14 +436,21 @@ int CTessMediaEditor::Copy(CString path, CTime32 from, CTime32 to, CProgressDlg*
         if (hdr.m_time != 0 && hdr.m_time < from)
             continue;
         const LONG asRead = hdr.m_time.GetTime();
-        if (hdr.m_time != 0)
-            hdr.m_time = hdr.m_time.GetTime() - from.GetTime();
+        if (hdr.m_time != 0) {
+            LONG relative;
+            if (!MoveStamp(asRead, -LONGLONG(from.GetTime()), relative)) {
+                fault = EditFault::Stamps;
+                ok = false;
+                break;
+            }
+            hdr.m_time = relative;
+        }
         ok = WriteRecord(buffer.Handle(), hdr, data, src.recordDataSize);
         Report(progress, asRead);
     }
     src.Close();
     if (!ok || !buffer.Commit()) {
-        Tell(NotWrittenMessage(m_strBufPath));
+        TellFault(fault, fault == EditFault::Stamps ? path : m_strBufPath);
         return 0;
     }
     return 1;
@@ -433,6 +472,7 @@ int CTessMediaEditor::Paste(CString path, CTime32 at, CTime32 end, CProgressDlg*
     }
     CReplacement out(path);
     bool ok = out.Create(buf);
+    EditFault fault = EditFault::None;
     Begin(progress, "Pasting audio data", end.GetTime());
     LONG base = at.GetTime();
     if (ok && hasTarget) {
@@ -454,16 +494,24 @@ int CTessMediaEditor::Paste(CString path, CTime32 at, CTime32 end, CProgressDlg*
             break;
         }
         shift = hdr.m_time.GetTime();
-        hdr.m_time = hdr.m_time.GetTime() + base;
+        LONG placed;
+        if (!MoveStamp(shift, base, placed)) {
+            fault = EditFault::Stamps;
+            ok = false;
+            break;
+        }
+        hdr.m_time = placed;
         ok = WriteRecord(out.Handle(), hdr, data, buf.recordDataSize);
         Report(progress, hdr.m_time.GetTime());
     }
-    if (ok && hasTarget)
-        ok = CopyRest(target, out.Handle(), shift, progress);
+    if (ok && hasTarget) {
+        fault = CopyRest(target, out.Handle(), shift, progress);
+        ok = fault == EditFault::None;
+    }
     buf.Close();
     target.Close();
     if (!ok || !out.Commit()) {
-        Tell(NotWrittenMessage(path));
+        TellFault(fault, path);
         return 0;
     }
     return 1;
@@ -478,7 +526,8 @@ int CTessMediaEditor::Remove(CString path, CTime32 from, CTime32 to, CProgressDl
     bool ok = out.Create(src) && mmioSeek(src.h, src.DataStart(), SEEK_SET) == src.DataStart();
     Begin(progress, "Removing audio data", to.GetTime());
     enum { kBefore, kInRange, kAfter } phase = kBefore;
-    const LONG removed = to.GetTime() - from.GetTime();
+    const LONGLONG removed = LONGLONG(to.GetTime()) - from.GetTime();
+    EditFault fault = EditFault::None;
     std::vector<char> data;
     while (ok) {
         CTessMediaRecordHeader hdr;
@@ -496,14 +545,21 @@ int CTessMediaEditor::Remove(CString path, CTime32 from, CTime32 to, CProgressDl
             Report(progress, hdr.m_time.GetTime());
             continue;
         }
-        if (phase == kAfter && !erased)
-            hdr.m_time = hdr.m_time.GetTime() - removed;
+        if (phase == kAfter && !erased) {
+            LONG moved;
+            if (!MoveStamp(hdr.m_time.GetTime(), -removed, moved)) {
+                fault = EditFault::Stamps;
+                ok = false;
+                break;
+            }
+            hdr.m_time = moved;
+        }
         ok = WriteRecord(out.Handle(), hdr, data, src.recordDataSize);
         Report(progress, hdr.m_time.GetTime());
     }
     src.Close();
     if (!ok || !out.Commit()) {
-        Tell(NotWrittenMessage(path));
+        TellFault(fault, path);
         return 0;
     }
     return 1;
@@ -527,19 +583,28 @@ bool CTessMediaEditor::InsertSilence(CString path, const CTime32& at, const CTim
     CTessMediaRecordHeader stop, last;
     bool stopped = false, copiedAny = false;
     std::vector<char> lastData;
+    EditFault fault = EditFault::None;
     if (ok)
         ok = CopyBefore(src, out.Handle(), at, &stop, &stopped, &lastData, &copiedAny, &last);
     if (ok) {
         // The header read last: the first record at or after at, else the last record.
         const CTessMediaRecordHeader base = stopped ? stop : copiedAny ? last : CTessMediaRecordHeader{at, 0};
-        CTessMediaRecordHeader mark{CTime32(base.m_time.GetTime() + span.GetTimeSpan()), base.m_bytesRecorded};
-        ok = WriteRecord(out.Handle(), mark, lastData, src.recordDataSize);
+        LONG markTime;
+        if (!MoveStamp(base.m_time.GetTime(), span.GetTimeSpan(), markTime)) {
+            fault = EditFault::Stamps;
+            ok = false;
+        } else {
+            CTessMediaRecordHeader mark{CTime32(markTime), base.m_bytesRecorded};
+            ok = WriteRecord(out.Handle(), mark, lastData, src.recordDataSize);
+        }
     }
-    if (ok)
-        ok = CopyRest(src, out.Handle(), span.GetTimeSpan(), nullptr);
+    if (ok) {
+        fault = CopyRest(src, out.Handle(), span.GetTimeSpan(), nullptr);
+        ok = fault == EditFault::None;
+    }
     src.Close();
     if (!ok || !out.Commit()) {
-        Tell(NotWrittenMessage(path));
+        TellFault(fault, path);
         return false;
     }
     return true;

@@ -40,6 +40,24 @@ bool IsWellFormedFormat(const BYTE* p, DWORD n)
            wfx.nSamplesPerSec != 0;
 }
 
+// A WAV file's format block as a recording format: well formed, PCM whose rates agree with each
+// other, and a record data size (a quarter second) within the bound the ".dm" reader keeps.
+bool IsPlayableWavFormat(const std::vector<BYTE>& format)
+{
+    if (!IsWellFormedFormat(format.data(), static_cast<DWORD>(format.size())))
+        return false;
+    WAVEFORMATEX wfx;
+    std::memcpy(&wfx, format.data(), sizeof(wfx));
+    if (wfx.wFormatTag == WAVE_FORMAT_PCM) {
+        const ULONGLONG sampleBytes = (ULONGLONG(wfx.wBitsPerSample) + 7) / 8;
+        if (sampleBytes == 0 || wfx.nBlockAlign != ULONGLONG(wfx.nChannels) * sampleBytes ||
+            wfx.nAvgBytesPerSec != ULONGLONG(wfx.nSamplesPerSec) * wfx.nBlockAlign)
+            return false;
+    }
+    const DWORD recordBytes = RecordDataSize(&wfx);
+    return recordBytes >= 1 && recordBytes <= DWORD(kTessMediaMaxRecordDataSize);
+}
+
 }  // namespace
 
 bool IsDmPath(const CString& path)
@@ -527,7 +545,7 @@ bool CTessMediaFileWav::ReadHeader()
         if (!ReadExact(format.data() + sizeof(wfx), wfx.cbSize))
             return fail();
     }
-    if (mmioAscend(m_hmmio, &fmt, 0) != MMSYSERR_NOERROR)
+    if (mmioAscend(m_hmmio, &fmt, 0) != MMSYSERR_NOERROR || !IsPlayableWavFormat(format))
         return fail();
     const LONGLONG afterType = LONGLONG(m_ckRiff.dwDataOffset) + 4;
     m_ckData.ckid = mmioFOURCC('d', 'a', 't', 'a');

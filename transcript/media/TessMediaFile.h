@@ -23,6 +23,8 @@ static_assert(sizeof(CTessMediaRecordHeader) == 8);
 constexpr LONG kTessMediaMinFormatSize = 18;
 constexpr LONG kTessMediaMaxFormatSize = 64 * 1024;
 constexpr LONG kTessMediaMaxRecordDataSize = 1024 * 1024;
+// The largest converted chunk of playback audio (16-bit mono): about five seconds at 96 kHz.
+constexpr DWORD kTessMediaMaxChunkBytes = 1024 * 1024;
 
 class CTessMediaFile {
 public:

@@ -677,6 +677,13 @@ bool CTessMediaThread::OpenConversion(Conversion& c, DWORD& chunkBytes)
     const DWORD recordBytes = static_cast<DWORD>(m_pMediaFile->GetRecordDataSize());
     if (acmStreamSize(c.stream, recordBytes, &chunkBytes, ACM_STREAMSIZEF_SOURCE) != MMSYSERR_NOERROR)
         chunkBytes = RecordDataSize(play);
+    // Sizes follow from the file's format: a record or chunk beyond a few seconds of audio is a
+    // damaged or hostile file, never a reason for a large allocation.
+    if (recordBytes < 1 || recordBytes > DWORD(kTessMediaMaxRecordDataSize) || chunkBytes < 1 ||
+        chunkBytes > kTessMediaMaxChunkBytes) {
+        CloseConversion(c);
+        return false;
+    }
     c.src.assign(recordBytes, 0);
     c.dst.assign(chunkBytes, 0);
     c.header = ACMSTREAMHEADER();

@@ -225,12 +225,25 @@ void CTessPageProp::Load(CTessRecordReader& rd, int nVersion, bool bArchive)
         r.m_nTimeStampLines = rd.ReadInt32();
     if (nVersion >= kVersionPrefix)
         r.m_strPageNumPrefix = rd.ReadString();
+    // Lengths come from the file: a difference that leaves the int range marks it as damaged.
+    auto fromOldTop = [](int stored) {
+        const long long v = static_cast<long long>(kOldPageHeight) - stored;
+        if (v < INT_MIN || v > INT_MAX)
+            TessThrowBadRecord();
+        return static_cast<int>(v);
+    };
     if (nVersion < kVersionBottomMeasured)
     {
-        r.m_nTextBottom = kOldPageHeight - r.m_nTextBottom;
-        r.m_nFooterTop = kOldPageHeight - r.m_nFooterTop;
-        r.m_nFooterBottom = kOldPageHeight - r.m_nFooterBottom;
+        r.m_nTextBottom = fromOldTop(r.m_nTextBottom);
+        r.m_nFooterTop = fromOldTop(r.m_nFooterTop);
+        r.m_nFooterBottom = fromOldTop(r.m_nFooterBottom);
     }
+    auto bandFits = [](int a, int b) {
+        const long long v = static_cast<long long>(a) - b;
+        return v >= INT_MIN && v <= INT_MAX;
+    };
+    if (!bandFits(r.m_nHeaderBottom, r.m_nHeaderTop) || !bandFits(r.m_nFooterTop, r.m_nFooterBottom))
+        TessThrowBadRecord();
     *this = r;
 }
 

@@ -940,6 +940,9 @@ public:
     void ArchiveAsciiFooter(CArchive& ar, int nPage, int nIndent);
     CString GetLineTextSpaced(CDC* pDC, CDocPosition pos, int bRedact, int bSuperscripts);
     CString GetLineTextSpaced(CDocPosition pos, int nColWidth, int bRedact, int bSuperscripts);
+    // Throws CInvalidArgException naming the first line whose paragraph style the document does
+    // not have, so a page-image or litigation export that cannot be written says why.
+    void CheckLineStylesForExport();
     // nPitch in hundredths of an inch.
     CString GetTessStringTextSpaced(CTessString line, CDocPosition pos, int nPitch, int nIndent);
     CString GetHeaderTextSpaced(CDC* pDC, CDocPosition pos);

@@ -25,6 +25,7 @@ void CTranscriptDoc::ArchiveAmicus(CArchive& ar, int bZX, int bNoQuestion)
         ReadAmicus(ar);
         return;
     }
+    CheckLineStylesForExport();
     const bool bStamps = bNoQuestion || AfxMessageBox("Do you want time stamps?", MB_YESNO) == IDYES;
     for (int p = 0; p < GetNumPages(); ++p)
     {
@@ -82,6 +83,7 @@ void CTranscriptDoc::ArchiveSummation(CArchive& ar)
         ReadSummation(ar);
         return;
     }
+    CheckLineStylesForExport();
     for (int p = 0; p < GetNumPages(); ++p)
     {
         if (!IsInAsciiPageRange(p))

@@ -126,6 +126,7 @@ void CTranscriptDoc::SaveInterchangeFile(LPCTSTR lpszPath, void (CTranscriptDoc:
 void CTranscriptDoc::WritePageImage(CArchive& ar)
 {
     CCallStackScope trace(*this, "CTranscriptDoc::ArchivePageImage");
+    CheckLineStylesForExport();
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
     CRedactionTableScope redaction(m_AsciiLineRedacted);
@@ -383,6 +384,7 @@ void CTranscriptDoc::WriteFixedColumnPage(CArchive& ar, int nPage, CDC* pDC, boo
 void CTranscriptDoc::WritePageImageSpecial(CArchive& ar)
 {
     CCallStackScope trace(*this, "CTranscriptDoc::ArchivePageImageSpecial");
+    CheckLineStylesForExport();
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
     CRedactionTableScope redaction(m_AsciiLineRedacted);

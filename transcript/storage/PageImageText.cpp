@@ -325,6 +325,32 @@ int CTranscriptDoc::GetBirdCageAsciiText(CDocPosition pos, int nWidth, int nColW
     return GetBirdCageLineText(pos, nWidth, 1, nPercent, strText);
 }
 
+namespace {
+
+// An invalid argument that says which one.
+class CMissingStyleException : public CInvalidArgException {
+public:
+    explicit CMissingStyleException(const CString& text) { m_strMessage = text; }
+};
+
+}  // namespace
+
+void CTranscriptDoc::CheckLineStylesForExport()
+{
+    for (int p = 0; p < GetNumPages(); ++p)
+        for (int l = 0; l < GetPageNumLines(p); ++l)
+        {
+            const short id = GetLine(CDocPosition(p, l, 0)).GetParaPropID();
+            if (id >= 0 && id < GetNumParaProps())
+                continue;
+            CString text;
+            text.Format("Page %d, line %d names paragraph style %d, which this transcript does not have "
+                        "(it has %d), so the file was not written.",
+                        p + 1, l + 1, static_cast<int>(id), GetNumParaProps());
+            throw CMissingStyleException(text);
+        }
+}
+
 CString CTranscriptDoc::GetLineTextSpaced(CDC* pDC, CDocPosition pos, int bRedact, int bSuperscripts)
 {
     const CTessParaProp style = GetParaProp(CopyLine(pos).GetParaPropID());

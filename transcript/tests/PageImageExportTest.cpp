@@ -2,6 +2,7 @@
 // headers and footers, written from a two-page transcript and compared with their golden text.
 #include "PageImageFixture.h"
 
+#include "afx/ui_service.h"
 #include "tess_test.h"
 #include "ui/fontmetrics.h"
 
@@ -302,6 +303,31 @@ TEST_F(PageImageExport, ExportsGoThroughATemporaryFile)
     // A folder that does not exist is a file exception.
     EXPECT_THROW(doc.SaveInterchangeFile((dir / "none" / "out.pim").string().c_str(), &CTranscriptDoc::ArchivePageImageSpecial),
                  CFileException);
+}
+
+// A line whose paragraph style the document does not have (a damaged or hostile file opens with
+// it): every page-image and litigation save fails, says where, and writes nothing.
+using HostilePageImageExport = PageImageExport;
+
+TEST_F(HostilePageImageExport, AMissingParagraphStyleNamesThePageLineAndStyle)
+{
+    const std::filesystem::path dir = tesstest::NewDir("page-image-missing-style");
+    doc.SetPages({{{"fine", 2}}, {{"also fine", 2}, {"broken", 1026}}});
+    CScriptedUI ui;
+    CUIScope uiScope(&ui);
+    for (const char* ext : {"txt", "pim", "amc", "amz", "sum"})
+    {
+        SCOPED_TRACE(ext);
+        ui.Clear();
+        const std::filesystem::path target = dir / (std::string("out.") + ext);
+        EXPECT_FALSE(doc.OnSaveDocument(target.string().c_str()));
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        const std::string text = ui.LastMessage().GetString();
+        EXPECT_NE(text.find("Failed to save document."), std::string::npos) << text;
+        EXPECT_NE(text.find("Page 2, line 2 names paragraph style 1026"), std::string::npos) << text;
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 }  // namespace

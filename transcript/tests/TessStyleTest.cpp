@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -445,6 +446,65 @@ TEST(HostilePageProp, ShortRecordsAndLongTextsChangeNothing)
                                  [&](CArchive& ar) { p.Serialize(ar, 220); }),
                  CArchiveException);
     EXPECT_TRUE(p == before);
+}
+
+TEST(HostilePageProp, LengthsNearTheIntLimitsFailTheReadInsteadOfOverflowing)
+{
+    const CTessPageProp before = SamplePage();
+    // Archive records below version 87 measure the bottom bands from the top: 15840 - INT_MIN
+    // does not fit an int.
+    for (int stored : {INT_MIN, INT_MIN + 15839})
+    {
+        CTessPageProp bad;
+        bad.SetTextBottom(stored);
+        const Bytes rec = WriteToArchive([&](CArchive& ar) { bad.Serialize(ar, 220); });
+        const Bytes upTo86(rec.begin(), rec.end() - 5);
+        CTessPageProp p = before;
+        EXPECT_THROW(ReadFromArchive(upTo86, [&](CArchive& ar) { p.Serialize(ar, 86); }), CArchiveException) << stored;
+        EXPECT_TRUE(p == before);
+    }
+    // The same value at the edge that still fits is read.
+    {
+        CTessPageProp edge;
+        edge.SetTextBottom(INT_MIN + 15841);
+        const Bytes rec = WriteToArchive([&](CArchive& ar) { edge.Serialize(ar, 220); });
+        CTessPageProp p;
+        ReadFromArchive(Bytes(rec.begin(), rec.end() - 5), [&](CArchive& ar) { p.Serialize(ar, 86); });
+        EXPECT_EQ(p.GetTextBottom(), INT_MAX);
+    }
+    // Bands whose height does not fit an int, in the stream form of every version.
+    const struct
+    {
+        int headerTop, headerBottom, footerTop, footerBottom;
+        bool reads;
+    } bands[] = {
+        {INT_MIN, INT_MAX, 1440, 720, false},
+        {1440, 2160, INT_MAX, -2, false},
+        {1440, 2160, INT_MIN, 1, false},
+        {-1, INT_MAX - 1, INT_MAX - 1, -1, true},
+    };
+    for (const auto& b : bands)
+    {
+        CTessPageProp bad;
+        bad.SetHeaderTop(b.headerTop);
+        bad.SetHeaderBottom(b.headerBottom);
+        bad.SetFooterTop(b.footerTop);
+        bad.SetFooterBottom(b.footerBottom);
+        const Bytes rec = WriteToStream([&](IStream* st) { bad.Serialize(st, 220, 1); });
+        CTessPageProp p = before;
+        if (b.reads)
+        {
+            ReadFromStream(rec, [&](IStream* st) { p.Serialize(st, 220, 0); });
+            EXPECT_EQ(p.GetHeaderHeight(), INT_MAX);
+            EXPECT_EQ(p.GetFooterHeight(), INT_MAX);
+        }
+        else
+        {
+            EXPECT_THROW(ReadFromStream(rec, [&](IStream* st) { p.Serialize(st, 220, 0); }), CArchiveException)
+                << b.headerTop << " " << b.footerTop;
+            EXPECT_TRUE(p == before);
+        }
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <csignal>
+#include <cstdint>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -230,6 +232,83 @@ TEST_F(MediaEditor, PasteRefusesAnotherFormatAndAMissingBuffer)
     editor.DeleteMediaBuffers();
     EXPECT_EQ(0, editor.IsMediaExist());
     EXPECT_FALSE(editor.InsertSilence((m_folder + "/missing.dm").c_str(), CTime32(1), CTimeSpan32(1)));
+}
+
+// Stamps are read from the file: edits of stamps far apart compute in 64 bits, and a stamp that
+// would leave the 32-bit range fails the edit with the damaged-file message, nothing changed.
+using HostileMediaEditor = MediaEditor;
+
+TEST_F(HostileMediaEditor, StampsFarApartNeverOverflow)
+{
+    const struct {
+        const char* name;
+        const char* op;
+        const char* file;    // nullptr: it does not exist
+        const char* buffer;  // paste only
+        LONG a, b;
+        const char* fileAfter;  // nullptr: the edit fails and the file is as it was
+    } cases[] = {
+        {"copy across the whole range", "copy", "-2000000000a 2000000000b", nullptr, -2000000000, INT32_MAX, nullptr},
+        {"remove of the whole range", "remove", "-2000000000a 0b 2000000000c 2000000001d", nullptr, -2000000000,
+         2000000000, "-2000000000c -1999999999d"},
+        {"remove of a reversed range", "remove", "2100000000a", nullptr, 2000000000, -2000000000, nullptr},
+        {"paste past the last second", "paste", nullptr, "0A 2000000000B", 2000000000, 0, nullptr},
+        {"paste moves later stamps past it", "paste", "100a 2147483600b", "0A 100B", 100, 0, nullptr},
+        {"insert past the last second", "insert", "100a 2147483000b", nullptr, 101, 1000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(m_path.c_str());
+        std::remove((m_folder + "/DmBuffer.tmp").c_str());
+        if (c.file)
+            WriteFile(c.file);
+        if (c.buffer)
+            WriteBuffer(c.buffer);
+        const std::string before = c.file ? tesstest::ReadFile(m_path) : std::string();
+        const std::string bufferBefore = c.buffer ? tesstest::ReadFile(m_folder + "/DmBuffer.tmp") : std::string();
+        m_ui.Clear();
+        CTessMediaEditor editor(m_folder.c_str());
+        const CString path = m_path.c_str();
+        const std::string op = c.op;
+        int result = 0;
+        if (op == "copy")
+            result = editor.Copy(path, c.a, c.b, nullptr);
+        else if (op == "paste")
+            result = editor.Paste(path, c.a, c.b, nullptr);
+        else if (op == "remove")
+            result = editor.Remove(path, c.a, c.b, nullptr);
+        else
+            result = editor.InsertSilence(path, CTime32(c.a), CTimeSpan32(c.b)) ? 1 : 0;
+        if (c.fileAfter) {
+            EXPECT_EQ(1, result);
+            EXPECT_EQ(c.fileAfter, FileNow());
+            EXPECT_TRUE(m_ui.Messages().empty());
+        } else {
+            EXPECT_EQ(0, result);
+            ASSERT_EQ(1u, m_ui.Messages().size());
+            EXPECT_NE(std::string::npos, std::string(m_ui.LastMessage().GetString()).find("is damaged"));
+            EXPECT_EQ(c.file != nullptr, QFile::exists(QString::fromStdString(m_path)));
+            if (c.file) {
+                EXPECT_EQ(before, tesstest::ReadFile(m_path));
+            }
+        }
+        // The buffer is written only by a copy that succeeded; no temporary copy stays behind.
+        if (c.buffer) {
+            EXPECT_EQ(bufferBefore, tesstest::ReadFile(m_folder + "/DmBuffer.tmp"));
+        }
+        for (const std::string& name : FilesIn(m_folder))
+            EXPECT_TRUE(name == "take.dm" || (c.buffer && name == "DmBuffer.tmp")) << name;
+    }
+}
+
+// Silence before the first record: no record was copied, so the mark carries zero bytes.
+TEST_F(HostileMediaEditor, SilenceBeforeTheFirstRecordMarksTheGapWithZeroBytes)
+{
+    WriteFile("100a 101b");
+    CTessMediaEditor editor(m_folder.c_str());
+    ASSERT_TRUE(editor.InsertSilence(m_path.c_str(), CTime32(50), CTimeSpan32(5)));
+    EXPECT_EQ(std::string("105") + '\0' + " 105a 106b", FileNow());
+    EXPECT_TRUE(m_ui.Messages().empty());
 }
 
 TEST(MediaEditorPaths, UniquePathIsAFreshGuidName)

@@ -546,4 +546,58 @@ TEST(HostileMediaFile, BadWavHeadersAreRefused)
     }
 }
 
+// A format block is the source of every size the player allocates: rates that disagree or a
+// quarter second beyond the record bound refuse the file before anything is allocated.
+TEST(HostileMediaFile, WavFormatsWithImpossibleRatesAreRefused)
+{
+    auto wav = [](const WAVEFORMATEX& wfx, bool withCbSize) {
+        std::string fmt = BytesOf(wfx).substr(0, withCbSize ? sizeof(WAVEFORMATEX) : 16);
+        std::string body = "WAVE";
+        body += "fmt ";
+        Put32(body, static_cast<std::int32_t>(fmt.size()));
+        body += fmt;
+        body += "data";
+        Put32(body, 4);
+        body += "abcd";
+        std::string s = "RIFF";
+        Put32(s, static_cast<std::int32_t>(body.size()));
+        return s + body;
+    };
+    WAVEFORMATEX hugeRate = Pcm(1, 8000);
+    hugeRate.nAvgBytesPerSec = 0xFFFFFFFFu;
+    WAVEFORMATEX wrongAlign = Pcm(2, 8000);
+    wrongAlign.nBlockAlign = 2;
+    wrongAlign.nAvgBytesPerSec = 16000;
+    WAVEFORMATEX noBits = Pcm(1, 8000);
+    noBits.wBitsPerSample = 0;
+    const WAVEFORMATEX mulaw{WAVE_FORMAT_MULAW, 1, 8000, 8000, 1, 8, 0};
+    WAVEFORMATEX mulawHuge = mulaw;
+    mulawHuge.nAvgBytesPerSec = 0xFFFFFFF0u;
+    WAVEFORMATEX fastPcm = Pcm(2, 96000, 24);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"PCM whose average rate is 4,294,967,295", wav(hugeRate, false), false},
+        {"PCM whose block alignment disagrees with its channels", wav(wrongAlign, false), false},
+        {"PCM of 0 bits", wav(noBits, false), false},
+        {"mu-law of a huge average rate", wav(mulawHuge, true), false},
+        {"mu-law at 8 kHz", wav(mulaw, true), true},
+        {"PCM of 24 bits, stereo, 96 kHz", wav(fastPcm, false), true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = tesstest::NewDir("hostile") + "/rate.wav";
+        tesstest::WriteFile(path, c.bytes);
+        CTessMediaFileWav f;
+        EXPECT_EQ(c.opens ? 1 : 0, f.Open(path.c_str(), 0)) << c.what;
+        if (c.opens) {
+            EXPECT_GE(f.GetRecordDataSize(), 1) << c.what;
+            EXPECT_LE(f.GetRecordDataSize(), kTessMediaMaxRecordDataSize) << c.what;
+        } else {
+            EXPECT_EQ(nullptr, f.GetRecordFormat()) << c.what;
+        }
+    }
+}
+
 }  // namespace

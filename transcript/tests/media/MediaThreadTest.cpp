@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <condition_variable>
@@ -532,6 +533,38 @@ TEST_F(MediaThread, AFailedSeekReportsCodeThreeAndClosesTheFile)
     EXPECT_EQ(9u, m_wnd.statuses[1].first);
     EXPECT_FALSE(m_thread->IsFileOpen());
     EXPECT_EQ(3, m_thread->GetLastError());
+}
+
+// A record size the ".dm" reader still takes (1 MiB of mu-law) converts to more than a chunk of
+// playback may hold: the play fails with the conversion error before anything is allocated.
+using HostileMediaThread = MediaThread;
+
+TEST_F(HostileMediaThread, ARecordTooLargeToConvertFailsThePlay)
+{
+    constexpr std::int32_t kRecord = 1024 * 1024;
+    const WAVEFORMATEX mulaw{WAVE_FORMAT_MULAW, 1, 8000, 8000, 1, 8, 0};
+    std::string s;
+    Put32(s, 1);
+    Put32(s, 8);
+    Put32(s, sizeof(mulaw));
+    Put32(s, kRecord);
+    s.append(reinterpret_cast<const char*>(&mulaw), sizeof(mulaw));
+    for (std::int32_t t : {100, 101}) {
+        Put32(s, t);
+        Put32(s, kRecord);
+        s.append(std::size_t(kRecord), char(0x7F));
+    }
+    const std::string path = tesstest::NewDir("media") + "/big.dm";
+    tesstest::WriteFile(path, s);
+    Start();
+    m_thread->OpenMediaFile(path.c_str(), 0);
+    m_thread->Seek(CTime32(100), 0);
+    m_thread->Play();
+    Settle();
+    const auto& st = m_wnd.statuses;
+    EXPECT_NE(st.end(), std::find(st.begin(), st.end(), std::pair<UINT, LPARAM>(12, TESSMEDIA_ERR_CONVERT)));
+    EXPECT_FALSE(m_thread->IsPlaying());
+    EXPECT_TRUE(m_fake.Played().empty());
 }
 
 TEST_F(MediaThread, StopWhilePausedPostsOneStopAndClearsThePause)
