@@ -389,8 +389,10 @@ TEST_F(AppFixture, UpdateHandlersEnableCheckRenameAndDisableUnhandled)
     EXPECT_TRUE(menu->FindAction(ID_DOC_ONLY)->isEnabled());
     EXPECT_FALSE(menu->FindAction(ID_NOBODY)->isEnabled());
 
-    // Choosing a menu item sends its command through the frame.
+    // Choosing a menu item posts its command to the frame: it runs once the menu is done.
     menu->FindAction(ID_DOC_ONLY)->trigger();
+    EXPECT_TRUE(g_log.empty());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g_log, (std::vector<CString>{"doc"}));
 }
 
