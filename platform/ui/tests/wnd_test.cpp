@@ -96,6 +96,22 @@ TEST(WindowMessages, PostedFromWorkerArriveOnTheUiThreadAndAreDroppedAfterDestro
     after.join();
 }
 
+TEST(WindowMessages, IdleWorkIsDueAfterAPostedMessageNotAfterAPaint)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    QApplication::processEvents();
+    AfxTakeIdleDue();
+    wnd.GetWidget()->repaint();
+    QApplication::processEvents();
+    EXPECT_FALSE(AfxTakeIdleDue());
+    ASSERT_TRUE(wnd.PostMessage(WM_TEST_PING, 1, 0));
+    ASSERT_TRUE(SpinUntil([&]() { return wnd.pings.size() == 1; }));
+    EXPECT_TRUE(AfxTakeIdleDue());
+    EXPECT_FALSE(AfxTakeIdleDue());  // once per message
+    wnd.DestroyWindow();
+}
+
 TEST(WindowMessages, SendFromWorkerWaitsForTheUiThread)
 {
     CProbeWnd wnd;
