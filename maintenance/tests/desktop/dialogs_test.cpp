@@ -193,3 +193,30 @@ TEST_F(DialogsOnDesktop, ClickingACommandShowsItsDescriptionAndClickingASuggesti
     EXPECT_TRUE(clicked);
     EXPECT_EQ(r, "there");
 }
+
+TEST_F(DialogsOnDesktop, AWindowRectangleGivenBeforeTheFrameIsKnownIsTheFramedWindows) {
+    struct Case {
+        bool sameSize;  // the size the hidden window reports, given back with a new place
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(0));
+        QWidget* w = dlg.GetWidget();
+        w->resize(320, 200);
+        CRect rc;
+        dlg.GetWindowRect(&rc);
+        const CRect asked = c.sameSize ? CRect(100, 100, 100 + rc.Width(), 100 + rc.Height()) : CRect(100, 100, 600, 450);
+        dlg.MoveWindow(&asked);
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->frameGeometry().size() != w->size(); })) << "no frame";
+        if (c.sameSize)
+            EXPECT_TRUE(WaitUntil([&] { return w->size() == QSize(320, 200); })) << w->width() << "x" << w->height();
+        else
+            EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == QSize(500, 350); }))
+                << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        CRect now;
+        dlg.GetWindowRect(&now);
+        EXPECT_EQ(now.Width(), w->frameGeometry().width());
+        dlg.DestroyWindow();
+    }
+}

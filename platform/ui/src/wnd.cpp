@@ -920,9 +920,18 @@ private:
 void SizeFramedWindow(QWidget* w, int cx, int cy)
 {
     const QSize extra = w->frameGeometry().size() - w->geometry().size();
-    CFramedSizeRequest::Drop(w);
-    if (extra.isNull() && !w->testAttribute(Qt::WA_Mapped))
+    if (extra.isNull() && !w->testAttribute(Qt::WA_Mapped)) {
+        // Not framed yet. The size the window reports now, given back, keeps it as it is (a
+        // dialog moved to a stored position); another size is a window rectangle to apply.
+        const CFramedSizeRequest* pending = CFramedSizeRequest::Of(w);
+        if (QSize(cx, cy) == (pending ? pending->Rect().size() : w->size()))
+            return;
+        CFramedSizeRequest::Drop(w);
         new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)));
+        ResizeWindow(w, cx, cy);
+        return;
+    }
+    CFramedSizeRequest::Drop(w);
     ResizeWindow(w, cx - extra.width(), cy - extra.height());
 }
 }  // namespace
