@@ -203,10 +203,8 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
         QAction* a = tb->addAction(icon, ToQt(tip.IsEmpty() ? prompt : tip));
         a->setProperty("afxID", static_cast<uint>(id));
         a->setToolTip(ToQt(tip));
-        QObject::connect(a, &QAction::triggered, tb, [hFrame, id]() {
-            if (CWnd* f = CWnd::FromHandle(hFrame))
-                f->SendMessage(WM_COMMAND, id, 0);
-        });
+        // Posted, as the menus' commands: the button is done with the click when it runs.
+        QObject::connect(a, &QAction::triggered, tb, [hFrame, id]() { ::PostMessage(hFrame, WM_COMMAND, id, 0); });
         if (!prompt.IsEmpty())
             QObject::connect(a, &QAction::hovered, tb, [hFrame, prompt]() {
                 if (auto* f = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hFrame)))

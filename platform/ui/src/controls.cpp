@@ -186,7 +186,9 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
             l->setSelectionMode(QAbstractItemView::MultiSelection);
         else if (dwStyle & LBS_EXTENDEDSEL)
             l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [l]() { Notify(l, LBN_SELCHANGE); });
+        // Told once the selection has moved, by mouse and keys alike (the current row moves first
+        // on a click, so its own signal would let handlers read the old selection).
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [l]() { Notify(l, LBN_SELCHANGE); });
         QObject::connect(l, &QListWidget::itemDoubleClicked, l, [l]() { Notify(l, LBN_DBLCLK); });
         w = l;
         break;

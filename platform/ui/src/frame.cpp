@@ -790,9 +790,11 @@ CMenu* CFrameWnd::AddMenu(LPCTSTR lpszTitle)
     qm->setTitle(ToQt(lpszTitle ? lpszTitle : ""));
     mw->menuBar()->addMenu(qm);
     QObject::connect(qm, &QMenu::aboutToShow, qm, [this, qm]() { AfxUpdateMenuCommands(qm, this, m_bAutoMenuEnable); });
+    // Posted: the command runs once the menu is done with the click or key, so it may destroy
+    // the frame and its menus (File > Exit).
     QObject::connect(qm, &QMenu::triggered, qm, [this](QAction* a) {
         if (a->property("afxID").isValid())
-            SendMessage(WM_COMMAND, a->property("afxID").toUInt(), 0);
+            PostMessage(WM_COMMAND, a->property("afxID").toUInt(), 0);
     });
     m_menus.push_back(std::move(menu));
     return m_menus.back().get();
@@ -1133,16 +1135,29 @@ int CWinApp::Run()
 {
     if (QCoreApplication::instance() == nullptr)
         return ExitInstance();
+    // Idle work runs when the queue has emptied after a message that makes it due (not at every
+    // wake of the loop), and again with a higher count while OnIdle asks for more.
     LONG idleCount = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     QCoreApplication::instance(), [this, &idleCount]() {
-                         if (OnIdle(idleCount))
-                             ++idleCount;
-                         else
-                             idleCount = 0;
-                     });
+    bool more = false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection idle = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, QCoreApplication::instance(),
+        [this, &idleCount, &more, dispatcher]() {
+            if (AfxTakeIdleDue())
+                idleCount = 0;
+            else if (!more)
+                return;
+            more = OnIdle(idleCount) != FALSE;
+            if (more) {
+                ++idleCount;
+                dispatcher->wakeUp();
+            } else {
+                idleCount = 0;
+            }
+        });
     if (m_pMainWnd)
         QCoreApplication::exec();
+    QObject::disconnect(idle);
     return ExitInstance();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/wnd.h"
+#include "ui/bars.h"
 #include "ui/controls.h"
 #include "ui/dc.h"
 #include "ui/text.h"
@@ -33,6 +34,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -114,6 +116,71 @@ struct CModifierScope {
     CModifierScope& operator=(const CModifierScope&) = delete;
 };
 
+// Idle work is due after a message of the kinds that make the system's message loop idle again:
+// input, a posted message, a window's timer, activation; not after paints or the platform's own
+// traffic, so an idle program sleeps.
+std::atomic<bool> g_idleDue{true};
+
+void MarkIdleDue(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::WindowActivate:
+    case QEvent::ApplicationStateChange:
+        // Lock keys may have changed: on a key here, or while another program had the keyboard.
+        AfxKeyLocksMayHaveChanged();
+        g_idleDue = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate:
+    case QEvent::Close:
+    case QEvent::Drop:
+        g_idleDue = true;
+        break;
+    default:
+        if (t == kPostedMessageEvent)
+            g_idleDue = true;
+        break;
+    }
+}
+
+// The edit of an editable combo box whose dropped list holds target, or nullptr.
+QLineEdit* DroppedListEdit(QWidget* target)
+{
+    QWidget* popup = target->window();
+    if (popup == nullptr || !(popup->windowType() == Qt::Popup))
+        return nullptr;
+    for (QWidget* w = popup->parentWidget(); w; w = w->parentWidget())
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->isEditable() && combo->view() && combo->view()->window() == popup ? combo->lineEdit() : nullptr;
+    return nullptr;
+}
+
+// Keys that a dropped list keeps: moving in it, choosing, closing it.
+bool IsDroppedListKey(const QKeyEvent* k)
+{
+    if (k->modifiers() & Qt::AltModifier)
+        return true;
+    switch (k->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_F4: return true;
+    default: return false;
+    }
+}
+
 // Hands keyboard events to PreTranslateMessage of our windows, focused one first.
 class CKeyFilter : public QObject
 {
@@ -121,6 +188,7 @@ public:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         const QEvent::Type t = e->type();
+        MarkIdleDue(t);
         if (t == QEvent::MouseButtonPress)
             return MousePress(qobject_cast<QWidget*>(obj), static_cast<QMouseEvent*>(e));
         if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
@@ -131,6 +199,14 @@ public:
         auto* k = static_cast<QKeyEvent*>(e);
         if (Propagated(e, target))
             return false;
+        // A combo box's dropped list leaves the keyboard with its edit: typing goes on in the
+        // edit (and through its dialog's keys), not into the list's type-ahead.
+        if (QLineEdit* edit = DroppedListEdit(target); edit && !IsDroppedListKey(k)) {
+            QKeyEvent copy(t, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                           k->nativeModifiers(), k->text(), k->isAutoRepeat(), static_cast<quint16>(k->count()));
+            QCoreApplication::sendEvent(edit, &copy);
+            return true;
+        }
         const Qt::KeyboardModifiers mods = k->modifiers();
         CModifierScope scope(&mods);
 
@@ -139,7 +215,7 @@ public:
         msg.time = static_cast<DWORD>(k->timestamp());
         const QPoint pos = QCursor::pos();
         msg.pt = POINT{pos.x(), pos.y()};
-        const UINT vk = AfxVirtualKeyOfQtKey(k->key());
+        const UINT vk = AfxVirtualKeyOfKeyEvent(k);
         const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
         if (t == QEvent::KeyPress) {
             if (vk != 0) {
@@ -285,6 +361,16 @@ UINT RegisterWindowMessage(LPCTSTR lpszString)
         return 0;
     ids[key] = id;
     return id;
+}
+
+void AfxKickIdle()
+{
+    g_idleDue = true;
+}
+
+BOOL AfxTakeIdleDue()
+{
+    return g_idleDue.exchange(false) ? TRUE : FALSE;
 }
 
 BOOL IsWindow(HWND hWnd)
@@ -689,6 +775,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
     if (timer == nullptr) {
         timer = new QTimer(m_widget);
         QObject::connect(timer, &QTimer::timeout, [this, nIDEvent]() {
+            g_idleDue = true;
             if (m_timers.count(nIDEvent))
                 AfxCallWndProc(this, WM_TIMER, static_cast<WPARAM>(nIDEvent), 0);
         });
@@ -770,6 +857,85 @@ int CWnd::GetWindowTextLength() const
     return s.GetLength();
 }
 
+namespace {
+// Resizes a window; one the user may not resize keeps a fixed size, the new one.
+void ResizeWindow(QWidget* w, int cx, int cy)
+{
+    const QSize size(std::max(1, cx), std::max(1, cy));
+    if (w->isWindow() && w->minimumSize() == w->maximumSize())
+        w->setFixedSize(size);
+    else
+        w->resize(size);
+}
+
+// A window rectangle (frame included) asked of a top-level window before the window manager
+// had framed it: Qt sizes the client area, so once the frame is known (the window shown in its
+// normal state) the client area is made the rectangle less the frame. A rectangle read from the
+// window and given back then leaves the window as it was.
+class CFramedSizeRequest : public QObject
+{
+public:
+    CFramedSizeRequest(QWidget* w, const QRect& rect) : QObject(w), m_rect(rect) { w->installEventFilter(this); }
+    const QRect& Rect() const { return m_rect; }
+    static CFramedSizeRequest* Of(const QWidget* w)
+    {
+        if (w != nullptr)
+            for (QObject* c : w->children())
+                if (auto* r = dynamic_cast<CFramedSizeRequest*>(c))
+                    return r;
+        return nullptr;
+    }
+    static void Drop(QWidget* w)
+    {
+        if (CFramedSizeRequest* r = Of(w)) {
+            w->removeEventFilter(r);
+            r->setParent(nullptr);
+            r->deleteLater();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (o != parent() || (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show && t != QEvent::WindowStateChange))
+            return false;
+        auto* w = static_cast<QWidget*>(parent());
+        if (!w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return false;
+        const QSize extra = w->frameGeometry().size() - w->geometry().size();
+        if (extra.isNull())
+            return false;  // not framed yet (or never: then the size is already right)
+        const QRect rect = m_rect;
+        Drop(w);
+        ResizeWindow(w, rect.width() - extra.width(), rect.height() - extra.height());
+        return false;
+    }
+
+private:
+    QRect m_rect;
+};
+
+// Sizes a top-level window to a window rectangle of cx x cy at its position.
+void SizeFramedWindow(QWidget* w, int cx, int cy)
+{
+    const QSize extra = w->frameGeometry().size() - w->geometry().size();
+    if (extra.isNull() && !w->testAttribute(Qt::WA_Mapped)) {
+        // Not framed yet. The size the window reports now, given back, keeps it as it is (a
+        // dialog moved to a stored position); another size is a window rectangle to apply.
+        const CFramedSizeRequest* pending = CFramedSizeRequest::Of(w);
+        if (QSize(cx, cy) == (pending ? pending->Rect().size() : w->size()))
+            return;
+        CFramedSizeRequest::Drop(w);
+        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)));
+        ResizeWindow(w, cx, cy);
+        return;
+    }
+    CFramedSizeRequest::Drop(w);
+    ResizeWindow(w, cx - extra.width(), cy - extra.height());
+}
+}  // namespace
+
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
     if (!lpRect)
@@ -779,7 +945,9 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
         *lpRect = CRect();
         return;
     }
-    const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w); r && !w->isVisible())
+        g.setSize(r->Rect().size());
     *lpRect = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
 
@@ -862,26 +1030,14 @@ void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
     host->LayoutBars();
 }
 
-namespace {
-// Resizes a window; one the user may not resize keeps a fixed size, the new one.
-void ResizeWindow(QWidget* w, int cx, int cy)
-{
-    const QSize size(std::max(1, cx), std::max(1, cy));
-    if (w->isWindow() && w->minimumSize() == w->maximumSize())
-        w->setFixedSize(size);
-    else
-        w->resize(size);
-}
-}  // namespace
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
 {
     if (QWidget* w = m_widget) {
         if (w->isWindow()) {
             // The window rectangle includes the frame; Qt sizes the client area.
-            const QSize extra = w->frameGeometry().size() - w->geometry().size();
             w->move(x, y);
-            ResizeWindow(w, nWidth - extra.width(), nHeight - extra.height());
+            SizeFramedWindow(w, nWidth, nHeight);
         } else {
             AfxSetControlGeometry(w, CRect(x, y, x + nWidth, y + nHeight));
         }
@@ -913,8 +1069,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         w->move(x, y);
     if (!(nFlags & SWP_NOSIZE)) {
         if (w->isWindow()) {
-            const QSize extra = w->frameGeometry().size() - w->geometry().size();
-            ResizeWindow(w, cx - extra.width(), cy - extra.height());
+            SizeFramedWindow(w, cx, cy);
         } else {
             AfxSetControlGeometry(w, CRect(w->x(), w->y(), w->x() + cx, w->y() + cy));
         }
@@ -989,7 +1144,12 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const
     p->showCmd = w->isMinimized() ? SW_SHOWMINIMIZED : w->isMaximized() ? SW_SHOWMAXIMIZED
                                                      : w->isVisible() ? SW_SHOWNORMAL : SW_HIDE;
     QRect g = w->frameGeometry();
-    if (w->isMaximized() || w->isMinimized()) {
+    if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w); r && (!w->isVisible() || w->isMaximized() || w->isMinimized())) {
+        // Asked before the window was framed and not yet applied: the rectangle asked.
+        g = QRect(w->frameGeometry().topLeft(), r->Rect().size());
+        if (w->isMaximized() || w->isMinimized())
+            g.moveTopLeft(r->Rect().topLeft());
+    } else if (w->isMaximized() || w->isMinimized()) {
         // The normal geometry leaves out the frame: add it, so the rectangle is the frame's as
         // it is for a normal window (and a restart does not shrink the window).
         const QRect frame = w->frameGeometry(), inner = w->geometry();
@@ -1359,7 +1519,8 @@ UINT AfxVirtualKeyOfQtKey(int qtKey)
         return 0x70 + static_cast<UINT>(qtKey - Qt::Key_F1);
     switch (qtKey) {
     case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
     case Qt::Key_Return:
     case Qt::Key_Enter: return 0x0D;
     case Qt::Key_Shift: return 0x10;
@@ -1377,10 +1538,97 @@ UINT AfxVirtualKeyOfQtKey(int qtKey)
     case Qt::Key_Down: return 0x28;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
+    // Shifted symbols: the key that types them on the US layout.
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 0xBC;
     case Qt::Key_Minus:
     case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 0xDE;
     default: return 0;
     }
+}
+
+UINT AfxVirtualKeyOfXKeyCode(quint32 nKeyCode, bool bLetters)
+{
+    // X numbers a key by its evdev code plus 8.
+    if (nKeyCode < 8)
+        return 0;
+    const quint32 evdev = nKeyCode - 8;
+    if (evdev >= 2 && evdev <= 10)
+        return '1' + (evdev - 2);
+    switch (evdev) {
+    case 11: return '0';
+    case 12: return 0xBD;  // - _
+    case 13: return 0xBB;  // = +
+    case 26: return 0xDB;  // [ {
+    case 27: return 0xDD;  // ] }
+    case 39: return 0xBA;  // ; :
+    case 40: return 0xDE;  // ' "
+    case 41: return 0xC0;  // ` ~
+    case 43: return 0xDC;  // backslash |
+    case 51: return 0xBC;  // , <
+    case 52: return 0xBE;  // . >
+    case 53: return 0xBF;  // / ?
+    case 86: return 0xE2;  // the key between left Shift and Z
+    default: break;
+    }
+    if (!bLetters)
+        return 0;
+    static const char rows[][11] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const quint32 first[] = {16, 30, 44};
+    for (int r = 0; r < 3; ++r) {
+        const quint32 n = static_cast<quint32>(std::strlen(rows[r]));
+        if (evdev >= first[r] && evdev < first[r] + n)
+            return static_cast<UINT>(rows[r][evdev - first[r]]);
+    }
+    return 0;
+}
+
+UINT AfxVirtualKeyOfKeyEvent(const QKeyEvent* e)
+{
+    if (e == nullptr)
+        return 0;
+    // The digit row and the punctuation keys are known by the physical key, so Shift+6 is '6'
+    // whatever the layout types; on the offscreen and other platforms, by the US layout.
+    static const bool xKeyCodes = [] {
+        const QString name = QGuiApplication::platformName();
+        return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+    }();
+    const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
+    if (xKeyCodes && !keypad)
+        if (const UINT vk = AfxVirtualKeyOfXKeyCode(e->nativeScanCode(), false))
+            return vk;
+    if (const UINT vk = AfxVirtualKeyOfQtKey(e->key()))
+        return vk;
+    // A letter key of a layout without Latin letters: its place on the keyboard.
+    return xKeyCodes && !keypad ? AfxVirtualKeyOfXKeyCode(e->nativeScanCode(), true) : 0;
 }
 
 bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
@@ -1400,7 +1648,7 @@ bool AfxForwardEvent(CWnd* pWnd, QWidget* pWidget, QEvent* e)
         return false;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (const UINT vk = AfxVirtualKeyOfQtKey(k->key()))
+        if (const UINT vk = AfxVirtualKeyOfKeyEvent(k))
             AfxCallWndProc(pWnd, WM_KEYDOWN, vk, 0);
         const QString t = k->text();
         if (t.size() == 1 && t.at(0).unicode() >= 0x20 && AfxFitsWindows1252(t))

@@ -209,3 +209,182 @@ TEST_F(ControlsFixture, SpinButtonStepsItsBuddyWithinTheRange)
     EXPECT_EQ(hi, 1000);
     EXPECT_NE(dynamic_cast<CSpinButtonCtrl*>(host.GetDlgItem(21)), nullptr);
 }
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMouseEvent>
+
+namespace {
+
+// Records each key message with the Shift and Ctrl states it was sent with.
+class CKeyRecorder : public CEdit
+{
+public:
+    struct Seen {
+        UINT message;
+        WPARAM wParam;
+        bool shift, ctrl;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR)
+            seen.push_back({pMsg->message, pMsg->wParam, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0});
+        return FALSE;
+    }
+};
+
+}  // namespace
+
+TEST(PreTranslate, KeyDownCarriesThePhysicalKeyAndTheCharacterComesApart)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(0));
+    CKeyRecorder edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &dlg, 30));
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        WPARAM vk;
+        int ch;  // the WM_CHAR that follows, 0 for none
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {Qt::Key_6, none, "6", '6', '6'},
+        {Qt::Key_AsciiCircum, shift, "^", '6', '^'},
+        {Qt::Key_Exclam, shift, "!", '1', '!'},
+        {Qt::Key_ParenRight, shift, ")", '0', ')'},
+        {Qt::Key_0, ctrl, "", '0', 0},
+        {Qt::Key_Minus, none, "-", 0xBD, '-'},
+        {Qt::Key_Underscore, shift, "_", 0xBD, '_'},
+        {Qt::Key_Minus, ctrl, "", 0xBD, 0},
+        {Qt::Key_Space, none, " ", VK_SPACE, ' '},
+        {Qt::Key_Space, shift, " ", VK_SPACE, ' '},
+        {Qt::Key_Space, ctrl, "", VK_SPACE, 0},
+        {Qt::Key_F5, none, "", VK_F5, 0},
+        {Qt::Key_F9, shift, "", VK_F9, 0},
+        {Qt::Key_F4, ctrl, "", VK_F4, 0},
+        {Qt::Key_Left, none, "", VK_LEFT, 0},
+        {Qt::Key_Up, shift, "", VK_UP, 0},
+        {Qt::Key_Right, ctrl, "", VK_RIGHT, 0},
+        {Qt::Key_Down, none, "", VK_DOWN, 0},
+        {Qt::Key_Return, none, "\r", VK_RETURN, '\r'},
+        {Qt::Key_Enter, ctrl, "", VK_RETURN, 0},
+        {Qt::Key_Escape, none, "\x1b", VK_ESCAPE, 0},
+        {Qt::Key_Tab, none, "\t", VK_TAB, '\t'},
+        {Qt::Key_Backtab, shift, "", VK_TAB, 0},
+        {Qt::Key_Tab, ctrl, "", VK_TAB, 0},
+    };
+    for (const Case& c : cases) {
+        edit.seen.clear();
+        QKeyEvent down(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+        QApplication::sendEvent(edit.GetWidget(), &down);
+        const bool s = (c.mods & Qt::ShiftModifier) != 0, k = (c.mods & Qt::ControlModifier) != 0;
+        std::vector<CKeyRecorder::Seen> expected{{WM_KEYDOWN, c.vk, s, k}};
+        if (c.ch != 0)
+            expected.push_back({WM_CHAR, static_cast<WPARAM>(c.ch), s, k});
+        EXPECT_EQ(edit.seen, expected) << "Qt key 0x" << std::hex << c.key << " modifiers 0x" << c.mods.toInt();
+    }
+    dlg.DestroyWindow();
+}
+
+TEST(PreTranslate, XKeyCodesNameThePhysicalKey)
+{
+    // X key codes are the evdev codes plus 8.
+    const struct {
+        quint32 code;
+        UINT vk, withLetters;
+    } cases[] = {
+        {10, '1', '1'},    {15, '6', '6'},   {19, '0', '0'},   {20, 0xBD, 0xBD}, {21, 0xBB, 0xBB},
+        {59, 0xBC, 0xBC},  {61, 0xBF, 0xBF}, {24, 0, 'Q'},     {38, 0, 'A'},     {58, 0, 'M'},
+        {9, 0, 0},  // Esc: known by its Qt key
+        {65, 0, 0}, {0, 0, 0}, {7, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AfxVirtualKeyOfXKeyCode(c.code, false), c.vk) << c.code;
+        EXPECT_EQ(AfxVirtualKeyOfXKeyCode(c.code, true), c.withLetters) << c.code;
+    }
+}
+
+namespace {
+// Reads the list's selection when it says the selection changed.
+class CSelDialog : public CDialog
+{
+public:
+    std::vector<int> seen;
+    CListBox* list = nullptr;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == LBN_SELCHANGE && list)
+            seen.push_back(list->GetCurSel());
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+void Click(QWidget* w, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+}  // namespace
+
+TEST(ListBoxNotify, SelectionChangeIsSentAfterTheSelectionMovedByMouseOrKey)
+{
+    CSelDialog dlg;
+    ASSERT_TRUE(dlg.Create(0));
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 120, 120), &dlg, 40));
+    dlg.list = &list;
+    for (const char* s : {"one", "two", "three", "four"})
+        list.AddString(s);
+    list.SetCurSel(0);
+    EXPECT_TRUE(dlg.seen.empty());  // the program's own change is not told
+    dlg.GetWidget()->show();
+    auto* w = qobject_cast<QListWidget*>(list.GetWidget());
+    ASSERT_NE(w, nullptr);
+    Click(w->viewport(), w->visualItemRect(w->item(2)).center());
+    EXPECT_EQ(dlg.seen, std::vector<int>{2});
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    EXPECT_EQ(dlg.seen, (std::vector<int>{2, 3}));
+    dlg.DestroyWindow();
+}
+
+TEST(ComboBoxDropped, TypingGoesOnInTheEditWhileTheListIsDropped)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 150, 120), &dlg, 50));
+    for (const char* s : {"test", "testing", "toast"})
+        combo.AddString(s);
+    dlg.GetWidget()->show();
+    combo.SetWindowText("te");
+    combo.SetEditSel(2, 2);
+    combo.ShowDropDown(TRUE);
+    ASSERT_TRUE(combo.GetDroppedState());
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(box, nullptr);
+    // Keys reach the dropped list (it holds the keyboard); the letters go on to the edit.
+    QWidget* list = box->view();
+    for (const char* t : {"s", "t"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (t[0] - 'a'), Qt::NoModifier, QString::fromLatin1(t));
+        QApplication::sendEvent(list, &press);
+    }
+    CString text;
+    combo.GetWindowText(text);
+    EXPECT_EQ(text, CString("test"));
+    EXPECT_TRUE(combo.GetDroppedState());
+    // Esc closes the list and keeps what was typed.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(list, &esc);
+    QApplication::processEvents();
+    combo.GetWindowText(text);
+    EXPECT_EQ(text, CString("test"));
+    dlg.DestroyWindow();
+}

@@ -96,6 +96,22 @@ TEST(WindowMessages, PostedFromWorkerArriveOnTheUiThreadAndAreDroppedAfterDestro
     after.join();
 }
 
+TEST(WindowMessages, IdleWorkIsDueAfterAPostedMessageNotAfterAPaint)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    QApplication::processEvents();
+    AfxTakeIdleDue();
+    wnd.GetWidget()->repaint();
+    QApplication::processEvents();
+    EXPECT_FALSE(AfxTakeIdleDue());
+    ASSERT_TRUE(wnd.PostMessage(WM_TEST_PING, 1, 0));
+    ASSERT_TRUE(SpinUntil([&]() { return wnd.pings.size() == 1; }));
+    EXPECT_TRUE(AfxTakeIdleDue());
+    EXPECT_FALSE(AfxTakeIdleDue());  // once per message
+    wnd.DestroyWindow();
+}
+
 TEST(WindowMessages, SendFromWorkerWaitsForTheUiThread)
 {
     CProbeWnd wnd;
@@ -389,8 +405,10 @@ TEST_F(AppFixture, UpdateHandlersEnableCheckRenameAndDisableUnhandled)
     EXPECT_TRUE(menu->FindAction(ID_DOC_ONLY)->isEnabled());
     EXPECT_FALSE(menu->FindAction(ID_NOBODY)->isEnabled());
 
-    // Choosing a menu item sends its command through the frame.
+    // Choosing a menu item posts its command to the frame: it runs once the menu is done.
     menu->FindAction(ID_DOC_ONLY)->trigger();
+    EXPECT_TRUE(g_log.empty());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g_log, (std::vector<CString>{"doc"}));
 }
 

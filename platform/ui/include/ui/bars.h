@@ -110,8 +110,10 @@ private:
 };
 
 // Lock keys as the key indicators show them: VK_CAPITAL, VK_NUMLOCK, VK_SCROLL. Read from the
-// X server's keyboard indicators; FALSE where there is no X server.
+// X server's keyboard indicators once after each AfxKeyLocksMayHaveChanged (which the key events
+// and activations call), else answered from that reading; FALSE where there is no X server.
 BOOL AfxIsKeyLockOn(UINT nVirtKey);
+void AfxKeyLocksMayHaveChanged();
 constexpr UINT VK_CAPITAL = 0x14;
 constexpr UINT VK_NUMLOCK = 0x90;
 constexpr UINT VK_SCROLL = 0x91;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class QKeyEvent;
 class QPainter;
 class QTimer;
 class CDC;
@@ -167,8 +168,15 @@ using LPMSG = MSG*;
 // The state of a key now: the high bit (negative value) while it is down. Knows the Shift,
 // Control and Alt keys (VK_SHIFT 0x10, VK_CONTROL 0x11, VK_MENU 0x12).
 SHORT GetKeyState(int nVirtKey);
-// The virtual key of a Qt key code (0 when it has none).
+// The virtual key of a Qt key code (0 when it has none); a shifted symbol gives the key that
+// types it on the US layout ('6' for "^").
 UINT AfxVirtualKeyOfQtKey(int qtKey);
+// The virtual key of a physical key from its X key code: the digit row and the punctuation keys,
+// with bLetters also the letter keys by their US places; 0 for any other key.
+UINT AfxVirtualKeyOfXKeyCode(quint32 nKeyCode, bool bLetters);
+// The virtual key that a key event stands for: the physical key where the platform numbers keys
+// as X does, else the Qt key code. The character comes in its own WM_CHAR.
+UINT AfxVirtualKeyOfKeyEvent(const QKeyEvent* e);
 
 // Scroll bars of a window and their notification codes (LOWORD of WM_HSCROLL/WM_VSCROLL).
 constexpr int SB_HORZ = 0;
@@ -196,6 +204,10 @@ UINT RegisterWindowMessage(LPCTSTR lpszString);
 // Safe from any thread: queues the message to the user-interface thread. FALSE when the window
 // is gone; a message whose window is destroyed before it is delivered is dropped.
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Idle work (CWinApp::OnIdle) is due after input, a posted message, a window's timer or an
+// activation. AfxKickIdle makes it due; AfxTakeIdleDue answers whether it is and clears it.
+void AfxKickIdle();
+BOOL AfxTakeIdleDue();
 // From the user-interface thread: runs the window procedure now; from another thread: waits
 // until the user-interface thread has run it. 0 when the window is gone.
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

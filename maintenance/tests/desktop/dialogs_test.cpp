@@ -1,0 +1,222 @@
+// The dialogs' real windows on the desktop, with real keys and clicks: typing with the
+// completion list dropped, Shift+6 on a selection, clicking a command and a suggestion.
+#include "desktop.h"
+
+#include "CmdDatabase.h"
+#include "Commands.h"
+#include "WordhoardRes.h"
+#include "database/DictRecord.h"
+#include "database/Dictionary.h"
+#include "dialogs/AddEntryDlg.h"
+#include "dialogs/DlgEntry.h"
+#include "dialogs/EditEntryDlg.h"
+#include "settings/TessalyData.h"
+#include "spell/SpellChecker.h"
+#include "spell/SpellDialogs.h"
+#include "ui/qtui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <fstream>
+
+using namespace desk;
+
+namespace {
+
+QPoint CenterOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+void ClickOn(QWidget* w) {
+    const QPoint p = CenterOf(w);
+    Click(p.x(), p.y());
+}
+QString TextOf(QWidget* w) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e ? e->text() : QString();
+}
+// Waits until the dialog's window is shown and has the keyboard.
+bool Active(CWnd& dlg) {
+    return WaitUntil([&] { return dlg.GetWidget() && dlg.GetWidget()->isActiveWindow(); });
+}
+
+class DialogsOnDesktop : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped()) return;
+        dir = NewDir("dialogs");
+        CTessalyData data;
+        data.SetDictionaryDir(dir.c_str());
+        data.SetUserDir(dir.c_str());
+        data.SetSpellCheckDictEntry(0);
+        db.Create((dir + "/Main.dct").c_str());
+        CDictRecord* probe = db.OpenDictRecord(dbOpenTable);
+        db.CloseDictRecord(probe);
+        rs = std::make_unique<CDictRecord>(&db);
+        rs->Open(dbOpenTable, "Dictionary");
+        rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
+    }
+    void TearDown() override {
+        if (rs && rs->IsOpen()) rs->Close();
+        rs.reset();
+        db.Close();
+    }
+    void History(bool autoComplete) {
+        std::ofstream(dir + "/History.ini") << "[Add Entry History]\r\nAuto Complete=" << (autoComplete ? 1 : 0)
+                                            << "\r\nLoad History=1\r\nNum Chars=2\r\nCount=2\r\n0=testing\r\n1=toast\r\n";
+    }
+    // Runs the script inside the dialog's own loop, then cancels the dialog.
+    template <class Dlg>
+    void Run(Dlg& dlg, std::function<void()> script) {
+        QTimer::singleShot(0, qApp, [&dlg, script] {
+            script();
+            if (dlg.GetSafeHwnd()) dlg.OnCancel();
+        });
+        dlg.DoModal();
+    }
+    std::string dir;
+    CDictionary db;
+    std::unique_ptr<CDictRecord> rs;
+    CQtUserInterface ui;
+    CUIScope scope{&ui};
+};
+
+}  // namespace
+
+TEST_F(DialogsOnDesktop, AddEntryTypingGoesOnInTheFieldWhileTheCompletionListIsDropped) {
+    History(true);
+    CAddEntryDlg dlg(true, nullptr, rs.get());
+    Run(dlg, [&] {
+        ASSERT_TRUE(Active(dlg));
+        auto* box = qobject_cast<QComboBox*>(dlg.m_cbTranslation.GetWidget());
+        ASSERT_NE(box, nullptr);
+        ClickOn(box->lineEdit());
+        ASSERT_TRUE(WaitUntil([&] { return box->lineEdit()->hasFocus(); }));
+        TypeText("tes");
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(box->lineEdit()) == "tes"; })) << TextOf(box->lineEdit()).toStdString();
+        EXPECT_TRUE(dlg.m_cbTranslation.GetDroppedState());  // the list shows "testing"
+        PressKey("Escape");
+        EXPECT_TRUE(WaitUntil([&] { return !dlg.m_cbTranslation.GetDroppedState(); }));
+        EXPECT_EQ(TextOf(box->lineEdit()), "tes");
+        EXPECT_TRUE(dlg.GetSafeHwnd() != nullptr && dlg.GetWidget()->isVisible());
+    });
+}
+
+TEST_F(DialogsOnDesktop, ShiftSixOnASelectionTurnsTheBlanksIntoCarets) {
+    History(false);
+    {
+        CAddEntryDlg dlg(true, nullptr, rs.get());
+        Run(dlg, [&] {
+            ASSERT_TRUE(Active(dlg));
+            auto* box = qobject_cast<QComboBox*>(dlg.m_cbTranslation.GetWidget());
+            ClickOn(box->lineEdit());
+            ASSERT_TRUE(WaitUntil([&] { return box->lineEdit()->hasFocus(); }));
+            TypeText("a b c");
+            ASSERT_TRUE(WaitUntil([&] { return TextOf(box->lineEdit()) == "a b c"; }));
+            PressKey("Home", kShift);
+            ASSERT_TRUE(WaitUntil([&] { return box->lineEdit()->hasSelectedText(); }));
+            PressKey("6", kShift);
+            EXPECT_TRUE(WaitUntil([&] { return TextOf(box->lineEdit()) == "a^b^c"; }))
+                << TextOf(box->lineEdit()).toStdString();
+        });
+    }
+    {
+        const CTime32 day(2024, 5, 17, 0, 0, 0, -1);
+        rs->AddEntry(CSteno(CString("KAT"), 0), "one two", CTranFlags(0), day, dupReplace, 0, day, CTime32(-1));
+        ASSERT_EQ(rs->FindSteno(CSteno(CString("KAT"), 0)), srchExact);
+        CEditEntryDlg dlg(nullptr, rs.get());
+        Run(dlg, [&] {
+            ASSERT_TRUE(Active(dlg));
+            QWidget* edit = dlg.GetDlgItem(IDC_EE_TRANSLATION)->GetWidget();
+            ClickOn(edit);
+            ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+            PressKey("End");
+            PressKey("Home", kShift);
+            PressKey("6", kShift);
+            EXPECT_TRUE(WaitUntil([&] { return TextOf(edit) == "one^two"; })) << TextOf(edit).toStdString();
+        });
+    }
+}
+
+TEST_F(DialogsOnDesktop, ClickingACommandShowsItsDescriptionAndClickingASuggestionFillsTheReplacement) {
+    const std::string path = dir + "/Commands.rcm";
+    CCmdDatabase cmds;
+    cmds.Create(path.c_str());
+    cmds.Close();
+    cmds.Open(path.c_str());
+    ASSERT_NE(cmds.GetCommands(), nullptr);
+    {
+        CDlgEntry dlg(&cmds);
+        Run(dlg, [&] {
+            ASSERT_TRUE(Active(dlg));
+            auto* list = qobject_cast<QListWidget*>(dlg.m_lbCommands.GetWidget());
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(list->count(), 3);
+            const int row = list->currentRow() == 2 ? 3 : 2;
+            const QString name = list->item(row)->text();
+            const CString expected = cmds.GetCommands()->GetDescriptionString(
+                static_cast<int>(cmds.GetCommands()->GetCommandValue(CString(name.toLatin1().constData()))));
+            const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
+            Click(at.x(), at.y());
+            CString shown;
+            EXPECT_TRUE(WaitUntil([&] {
+                dlg.GetDlgItemText(IDC_DE_DESCRIPTION, shown);
+                return list->currentRow() == row && shown == expected;
+            })) << "row " << list->currentRow() << ", description \"" << shown.GetString() << "\" for "
+                << name.toStdString();
+        });
+    }
+    cmds.Close();
+
+    AfxInstallSpellDialogs();
+    CSpellChecker checker;
+    CString words[3] = {"three", "there", "tree"};
+    bool clicked = false;
+    QTimer::singleShot(0, qApp, [&] {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(Active(*dlg));
+        auto* list = qobject_cast<QListWidget*>(dlg->GetDlgItem(IDC_SPELL_SUGGESTIONS)->GetWidget());
+        QWidget* replacement = dlg->GetDlgItem(IDC_SPELL_REPLACEMENT)->GetWidget();
+        ASSERT_NE(list, nullptr);
+        const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(list->item(1)).center());
+        Click(at.x(), at.y());
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(replacement) == "there"; })) << TextOf(replacement).toStdString();
+        clicked = true;
+        ClickOn(dlg->GetDlgItem(IDC_SPELL_REPLACE)->GetWidget());
+    });
+    CString r;
+    EXPECT_EQ(checker.ShowSuggestionDlg("thre", r, words, 3), 0);  // Replace
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(r, "there");
+}
+
+TEST_F(DialogsOnDesktop, AWindowRectangleGivenBeforeTheFrameIsKnownIsTheFramedWindows) {
+    struct Case {
+        bool sameSize;  // the size the hidden window reports, given back with a new place
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(0));
+        QWidget* w = dlg.GetWidget();
+        w->resize(320, 200);
+        CRect rc;
+        dlg.GetWindowRect(&rc);
+        const CRect asked = c.sameSize ? CRect(100, 100, 100 + rc.Width(), 100 + rc.Height()) : CRect(100, 100, 600, 450);
+        dlg.MoveWindow(&asked);
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->frameGeometry().size() != w->size(); })) << "no frame";
+        if (c.sameSize)
+            EXPECT_TRUE(WaitUntil([&] { return w->size() == QSize(320, 200); })) << w->width() << "x" << w->height();
+        else
+            EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == QSize(500, 350); }))
+                << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        CRect now;
+        dlg.GetWindowRect(&now);
+        EXPECT_EQ(now.Width(), w->frameGeometry().width());
+        dlg.DestroyWindow();
+    }
+}
