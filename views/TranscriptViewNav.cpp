@@ -55,10 +55,11 @@ void CTranscriptView::PointToScaledDocPos(CDC* pDC, CPoint point, CDocPosition& 
         x -= GetScaledSpaceToCenter(pos, pDC);
     x += m_nHScroll;
 
-    // The nearer character boundary; a click right of the text goes to the line's end.
+    // The nearer character boundary, the boundary after the last character included; a click
+    // right of the text, or a boundary past the line's last column, goes to the line's end.
     const int nLength = pDoc->GetLineTextLength(pos);
     int nPrev = 0;
-    while (true)
+    while (pos.Col() <= nLength)
     {
         const int e = GetScaledExtentLength(pDC, pos, pos.Col(), 0);
         if (x <= e)
@@ -69,12 +70,9 @@ void CTranscriptView::PointToScaledDocPos(CDC* pDC, CPoint point, CDocPosition& 
         }
         nPrev = e;
         ++pos.Col();
-        if (pos.Col() > nLength)
-        {
-            pDoc->MovePosEndOfLine(pos);
-            break;
-        }
     }
+    if (pos.Col() >= nLength)
+        pDoc->MovePosEndOfLine(pos);
     out = pos;
 }
 
