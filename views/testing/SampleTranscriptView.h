@@ -15,8 +15,9 @@
 class CSampleTranscriptDoc : public CTranscriptDoc
 {
 public:
-    // nPages pages of 25 lines; page 0 holds a caged range and a redacted range across lines.
-    explicit CSampleTranscriptDoc(int nPages = 2)
+    // nPages pages of 25 lines; page nMarkedPage (none when negative or past the end) holds a
+    // caged range and a redacted range across lines.
+    explicit CSampleTranscriptDoc(int nPages = 2, int nMarkedPage = 0)
     {
         m_bAutoDelete = FALSE;
         CTessFont plain;
@@ -52,15 +53,16 @@ public:
             }
             m_Pages.Add(page);
         }
-        if (nPages > 0)
+        const int p = nMarkedPage;
+        if (p >= 0 && p < nPages)
         {
             // A redaction from line 3 column 26 to line 4 column 12.
-            LineInsertCommand(CDocPosition(0, 4, 12), 'N', 0);
-            LineInsertCommand(CDocPosition(0, 3, 26), 'N', 1);
+            LineInsertCommand(CDocPosition(p, 4, 12), 'N', 0);
+            LineInsertCommand(CDocPosition(p, 3, 26), 'N', 1);
             CheckForPossibleRedaction();
             // A bird cage over lines 5 to 6, its note in the right 15% of the text width.
             const int id = AddBirdCage(85, "Name: ask counsel.");
-            CDocPosition from(0, 5, 4), to(0, 6, 10);
+            CDocPosition from(p, 5, 4), to(p, 6, 10);
             BracketSelection(from, to, id);
         }
     }
