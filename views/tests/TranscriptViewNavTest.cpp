@@ -234,3 +234,29 @@ TEST(CaretSize, TrackbarGivesWidthsFrom29To79)
 }
 
 }  // namespace
+
+namespace {
+
+// Through the view's own window and context (offscreen): the vertical walk does not depend on
+// the font, so lines are exact whatever the machine's fonts.
+TEST(TranscriptViewWindow, HitTestAndScrollThroughTheWindowContext)
+{
+    CViewDoc doc;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("line " + std::to_string(i));
+    SetViewPages(doc, {lines});
+    auto* view = new CTestView(&doc);  // deletes itself with its window
+    ASSERT_TRUE(view->Create(nullptr, "Transcript", 0, CRect(0, 0, 400, 200), nullptr, AFX_IDW_PANE_FIRST));
+    view->m_posTop = P(0, 10, 0);
+    CDocPosition out;
+    view->PointToScaledDocPos(CPoint(0, 3 * 498 / 15 + 5), out);  // 498 twips a line, 15 a pixel
+    EXPECT_EQ(out, P(0, 13, 0));
+    // 200 pixels: 3000 twips, six lines; the target far below lands near the bottom.
+    view->m_posBottom = P(0, 15, 0);
+    view->ScrollIntoView(P(0, 30, 0), 0);
+    EXPECT_EQ(view->m_posTop.Line(), 30 - 6 + 2);
+    view->DestroyWindow();
+}
+
+}  // namespace
