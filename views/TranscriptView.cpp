@@ -204,24 +204,30 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
     int x = nStart;
 
     // The visible characters measured (at most 500), gathered from the copy.
-    CTessChar chars[DrawBufSize];
+    struct Measured
+    {
+        char ch;
+        BYTE font;
+        bool brk;
+    };
+    Measured chars[DrawBufSize];
     int nLength = 0;
     {
         line.ResetIterator();
-        CTessChar c;
+        CTessChar& c = m_charScratch;
         int nCmd = -1;
         while (nLength < DrawBufSize - 1)
         {
             line.GetNextCharOrCommand(c, nCmd, 0);
             if (c.IsCommand() || c.GetChar() == 0)
                 break;
-            chars[nLength++] = c;
+            chars[nLength++] = {c.GetChar(), c.GetFontID(), c.IsBreakChar() != 0};
         }
     }
     int n = nCount < 0 ? nLength : std::min(nCount, nLength);
     n = std::min(n, DrawBufSize - 1);
     if (bTrimBreaks)
-        while (n > 0 && chars[n - 1].IsBreakChar() && chars[n - 1].GetChar() != '-')
+        while (n > 0 && chars[n - 1].brk && chars[n - 1].ch != '-')
             --n;
     if (n == 0)
         return nStart;
@@ -244,7 +250,7 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
         const int nCell = ScaleNumber(static_cast<int>(pDoc->GetFont(style.GetFontID()).GetSpacing()));
         for (int i = 0; i < n; ++i)
         {
-            const char ch = chars[i].GetChar();
+            const char ch = chars[i].ch;
             if (isTab(ch))
                 x = bCentred ? x + nCell : GetNextScaledTab(style, x - nTabOrigin) + nTabOrigin;
             else if (ch != '<')
@@ -256,8 +262,8 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
     // Runs of one font measured together; a stack buffer, so a run waiting to be drawn is safe.
     char buf[DrawBufSize + 1];
     int nBuf = 0;
-    CTessFont font = pDoc->GetFont(chars[0].GetFontID());
-    BYTE byRunFont = chars[0].GetFontID();
+    CTessFont font = pDoc->GetFont(chars[0].font);
+    BYTE byRunFont = chars[0].font;
     ScaleFont(font);
     CFont* pOldFont = font.Select(pDC, m_bColor);
     auto measure = [&] {
@@ -267,7 +273,7 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
     };
     for (int i = 0; i < n; ++i)
     {
-        const char ch = chars[i].GetChar();
+        const char ch = chars[i].ch;
         if (isTab(ch))
         {
             if (bCentred)
@@ -279,10 +285,10 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
             }
             continue;
         }
-        if (chars[i].GetFontID() != byRunFont)
+        if (chars[i].font != byRunFont)
         {
             measure();
-            byRunFont = chars[i].GetFontID();
+            byRunFont = chars[i].font;
             font = pDoc->GetFont(byRunFont);
             ScaleFont(font);
             font.Select(pDC, m_bColor);
@@ -341,7 +347,7 @@ void CTranscriptView::InitDrawScaledLine(CDC* pDC, CDocPosition& pos)
 char CTranscriptView::GetNextCharToDraw(CDC* pDC, CDocPosition& pos, int x, int y)
 {
     CTranscriptDoc* pDoc = GetDocument();
-    CTessChar tc;
+    CTessChar& tc = m_charScratch;
     int nCmd = -1;
     pDoc->LineGetNextChar(pos, tc, nCmd, 0);
     char ch = tc.IsCommand() ? 0 : tc.GetChar();

@@ -6,6 +6,7 @@
 
 #include "afxwin.h"
 #include "model/DocPosition.h"
+#include "model/TessChar.h"
 #include "model/TessFont.h"
 #include "model/TessParaProp.h"
 #include "model/TranscriptDoc.h"
@@ -199,4 +200,6 @@ private:
     void FlushText(CDC* pDC, int x, int y, const char* pszText, int nCount, const WCHAR* pszWide);
 
     CRect m_rectCaret;
+    // The character the line iterator hands out (a character made afresh takes a clock reading).
+    CTessChar m_charScratch;
 };
