@@ -78,7 +78,8 @@ void CTranscriptView::PointToScaledDocPos(CDC* pDC, CPoint point, CDocPosition& 
 
 int CTranscriptView::IsScrollLock()
 {
-    return (GetKeyState(VK_SCROLL) & 1) ? 1 : 0;
+    // The toggled state, as the keyboard's indicator shows it.
+    return AfxIsKeyLockOn(VK_SCROLL) ? 1 : 0;
 }
 
 void CTranscriptView::ScrollIntoView(CDocPosition pos, int)
