@@ -6,6 +6,9 @@
 #include "TessPrintDlg.h"
 #include "SampleTranscriptView.h"
 
+#include "ui/printer.h"
+#include "ui/qtui.h"
+
 namespace {
 
 void ShootView(tessgallery::CCamera& camera, int nZoom, const char* suffix)
@@ -41,6 +44,33 @@ TESS_GALLERY_ENTRY("caret-size", [](tessgallery::CCamera& camera) {
 TESS_GALLERY_ENTRY("duplex-printing", [](tessgallery::CCamera& camera) {
     CPrintDuplexOperationDlg dlg;
     dlg.m_nDuplexMode = 2;
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+// The print dialog as the transcript's print loop opens it: pages chosen, the list "1-12".
+struct CPrintDlgPrinter : IPrinterSource
+{
+    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
+    {
+        out.strName = "Gallery printer";
+        out.nPaperSize = DMPAPER_LETTER;
+        out.nDpiX = out.nDpiY = 300;
+        out.sizePaper = CSize(2550, 3300);
+        return TRUE;
+    }
+};
+
+TESS_GALLERY_ENTRY("transcript-print-dialog", [](tessgallery::CCamera& camera) {
+    CPrintDlgPrinter printer;
+    CPrinterSourceScope scope(&printer);
+    CQtUserInterface ui;
+    CUIScope uiScope(&ui);
+    CTessPrintDlg dlg(FALSE, PD_PAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
+    dlg.SetPageRange("1-12");
+    dlg.m_pd.nMinPage = 1;
+    dlg.m_pd.nMaxPage = 12;
+    dlg.m_pd.nFromPage = 1;
+    dlg.m_pd.nToPage = 12;
     camera.Modal([&] { dlg.DoModal(); });
 });
 
