@@ -94,6 +94,27 @@ TEST_F(NavDoc, HitTestGoesToTheNearerBoundary)
     EXPECT_EQ(out, P(0, 2, 1));
 }
 
+TEST_F(NavDoc, HitTestInACentredParagraphFindsTheDrawnCharacters)
+{
+    CTessParaProp style = doc.GetParaProp(0);
+    style.SetJustify(CTessParaProp::JustifyCenter);
+    doc.SetParaProp(0, style);
+    SetViewPages(doc, {{"abcdefgh"}});
+    view.m_posTop = P(0, 0, 0);
+    view.OnDraw(&dc);
+    view.DrawScaledLine(&dc, P(0, 0, 0), CRect(0, 0, 12240, -498), 0);
+    ASSERT_EQ(dc.TextOps().size(), 1u);
+    // Drawn with the x origin at the page's left edge; the view's left edge lies half an inch
+    // left of the left margin (page x 720).
+    const int left = dc.TextOps()[0].logical.left;
+    for (int col : {0, 3, 8})
+    {
+        CDocPosition out;
+        view.PointToScaledDocPos(&dc, CPoint((left - 720 + 120 * col + 15) / 15, 10), out);
+        EXPECT_EQ(out, P(0, 0, col)) << col;  // the document's last line ends after its text
+    }
+}
+
 TEST_F(NavDoc, ScrollIntoViewTable)
 {
     // 100 pixels high: 1500 twips, three lines of 498.
