@@ -1,0 +1,77 @@
+// The transcript view library: the base view drawing a sample transcript at zoom 100 and 200,
+// and its dialogs.
+#include "Gallery.h"
+
+#include "CaretSizeDlg.h"
+#include "TessPrintDlg.h"
+#include "SampleTranscriptView.h"
+
+#include "ui/printer.h"
+#include "ui/qtui.h"
+
+namespace {
+
+void ShootView(tessgallery::CCamera& camera, int nZoom, const char* suffix)
+{
+    CSampleTranscriptDoc doc(2);
+    auto* view = new CSampleTranscriptView(&doc);  // a view deletes itself when its window goes
+    view->m_nZoom = nZoom;
+    view->m_posTop = CDocPosition(0, 0, 0);
+    view->m_posSelStart = CDocPosition(0, 1, 4);
+    view->m_posSelEnd = CDocPosition(0, 2, 21);
+    view->m_posCaret = view->m_posSelEnd;
+    view->m_posHighStart = CDocPosition(0, 7, 4);
+    view->m_posHighEnd = CDocPosition(0, 7, 8);
+    view->m_crHighlight = RGB(255, 255, 0);
+    view->Create(nullptr, "Transcript", 0, CRect(0, 0, 860, 520), nullptr, AFX_IDW_PANE_FIRST);
+    view->m_bHasFocus = 1;
+    view->GetWidget()->show();
+    tessgallery::Settle();
+    camera.Window(view, suffix);
+    view->DestroyWindow();
+}
+
+TESS_GALLERY_ENTRY("transcript-view", [](tessgallery::CCamera& camera) {
+    ShootView(camera, 100, nullptr);
+    ShootView(camera, 200, "zoom200");
+});
+
+TESS_GALLERY_ENTRY("caret-size", [](tessgallery::CCamera& camera) {
+    CCaretSizeDlg dlg(49);
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+TESS_GALLERY_ENTRY("duplex-printing", [](tessgallery::CCamera& camera) {
+    CPrintDuplexOperationDlg dlg;
+    dlg.m_nDuplexMode = 2;
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+// The print dialog as the transcript's print loop opens it: pages chosen, the list "1-12".
+struct CPrintDlgPrinter : IPrinterSource
+{
+    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
+    {
+        out.strName = "Gallery printer";
+        out.nPaperSize = DMPAPER_LETTER;
+        out.nDpiX = out.nDpiY = 300;
+        out.sizePaper = CSize(2550, 3300);
+        return TRUE;
+    }
+};
+
+TESS_GALLERY_ENTRY("transcript-print-dialog", [](tessgallery::CCamera& camera) {
+    CPrintDlgPrinter printer;
+    CPrinterSourceScope scope(&printer);
+    CQtUserInterface ui;
+    CUIScope uiScope(&ui);
+    CTessPrintDlg dlg(FALSE, PD_PAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
+    dlg.SetPageRange("1-12");
+    dlg.m_pd.nMinPage = 1;
+    dlg.m_pd.nMaxPage = 12;
+    dlg.m_pd.nFromPage = 1;
+    dlg.m_pd.nToPage = 12;
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The base view of a transcript: draws one line at a zoom factor through a device context
+// (fonts, colours, tabs, centring, bird cages, the franc sign, redaction blocks, background
+// runs, caret and selection), relates the screen to the document (line heights, hit test,
+// scrolling, typing font) and holds the print job's state for the printing code.
+#pragma once
+
+#include "afxwin.h"
+#include "model/DocPosition.h"
+#include "model/TessChar.h"
+#include "model/TessFont.h"
+#include "model/TessParaProp.h"
+#include "model/TranscriptDoc.h"
+
+class CTranscriptIndexer;
+struct CPrintInfo;
+
+// View hint: the bookmark pane repaints.
+constexpr LPARAM TESS_HINT_BOOKMARK_VIEW = 1030;
+
+// What the view asks of the application's main window: bookmark mode and the colour of the
+// current bookmark group. The library's view frame implements it; without it there is no
+// bookmark mode.
+class ITranscriptViewHost
+{
+public:
+    virtual ~ITranscriptViewHost() = default;
+    virtual int IsBookmarkMode() const = 0;
+    virtual COLORREF GetBookmarkGroupColor() const = 0;
+};
+
+class CTranscriptView : public CView
+{
+    DECLARE_DYNCREATE(CTranscriptView)
+public:
+    CTranscriptView();
+    ~CTranscriptView() override;
+    CTranscriptView(const CTranscriptView&) = delete;
+    CTranscriptView& operator=(const CTranscriptView&) = delete;
+
+    CTranscriptDoc* GetDocument() const { return static_cast<CTranscriptDoc*>(m_pDocument); }
+
+    // Framework overrides. OnPrepareDC applies the base handling, then MM_TWIPS, baseline text
+    // alignment and a transparent background, which every drawing step assumes.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    // Resets the per-paint drawing state; the derived view draws the lines.
+    void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // Navigation.
+    virtual void ScrollIntoView(CDocPosition pos, int nFlag);
+    virtual int IsScrollLock();
+    virtual void DoCaretPageDown() {}
+    virtual void DoCaretPageUp() {}
+
+    // Drawing.
+    // The x (page left edge = 0) where the first nCount visible characters of pos's line end
+    // (nCount -1: the whole line); bTrimBreaks leaves trailing break characters but "-" out.
+    virtual int GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCount, int bTrimBreaks);
+    // Draws pos's line; x is the line's x origin and rect.bottom its baseline.
+    virtual void DrawScaledLine(CDC* pDC, CDocPosition pos, CRect rect, int x);
+    // The same for the printer: no zoom, caret, selection or background runs.
+    virtual void DrawPrintedLine(CDC* pDC, CDocPosition pos, CRect rect, int x);
+    virtual void InitDrawScaledLine(CDC* pDC, CDocPosition& pos);
+    virtual void ChangeScaledDrawingFont(CDC* pDC, int x, int y, BYTE byFontID);
+    virtual int GetScaledCaretHeight(CDC* pDC);
+    virtual int GetScaledCaretWidth();
+    virtual int ShouldDrawCaret(CDocPosition& pos);
+    virtual void DrawScaledCaret(CDC* pDC, CDocPosition& pos, int x, int y);
+    // The next visible character of the line (0 at its end), with the drawing state brought
+    // up to date for it.
+    virtual char GetNextCharToDraw(CDC* pDC, CDocPosition& pos, int x, int y);
+    virtual int OverrideDrawingColor(COLORREF& cr);
+    virtual int OverrideDrawingBackground(COLORREF& cr);
+
+    // Print slots, filled by the printing code and the derived view.
+    virtual void PrintTranscriptPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, CDC* /*pAttribDC*/) {}
+    virtual void PrintLogicalReducedPage(CDC* /*pDC*/, int /*nCell*/, CDC* /*pAttribDC*/, int, int) {}
+    virtual void PrintContextPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, CDC* /*pAttribDC*/) {}
+
+    // Zoom: v * m_nZoom / 100 rounded to nearest, v itself while printing.
+    int ScaleNumber(int v) const;
+    void ScaleFont(CTessFont& font) const;
+    int GetHeaderHeight() const { return m_nHeaderHeight; }
+    int IsSelection() const;
+    int GetDrawFrancSymbol() const { return m_bDrawFrancSymbol; }
+    void SetDrawFrancSymbol(int bDraw);
+    // Half the room a centred line leaves between its text and its cut-off.
+    int GetScaledSpaceToCenter(CDocPosition pos, CDC* pDC);
+    void InitDrawing();
+    void ReadUserWatermarkSettings();
+    void InitDrawingRedaction(CDocPosition pos);
+    void UpdateBookmarkView();
+
+    // Navigation helpers.
+    int GetScaledLineHeight(CDocPosition& pos);
+    // The position under a client point (device units); out unchanged without a context.
+    void PointToScaledDocPos(CPoint point, CDocPosition& out);
+    // The same on a context prepared by OnPrepareDC.
+    void PointToScaledDocPos(CDC* pDC, CPoint point, CDocPosition& out);
+    // The scrolling of ScrollIntoView on a prepared context whose client area is rectClient
+    // (device units); repaints nothing.
+    void ScrollPositionIntoView(CDC* pDC, const CRect& rectClient, CDocPosition pos);
+    void CalcCurrentFont();
+    void OnChangeCaretSize();
+
+    // Focus (exported for a derived view's own message map).
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+
+    // The system caret placed by DrawScaledCaret, device units (showing it is the derived view's).
+    CRect GetCaretRect() const { return m_rectCaret; }
+
+    // Fields (the derived view reads and writes them directly).
+    CDocPosition m_posCaret;
+    CDocPosition m_posSelStart;
+    CDocPosition m_posSelEnd;
+    CDocPosition m_posTop;
+    CDocPosition m_posBottom;
+    CDocPosition m_posBookmarkStart;
+    CDocPosition m_posBookmarkEnd;
+    int m_nIndexPageOffset = 0;
+    CArray<int, int> m_arrLogicalPages;
+    int m_nPrintKind = 0;
+    int m_nLogicalPage = 0;
+    int m_nDuplexMode = 0;
+    int m_bPrintDirect = 0;
+    int m_nRangeTo = 0;
+    int m_nRangeFrom = 0;
+    CTranscriptIndexer* m_pIndexer = nullptr;
+    CString m_strIndexPositions;
+    CString m_strIndexLastWord;
+    CString m_strIndexCarryWord;
+    CString m_strWatermarkText;
+    int m_bPrintWatermark = 0;
+    int m_nWatermarkShade = 0;
+    int m_nWatermarkSize = 0;
+    int m_nWatermarkOrientation = 0;
+    int m_bUseTranFooter = 0;
+    int m_bNoteLines = 1;
+    int m_bNoteComments = 1;
+    int m_nLastTranscriptPage = 0;
+    int m_bColor = 1;
+    BYTE m_nReducedFontID = 0;
+    static constexpr int DrawBufSize = 501;
+    char m_szDrawBuf[DrawBufSize + 1] = {};
+    int m_nZoom = 100;
+    int m_nHScroll = 0;
+    int m_nHScrollMax = 0;
+    int m_nHeaderHeight = 0;
+    BYTE m_nCurFontID = 0;
+    int m_bMultiIndex = 0;
+    int m_nCaretWidth = 29;
+    int m_nDrawBufCount = 0;
+    int m_nDrawX = 0;
+    int m_nLineStartX = 0;
+    CTessFont m_fontDraw;
+    BYTE m_nDrawFontID = 255;
+    int m_nCellWidth = 0;
+    int m_bHasFocus = 0;
+    int m_bInBirdCage = 0;
+    int m_bInBookmarkSel = 0;
+    int m_bBookmarkMode = 0;
+    int m_bInMarking = 0;
+    CDocPosition m_posMarkStart;
+    CDocPosition m_posMarkEnd;
+    COLORREF m_crMarking = 0x00FFFF00;
+    int m_bPrinting = 0;
+    int m_bInRedaction = 0;
+    int m_bInHighlight = 0;
+    COLORREF m_crHighlight = 0x00FF0000;
+    CDocPosition m_posHighStart;
+    CDocPosition m_posHighEnd;
+    int m_bDrawFrancSymbol = 0;
+
+protected:
+    // Flushes the run waiting in the drawing buffer at x + m_nDrawX on baseline y.
+    void DrawScaledLineBuffer(CDC* pDC, int x, int y);
+    void DrawScaledChars(CDC* pDC, CDocPosition& pos, int x, int y);
+    void DrawScaledTab(CDC* pDC, CDocPosition& pos, int x, int y);
+    void DrawScaledBirdcage(CDC* pDC, CDocPosition& pos, int x, int y);
+    void DrawScaledBookmarkSelection(CDC* pDC, CDocPosition& pos, int x, int y);
+    void DrawScaledMarking(CDC* pDC, CDocPosition& pos, int x, int y);
+    void DrawScaledHighlight(CDC* pDC, CDocPosition& pos, int x, int y);
+    void ChangeDrawingRedaction(CDC* pDC, CDocPosition& pos, int x, int y);
+    void DrawScaledFrancSymbol(CDC* pDC, int x, int y);
+    void AppendToDrawingBuffer(CDC* pDC, int x, int y, char c);
+    void SetScaledDrawingFont(CDC* pDC, BYTE byFontID);
+    void RemoveInvalidCharsFromScaledLineBuffer();
+    int GetNextScaledTab(const CTessParaProp& style, int x) const;
+    void InvertScaledSelection(CDC* pDC, CDocPosition& pos, int x, CRect rect);
+
+private:
+    // One range state (bookmark selection, marking, highlight) at pos: flush on a change.
+    void ChangeRangeState(CDC* pDC, CDocPosition& pos, int x, int y, const CDocPosition& start,
+                          const CDocPosition& end, int& bInside);
+    // Draws the wide or 8-bit text of a flush with the colour and background overrides.
+    void FlushText(CDC* pDC, int x, int y, const char* pszText, int nCount, const WCHAR* pszWide);
+
+    CRect m_rectCaret;
+    // The character the line iterator hands out (a character made afresh takes a clock reading).
+    CTessChar m_charScratch;
+};
