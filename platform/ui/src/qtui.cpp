@@ -1,4 +1,5 @@
 #include "ui/qtui.h"
+#include "ui/filedialog.h"
 #include "ui/font.h"
 #include "ui/text.h"
 
@@ -10,7 +11,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QListWidget>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -177,6 +181,24 @@ BOOL CQtUserInterface::FileDialog(const CFileDialogRequest& request, CFileDialog
             box->setChecked(c.bChecked != FALSE);
             grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
             checks.push_back(box);
+        }
+    }
+    // The preview pane: a fixed-pitch list to the right of the file list, filled for the file the
+    // user selects.
+    if (const auto preview = AfxGetFileDialogPreview()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            auto* list = new QListWidget(&dlg);
+            list->setObjectName(QStringLiteral("Preview"));
+            list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            list->setMinimumWidth(QFontMetrics(list->font()).horizontalAdvance(QString(28, QLatin1Char('M'))));
+            grid->addWidget(list, 0, grid->columnCount(), grid->rowCount(), 1);
+            QObject::connect(&dlg, &QFileDialog::currentChanged, list, [list, preview](const QString& path) {
+                list->clear();
+                if (!QFileInfo(path).isFile())
+                    return;
+                for (const CString& line : preview(FromQt(path)))
+                    list->addItem(ToQt(line));
+            });
         }
     }
     if (dlg.exec() != QDialog::Accepted)
