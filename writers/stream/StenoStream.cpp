@@ -440,6 +440,12 @@ void CStenoStream::CloseDebugWindow()
     delete pDlg;
 }
 
+CStenoStreamDebugDlg* CStenoStream::GetDebugWindow() const
+{
+    std::lock_guard<std::mutex> lock(m_debugMutex);
+    return m_pDebugDlg;
+}
+
 CString CStenoStream::StampLine(const CString& strText) const
 {
     return CTime32::GetTickCount().Format("%H:%M:%S") + " " + strText;

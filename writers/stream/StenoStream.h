@@ -85,6 +85,8 @@ public:
     void CloseDebugWindow();
     // Any thread: a time-stamped line for the debug log and the debug window, when either exists.
     void DebugMessage(CString strText);
+    // The debug window, null when none (user-interface thread).
+    CStenoStreamDebugDlg* GetDebugWindow() const;
 
 protected:
     // Stamps the stroke with the current time (whole seconds).

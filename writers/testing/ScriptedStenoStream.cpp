@@ -30,7 +30,7 @@ CScriptedStenoStream& CScriptedStenoStream::OpenResult(int nResult)
 CScriptedStenoStream& CScriptedStenoStream::Stroke(const CStroke& stroke)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_script.push_back({StenoStreamReady, stroke});
+    m_script.push_back({StenoStreamReady, stroke, {}});
     return *this;
 }
 
@@ -49,13 +49,26 @@ CScriptedStenoStream& CScriptedStenoStream::Strokes(std::initializer_list<const 
 CScriptedStenoStream& CScriptedStenoStream::Code(int nCode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_script.push_back({nCode, CStroke()});
+    m_script.push_back({nCode, CStroke(), {}});
     return *this;
 }
 
 CScriptedStenoStream& CScriptedStenoStream::End()
 {
     return Code(StenoStreamEndOfFile);
+}
+
+CScriptedStenoStream& CScriptedStenoStream::Log(const char* pszText)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script.push_back({StenoStreamReady, CStroke(), pszText && *pszText ? pszText : " "});
+    return *this;
+}
+
+void CScriptedStenoStream::ShareCalls(std::shared_ptr<std::vector<std::string>> calls)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_shared = std::move(calls);
 }
 
 CScriptedStenoStream& CScriptedStenoStream::Live(bool bLive)
@@ -106,12 +119,21 @@ void CScriptedStenoStream::Record(const char* pszCall)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.push_back(std::string(pszCall) + (std::this_thread::get_id() == m_caller ? "@caller" : "@worker"));
+    if (m_shared)
+        m_shared->push_back(m_calls.back());
 }
 
 int CScriptedStenoStream::Read(CStroke& stroke, const char* pszCall)
 {
     Record(pszCall);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_script.empty() && !m_script.front().log.empty()) {
+        const std::string text = m_script.front().log;
+        m_script.pop_front();
+        lock.unlock();
+        DebugMessage(text.c_str());
+        lock.lock();
+    }
     if (!m_script.empty()) {
         const Step step = m_script.front();
         m_script.pop_front();

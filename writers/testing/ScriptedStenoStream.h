@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +36,8 @@ public:
     CScriptedStenoStream& Strokes(std::initializer_list<const char*> steno);
     CScriptedStenoStream& Code(int nCode);
     CScriptedStenoStream& End();
+    // The worker writes the text through DebugMessage, then goes on to the next step.
+    CScriptedStenoStream& Log(const char* pszText);
     // With live on, a read past the script returns 2 (or a fed stroke) instead of 0.
     CScriptedStenoStream& Live(bool bLive = true);
     // Keeps the time stamps the strokes carry (as file sources do).
@@ -47,6 +50,9 @@ public:
 
     // "DoPreThreadStart@caller", "OpenStream@worker", "GetFirstStroke@worker" ...
     std::vector<std::string> Calls() const;
+    // The calls are also appended here, which outlives the source (read it once the source is
+    // gone).
+    void ShareCalls(std::shared_ptr<std::vector<std::string>> calls);
     int CountOf(const std::string& call) const;
 
     using CStenoStream::DebugMessage;
@@ -67,6 +73,7 @@ private:
     struct Step {
         int code;  // 1 with the stroke
         CStroke stroke;
+        std::string log;  // a Log step when not empty
     };
     int Read(CStroke& stroke, const char* pszCall);
     void Record(const char* pszCall);
@@ -81,4 +88,5 @@ private:
     bool m_bFeedEnded = false;
     bool m_bKeepTimeStamps = false;
     std::vector<std::string> m_calls;
+    std::shared_ptr<std::vector<std::string>> m_shared;
 };
