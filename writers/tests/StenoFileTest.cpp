@@ -114,6 +114,7 @@ TEST_F(StenoFiles, TwoFilesAreReadInReverseDialogOrderWithTheirStamps)
     const CString a = Write("a.stn", StnBytes({{"KAT", 1000}, {"-T", 1001}}));
     // The second file ends in an incomplete record: reading stops there and goes on with the next.
     const CString b = Write("b.stn", StnBytes({{"TKOG", 2000}, {"S", 2001}}) + std::string("\x01\x02\x03\x04\x05", 5));
+    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", nullptr);
     CFileChoiceUI ui;
     ui.paths = {a, b};
     CTessStenoFile source(8);
