@@ -5,8 +5,21 @@
 #include <QFileDialog>
 
 #include <cstring>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+namespace {
+
+// The preview of the choice in progress (user-interface thread only).
+std::function<std::vector<CString>(const CString&)> g_preview;
+
+}  // namespace
+
+std::function<std::vector<CString>(const CString& path)> AfxGetFileDialogPreview()
+{
+    return g_preview;
+}
 
 QFileDialog* AfxGetRunningFileDialog()
 {
@@ -60,7 +73,14 @@ INT_PTR CFileDialog::DoModal()
                 req.checks.push_back({item.text, IsDlgButtonChecked(item.nID) != 0});
             }
     CFileDialogResult result;
-    const BOOL ok = AfxGetUI()->FileDialog(req, result);
+    BOOL ok;
+    {
+        struct CPreviewScope {
+            std::function<std::vector<CString>(const CString&)> previous;
+            ~CPreviewScope() { g_preview = std::move(previous); }
+        } scope{std::exchange(g_preview, m_preview)};
+        ok = AfxGetUI()->FileDialog(req, result);
+    }
     if (ok)
         for (size_t i = 0; i < checkIds.size() && i < result.checks.size(); ++i)
             CheckDlgButton(checkIds[i], result.checks[i] ? BST_CHECKED : BST_UNCHECKED);

@@ -1,4 +1,5 @@
 #include "ui/qtui.h"
+#include "ui/filedialog.h"
 #include "ui/font.h"
 #include "ui/printer.h"
 #include "ui/text.h"
@@ -11,7 +12,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -178,6 +184,33 @@ BOOL CQtUserInterface::FileDialog(const CFileDialogRequest& request, CFileDialog
             box->setChecked(c.bChecked != FALSE);
             grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
             checks.push_back(box);
+        }
+    }
+    // The preview pane: a fixed-pitch list to the right of the file list, filled for the file the
+    // user selects.
+    if (const auto preview = AfxGetFileDialogPreview()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            auto* list = new QListWidget(&dlg);
+            list->setObjectName(QStringLiteral("Preview"));
+            list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            list->setMinimumWidth(QFontMetrics(list->font()).horizontalAdvance(QString(26, QLatin1Char('M'))) +
+                                  list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+            grid->addWidget(list, 0, grid->columnCount(), grid->rowCount(), 1);
+            auto fill = [list, preview](const QString& path) {
+                list->clear();
+                if (!QFileInfo(path).isFile())
+                    return;
+                for (const CString& line : preview(FromQt(path)))
+                    list->addItem(ToQt(line));
+            };
+            // A click makes the file current; a typed or preselected name shows in the name field.
+            QObject::connect(&dlg, &QFileDialog::currentChanged, list, fill);
+            if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                QObject::connect(name, &QLineEdit::textChanged, list, [&dlg, fill](const QString& text) {
+                    if (!text.isEmpty() && !text.contains(QLatin1Char('"')))
+                        fill(dlg.directory().absoluteFilePath(text));
+                });
+            dlg.resize(dlg.sizeHint().width() + list->minimumWidth(), dlg.sizeHint().height());
         }
     }
     if (dlg.exec() != QDialog::Accepted)

@@ -7,6 +7,12 @@
 #include "ui/dialog.h"
 #include "ui/qtui.h"
 
+#include <functional>
+#include <vector>
+
+// Links are not resolved: a shortcut is chosen as itself.
+constexpr DWORD OFN_NODEREFERENCELINKS = 0x00100000;
+
 struct OPENFILENAME
 {
     DWORD lStructSize = 0;
@@ -53,8 +59,14 @@ protected:
     CString m_strInitialName;
     std::vector<char> m_fileBuffer;
     std::vector<CString> m_paths;
+    // The preview pane's lines for a selected path; empty: no preview pane.
+    std::function<std::vector<CString>(const CString& path)> m_preview;
 };
 
 // The file dialog of the choice in progress (the service's Qt dialog), or nullptr.
 class QFileDialog;
 QFileDialog* AfxGetRunningFileDialog();
+
+// The preview of the choice in progress: the lines to show beside the file the user selects
+// (in a fixed-pitch list), or an empty function when the dialog has no preview pane.
+std::function<std::vector<CString>(const CString& path)> AfxGetFileDialogPreview();
