@@ -67,6 +67,9 @@ TEST_F(Reader, YearsAndTimeGroups)
         {"\\yr2003\\mo4\\dy5", "101530", "1998-01-01 00:00:00"},
         // Without a whole date, the date of the current time.
         {"\\mo4\\dy5", "10:15:30:0", "1998-01-01 10:15:30"},
+        // White space around the value (a line end the writer put before it) is no part of it.
+        {"\\yr2003\\mo4\\dy5", "\r\n 10:15:30:0", "2003-04-05 10:15:30"},
+        {"\\yr2003\\mo4\\dy5", " \t53:07:0 ", "2003-04-05 00:53:07"},
     };
     for (const auto& c : cases)
     {
