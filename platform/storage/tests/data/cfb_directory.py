@@ -21,7 +21,7 @@ def entry(name, kind, left=NOSTREAM, right=NOSTREAM, child=NOSTREAM):
     raw = name.encode("utf-16-le") + b"\0\0"
     return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), kind, 1) +
             struct.pack("<III", left, right, child) + b"\0" * 16 + struct.pack("<I", 0) +
-            b"\0" * 16 + struct.pack("<IQ", ENDOFCHAIN if kind != 2 else 0, 0))
+            b"\0" * 16 + struct.pack("<IQ", ENDOFCHAIN, 0))
 
 
 def directory(shape, count):
