@@ -6,6 +6,7 @@
 #include "steno/Steno.h"
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -719,12 +720,17 @@ void CRtfExportTranscript::WriteSteno(int nFirst, int nCount)
         OutputText(steno.GetStrRtf(m_nStenoLayout));
         OutputKeyword(szRTFGROUPEND);
     };
-    // Strokes between the last one written and this link have no text of their own; each group
-    // goes after the time of its first stroke.
-    if (m_nLastStroke < nFirst - 1)
+    // Strokes between the last one written and this link have no text of their own: they go out
+    // in groups of one time each, each after its time.
+    for (int a = std::max(m_nLastStroke + 1, 0); a < nFirst && a < nStrokes;)
     {
-        WriteTime(m_nLastStroke + 1);
-        group(m_nLastStroke + 1, nFirst - 1);
+        int b = a;
+        while (b + 1 < nFirst && b + 1 < nStrokes &&
+               m_pDoc->GetStroke(b + 1).GetTimeStamp() == m_pDoc->GetStroke(a).GetTimeStamp())
+            ++b;
+        WriteTime(a);
+        group(a, b);
+        a = b + 1;
     }
     WriteTime(nFirst);
     group(nFirst, nFirst + nCount - 1);

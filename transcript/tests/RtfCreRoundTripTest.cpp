@@ -65,14 +65,16 @@ const char* const kWords[] = {"the", "witness", "said", "that", "he", "saw", "a"
 const char* const kSteno[] = {"-T", "WEUT", "SAEUD", "THAT", "HE", "SAU", "AEU", "RED", "KAR", "AT", "TPHAOPB"};
 
 // A transcript of 600 pages, 18 strokes to a page, as a realtime session leaves it: two strokes
-// that wrote nothing before the first text, two-stroke translations, strokes without text between
-// translations, and times that run over hours and now and then step back (a stroke put in later).
+// that wrote nothing before the first text, two-stroke translations (one time for the
+// translation), strokes that wrote nothing between translations (no link of their own), and
+// times that run over hours and now and then step back (a stroke put in later).
 void BuildLongTranscript(CRtfDoc& doc, int nPages)
 {
     CTime32 t(2003, 4, 5, 8, 59, 50, -1);
     int n = 0;
-    auto stroke = [&](const char* steno) {
-        t = t + static_cast<LONG>(n % 500 == 499 ? -7 : 1 + (n * 7) % 4);
+    auto stroke = [&](const char* steno, bool bSameTime = false) {
+        if (!bSameTime)
+            t = t + static_cast<LONG>(n % 500 == 499 ? -7 : 1 + (n * 7) % 4);
         doc.AddStroke(steno, t);
         return n++;
     };
@@ -85,8 +87,8 @@ void BuildLongTranscript(CRtfDoc& doc, int nPages)
             std::string text = l % 2 ? "A.>" : "Q.>";
             if (p == 0 && l == 0)
             {
-                const int a = stroke("STKPWHR"), b = stroke("-FPLT");
-                text = Link(a, 1) + Link(b, 1) + text;
+                stroke("STKPWHR");
+                stroke("-FPLT");
             }
             for (int w = 0; w < 3; ++w)
             {
@@ -98,21 +100,38 @@ void BuildLongTranscript(CRtfDoc& doc, int nPages)
                 int count = 1;
                 if ((p + l + w) % 13 == 0)
                 {
-                    stroke("-S");
+                    stroke("-S", true);
                     text += "s";
                     count = 2;
                 }
                 text += Link(first, count);
                 if ((p + l + w) % 17 == 0)
-                    text += Link(stroke("TK-LS"), 1);  // a stroke that wrote nothing
+                    stroke("TK-LS");
             }
-            lines.push_back({text + (l % 2 ? "." : "?") + "<", l % 2 ? 0 : 3});
+            // The last paragraph ends with its last translation (a reader links the last group
+            // read at the end of the text).
+            if (p == nPages - 1 && l == 5)
+                lines.push_back({text, 0});
+            else
+                lines.push_back({text + (l % 2 ? "." : "?") + "<", l % 2 ? 0 : 3});
         }
         pages.push_back(lines);
     }
     doc.SetPages(pages);
     for (int p = 1; p < nPages; ++p)
         doc.SetPageBreak(p, 1);
+}
+
+// Where two long texts first differ, with some text around it.
+std::string Difference(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return "";
+    const size_t from = i > 80 ? i - 80 : 0;
+    return "at " + std::to_string(i) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
 }
 
 std::string Strokes(CTranscriptDoc& doc)
@@ -137,19 +156,44 @@ TEST(RtfCreRoundTrip, LongTranscriptKeepsTextStrokesTimesAndLinks)
     CRtfDoc dst;
     ReadInto(dst, rtf);
     EXPECT_EQ(src.GetNumPages(), dst.GetNumPages());
-    EXPECT_EQ(FlatText(src), FlatText(dst));
+    EXPECT_EQ("", Difference(FlatText(src), FlatText(dst)));
     ASSERT_EQ(src.GetNumStrokes(), dst.GetNumStrokes());
     int wrongTimes = 0;
     for (int i = 0; i < src.GetNumStrokes(); ++i)
     {
         ASSERT_EQ(std::string(src.GetStroke(i).GetStrRtf(0)), std::string(dst.GetStroke(i).GetStrRtf(0))) << i;
-        wrongTimes += src.GetStroke(i).GetTimeStamp() != dst.GetStroke(i).GetTimeStamp();
+        if (src.GetStroke(i).GetTimeStamp() != dst.GetStroke(i).GetTimeStamp() && ++wrongTimes < 4)
+            ADD_FAILURE() << "stroke " << i << " of " << src.GetNumStrokes() << ": "
+                          << src.GetStroke(i).GetTimeStamp().Format("%H:%M:%S").GetString() << " came back as "
+                          << dst.GetStroke(i).GetTimeStamp().Format("%H:%M:%S").GetString();
     }
     EXPECT_EQ(0, wrongTimes);
-    EXPECT_EQ(Named(src), Named(dst));
+    EXPECT_EQ("", Difference(Named(src), Named(dst)));
 }
 
-// Three translations (one of two strokes, one stroke that wrote nothing) written as RTF/CRE and
+// Strokes whose links stand before the first character (strokes that wrote no text at the start)
+// go out before the first text, each in its group after its own time.
+TEST(RtfCreRoundTrip, StrokesBeforeTheFirstCharacter)
+{
+    CRtfDoc src;
+    const CTime32 t(2003, 4, 5, 10, 0, 0, -1);
+    src.AddStroke("STKPWHR", t);
+    src.AddStroke("-FPLT", t + 4);
+    src.AddStroke("KAT", t + 9);
+    src.AddStroke("TKOG", t + 3);  // put in later: an earlier time
+    src.SetPages({{{Link(0, 1) + Link(1, 1) + "cat" + Link(2, 1) + " dog" + Link(3, 1), 2}}});
+    const std::string rtf = WriteDoc(src, 1);
+    EXPECT_NE(std::string::npos,
+              rtf.find("{\\*\\cxt 10:00:00:0}{\\*\\cxs STKPWHR}{\\*\\cxt 04:0}{\\*\\cxs -FPLT}{\\*\\cxt 09:0}"
+                       "{\\*\\cxs KA-T}cat{\\*\\cxt 03:0}{\\*\\cxs TKO-G} dog"))
+        << rtf;
+    CRtfDoc dst;
+    ReadInto(dst, rtf);
+    EXPECT_EQ(Strokes(src), Strokes(dst));
+    EXPECT_EQ("cat{KA-T@10:00:09} dog{TKO-G@10:00:03}//", Named(dst));
+}
+
+// Three translations (one of two strokes) and a stroke that wrote nothing, written as RTF/CRE and
 // included at the start, in the middle of a line and at the end: the text and strokes go in at
 // the include point, and every link of the document names the strokes it named before.
 TEST(RtfCreInclude, StrokesGoInAtTheIncludePointAndLaterLinksFollow)
@@ -162,11 +206,12 @@ TEST(RtfCreInclude, StrokesGoInAtTheIncludePointAndLaterLinksFollow)
     inc.AddStroke("-S", t + 2);
     inc.AddStroke("TK-LS", t + 3);
     inc.AddStroke("HAOER", t + 5);
-    inc.SetPages({{{"new" + Link(0, 1) + " words" + Link(1, 2) + Link(3, 1) + " here" + Link(4, 1), 2}}});
+    inc.SetPages({{{"new" + Link(0, 1) + " words" + Link(1, 2) + " here" + Link(4, 1), 2}}});
     const std::string path = dir + "/inc.rtf";
     tesstest::WriteFile(path, WriteDoc(inc, 1, true));
     // The included text as it shows in a document, without its strokes' place in the record.
-    const std::string included = "new{TPHU@14:00:00} words{WORD@14:00:02/-S@14:00:02}{TK-LS@14:00:03} here{HAOER@14:00:05}";
+    std::string included = Named(inc);
+    included.resize(included.size() - 2);
 
     struct Case
     {
@@ -195,7 +240,7 @@ TEST(RtfCreInclude, StrokesGoInAtTheIncludePointAndLaterLinksFollow)
         EXPECT_EQ(before.substr(head.size()), after.substr(head.size() + included.size())) << c.where;
         // The record holds the included strokes in one run, the others in their order.
         const std::string now = Strokes(doc);
-        const std::string run = "TPHU@14:00:00 WORD@14:00:02 -S@14:00:02 TK-LS@14:00:03 HAOER@14:00:05 ";
+        const std::string run = Strokes(inc);
         const size_t at = now.find(run);
         ASSERT_NE(std::string::npos, at) << c.where;
         EXPECT_EQ(strokes, now.substr(0, at) + now.substr(at + run.size())) << c.where;
