@@ -1,7 +1,7 @@
 // Opens RTF files whose paragraphs each have a format of their own and no style name (every one
-// becomes a new "RTF Style nnn"), and reports the time per paragraph beside the time per
-// paragraph of a 100-paragraph file read in the same run (the floor). Linear work keeps the
-// ratio near 1.
+// becomes a new "RTF Style nnn"), and reports the time per paragraph beside two floors read in
+// the same run: the time per paragraph of a 100-paragraph file of such formats, and that of a
+// file of as many paragraphs that share one format. Linear work keeps both ratios near 1.
 //
 // usage: bench_rtf_styles [COUNT...]   (1000 10000 40000 by default)
 #include "afx.h"
@@ -35,13 +35,16 @@ public:
     }
 };
 
-// n paragraphs, each with a left indent and a first-line indent no other paragraph has.
-std::string UnnamedFormats(int n)
+// n paragraphs, 25 to a page, each with a left indent and a first-line indent no other paragraph
+// has (or, bShared, all with the same ones, written with as many digits).
+std::string UnnamedFormats(int n, bool bShared = false)
 {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs24\n";
-    for (int i = 0; i < n; ++i)
-        rtf += "\\pard\\li" + std::to_string(20 * (i % 1000)) + "\\fi" + std::to_string(-(i / 1000)) +
-               " Paragraph " + std::to_string(i) + " of the file.\\par\n";
+    for (int i = 0; i < n; ++i) {
+        const int k = bShared ? 0 : i;
+        rtf += std::string(i > 0 && i % 25 == 0 ? "\\page" : "") + "\\pard\\li" + std::to_string(20 * (k % 1000)) +
+               "\\fi" + std::to_string(-(k / 1000)) + " Paragraph " + std::to_string(i) + " of the file.\\par\n";
+    }
     return rtf + "}";
 }
 
@@ -84,12 +87,17 @@ int main(int argc, char** argv)
     std::printf("%-28s %10.2f us per paragraph (floor), %d styles\n", "100 paragraphs", floorPer, floor.styles);
     for (const int n : counts) {
         const std::string rtf = UnnamedFormats(n);
-        const Run run = Open(rtf, n <= 10000 ? 3 : 1);
+        const int nRuns = n <= 10000 ? 3 : 1;
+        const Run run = Open(rtf, nRuns);
+        const Run shared = Open(UnnamedFormats(n, true), nRuns);
         const double per = run.seconds / n * 1e6;
+        const double sharedPer = shared.seconds / n * 1e6;
         char label[64];
         std::snprintf(label, sizeof label, "%d paragraphs (%zu KB)", n, rtf.size() / 1024);
         std::printf("%-28s %10.2f us per paragraph   ratio to floor %.2f, %d styles, %.2f s\n", label, per,
                     per / floorPer, run.styles, run.seconds);
+        std::printf("%-28s %10.2f us per paragraph   ratio of the formats to it %.2f\n", "  one shared format", sharedPer,
+                    per / sharedPer);
     }
     return 0;
 }
