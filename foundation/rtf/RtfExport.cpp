@@ -119,13 +119,35 @@ void CRtfExport::Text(std::string_view text)
             ++m_nOutputColumn;
         }
     }
+    // A line is broken only outside the groups the text opens itself, and never at the blank
+    // that ends a control word; every line end the text holds starts a new column count.
+    int nDepth = 0;
+    bool bEscape = false, bWord = false;
     for (const char ch : text) {
-        if (m_nOutputColumn > 80 && (ch == ' ' || ch == '/')) {
+        const bool bLetter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+        if (m_nOutputColumn > 80 && (ch == ' ' || ch == '/') && nDepth == 0 && !bWord) {
             out.Put("\r\n", 2);
             m_nOutputColumn = 1;
         }
         out.Put(ch);
-        ++m_nOutputColumn;
+        if (ch == '\n')
+            m_nOutputColumn = 1;
+        else if (ch != '\r')
+            ++m_nOutputColumn;
+        if (bEscape) {
+            bEscape = false;
+            bWord = bLetter;
+            continue;
+        }
+        if (bWord && (bLetter || (ch >= '0' && ch <= '9') || ch == '-'))
+            continue;
+        bWord = false;
+        if (ch == '\\')
+            bEscape = true;
+        else if (ch == '{')
+            ++nDepth;
+        else if (ch == '}' && nDepth > 0)
+            --nDepth;
     }
     Write(out.Data(), out.Size());
     m_bNoDelimiter = TRUE;

@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LongWordStaysOnOneLine",
                   [](CTestWriter& w) { w.OutputText(std::string(300, 'w')); w.OutputKeyword("}"); },
                   std::string(300, 'w') + "\r\n}"},
+        // A text's own line end starts the count again; a group the text holds, and the blank
+        // that ends a control word, are never broken.
+        WriteCase{"LineEndInTextStartsTheCount",
+                  [](CTestWriter& w) { w.OutputText(A80 + "\r\n{\\*\\cxt 53:0}"); w.OutputText(" a b"); },
+                  A80 + "\r\n{\\*\\cxt 53:0} a b"},
+        WriteCase{"GroupInTextNotBroken",
+                  [](CTestWriter& w) { w.OutputText(A80 + "{\\*\\cxt 10:15:30:0 / x} y"); },
+                  A80 + "{\\*\\cxt 10:15:30:0 / x}\r\n y"},
+        WriteCase{"BlankEndingControlWordNotBroken",
+                  [](CTestWriter& w) { w.OutputText(A80 + "\\par x\\{ y"); }, A80 + "\\par x\\{\r\n y"},
         WriteCase{"Cxrev", [](CTestWriter& w) { w.Cxrev(); w.OutputText("x"); }, "{\\*\\cxrev100}x"},
         WriteCase{"WholeFile",
                   [](CTestWriter& w) {

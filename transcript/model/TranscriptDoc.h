@@ -515,6 +515,8 @@ public:
     CTessParaProp GetParaProp(short nID);
     void SetParaProp(short nID, CTessParaProp prop);
     short AddParaProp(CTessParaProp prop);
+    // Adds the style at the end, for a caller that knows no style has its name yet.
+    short AddNewParaProp(CTessParaProp prop);
     short FindParaPropID(CString strName);
     short GetParaPropID(CString strName);
     void DeleteParaProp(short nID);

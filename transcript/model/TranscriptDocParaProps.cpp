@@ -45,6 +45,12 @@ short CTranscriptDoc::AddParaProp(CTessParaProp prop)
     return static_cast<short>(m_ParaProps.Add(prop));
 }
 
+short CTranscriptDoc::AddNewParaProp(CTessParaProp prop)
+{
+    prop.SetModifiedTime(CTime32::GetTickCount());
+    return static_cast<short>(m_ParaProps.Add(prop));
+}
+
 short CTranscriptDoc::FindParaPropID(CString strName)
 {
     const CString want = NormalName(strName);

@@ -372,33 +372,25 @@ short CDocTranscriptClientState::GetParaPropID()
     const CString strName = m_ParaProp.GetName();
     if (!strName.IsEmpty())
     {
-        const short nFound = m_pDoc->FindParaPropID(strName);
+        const short nFound = m_pStyles->Find(strName);
         if (nFound >= 0)
         {
-            m_pDoc->SetParaProp(nFound, m_ParaProp);
+            m_pStyles->Set(nFound, m_ParaProp);
             m_nParaPropID = nFound;
             return m_nParaPropID;
         }
     }
-    for (int i = 0; i < m_pDoc->GetNumParaProps(); ++i)
+    const short nSame = m_pStyles->FindUnnamed(m_ParaProp);
+    if (nSame >= 0)
     {
-        const CTessParaProp prop = m_pDoc->GetParaProp(static_cast<short>(i));
-        if (prop.GetName().Left(9) == "RTF Style" && prop.IsSameNoName(m_ParaProp))
-        {
-            m_nParaPropID = static_cast<short>(i);
-            m_ParaProp.SetName(prop.GetName());
-            return m_nParaPropID;
-        }
+        m_nParaPropID = nSame;
+        m_ParaProp.SetName(m_pDoc->GetParaProp(nSame).GetName());
+        return m_nParaPropID;
     }
-    CString strNew;
-    for (int n = 1;; ++n)
-    {
-        strNew.Format("RTF Style %03d", n);
-        if (m_pDoc->FindParaPropID(strNew) < 0)
-            break;
-    }
-    m_ParaProp.SetName(strNew);
-    m_nParaPropID = m_pDoc->AddParaProp(m_ParaProp);
+    m_ParaProp.SetName(m_pStyles->NextUnnamedName());
+    // A full style table leaves further formats in the first style.
+    const short nAdded = m_pStyles->Add(m_ParaProp);
+    m_nParaPropID = nAdded >= 0 ? nAdded : 0;
     return m_nParaPropID;
 }
 
@@ -406,7 +398,7 @@ short CDocTranscriptClientState::GetParaPropID()
 // The reader
 
 CDocTranscriptClient::CDocTranscriptClient(CTranscriptDoc* pDoc)
-    : m_pDoc(pDoc), m_CurTime(1998, 1, 1, 0, 0, 0, -1)
+    : m_pDoc(pDoc), m_Styles(pDoc), m_CurTime(1998, 1, 1, 0, 0, 0, -1)
 {
     CTessalyData data(KEY_READ | KEY_WRITE);
     m_nStenoLayout = data.GetStenoKeyboardLayout();
@@ -487,6 +479,7 @@ long CDocTranscriptClient::PushState()
     {
         auto* pState = new CDocTranscriptClientState;
         pState->m_pDoc = m_pDoc;
+        pState->m_pStyles = &m_Styles;
         if (!m_pDoc->IsUsingCharPerInch())
             pState->m_Font.SetSpacing(0);
         CTessPageProp& page = pState->m_PageProp;
@@ -661,7 +654,7 @@ long CDocTranscriptClient::OutputText(const char* pszText, bool bAppend)
                 m_ParaStyleMap[static_cast<size_t>(m_nStyleNumber)] = static_cast<WORD>(nID);
             CTessParaProp prop = m_pDoc->GetParaProp(nID);
             prop.SetFontID(st.GetFontID());
-            m_pDoc->SetParaProp(nID, prop);
+            m_Styles.Set(nID, prop);
         }
         else if (m_nStyleKind == 1)
         {
@@ -1164,7 +1157,7 @@ long CDocTranscriptClient::OutputProperty(int nCode, int n)
                 st.m_ParaProp.SetSpacing(s);
                 CTessParaProp prop = m_pDoc->GetParaProp(st.m_nParaPropID);
                 prop.SetSpacing(s);
-                m_pDoc->SetParaProp(st.m_nParaPropID, prop);
+                m_Styles.Set(st.m_nParaPropID, prop);
             }
             m_SpacedStyles.push_back(strName);
         }

@@ -9,6 +9,7 @@
 #include "model/TessParaProp.h"
 #include "model/TessString.h"
 #include "rtf/RtfParser.h"
+#include "storage/ParaStyleIndex.h"
 #include "storage/RtfTranscriptClient.h"
 #include "steno/Steno.h"
 #include "time/Time32.h"
@@ -54,6 +55,7 @@ public:
     BOOL m_bParagraphCreated = TRUE;
     BOOL m_bSectionBreakPending = TRUE;
     CTranscriptDoc* m_pDoc = nullptr;
+    CParaStyleIndex* m_pStyles = nullptr;  // the client's
 };
 
 class CDocTranscriptClient : public CRtfParserClient
@@ -109,6 +111,7 @@ protected:
 
     CString m_strStatus;
     CTranscriptDoc* m_pDoc;
+    CParaStyleIndex m_Styles;
     CDocTranscriptClientState* m_pState = nullptr;
     CDocPosition m_InsertPos;
     int m_nStenoLinkPos = 0;

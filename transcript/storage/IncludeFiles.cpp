@@ -8,6 +8,8 @@
 
 #include "afx/profile.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -17,6 +19,53 @@ class CIncludedDoc : public CTranscriptDoc
 public:
     CIncludedDoc() { m_bAutoDelete = FALSE; }
 };
+
+// The number of steno links that stand right before the character at pos (after the text before it).
+int LinksBefore(CTranscriptDoc& doc, const CDocPosition& pos)
+{
+    const CTessString& line = doc.GetLine(pos);
+    int n = 0;
+    for (int idx = line.FindNextCommand('S', -1); idx >= 0; idx = line.GetNextCommandID('S', idx))
+    {
+        const int col = line.APtoCP(idx);
+        if (col > pos.Col())
+            break;
+        if (col == pos.Col())
+            ++n;
+    }
+    return n;
+}
+
+// After strokes were inserted into the record at nAt: every link outside the text read in, from
+// (after the nOldAtFrom links that stood there before) to the column of to, that names strokes
+// from nAt on moves by nAdded strokes.
+void ShiftLinksOutside(CTranscriptDoc& doc, const CDocPosition& from, int nOldAtFrom, const CDocPosition& to, int nAt,
+                       int nAdded)
+{
+    for (int p = 0; p < doc.GetNumPages(); ++p)
+    {
+        for (int l = 0; l < doc.GetPageNumLines(p); ++l)
+        {
+            CTessString& line = doc.GetLine(CDocPosition(p, l, 0));
+            int nAtFrom = 0;
+            for (int idx = line.FindNextCommand('S', -1); idx >= 0; idx = line.GetNextCommandID('S', idx))
+            {
+                const CDocPosition at(p, l, line.APtoCP(idx));
+                bool bRead = false;
+                if (at == from)
+                    bRead = nAtFrom++ >= nOldAtFrom;
+                else
+                    bRead = from < at && !(to < at);
+                if (bRead)
+                    continue;
+                int nFirst = -1, nCount = 0;
+                line.GetStenoLink(idx, nFirst, nCount);
+                if (nFirst >= nAt)
+                    line.SetStenoLink(idx, nFirst + nAdded, nCount);
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -179,12 +228,29 @@ void CTranscriptDoc::InsertIncludeFileRtf(CString strPath, CDocPosition pos, int
     CFileException error;
     if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error))
         throw error;
+    // The included strokes go into the record where the text after the include point has its
+    // strokes (after every linked stroke when no link follows it).
+    CDocPosition next = pos;
+    int nAt = 0, nCount = 0;
+    if (FindStenoLinkInfoEx(next, 1, nAt, nCount) < 0 || nAt < 0 || nAt > GetNumStrokes())
+        nAt = std::clamp(m_nLastStenoLinkPos, 0, GetNumStrokes());
+    const int nOldAtPos = LinksBefore(*this, pos);
+    const int nOldStrokes = GetNumStrokes();
     {
         CRtfTranscriptClient reader(this, CRtfTranscriptClient::KeepStyles, bFormatIncludeFile);
         reader.SetInsertPos(pos);
+        reader.SetCurrentStenoLinkPos(nAt);
         {
             CRtfParser parser(file, &reader);
             parser.Run(false);
+        }
+        const CDocPosition end = reader.GetCurrentPos();
+        const int nAdded = GetNumStrokes() - nOldStrokes;
+        if (nAdded > 0)
+        {
+            ShiftLinksOutside(*this, pos, nOldAtPos, end, nAt, nAdded);
+            if (m_nLastStenoLinkPos >= nAt)
+                m_nLastStenoLinkPos += nAdded;
         }
         if (reader.IsParagraphLast())
             SetParaPropID(reader.GetCurrentPos(), nStyle);

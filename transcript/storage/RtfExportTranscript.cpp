@@ -6,7 +6,10 @@
 #include "steno/Steno.h"
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -425,13 +428,35 @@ void CRtfExportTranscript::Document()
         {
             int nFirst = -1, nCount = 0;
             m_pDoc->LineGetStenoLink(next, nSlot, nFirst, nCount);
-            m_nLastStroke = nFirst;
-            m_timeLast = m_pDoc->GetStroke(nFirst).GetTimeStamp();
+            // From the start of the document, the strokes before the first text go out too: the
+            // links that stand before the first character (strokes that wrote no text), each in
+            // a group of its own, and any strokes before them.
+            CDocPosition docStart;
+            m_pDoc->MovePosBegOfDoc(docStart);
+            const bool bFromStart = !(docStart < m_posStart) && m_pDoc->LineExists(docStart);
+            std::vector<std::pair<int, int>> leading;
+            if (bFromStart)
+            {
+                const CTessString& line = m_pDoc->GetLine(static_cast<const CDocPosition&>(docStart));
+                for (int idx = line.FindNextCommand('S', -1); idx >= 0 && line.APtoCP(idx) == 0;
+                     idx = line.GetNextCommandID('S', idx))
+                {
+                    int a = -1, n = 0;
+                    line.GetStenoLink(idx, a, n);
+                    if (a >= 0 && a < m_pDoc->GetNumStrokes())
+                        leading.emplace_back(a, n);
+                }
+            }
+            const int nFrom = bFromStart && m_pDoc->GetNumStrokes() > 0 ? 0 : nFirst;
+            m_nLastStroke = nFrom - 1;
+            m_timeLast = m_pDoc->GetStroke(nFrom).GetTimeStamp();
             FlushChars();
             OutputKeyword(szRTFGROUPBEGIN);
             OutputKeyword(szRTFCW_cxt, kIgnorable);
             OutputText(m_timeLast.Format("%H:%M:%S:0"));
             OutputKeyword(szRTFGROUPEND);
+            for (const auto& [a, n] : leading)
+                WriteSteno(a, n);
             WriteSteno(nFirst, nCount);
             // Each steno group goes before the text up to its own link, in both dialects.
             for (;;)
@@ -444,10 +469,7 @@ void CRtfExportTranscript::Document()
                         AfxThrowInvalidArgException();
                     m_pDoc->GetLine(static_cast<const CDocPosition&>(next)).GetStenoLink(nSlot, nFirst, nCount);
                     if (nFirst >= 0 && nFirst < m_pDoc->GetNumStrokes())
-                    {
-                        WriteTime(nFirst);
                         WriteSteno(nFirst, nCount);
-                    }
                     continue;
                 }
                 // The text after the last link runs to the end of the range in mode 0.
@@ -698,9 +720,19 @@ void CRtfExportTranscript::WriteSteno(int nFirst, int nCount)
         OutputText(steno.GetStrRtf(m_nStenoLayout));
         OutputKeyword(szRTFGROUPEND);
     };
-    // Strokes between the last one written and this link have no text of their own.
-    if (m_nLastStroke < nFirst - 1)
-        group(m_nLastStroke + 1, nFirst - 1);
+    // Strokes between the last one written and this link have no text of their own: they go out
+    // in groups of one time each, each after its time.
+    for (int a = std::max(m_nLastStroke + 1, 0); a < nFirst && a < nStrokes;)
+    {
+        int b = a;
+        while (b + 1 < nFirst && b + 1 < nStrokes &&
+               m_pDoc->GetStroke(b + 1).GetTimeStamp() == m_pDoc->GetStroke(a).GetTimeStamp())
+            ++b;
+        WriteTime(a);
+        group(a, b);
+        a = b + 1;
+    }
+    WriteTime(nFirst);
     group(nFirst, nFirst + nCount - 1);
     m_nLastStroke = nFirst + nCount - 1;
     if (m_bCre && m_nLastStroke < 0)
@@ -740,7 +772,8 @@ void CRtfExportTranscript::WriteTime(int nStroke)
 void CRtfExportTranscript::WriteTimeCre(int nStroke)
 {
     const CTime32 t = m_pDoc->GetStroke(nStroke).GetTimeStamp();
-    if ((t - m_timeLast).GetTotalSeconds() < 1 || !t.GetLocalTm())
+    // A time earlier than the last one is written too (strokes edited in later).
+    if (t == m_timeLast || !t.GetLocalTm())
         return;
     const CString strTime = TimeText(t);
     if (!strTime.IsEmpty())
@@ -756,7 +789,7 @@ void CRtfExportTranscript::WriteTimeCre(int nStroke)
 void CRtfExportTranscript::WriteTimeRtf(int nStroke)
 {
     const CTime32 t = m_pDoc->GetStroke(nStroke).GetTimeStamp();
-    if ((t - m_timeLast).GetTotalSeconds() < 1)
+    if (t == m_timeLast)
         return;
     const CString strTime = TimeText(t);
     FlushChars();

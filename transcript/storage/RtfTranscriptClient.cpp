@@ -388,6 +388,7 @@ CRtfTranscriptClient::CRtfTranscriptClient(CTranscriptDoc* pDoc, int bRtfParagra
 CRtfTranscriptClient::CRtfTranscriptClient(CTranscriptDoc* pDoc, RTF_IMPORT_MODES nMode, int bRtfParagraphStyling)
     : m_nMode(nMode),
       m_pDoc(pDoc),
+      m_Styles(pDoc),
       m_posInsert(0, 0, 0),
       m_timeCurrent(1998, 1, 1, 0, 0, 0, -1),
       m_ParaStyleMap(1, 0),
@@ -555,31 +556,24 @@ short CRtfTranscriptClient::StateParaPropID()
     const CString strName = settings.GetName();
     if (!strName.IsEmpty())
     {
-        const short id = m_pDoc->FindParaPropID(strName);
+        const short id = m_Styles.Find(strName);
         if (id >= 0)
         {
             if (m_nMode == ImportStyles)
-                m_pDoc->SetParaProp(id, settings);
+                m_Styles.Set(id, settings);
             return m_pState->m_nParaPropID = id;
         }
         // A style the document does not have yet joins it under the file's name.
-        return m_pState->m_nParaPropID = m_pDoc->AddParaProp(settings);
+        const short added = m_Styles.Add(settings);
+        return m_pState->m_nParaPropID = added >= 0 ? added : 0;
     }
-    for (int i = 0; i < m_pDoc->GetNumParaProps(); ++i)
-    {
-        const CTessParaProp style = m_pDoc->GetParaProp(static_cast<short>(i));
-        if (std::strncmp(style.GetName().GetString(), "RTF Style", 9) == 0 && style.IsSameNoName(settings))
-            return m_pState->m_nParaPropID = static_cast<short>(i);
-    }
-    CString strNew;
-    for (int n = 1;; ++n)
-    {
-        strNew.Format("RTF Style %03d", n);
-        if (m_pDoc->FindParaPropID(strNew) < 0)
-            break;
-    }
-    settings.SetName(strNew);
-    return m_pState->m_nParaPropID = m_pDoc->AddParaProp(settings);
+    const short same = m_Styles.FindUnnamed(settings);
+    if (same >= 0)
+        return m_pState->m_nParaPropID = same;
+    // A full style table leaves further formats in the first style.
+    settings.SetName(m_Styles.NextUnnamedName());
+    const short added = m_Styles.Add(settings);
+    return m_pState->m_nParaPropID = added >= 0 ? added : 0;
 }
 
 void CRtfTranscriptClient::StyleParagraph(bool bRtfCall)
@@ -682,7 +676,7 @@ long CRtfTranscriptClient::OutputText(const char* pszText, bool bAppend)
             {
                 CTessParaProp prop = m_pDoc->GetParaProp(id);
                 prop.SetFontID(StateFontID());
-                m_pDoc->SetParaProp(id, prop);
+                m_Styles.Set(id, prop);
             }
         }
         else if (m_nStyleKind == 1)
@@ -725,7 +719,14 @@ void CRtfTranscriptClient::SetCurrentTime(const char* pszText)
         return;
     int fields[4] = {0, 0, 0, 0};
     int nColons = 0;
-    for (const char* p = pszText; *p; ++p)
+    // White space around the value (a line end written before it, say) is not part of it.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (blank(*pszText))
+        ++pszText;
+    const char* pszEnd = pszText + std::strlen(pszText);
+    while (pszEnd > pszText && blank(pszEnd[-1]))
+        --pszEnd;
+    for (const char* p = pszText; p < pszEnd; ++p)
     {
         if (*p == ':')
         {

@@ -10,6 +10,7 @@
 #include "model/TessParaProp.h"
 #include "rtf/RtfParser.h"
 #include "steno/Steno.h"
+#include "storage/ParaStyleIndex.h"
 #include "time/Time32.h"
 
 #include <vector>
@@ -123,6 +124,7 @@ private:
     RTF_IMPORT_MODES m_nMode = ImportStyles;
     CString m_strMessage;
     CTranscriptDoc* m_pDoc;
+    CParaStyleIndex m_Styles;
     CRtfTranscriptClientState* m_pState = nullptr;
     CDocPosition m_posInsert;
     int m_nStenoLinkPos = 0;

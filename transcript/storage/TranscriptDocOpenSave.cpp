@@ -162,6 +162,9 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
 
+    // What a save of this file cut short left beside it goes now.
+    AfxRemoveStaleTemporaries(P);
+
     DebugMessage("OnOpenDocument crit section lock", 1);
     CDocLockScope lock(*this);
     DebugMessage("OnOpenDocument delete contents", 1);

@@ -294,11 +294,10 @@ TEST_F(GoldenDoc, CreDialect)
         "\\marglsxn1440\\margrsxn1440\\margtsxn2160\\margbsxn1440\\guttersxn0\\headery1440\\footery1440\r\n"
         "\\sl-249\\cxlinenum1\\cxpagenum1\\pgnx10080\\pgny720\\s3\\sl498\\f0\\fs24\\cf0{\\*\\cxt 09:30:00:0\r\n"
         "}{\\*\\cxs TK-EUD}{\\cxa Q.\\tab}Did{\\*\\cxs -U} you\r\n"
-        "{\\*\\cxt 02:0}{\\*\\cxs SAO-E} see\r\n"
-        " \\{it\\}?\r\n"
-        "{\\*\\cxt 31:05:0}{\\*\\cxs KA-T}{\\*\\cxs KWR-E}\\page\\par\\s0\\ql{\\cxa A.\\tab\r\n"
-        "}\\cf1\\b Yes\\cf0\\b0  \\emdash\\emdash  {\\cxconf [{\\cxc KAT}|{\\cxc CAT}]} and \\cxun\r\n"
-        "[TKOG] a\\\\b\\~c.}";
+        "{\\*\\cxt 02:0}{\\*\\cxs SAO-E} see \\{it\\}?\r\n"
+        "{\\*\\cxt 05:0}{\\*\\cxs KA-T}\r\n"
+        "{\\*\\cxt 31:05:0}{\\*\\cxs KWR-E}\\page\\par\\s0\\ql{\\cxa A.\\tab}\\cf1\\b Yes\\cf0\\b0  \\emdash\r\n"
+        "\\emdash  {\\cxconf [{\\cxc KAT}|{\\cxc CAT}]} and \\cxun [TKOG] a\\\\b\\~c.}";
     EXPECT_EQ(expected, WriteDoc(doc, 1, true));
 }
 

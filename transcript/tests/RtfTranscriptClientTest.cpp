@@ -67,6 +67,9 @@ TEST_F(Reader, YearsAndTimeGroups)
         {"\\yr2003\\mo4\\dy5", "101530", "1998-01-01 00:00:00"},
         // Without a whole date, the date of the current time.
         {"\\mo4\\dy5", "10:15:30:0", "1998-01-01 10:15:30"},
+        // White space around the value (a line end the writer put before it) is no part of it.
+        {"\\yr2003\\mo4\\dy5", "\r\n 10:15:30:0", "2003-04-05 10:15:30"},
+        {"\\yr2003\\mo4\\dy5", " \t53:07:0 ", "2003-04-05 00:53:07"},
     };
     for (const auto& c : cases)
     {
@@ -76,6 +79,32 @@ TEST_F(Reader, YearsAndTimeGroups)
         EXPECT_EQ(c.expected, std::string(fresh.GetStroke(0).GetTimeStamp().Format("%Y-%m-%d %H:%M:%S")))
             << c.date << " " << c.time;
     }
+}
+
+// Unnamed formats take the free "RTF Style nnn" names in order (names the document has, in any
+// case, are skipped); a format met again takes its style again, and a named style is found
+// whatever the case of its name.
+TEST_F(Reader, UnnamedFormatsAndStyleNames)
+{
+    CTessParaProp taken;
+    taken.SetName("rtf style 002 ");
+    taken.SetLeftMargin(7);
+    doc.AddParaProp(taken);
+    const int nBefore = doc.GetNumParaProps();
+    Read("{\\rtf1{\\stylesheet{\\s5\\li30 QUESTION;}}"
+         "\\pard\\li100 a\\par\\pard\\li200 b\\par\\pard\\li100 c\\par\\pard\\li300 d\\par\\pard\\s5 e}");
+    // The first line (before any text) already has "RTF Style 001".
+    std::string styles;
+    for (int l = 0; l < doc.GetPageNumLines(0); ++l)
+    {
+        CDocPosition pos(0, l, 0);
+        const std::string text(doc.LineGetText(pos));
+        if (!text.empty() && text != "<")
+            styles += text.substr(0, 1) + ":" + std::string(doc.GetLineParaProp(pos).GetName()) + " ";
+    }
+    EXPECT_EQ("a:RTF Style 003 b:RTF Style 004 c:RTF Style 003 d:RTF Style 005 e:QUESTION ", styles) << Lines(doc);
+    EXPECT_EQ(nBefore + 4, doc.GetNumParaProps());
+    EXPECT_EQ(30, doc.GetParaProp(doc.FindParaPropID("Question")).GetLeftMargin());
 }
 
 TEST_F(Reader, PageBreakThenParagraphMakesNoEmptyParagraph)

@@ -130,6 +130,7 @@ BOOL CDocument::OnNewDocument()
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
+    AfxRemoveStaleTemporaries(lpszPathName);
     std::vector<BYTE> data;
     CString error;
     if (!AfxReadWholeFile(lpszPathName, data, &error)) {

@@ -3,7 +3,11 @@
 #include "afx/path.h"
 
 #include <cerrno>
+#include <cctype>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -200,17 +204,103 @@ void CMemFile::SetLength(ULONGLONG dwNewLen) {
     if (m_pos > m_data.size()) m_pos = m_data.size();
 }
 
+namespace {
+
+constexpr const char* kTempMark = ".tmp-";
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file at the end of the path's chain of symbolic links (the path itself when it is not a
+// link). A link to a file that does not exist yet names the file to create.
+std::string FollowLinks(std::string path) {
+    for (int step = 0; step < 40; ++step) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return path;
+        std::string next(buf, static_cast<std::size_t>(n));
+        if (next[0] != '/') {
+            const std::string folder = FolderOf(path);
+            if (!folder.empty()) next = (folder == "/" ? folder : folder + "/") + next;
+        }
+        path = next;
+    }
+    return path;
+}
+
+// The writer's process id when name is "<target name>.tmp-<pid>-<8 hex digits>", or 0.
+long TempWriter(const std::string& name, const std::string& targetName) {
+    const std::string prefix = targetName + kTempMark;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    std::size_t i = prefix.size();
+    long pid = 0;
+    const std::size_t digitsFrom = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - digitsFrom < 10) pid = pid * 10 + (name[i++] - '0');
+    if (i == digitsFrom || i >= name.size() || name[i] != '-') return 0;
+    ++i;
+    if (name.size() - i != 8) return 0;
+    for (; i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return 0;
+    return pid;
+}
+
+void RemoveStaleTemporaries(const std::string& fsTarget) {
+    const std::string folder = FolderOf(fsTarget);
+    const std::string targetName = NameOf(fsTarget);
+    if (targetName.empty()) return;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const long pid = TempWriter(name, targetName);
+        // A writer that still runs (this process among them) may be saving right now.
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder.empty() ? name : (folder == "/" ? folder : folder + "/") + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+void AfxRemoveStaleTemporaries(LPCTSTR lpszTarget) {
+    std::string fs;
+    if (!lpszTarget || !AfxPathToFs(AfxNormalizePath(lpszTarget), fs)) return;
+    RemoveStaleTemporaries(FollowLinks(fs));
+}
+
 CAtomicFile::~CAtomicFile() { Abort(); }
 
 BOOL CAtomicFile::Open(LPCTSTR lpszTargetName, UINT nOpenFlags, CFileException* pError) {
     Abort();
     m_strTarget = lpszTargetName ? lpszTargetName : "";
-    const CString target = AfxNormalizePath(lpszTargetName);
+    CString target = AfxNormalizePath(lpszTargetName);
     std::string probe;
     if (!AfxPathToFs(target, probe)) {
         if (pError) *pError = CFileException(CFileException::badPath, EILSEQ, lpszTargetName);
         return FALSE;
     }
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    const std::string real = FollowLinks(probe);
+    if (real != probe) {
+        BOOL bExact = FALSE;
+        const CString realPath = AfxPathFromFs(real, &bExact);
+        if (bExact) target = realPath;
+    }
+    m_strRealTarget = target;
+    AfxRemoveStaleTemporaries(target);
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
         CString tmp;
@@ -237,7 +327,7 @@ BOOL CAtomicFile::Open(LPCTSTR lpszTargetName, UINT nOpenFlags, CFileException* 
 
 void CAtomicFile::Commit() {
     if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strTarget);
-    const CString target = AfxNormalizePath(m_strTarget);
+    const CString target = m_strRealTarget;
     if (::fsync(m_fd) != 0) {
         const int err = errno;
         Abort();

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tess_test.h"
 
@@ -143,6 +147,93 @@ TEST(Files, AtomicWriteReplacesOnlyOnCommit) {
     CFile f;
     EXPECT_FALSE(f.Open((dir + "/nope").c_str(), CFile::modeRead, &fe));
     EXPECT_EQ(fe.m_cause, CFileException::fileNotFound);
+}
+
+namespace {
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// A save killed before its commit leaves its temporary file; the next save of the same file
+// removes it, and leaves alone what a running save or the user put there, and other files'.
+TEST(Files, AtomicSaveRemovesTemporariesOfKilledSaves) {
+    const std::string dir = tesstest::NewDir("killed");
+    const std::string path = dir + "/case.trn";
+    tesstest::WriteFile(path, "old");
+    for (int kill = 0; kill < 3; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CAtomicFile f;
+            if (f.Open(path.c_str())) f.Write("half of a new file", 18);
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    // Each save removed what the one killed before it left; the last one's file is still there.
+    const std::vector<std::string> left = Names(dir);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1].rfind("case.trn.tmp-", 0), 0u) << left[1];
+
+    const pid_t running = ::fork();  // a save still at work in another process
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string live = "case.trn.tmp-" + std::to_string(running) + "-0badf00d";
+    for (const std::string& keep : {live, std::string("case.trn.tmp-notes"), std::string("other.trn.tmp-1-00000000")})
+        tesstest::WriteFile(dir + "/" + keep, "x");
+
+    EXPECT_TRUE(AfxWriteFileAtomic(path.c_str(), "new", 3));
+    EXPECT_EQ(tesstest::ReadFile(path), "new");
+    std::vector<std::string> expected = {"case.trn", live, "case.trn.tmp-notes", "other.trn.tmp-1-00000000"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
+
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    AfxRemoveStaleTemporaries(path.c_str());  // as an open does
+    expected.erase(std::find(expected.begin(), expected.end(), live));
+    EXPECT_EQ(Names(dir), expected);
+}
+
+// Saving through a symbolic link (relative, absolute, a chain of two, one to a file not made yet)
+// replaces the file the link names; the link stays a link.
+TEST(Files, AtomicSaveThroughLinksReplacesTheFileTheyName) {
+    namespace fs = std::filesystem;
+    const std::string dir = tesstest::NewDir("links");
+    fs::create_directories(dir + "/real");
+    fs::create_directories(dir + "/desk");
+    tesstest::WriteFile(dir + "/real/case.trn", "old");
+    fs::create_symlink("../real/case.trn", dir + "/desk/relative.trn");
+    fs::create_symlink(dir + "/real/case.trn", dir + "/desk/absolute.trn");
+    fs::create_symlink("relative.trn", dir + "/desk/chain.trn");
+    fs::create_symlink("../real/later.trn", dir + "/desk/dangling.trn");
+    struct Case {
+        const char* link;
+        const char* real;
+    };
+    for (const Case& c : {Case{"relative.trn", "case.trn"}, Case{"absolute.trn", "case.trn"},
+                          Case{"chain.trn", "case.trn"}, Case{"dangling.trn", "later.trn"}}) {
+        const std::string link = dir + "/desk/" + c.link;
+        const std::string text = std::string("saved through ") + c.link;
+        EXPECT_TRUE(AfxWriteFileAtomic(link.c_str(), text.data(), text.size())) << c.link;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.link;
+        EXPECT_EQ(tesstest::ReadFile(dir + "/real/" + c.real), text) << c.link;
+        EXPECT_EQ(tesstest::ReadFile(link), text) << c.link;
+    }
+    EXPECT_EQ(Names(dir + "/real"), (std::vector<std::string>{"case.trn", "later.trn"}));
+    EXPECT_EQ(Names(dir + "/desk").size(), 4u);
 }
 
 TEST(Streams, MemoryStreamReportsByteCounts) {

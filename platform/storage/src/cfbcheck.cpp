@@ -15,6 +15,11 @@ constexpr DWORD kNoStream = 0xFFFFFFFFu;
 constexpr std::size_t kHeaderSize = 512;
 constexpr std::size_t kDirEntrySize = 128;
 constexpr int kHeaderDifatEntries = 109;
+// The reader walks the directory by recursion, one level for each sibling or child link on the
+// way to an entry, so no entry lies deeper than the count of entries; the directory is refused
+// beyond what real files hold, long before the walk could run out of stack.
+constexpr std::size_t kMaxEntries = 8192;
+constexpr std::size_t kMaxNesting = 64;  // storages within storages
 
 DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
 WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
@@ -184,17 +189,21 @@ private:
         struct Pending {
             DWORD entry;
             OutlineEntry* parent;
+            std::size_t nesting;  // storages from the root to the entry
         };
         std::vector<Pending> stack;
-        auto push = [&](DWORD link, OutlineEntry* parent) {
+        std::size_t nEntries = 0;
+        auto push = [&](DWORD link, OutlineEntry* parent, std::size_t nesting) {
             if (link == kNoStream) return TRUE;
             if (link >= m_dir.size()) return Fail("a directory link points past the directory");
             if (seen[link]) return Fail("the directory tree loops");
+            if (++nEntries > kMaxEntries) return Fail("its directory holds more entries than a file of ours can");
+            if (nesting > kMaxNesting) return Fail("its storages are nested deeper than a file of ours can be");
             seen[link] = 1;
-            stack.push_back({link, parent});
+            stack.push_back({link, parent, nesting});
             return TRUE;
         };
-        if (!push(Le32(m_dir[0] + 0x4C), &root)) return FALSE;
+        if (!push(Le32(m_dir[0] + 0x4C), &root, 1)) return FALSE;
         while (!stack.empty()) {
             const Pending p = stack.back();
             stack.pop_back();
@@ -203,9 +212,10 @@ private:
             p.parent->children.push_back(std::move(entry));
             OutlineEntry* self = &p.parent->children.back();  // list elements stay where they are
             const BYTE* e = m_dir[p.entry];
-            if (!push(Le32(e + 0x44), p.parent) || !push(Le32(e + 0x48), p.parent)) return FALSE;
+            if (!push(Le32(e + 0x44), p.parent, p.nesting) || !push(Le32(e + 0x48), p.parent, p.nesting))
+                return FALSE;
             if (self->bStorage) {
-                if (!push(Le32(e + 0x4C), self)) return FALSE;
+                if (!push(Le32(e + 0x4C), self, p.nesting + 1)) return FALSE;
             } else if (Le32(e + 0x4C) != kNoStream) {
                 return Fail("a stream has children in the directory");
             }

@@ -100,3 +100,39 @@ TEST(HostileCompoundFile, BitFlipsNeverCrashAndNeverOpenHalfRead) {
     }
     EXPECT_GT(refused, 0);
 }
+
+// Directories the reader would walk by recursion: storages nested deeper than any file of ours,
+// or more entries than any holds (however they are linked), are refused before libgsf reads them;
+// a long sibling chain within the bound opens whole.
+TEST(HostileCompoundFile, DeepOrHugeDirectoriesAreRefused) {
+    const std::string dir = tesstest::NewDir("directories");
+    const std::string script = tesstest::ReadFile(TESS_TEST_DATA "/cfb_directory.py");
+    struct Case {
+        const char* shape;
+        int count;
+        const char* reason;  // nullptr: the file opens and lists every entry
+    };
+    for (const Case& c : {Case{"balanced", 3000, nullptr}, Case{"chain", 1000, nullptr}, Case{"nested", 64, nullptr},
+                          Case{"nested", 65, "nested deeper"}, Case{"nested", 1000, "nested deeper"},
+                          Case{"chain", 40000, "more entries"}, Case{"nested", 40000, "nested deeper"},
+                          Case{"balanced", 40000, "more entries"}, Case{"chain", 100000, "more entries"},
+                          Case{"nested", 100000, "nested deeper"}}) {
+        const std::string label = std::string(c.shape) + " " + std::to_string(c.count);
+        const std::string path = dir + "/" + c.shape + std::to_string(c.count) + ".cfb";
+        ASSERT_EQ(RunPython(script, {path, c.shape, std::to_string(c.count)}), "") << label;
+        IStorage* stg = nullptr;
+        const HRESULT hr = OpenFile(path, &stg);
+        if (!c.reason) {
+            ASSERT_EQ(hr, S_OK) << label << ": " << StgGetLastErrorText().GetString();
+            const std::size_t listed = std::string(c.shape) == "nested" ? 1 : static_cast<std::size_t>(c.count);
+            EXPECT_EQ(Elements(stg).size(), listed) << label;
+            stg->Release();
+            continue;
+        }
+        EXPECT_EQ(hr, STG_E_DOCFILECORRUPT) << label;
+        EXPECT_EQ(stg, nullptr) << label;
+        const CString text = StgGetLastErrorText();
+        EXPECT_NE(text.Find("is damaged"), -1) << label << ": " << text.GetString();
+        EXPECT_NE(text.Find(c.reason), -1) << label << ": " << text.GetString();
+    }
+}

@@ -120,7 +120,12 @@ public:
 
 private:
     CString m_strTarget;
+    CString m_strRealTarget;  // the file replaced: the target, or the file its link names
 };
+
+// Removes the temporary files that saves of lpszTarget (or of the file its link names) left
+// behind when their process ended before the save did; those of running processes stay.
+void AfxRemoveStaleTemporaries(LPCTSTR lpszTarget);
 
 // Writes bytes as the new content of lpszPath through CAtomicFile; FALSE (and *pError) on failure.
 BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, CString* pError = nullptr);
