@@ -3,7 +3,7 @@
 // job on the same file in the same run (the floor), with the ratio and whether it meets its goal.
 //
 // There is no public corpus of that size here: each dictionary is generated from a seeded
-// generator (outlines of one to eleven strokes in steno key order, English words made of
+// generator (outlines of one to eleven strokes from a pool of 20,000, in steno key order; English words made of
 // syllables, phrases of up to four words, a few punctuation, conflict and question entries),
 // written as an RTF/CRE file of another system and imported into a new dictionary file.
 //
@@ -95,6 +95,16 @@ struct Corpus {
 Corpus MakeCorpus(int n) {
     std::mt19937 rng(1808);
     const std::vector<std::string> words = MakeWords(rng, 40000);
+    // Outlines are made of a writer's strokes: a pool of them, the common ones far more often
+    // (a stroke's rank drawn from a skewed distribution), as real dictionaries reuse strokes.
+    std::vector<CStroke> pool;
+    std::unordered_set<UINT> pooled;
+    while (pool.size() < 20000) {
+        const CStroke s = RandomStroke(rng);
+        if (pooled.insert(s.GetUINT()).second) pool.push_back(s);
+    }
+    std::exponential_distribution<double> rank(1.0 / 2500);
+    auto stroke = [&] { return pool[static_cast<std::size_t>(rank(rng)) % pool.size()]; };
     std::uniform_int_distribution<int> word(0, static_cast<int>(words.size()) - 1), pct(0, 99);
     std::unordered_set<std::string> seen;
     Corpus c;
@@ -104,7 +114,7 @@ Corpus MakeCorpus(int n) {
     while (static_cast<int>(c.outlines.size()) < n) {
         CSteno steno;
         const int strokes = StrokeCount(rng);
-        for (int i = 0; i < strokes; ++i) steno.Append(RandomStroke(rng));
+        for (int i = 0; i < strokes; ++i) steno.Append(stroke());
         const std::string outline = steno.GetStrRtf(0).str();
         if (!seen.insert(outline).second) continue;
         std::string text, body;

@@ -432,13 +432,9 @@ int CDictRecord::EditMarked(int bMark) {
 
 long CDictRecord::GetEntryNumber(int bRefind) {
     if (bRefind && m_bCounted) {
-        const CString key = DictText(Column(colSteno));
+        // The engine counts the entries before this one on the current index.
         try {
-            MoveFirst();
-            while (!IsEOF()) {
-                if (!key.IsEmpty() && DictText(Column(colSteno)).CompareNoCase(key) == 0) break;
-                MoveNext();
-            }
+            m_nCurrentRow = static_cast<int>(GetAbsolutePosition());
         } catch (const CDaoException&) {
         }
     }

@@ -120,7 +120,7 @@ public:
     // Sets or clears the Marked bit of the current entry; 0 on a DAO error.
     int EditMarked(int bMark);
     // The zero-based position of the current entry as the counting base keeps it; with refind,
-    // found again by walking from the first entry.
+    // counted afresh (the entries before it in the current order).
     long GetEntryNumber(int bRefind);
 
     // A new dynaset over the entries that pass the filter (every entry for an empty one); the

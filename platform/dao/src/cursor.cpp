@@ -527,6 +527,63 @@ long Cursor::CountRows() {
     return static_cast<long>(sqlite3_column_int64(st, 0));
 }
 
+// The rows before the current one, level by level as Fetch walks back from it: each level one
+// count over an index range.
+long Cursor::Position() {
+    Connection* c = conn();
+    Row r = Current();
+    if (!r.keyed) {
+        if (!ReadRow(r.rowid, r)) AfxThrowDaoError(DAOERR_RECORD_DELETED);
+    }
+    const std::vector<COleVariant> anchor = KeyOf(r);
+    Connection::ReadScope scope(c);
+    std::string head = "SELECT count(*) FROM " + Quote(table.name) + " WHERE 1";
+    if (!filter.sql.empty()) head += " AND (" + filter.sql + ")";
+    head += ignoreNullsSql;
+    long total = 0;
+    auto count = [&](int eqCount, const std::string& piece, const COleVariant* pieceVal, bool rowidLevel) {
+        std::string sql = head;
+        for (int i = 0; i < eqCount; ++i) {
+            const std::string col = Quote(table.fields[static_cast<std::size_t>(order[static_cast<std::size_t>(i)].col)].name);
+            sql += anchor[static_cast<std::size_t>(i)].IsNull() ? " AND " + col + " IS NULL" : " AND " + col + " = ?";
+        }
+        sql += piece;
+        Stmt st(c->Prepare(sql));
+        int b = 1;
+        for (const auto& v : filter.binds) BindValue(st, b++, v);
+        for (int i = 0; i < eqCount; ++i)
+            if (!anchor[static_cast<std::size_t>(i)].IsNull()) BindValue(st, b++, anchor[static_cast<std::size_t>(i)]);
+        if (pieceVal) BindValue(st, b++, *pieceVal);
+        if (rowidLevel) sqlite3_bind_int64(st, b, r.rowid);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) c->Fail(rc, table.name);
+        total += static_cast<long>(sqlite3_column_int64(st, 0));
+    };
+    const int j = static_cast<int>(anchor.size());
+    // Rows sharing the whole key come in rowid order.
+    bool shared = !uniqueOrder;
+    for (const auto& v : anchor) shared = shared || v.IsNull();
+    if (j == 0 || shared) count(j, " AND rowid < ?", nullptr, true);
+    for (int lev = j - 1; lev >= 0; --lev) {
+        const OrderCol& oc = order[static_cast<std::size_t>(lev)];
+        const std::string col = Quote(table.fields[static_cast<std::size_t>(oc.col)].name);
+        const COleVariant& v = anchor[static_cast<std::size_t>(lev)];
+        // Before the anchor: smaller values (and Null, which sorts first) in an ascending
+        // column, greater ones in a descending column.
+        if (!oc.desc) {
+            if (!v.IsNull()) {
+                count(lev, " AND " + col + " < ?", &v, false);
+                count(lev, " AND " + col + " IS NULL", nullptr, false);
+            }
+        } else if (!v.IsNull()) {
+            count(lev, " AND " + col + " > ?", &v, false);
+        } else {
+            count(lev, " AND " + col + " IS NOT NULL", nullptr, false);
+        }
+    }
+    return total;
+}
+
 const Row& Cursor::Current() {
     if (pos == kDeleted) AfxThrowDaoError(DAOERR_RECORD_DELETED);
     if (pos != kRow) AfxThrowDaoError(DAOERR_NO_CURRENT_RECORD);
@@ -602,19 +659,20 @@ void Cursor::Update() {
     }
     sqlite3_int64 rowid = 0;
     if (adding) {
-        std::string cols, marks;
-        std::vector<std::size_t> which;
-        for (std::size_t i = 0; i < table.fields.size(); ++i) {
-            if (table.fields[i].attrs & dbAutoIncrField) continue;
-            cols += (which.empty() ? "" : ", ") + Quote(table.fields[i].name);
-            marks += which.empty() ? "?" : ", ?";
-            which.push_back(i);
+        if (insertSql.empty()) {  // the same statement for every row added through this cursor
+            std::string cols, marks;
+            for (std::size_t i = 0; i < table.fields.size(); ++i) {
+                if (table.fields[i].attrs & dbAutoIncrField) continue;
+                cols += (insertCols.empty() ? "" : ", ") + Quote(table.fields[i].name);
+                marks += insertCols.empty() ? "?" : ", ?";
+                insertCols.push_back(i);
+            }
+            insertSql = insertCols.empty() ? "INSERT INTO " + Quote(table.name) + " DEFAULT VALUES"
+                                           : "INSERT INTO " + Quote(table.name) + "(" + cols + ") VALUES(" + marks + ")";
         }
-        const std::string sql = which.empty() ? "INSERT INTO " + Quote(table.name) + " DEFAULT VALUES"
-                                              : "INSERT INTO " + Quote(table.name) + "(" + cols + ") VALUES(" + marks + ")";
-        Stmt st(c->Prepare(sql));
+        Stmt st(c->Prepare(insertSql));
         int b = 1;
-        for (std::size_t i : which) BindValue(st, b++, editVals[i]);
+        for (std::size_t i : insertCols) BindValue(st, b++, editVals[i]);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) c->Fail(rc, table.name);
         rowid = sqlite3_last_insert_rowid(c->db);

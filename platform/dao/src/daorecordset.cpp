@@ -132,6 +132,11 @@ long CDaoRecordset::GetRecordCount() try {
     return m_pCursor->Count();
 } TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
+long CDaoRecordset::GetAbsolutePosition() try {
+    CheckOpen();
+    return m_pCursor->Position();
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
+
 void CDaoRecordset::MoveFirst() try {
     CheckOpen();
     m_pCursor->First();

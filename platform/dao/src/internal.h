@@ -269,6 +269,7 @@ public:
     void GotoRowid(sqlite3_int64 rowid);
     long Count();
     long CountRows();  // asks the engine
+    long Position();   // rows before the current row in the order
 
     const Row& Current();  // 3021 / 3167 when there is no current row
     void AddNew();
@@ -299,7 +300,9 @@ private:
     void CheckAdvance(const Row* anchor, const std::vector<Row>& rows, bool forward) const;
     // A walk over a damaged file stops: no current row, at the end.
     template <class F> void Stopping(F&& step);
-    mutable std::vector<int> storedTypes;  // ReadRowFrom's column types, kept for their storage
+    mutable std::vector<int> storedTypes;
+    std::string insertSql;  // Update's INSERT, made on the first row added
+    std::vector<std::size_t> insertCols;  // ReadRowFrom's column types, kept for their storage
     void StepTo(bool forward);
     void RequireEditable() const;
     void DropEdit() { editMode = dbEditNone; }

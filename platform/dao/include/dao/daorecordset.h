@@ -31,6 +31,9 @@ public:
 
     virtual void Delete();
     virtual long GetRecordCount();
+    // The number of rows before the current row in the recordset's order (3021 without one),
+    // counted by the engine on the order's index.
+    long GetAbsolutePosition();
     virtual void MoveFirst();
     virtual void MoveLast();
     virtual void MovePrev();
