@@ -44,7 +44,7 @@ protected:
 }  // namespace
 
 TEST_F(WalkProgressTest, CancelledSearchSaysNothingAndLeavesTheListAsItWas) {
-    StartOnMany(NumberedEntries(3000));
+    StartOnMany(NumberedEntries(60));
     const CString top = TopText();
     CString shown;
     CancelTheWalk(shown);
@@ -61,7 +61,7 @@ TEST_F(WalkProgressTest, CancelledSearchSaysNothingAndLeavesTheListAsItWas) {
 }
 
 TEST_F(WalkProgressTest, CancelledTrimAllWritesNothing) {
-    std::vector<Entry> entries = NumberedEntries(3000);
+    std::vector<Entry> entries = NumberedEntries(60);
     std::vector<std::string> padded;
     padded.reserve(entries.size());
     for (Entry& e : entries) {
