@@ -166,7 +166,7 @@ std::string ReadFile(const std::string& path) {
 // ---- plain SQLite
 
 void SamePragmas(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536", nullptr, nullptr,
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-262144", nullptr, nullptr,
                  nullptr);
 }
 
@@ -608,13 +608,15 @@ int main(int argc, char** argv) {
         const auto& small = g_figures.begin()->second;
         const auto& large = g_figures.rbegin()->second;
         const double entries = static_cast<double>(g_figures.rbegin()->first) / g_figures.begin()->first;
-        std::printf("\n%d against %d entries (%.2fx the entries; goal: within 4.5x)\n", g_figures.rbegin()->first,
-                    g_figures.begin()->first, entries);
+        std::printf("\n%d against %d entries (%.2fx the entries; goal: within 4.5x)   layer   plain SQLite\n",
+                    g_figures.rbegin()->first, g_figures.begin()->first, entries);
         for (std::size_t i = 0; i < small.size() && i < large.size(); ++i) {
             const double growth = small[i].layer > 0 ? large[i].layer / small[i].layer : 0.0;
+            const double floorGrowth = small[i].floor > 0 ? large[i].floor / small[i].floor : 0.0;
             const bool met = growth <= 4.5;
             missed += met ? 0 : 1;
-            std::printf("%-42s %6.2fx  %s\n", small[i].what.c_str(), growth, met ? "met" : "MISSED");
+            std::printf("%-42s %18.2fx %12.2fx  %s\n", small[i].what.c_str(), growth, floorGrowth,
+                        met ? "met" : "MISSED");
         }
     }
     std::printf("\nchecksum %ld; %d goal%s missed\n", g_sink, missed, missed == 1 ? "" : "s");
