@@ -81,6 +81,8 @@ public:
 
     CDictionary m_dictionary;
     CDictRecord* m_pDictRecord = nullptr;
+    // The last finder's walk was stopped by the user (it answered not found).
+    BOOL m_bWalkCancelled = FALSE;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -1,6 +1,7 @@
 // The list view's keys, paging, marking, the flag and caret keys, trimming and the context menu.
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
+#include "search/WalkProgress.h"
 
 #include <algorithm>
 
@@ -23,11 +24,13 @@ WORD FlagOfKey(UINT key) {
 }
 
 // Runs a walk over every entry inside one transaction (one write to the disk, not one per
-// entry); what was written before an error is kept.
+// entry), showing its progress over pParent when it runs long; what was written before an error
+// is kept. A cancel undoes the walk's writes and returns FALSE.
 template <class Step>
-void WalkAllEntries(CDictRecord* rs, Step step) {
+BOOL WalkAllEntries(CDictRecord* rs, Step step, CWnd* pParent, const char* pszText) {
     CDaoWorkspace* workspace = rs->m_pDatabase ? rs->m_pDatabase->m_pWorkspace : nullptr;
     bool inTransaction = false;
+    CWalkProgress progress(pParent, pszText);
     try {
         if (workspace) {
             workspace->BeginTrans();
@@ -36,6 +39,10 @@ void WalkAllEntries(CDictRecord* rs, Step step) {
         rs->MoveFirst();
         while (!rs->IsEOF()) {
             step();
+            if (!progress.Step()) {
+                if (inTransaction) workspace->Rollback();
+                return FALSE;
+            }
             rs->MoveNext();
         }
     } catch (const CDaoException&) {
@@ -52,6 +59,7 @@ void WalkAllEntries(CDictRecord* rs, Step step) {
         throw;
     }
     if (inTransaction) workspace->CommitTrans();
+    return TRUE;
 }
 
 }  // namespace
@@ -230,13 +238,16 @@ void CGlossaristView::TrimAllEnglish() {
     CDictRecord* walk = nullptr;
     try {
         walk = dictionary.OpenDictRecord(dbOpenTable);
+        // Only the entries whose text changes are written.
         WalkAllEntries(walk, [walk]() {
-            CString text = walk->GetEnglish();
+            const CString& stored = walk->GetFieldValueRef(CDictRecord::colEnglish).GetString();
+            CString text = stored;
             text.Trim();
+            if (text.GetLength() == stored.GetLength()) return;
             walk->Edit();
             walk->SetEnglish(text);
             walk->Update();
-        });
+        }, this, "Trimming...");
     } catch (const CDaoException&) {
     }
     try {
@@ -252,15 +263,16 @@ void CGlossaristView::OnEditMarkAll() {
     if (!rs->IsEmpty()) {
         CWaitCursor wait;
         try {
-            WalkAllEntries(rs, [rs]() {
+            const BOOL marked = WalkAllEntries(rs, [rs]() {
                 CTranFlags flags = rs->GetFlags();
+                if (flags.GetMarked()) return;  // marked already: nothing to write
                 flags.SetMarked(1);
                 rs->Edit();
                 rs->SetFlags(flags);
                 rs->Update();
-            });
+            }, this, "Marking...");
             // Every entry is marked now: the shown recordset's marked count follows.
-            if (rs->m_bCounted) rs->m_nMarkedCount = rs->m_nEntryCount;
+            if (marked && rs->m_bCounted) rs->m_nMarkedCount = rs->m_nEntryCount;
         } catch (const CDaoException&) {
             AfxMessageBox("There was an error marking all entries.");
         }

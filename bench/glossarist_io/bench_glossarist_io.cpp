@@ -151,7 +151,7 @@ std::vector<Row> RowsOf(sqlite3* db) {
 }
 
 void SamePragmas(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536", nullptr, nullptr,
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-262144", nullptr, nullptr,
                  nullptr);
 }
 

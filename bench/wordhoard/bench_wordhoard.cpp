@@ -134,7 +134,7 @@ sqlite3_stmt* Prep(sqlite3* db, const char* sql) {
 // The settings the database layer gives its connections, so that both sides run the same engine
 // configuration.
 void SamePragmas(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536", nullptr, nullptr,
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-262144", nullptr, nullptr,
                  nullptr);
 }
 

@@ -115,7 +115,22 @@ void CRtfDictExport::Section() {
 void CRtfDictExport::WriteSteno() {
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxs, kIgnorable);
-    OutputEscaped(GetSteno().GetStrRtf(m_nStenoLayout));
+    // The outline's RTF form (CSteno::GetStrRtf) from the strokes' forms, each made once.
+    if (m_nCachedLayout != m_nStenoLayout || m_strokeRtf.size() > 100000) {
+        m_strokeRtf.clear();
+        m_nCachedLayout = m_nStenoLayout;
+    }
+    const CSteno steno = GetSteno();
+    CString text;
+    for (int i = 0; i < steno.GetStrokeCount(); ++i) {
+        const CStroke& stroke = steno[i];
+        if (i > 0 && stroke.IsEmpty()) continue;
+        auto it = m_strokeRtf.find(stroke.GetUINT());
+        if (it == m_strokeRtf.end()) it = m_strokeRtf.emplace(stroke.GetUINT(), stroke.GetStrRtf(m_nStenoLayout)).first;
+        if (i > 0 && !text.IsEmpty()) text += '/';
+        text += it->second;
+    }
+    OutputEscaped(text);
     OutputKeyword(szRTFGROUPEND);
 }
 
@@ -241,7 +256,18 @@ void CRtfDictExport::WriteFlags() {
 void CRtfDictExport::WriteDate() {
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
-    Date(GetDate());
+    // As Date writes it, with one local-time conversion for each date of the dictionary.
+    const CTime32 date = GetDate();
+    auto it = m_dateFields.find(date.GetTime());
+    if (it == m_dateFields.end()) {
+        if (m_dateFields.size() > 100000) m_dateFields.clear();
+        const struct tm* tm = date.GetLocalTm();
+        const std::array<int, 3> fields = {tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0};
+        it = m_dateFields.emplace(date.GetTime(), fields).first;
+    }
+    OutputKeyParam(szRTFCW_yr, it->second[0], 0);
+    OutputKeyParam(szRTFCW_mo, it->second[1], 0);
+    OutputKeyParam(szRTFCW_da, it->second[2], 0);
     OutputKeyword(szRTFGROUPEND);
 }
 

@@ -8,6 +8,9 @@
 #include "time/Time32.h"
 #include "tran/TranFlags.h"
 
+#include <array>
+#include <unordered_map>
+
 class CRtfDictExport : public CRtfExport {
 public:
     // Results of ExportToFile.
@@ -60,6 +63,12 @@ protected:
     int AppendToFile(const CString& strPath);
 
 private:
+    // What repeats from entry to entry is worked out once an export: the RTF form of each
+    // stroke (for m_nCachedLayout) and the local year, month and day of each entry date.
+    std::unordered_map<UINT, CString> m_strokeRtf;
+    short m_nCachedLayout = -1;
+    std::unordered_map<LONG, std::array<int, 3>> m_dateFields;
+
     // Runs body with the output going to file through a write buffer.
     template <class Body>
     void WriteTo(CFile& file, Body body);

@@ -99,6 +99,7 @@ CString CSteno::GetStrRtf(short layout) const {
 
 CString CSteno::GetStrHex() const {
     CString text;
+    text.Preallocate(GetStrokeCount() * 6);
     for (const CStroke& s : m_strokes) text += s.GetStrHex();
     return text;
 }
@@ -136,9 +137,26 @@ int CSteno::SetQuaverString(CString text) {
 
 void CSteno::SetStrHex(CString text) {
     Empty();
-    for (int start = 0; start < text.GetLength(); start += 6) {
+    // Six hex digits a stroke, read as CStroke::SetStrHex reads them (up to the first non-digit).
+    const std::string_view t = text.view();
+    for (std::size_t start = 0; start < t.size(); start += 6) {
+        UINT n = 0;
+        for (std::size_t i = start; i < t.size() && i < start + 6; ++i) {
+            const char c = t[i];
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else
+                break;
+            n = (n << 4) | static_cast<UINT>(digit);
+        }
         CStroke stroke;
-        stroke.SetStrHex(text.Mid(start, 6));
+        stroke.SetUINT((stroke.GetUINT() & 0xFF000000u) | ((n >> 16) & 0xFFu) | (((n >> 8) & 0xFFu) << 8) |
+                       ((n & 0xFFu) << 16));
         m_strokes.Add(stroke);
     }
 }

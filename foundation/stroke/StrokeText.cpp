@@ -454,9 +454,15 @@ CString CStroke::GetStrRtfGrandJean() const { return GrandJeanForm(m_keys, false
 
 CString CStroke::GetStrHex() const {
     if (IsEmpty()) return CString();
-    CString s;
-    s.Format("%02X%02X%02X", m_keys & 0xFFu, (m_keys >> 8) & 0xFFu, (m_keys >> 16) & 0xFFu);
-    return s;
+    // "%02X%02X%02X" of the three key bytes, low byte first.
+    static const char kDigits[] = "0123456789ABCDEF";
+    char s[6];
+    for (int i = 0; i < 3; ++i) {
+        const UINT b = (m_keys >> (8 * i)) & 0xFFu;
+        s[2 * i] = kDigits[b >> 4];
+        s[2 * i + 1] = kDigits[b & 0xFu];
+    }
+    return CString(s, 6);
 }
 
 void CStroke::SetStrHex(CString text) {

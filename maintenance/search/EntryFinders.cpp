@@ -1,6 +1,7 @@
 // The entry finders of the document: walks over the entry recordset that test each entry's
 // strokes, English text or flags. They read entries one by one; no search text reaches a query.
 #include "GlossaristDoc.h"
+#include "search/WalkProgress.h"
 
 #include <functional>
 #include <vector>
@@ -16,13 +17,23 @@ BOOL StrokeQualifies(const CStroke& stroke, const CStroke& required, const CStro
     return (keys & need) == need && (keys & deny) == 0;
 }
 
-// Tests the current entry, then moves one entry at a time until test gives 0 or more.
-int WalkRecords(CDictRecord* rs, BOOL bForward, const std::function<int(CDictRecord&)>& test) {
+// Tests the current entry, then moves one entry at a time until test gives 0 or more. A long
+// walk shows its progress over the document's view; a cancel ends it as not found and sets
+// doc.m_bWalkCancelled.
+int WalkRecords(CGlossaristDoc& doc, BOOL bForward, const std::function<int(CDictRecord&)>& test) {
+    CDictRecord* rs = doc.m_pDictRecord;
+    doc.m_bWalkCancelled = FALSE;
     if (rs == nullptr) return -1;
+    POSITION at = doc.GetFirstViewPosition();
+    CWalkProgress progress(at ? doc.GetNextView(at) : nullptr, "Searching...");
     try {
         while (!rs->IsEOF() && !rs->IsBOF()) {
             const int found = test(*rs);
             if (found >= 0) return found;
+            if (!progress.Step()) {
+                doc.m_bWalkCancelled = TRUE;
+                return -1;
+            }
             if (bForward)
                 rs->MoveNext();
             else
@@ -33,8 +44,8 @@ int WalkRecords(CDictRecord* rs, BOOL bForward, const std::function<int(CDictRec
     return -1;
 }
 
-int Walk(CDictRecord* rs, BOOL bForward, const std::function<int(const CSteno&)>& test) {
-    return WalkRecords(rs, bForward, [&](CDictRecord& r) { return test(r.GetSteno()); });
+int Walk(CGlossaristDoc& doc, BOOL bForward, const std::function<int(const CSteno&)>& test) {
+    return WalkRecords(doc, bForward, [&](CDictRecord& r) { return test(r.GetSteno()); });
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -90,13 +101,13 @@ int CGlossaristDoc::FindTextInText(const CString& text, const CString& pattern, 
 }
 
 int CGlossaristDoc::SearchPartialSteno(const CSteno& search, BOOL bForward) {
-    return Walk(m_pDictRecord, bForward, [&](const CSteno& steno) { return FindStenoInSteno(steno, search, 0); });
+    return Walk(*this, bForward, [&](const CSteno& steno) { return FindStenoInSteno(steno, search, 0); });
 }
 
 int CGlossaristDoc::SearchFlags(CTranFlags flags, BOOL bForward) {
     if (flags == CTranFlags(0)) return 0;
     const int found =
-        WalkRecords(m_pDictRecord, bForward, [&](CDictRecord& r) { return r.GetFlags() == flags ? 1 : -1; });
+        WalkRecords(*this, bForward, [&](CDictRecord& r) { return r.GetFlags() == flags ? 1 : -1; });
     return found > 0 ? 1 : 0;
 }
 
@@ -112,11 +123,11 @@ int CGlossaristDoc::SearchEnglishText(const CString& pattern, BOOL bCaseSensitiv
     }
     if (pieces.size() == 1) {
         const CString& only = pieces.front();
-        return WalkRecords(m_pDictRecord, bForward, [&](CDictRecord& r) {
+        return WalkRecords(*this, bForward, [&](CDictRecord& r) {
             return FindTextInText(r.GetEnglish(), only, 0, bCaseSensitive, bWholeWords);
         });
     }
-    return WalkRecords(m_pDictRecord, bForward, [&](CDictRecord& r) {
+    return WalkRecords(*this, bForward, [&](CDictRecord& r) {
         const CString english = r.GetEnglish();
         int pos = 0;
         for (size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -140,20 +151,20 @@ int CGlossaristDoc::FindStrokeMatch(const CSteno& steno, const CStroke& required
 
 int CGlossaristDoc::SearchStrokeLast(const CStroke& required, const CStroke& excluded, BOOL bForward,
                                      BOOL bMultipleOnly) {
-    return Walk(m_pDictRecord, bForward, [&](const CSteno& steno) {
+    return Walk(*this, bForward, [&](const CSteno& steno) {
         return FindStrokeMatch(steno, required, excluded, steno.GetStrokeCount() - 1, bMultipleOnly);
     });
 }
 
 int CGlossaristDoc::SearchStrokeAny(const CStroke& required, const CStroke& excluded, BOOL bForward,
                                     BOOL bMultipleOnly) {
-    return Walk(m_pDictRecord, bForward, [&](const CSteno& steno) {
+    return Walk(*this, bForward, [&](const CSteno& steno) {
         return FindStrokeMatch(steno, required, excluded, 0, bMultipleOnly);
     });
 }
 
 int CGlossaristDoc::SearchStrokeEvery(const CStroke& required, const CStroke& excluded, BOOL bForward) {
-    return Walk(m_pDictRecord, bForward, [&](const CSteno& steno) {
+    return Walk(*this, bForward, [&](const CSteno& steno) {
         if (steno.IsEmpty()) return -1;
         for (int i = 0; i < steno.GetStrokeCount(); ++i)
             if (FindStrokeMatch(CSteno(steno[i]), required, excluded, 0, FALSE) < 0) return -1;

@@ -6,6 +6,7 @@
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
 #include "SearchDialogs.h"
+#include "search/WalkProgress.h"
 #include "bulk/BulkSupport.h"
 
 #include <cstdlib>
@@ -145,6 +146,8 @@ void CGlossaristView::OnReplaceEnglish() {
     const BOOL bCase = dlg.m_bCase, bWhole = dlg.m_bWholeWords;
     m_nSearchKind = 1;
     CReplaceRun run(*this, CDictRecord::m_strIndSteno, dlg.m_bConfirm);
+    // Without questions the run is one long walk: its finders' walks show their progress here.
+    CWalkProgress progress(dlg.m_bConfirm ? nullptr : this, "Replacing...");
     int replaced = 0;
     try {
         if (!run.Ready()) AfxThrowDaoException(-1, E_FAIL);
@@ -221,6 +224,8 @@ void CGlossaristView::OnReplaceSteno() {
 
     m_nSearchKind = 2;
     CReplaceRun run(*this, CDictRecord::m_strIndEnglish, dlg.m_bConfirm);
+    // Without questions the run is one long walk: its finders' walks show their progress here.
+    CWalkProgress progress(dlg.m_bConfirm ? nullptr : this, "Replacing...");
     int replaced = 0, skipped = 0;
     try {
         if (!run.Ready()) AfxThrowDaoException(-1, E_FAIL);
@@ -282,6 +287,8 @@ void CGlossaristView::OnReplacePartialSteno() {
 
     m_nSearchKind = 2;
     CReplaceRun run(*this, CDictRecord::m_strIndEnglish, dlg.m_bConfirm);
+    // Without questions the run is one long walk: its finders' walks show their progress here.
+    CWalkProgress progress(dlg.m_bConfirm ? nullptr : this, "Replacing...");
     int replaced = 0, skipped = 0;
     try {
         if (!run.Ready()) AfxThrowDaoException(-1, E_FAIL);

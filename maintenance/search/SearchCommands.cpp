@@ -261,5 +261,5 @@ void CGlossaristView::OnSearchNext() {
     } catch (const CDaoException&) {
         found = FALSE;
     }
-    if (!found) AfxMessageBox(notFound, MB_OK);
+    if (!found && !doc->m_bWalkCancelled) AfxMessageBox(notFound, MB_OK);
 }

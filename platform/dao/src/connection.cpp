@@ -227,10 +227,10 @@ void ApplyPragmas(Connection* c) {
         sqlite3_exec(c->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     }
     sqlite3_exec(c->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    // Room for the pages of a large dictionary (up to 64 MiB, taken only as pages are read), so
-    // that walks in index order and long transactions are not held up by the engine re-reading
-    // or spilling pages.
-    sqlite3_exec(c->db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // Room for the pages of a large dictionary (up to 256 MiB, the whole file of 600,000 entries,
+    // taken only as pages are read), so that walks in index order and long transactions are not
+    // held up by the engine re-reading or spilling pages.
+    sqlite3_exec(c->db, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr);
 }
 
 }  // namespace tessdao

@@ -18,23 +18,36 @@ std::uint32_t NameHash(const CString& name) {
     }
     return h;
 }
-KeyCell ReadKeyCell(sqlite3_stmt* st, int col) {
-    KeyCell k;
-    switch (sqlite3_column_type(st, col)) {
-        case SQLITE_NULL: break;
+// A key column as stored: storedType is its sqlite3_column_type, taken before any conversion;
+// the bytes of a text column read as text come from its value, already read.
+void ReadKeyCell(sqlite3_stmt* st, int col, int storedType, const COleVariant& value, KeyCell& k) {
+    k.isInt = false;
+    k.i = 0;
+    k.d = 0;
+    switch (storedType) {
+        case SQLITE_NULL:
+            k.cls = KeyCell::kNull;
+            k.bytes.clear();
+            break;
         case SQLITE_INTEGER:
             k.cls = KeyCell::kNumber;
             k.isInt = true;
             k.i = sqlite3_column_int64(st, col);
+            k.bytes.clear();
             break;
         case SQLITE_FLOAT:
             k.cls = KeyCell::kNumber;
             k.d = sqlite3_column_double(st, col);
+            k.bytes.clear();
             break;
         case SQLITE_TEXT: {
             k.cls = KeyCell::kText;
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            k.bytes.assign(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+            if (value.vt == VT_BSTR) {
+                k.bytes.assign(value.GetString().str());
+            } else {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+                k.bytes.assign(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0);
+            }
             break;
         }
         default: {
@@ -44,7 +57,6 @@ KeyCell ReadKeyCell(sqlite3_stmt* st, int col) {
             break;
         }
     }
-    return k;
 }
 
 int Sign(long double a, long double b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -176,23 +188,34 @@ void Cursor::RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const
     sqlite3_bind_int(st, b, limit);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row r;
-        ReadRowFrom(st, r);
-        out.push_back(std::move(r));
+        // Rows of an earlier window lend their storage, so a walk allocates nothing per row.
+        if (spare.empty()) {
+            out.emplace_back();
+        } else {
+            out.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+        ReadRowFrom(st, out.back());
     }
     if (rc != SQLITE_DONE) c->Fail(rc, table.name);
 }
 
-// A row from a statement selecting rowid and then every field.
+// A row from a statement selecting rowid and then every field, into the storage r holds.
 void Cursor::ReadRowFrom(sqlite3_stmt* st, Row& r) const {
     r.rowid = sqlite3_column_int64(st, 0);
-    r.vals.clear();
-    r.vals.reserve(table.fields.size());
-    for (std::size_t i = 0; i < table.fields.size(); ++i)
-        r.vals.push_back(ReadValue(st, static_cast<int>(i) + 1, table.fields[i].type));
-    r.key.clear();
-    r.key.reserve(order.size());
-    for (const auto& o : order) r.key.push_back(ReadKeyCell(st, o.col + 1));
+    const std::size_t n = table.fields.size();
+    r.vals.resize(n);
+    storedTypes.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int col = static_cast<int>(i) + 1;
+        storedTypes[i] = sqlite3_column_type(st, col);
+        ReadValueInto(st, col, table.fields[i].type, storedTypes[i], r.vals[i]);
+    }
+    r.key.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto c = static_cast<std::size_t>(order[i].col);
+        ReadKeyCell(st, order[i].col + 1, storedTypes[c], r.vals[c], r.key[i]);
+    }
     r.keyed = true;
 }
 
@@ -232,6 +255,7 @@ template <class F> void Cursor::Stopping(F&& step) {
 std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid,
                                bool forward, bool inclusive, int limit) {
     std::vector<Row> out;
+    out.reserve(static_cast<std::size_t>(limit));
     Connection::ReadScope scope(conn());
     if (!anchor) {
         RunLevel({}, 0, "", nullptr, 0, false, forward, limit, out);
@@ -249,9 +273,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
         if (lev == j) {  // rowid level
             const std::string op = forward ? (incl ? " AND rowid >= ?" : " AND rowid > ?")
                                            : (incl ? " AND rowid <= ?" : " AND rowid < ?");
-            std::vector<Row> part;
-            RunLevel(*anchor, j, op, nullptr, j, true, forward, remaining, part, rowid);
-            for (auto& r : part) out.push_back(std::move(r));
+            RunLevel(*anchor, j, op, nullptr, j, true, forward, remaining, out, rowid);
             continue;
         }
         const OrderCol& oc = order[static_cast<std::size_t>(lev)];
@@ -283,9 +305,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
         for (const auto& p : pieces) {
             const int rem = limit - static_cast<int>(out.size());
             if (rem <= 0) break;
-            std::vector<Row> part;
-            RunLevel(*anchor, lev, p.sql, p.val, lev, false, forward, rem, part);
-            for (auto& r : part) out.push_back(std::move(r));
+            RunLevel(*anchor, lev, p.sql, p.val, lev, false, forward, rem, out);
         }
     }
     return out;
@@ -307,10 +327,14 @@ bool Cursor::ReadRow(sqlite3_int64 rowid, Row& out) {
 
 void Cursor::Land(std::vector<Row>&& rows, bool forward) {
     if (!forward) std::reverse(rows.begin(), rows.end());
+    for (Row& r : window) spare.push_back(std::move(r));
     window = std::move(rows);
     winPos = forward ? 0 : static_cast<int>(window.size()) - 1;
-    // The current row lives in cur while it is current; its place in the window keeps its rowid.
-    cur = std::move(window[static_cast<std::size_t>(winPos)]);
+    // The current row lives in cur while it is current; its place in the window keeps its rowid
+    // (and the storage of the row that was current, for a later read).
+    Row& landed = window[static_cast<std::size_t>(winPos)];
+    std::swap(cur, landed);
+    landed.rowid = cur.rowid;
     winGen = conn()->Generation();
     curGen = winGen;
     pos = kRow;
@@ -633,19 +657,20 @@ void Cursor::Update() {
     }
     sqlite3_int64 rowid = 0;
     if (adding) {
-        std::string cols, marks;
-        std::vector<std::size_t> which;
-        for (std::size_t i = 0; i < table.fields.size(); ++i) {
-            if (table.fields[i].attrs & dbAutoIncrField) continue;
-            cols += (which.empty() ? "" : ", ") + Quote(table.fields[i].name);
-            marks += which.empty() ? "?" : ", ?";
-            which.push_back(i);
+        if (insertSql.empty()) {  // the same statement for every row added through this cursor
+            std::string cols, marks;
+            for (std::size_t i = 0; i < table.fields.size(); ++i) {
+                if (table.fields[i].attrs & dbAutoIncrField) continue;
+                cols += (insertCols.empty() ? "" : ", ") + Quote(table.fields[i].name);
+                marks += insertCols.empty() ? "?" : ", ?";
+                insertCols.push_back(i);
+            }
+            insertSql = insertCols.empty() ? "INSERT INTO " + Quote(table.name) + " DEFAULT VALUES"
+                                           : "INSERT INTO " + Quote(table.name) + "(" + cols + ") VALUES(" + marks + ")";
         }
-        const std::string sql = which.empty() ? "INSERT INTO " + Quote(table.name) + " DEFAULT VALUES"
-                                              : "INSERT INTO " + Quote(table.name) + "(" + cols + ") VALUES(" + marks + ")";
-        Stmt st(c->Prepare(sql));
+        Stmt st(c->Prepare(insertSql));
         int b = 1;
-        for (std::size_t i : which) BindValue(st, b++, editVals[i]);
+        for (std::size_t i : insertCols) BindValue(st, b++, editVals[i]);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) c->Fail(rc, table.name);
         rowid = sqlite3_last_insert_rowid(c->db);

@@ -543,7 +543,8 @@ CDaoDatabase::~CDaoDatabase() {
 namespace {
 
 void OpenConnection(Connection* c, const CString& path, int flags) {
-    const int rc = sqlite3_open_v2(FsPath(path).c_str(), &c->db, flags, nullptr);
+    // A connection, like its recordsets, is used by one thread at a time: no engine mutex.
+    const int rc = sqlite3_open_v2(FsPath(path).c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (!FileExists(path)) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
         AfxThrowDaoError(DAOERR_CANNOT_OPEN, path);

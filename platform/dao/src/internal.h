@@ -64,6 +64,8 @@ bool IsKnownType(short type);
 COleVariant ConvertForField(const COleVariant& v, const FieldDef& f, bool checkSize);
 void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v);
 COleVariant ReadValue(sqlite3_stmt* st, int col, short type);
+// The same into v, reusing the storage v holds; storedType is sqlite3_column_type of the column.
+void ReadValueInto(sqlite3_stmt* st, int col, short type, int storedType, COleVariant& v);
 
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const char* item);
 
@@ -241,6 +243,7 @@ public:
     std::uint64_t curGen = 0;
 
     std::vector<Row> window;
+    std::vector<Row> spare;  // rows of earlier windows, whose storage the next reads reuse
     int winPos = -1;
     std::uint64_t winGen = 0;
     int nextPage = 8;
@@ -297,6 +300,9 @@ private:
     void CheckAdvance(const Row* anchor, const std::vector<Row>& rows, bool forward) const;
     // A walk over a damaged file stops: no current row, at the end.
     template <class F> void Stopping(F&& step);
+    mutable std::vector<int> storedTypes;
+    std::string insertSql;  // Update's INSERT, made on the first row added
+    std::vector<std::size_t> insertCols;  // ReadRowFrom's column types, kept for their storage
     void StepTo(bool forward);
     void RequireEditable() const;
     void DropEdit() { editMode = dbEditNone; }

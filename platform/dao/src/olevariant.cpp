@@ -63,6 +63,21 @@ void COleVariant::Clear() {
     m_bytes.clear();
 }
 
+void COleVariant::AssignString(const char* p, std::size_t nSize) {
+    vt = VT_BSTR;
+    dblVal = 0;
+    char* to = m_str.GetBufferSetLength(static_cast<int>(nSize));
+    if (nSize) std::memcpy(to, p, nSize);
+    m_bytes.clear();
+}
+
+void COleVariant::AssignBytes(const BYTE* p, std::size_t nSize) {
+    vt = VT_ARRAY | VT_UI1;
+    dblVal = 0;
+    m_str.Empty();
+    m_bytes.assign(p, p + nSize);
+}
+
 void COleVariant::SetString(LPCTSTR lpszSrc, VARTYPE /*vtSrc*/) {
     Clear();
     vt = VT_BSTR;

@@ -164,25 +164,61 @@ void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v) {
 }
 
 COleVariant ReadValue(sqlite3_stmt* st, int col, short type) {
-    const int ct = sqlite3_column_type(st, col);
-    if (ct == SQLITE_NULL) return COleVariant::Null();
+    COleVariant v;
+    ReadValueInto(st, col, type, sqlite3_column_type(st, col), v);
+    return v;
+}
+
+void ReadValueInto(sqlite3_stmt* st, int col, short type, int storedType, COleVariant& v) {
+    if (storedType == SQLITE_NULL) {
+        if (!v.IsNull()) v = COleVariant::Null();
+        return;
+    }
+    auto number = [&v](VARTYPE vt) {
+        if (!v.GetString().IsEmpty() || !v.GetBytes().empty()) v.Clear();
+        v.vt = vt;
+        v.dblVal = 0;
+    };
     switch (type) {
         case dbText:
         case dbMemo: {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            return COleVariant(CString(p, sqlite3_column_bytes(st, col)));
+            v.AssignString(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0);
+            return;
         }
-        case dbBoolean: return COleVariant(static_cast<short>(sqlite3_column_int64(st, col) ? -1 : 0), VT_BOOL);
-        case dbByte: return COleVariant(static_cast<BYTE>(sqlite3_column_int64(st, col)));
-        case dbInteger: return COleVariant(static_cast<short>(sqlite3_column_int64(st, col)));
-        case dbLong: return COleVariant(static_cast<long>(sqlite3_column_int64(st, col)));
-        case dbSingle: return COleVariant(static_cast<float>(sqlite3_column_double(st, col)));
+        case dbBoolean:
+            number(VT_BOOL);
+            v.boolVal = sqlite3_column_int64(st, col) ? VARIANT_TRUE : VARIANT_FALSE;
+            return;
+        case dbByte:
+            number(VT_UI1);
+            v.bVal = static_cast<BYTE>(sqlite3_column_int64(st, col));
+            return;
+        case dbInteger:
+            number(VT_I2);
+            v.iVal = static_cast<short>(sqlite3_column_int64(st, col));
+            return;
+        case dbLong:
+            number(VT_I4);
+            v.lVal = static_cast<LONG>(sqlite3_column_int64(st, col));
+            return;
+        case dbSingle:
+            number(VT_R4);
+            v.fltVal = static_cast<float>(sqlite3_column_double(st, col));
+            return;
         case dbCurrency:
-        case dbDouble: return COleVariant(sqlite3_column_double(st, col));
-        case dbDate: return COleVariant::FromDate(sqlite3_column_double(st, col));
+        case dbDouble:
+            number(VT_R8);
+            v.dblVal = sqlite3_column_double(st, col);
+            return;
+        case dbDate:
+            number(VT_DATE);
+            v.date = sqlite3_column_double(st, col);
+            return;
         default: {
             const BYTE* p = static_cast<const BYTE*>(sqlite3_column_blob(st, col));
-            return COleVariant(p, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+            v.AssignBytes(p, p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0);
+            return;
         }
     }
 }

@@ -82,6 +82,32 @@ TEST_F(RecordsetTest, EmptyTableAndEndsOfTheRecordset) {
     EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "000001");
 }
 
+TEST_F(RecordsetTest, AbsolutePositionIsTheRowsPlaceInEveryOrder) {
+    Fill();
+    AddWord(rs, "0000E0", nullptr);                     // Null text
+    AddWord(rs, "0000E1", nullptr, 0, COleVariant(3L));  // Null text, a shared count
+    AddWord(rs, "0000E2", "cat", 0, COleVariant(3L));    // the same key as an earlier row
+    rs.SetCurrentIndex("");
+    rs.MoveLast();
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetAbsolutePosition(), AFX_DAO_POS_UNKNOWN);
+    auto check = [&](CDaoRecordset& set, const char* what) {
+        long expected = 0;
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext(), ++expected)
+            EXPECT_EQ(set.GetAbsolutePosition(), expected) << what << " at " << Text(set.GetFieldValue("Steno"));
+        EXPECT_GT(expected, 3) << what;
+    };
+    for (const char* index : {"StenoIndex", "EnglishIndex", "TranCountIndex", ""}) {
+        rs.SetCurrentIndex(index);
+        check(rs, index);
+    }
+    CDaoRecordset sorted(&db);
+    sorted.m_filter = CDaoFilter::BitsClear("Flags", 0x80);
+    sorted.m_sort.Add("TranCount").Add("English", TRUE);
+    sorted.Open(dbOpenDynaset, "Words");
+    check(sorted, "dynaset");
+}
+
 TEST_F(RecordsetTest, IndexOrderWithDescendingFieldsNullsAndIgnoredNulls) {
     Fill();
     rs.SetCurrentIndex("EnglishIndex");

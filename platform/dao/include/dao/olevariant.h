@@ -72,6 +72,10 @@ public:
     // Converts in place (or from pSrc); throws CInvalidArgException when the value does not convert.
     void ChangeType(VARTYPE vartype, const COleVariant* pSrc = nullptr);
     void SetString(LPCTSTR lpszSrc, VARTYPE vtSrc = VT_BSTR);
+    // A VT_BSTR value of the nSize bytes at p (NULs included), in the storage already held.
+    void AssignString(const char* p, std::size_t nSize);
+    // A VT_ARRAY | VT_UI1 value of the nSize bytes at p, in the storage already held.
+    void AssignBytes(const BYTE* p, std::size_t nSize);
 
     // Text of a VT_BSTR value ("" for other types).
     const char* GetStringValue() const { return m_str.GetString(); }
