@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/packages.txt (when missing), configures and builds.
 # Usage: scripts/setup.sh [preset]   (default: "default")
+#        scripts/setup.sh --packages-only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -16,9 +17,9 @@ if ((${#missing[@]})); then
   $sudo_cmd apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
 fi
+[ "$preset" = "--packages-only" ] && exit 0
 
-# Compiler cache shared between checkouts of the suite in different folders.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# The compiler cache's settings come with the build (cmake/TessCompileCache.cmake).
 jobs="$(nproc)"
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"

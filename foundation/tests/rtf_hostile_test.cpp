@@ -144,7 +144,7 @@ TEST(HostileRtf, MutatedDictionaries)
 
 TEST(HostileRtf, DeepNestingNeedsNoParserMemory)
 {
-    const std::string deep = std::string(1000000, '{') + "x" + std::string(1000000, '}');
+    const std::string deep = std::string(1000000, '{').append("x").append(1000000, '}');
     CMemFile file(std::vector<BYTE>(deep.begin(), deep.end()));
     CRecordingClient client;
     client.m_bRecord = false;

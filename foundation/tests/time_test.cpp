@@ -143,7 +143,7 @@ TEST(CTime32, FormatGivesEmptyTextWhenTheResultDoesNotFit) {
     const std::string tooLong(128, 'x');
     EXPECT_EQ(t.Format(fits.c_str()).GetLength(), 127);
     EXPECT_EQ(t.Format(tooLong.c_str()), "");
-    EXPECT_EQ(t.Format((std::string(120, 'x') + "%Y%m%d").c_str()), "");
+    EXPECT_EQ(t.Format(std::string(120, 'x').append("%Y%m%d").c_str()), "");
     EXPECT_EQ(t.Format(static_cast<const char*>(nullptr)), "");
     EXPECT_EQ(t.FormatGmt(tooLong.c_str()), "");
 }

@@ -264,13 +264,13 @@ int CTsmStream::Process(const short* in, unsigned count, short* out, int* produc
     const unsigned L10 = static_cast<unsigned>(m_tsm.FrameLength());
     const unsigned OV = static_cast<unsigned>(m_tsm.OverlapLength());
     auto room = [this]() { return static_cast<unsigned>(m_outEnd - m_outPos); };
-    auto emit = [this](const short* p, unsigned n) {
+    auto put = [this](const short* p, unsigned n) {
         std::memcpy(m_outPos, p, n * sizeof(short));
         m_outPos += n;
     };
     // The first frame of a stream passes through; the samples after it seed the overlap.
     if (m_frameCount == 0 && Held() >= L10 + OV && room() >= L10) {
-        emit(m_input.get() + m_read, L10);
+        put(m_input.get() + m_read, L10);
         m_read += L10;
         m_tsm.FillOverlap(m_input.get() + m_read);
         m_frameCount = 1;
@@ -278,7 +278,7 @@ int CTsmStream::Process(const short* in, unsigned count, short* out, int* produc
     while (m_frameCount > 0 && Held() >= FrameNeeds() && room() >= L10) {
         short* p = m_input.get() + m_read;
         const int a = m_tsm.FrameStep(p);
-        emit(p + a, L10);
+        put(p + a, L10);
         m_read += static_cast<unsigned>(m_tsm.InputHop());
     }
 
@@ -292,7 +292,7 @@ int CTsmStream::Process(const short* in, unsigned count, short* out, int* produc
 
     if (flush) {
         const unsigned n = std::min(Held(), room());
-        emit(m_input.get() + m_read, n);
+        put(m_input.get() + m_read, n);
         m_read = m_write = 0;
         m_tsm.ClearOverlap();
         m_frameCount = 0;

@@ -579,14 +579,14 @@ void CTessString::TruncateAt(int nCol)
 CTessString CTessString::Left(int nCount) const
 {
     const int k = std::clamp(nCount, 0, m_nTextLength);
-    const int slots = std::min(CPtoAP(k), m_nLength);
+    const int nSlots = std::min(CPtoAP(k), m_nLength);
     CTessString result;
-    if (slots > 0)
+    if (nSlots > 0)
     {
-        result.m_pChars.reset(new CTessChar[slots]);
-        result.m_nCapacity = slots;
-        std::copy(m_pChars.get(), m_pChars.get() + slots, result.m_pChars.get());
-        result.m_nLength = slots;
+        result.m_pChars.reset(new CTessChar[nSlots]);
+        result.m_nCapacity = nSlots;
+        std::copy(m_pChars.get(), m_pChars.get() + nSlots, result.m_pChars.get());
+        result.m_nLength = nSlots;
     }
     result.m_nTextLength = k;
     result.m_dwParagraph = m_dwParagraph & 0xFFu;
@@ -597,14 +597,14 @@ CTessString CTessString::Right(int nCount) const
 {
     const int k = std::clamp(nCount, 0, m_nTextLength);
     const int from = std::min(CPtoAP(m_nTextLength - k), m_nLength);
-    const int slots = m_nLength - from;
+    const int nSlots = m_nLength - from;
     CTessString result;
-    if (slots > 0)
+    if (nSlots > 0)
     {
-        result.m_pChars.reset(new CTessChar[slots]);
-        result.m_nCapacity = slots;
+        result.m_pChars.reset(new CTessChar[nSlots]);
+        result.m_nCapacity = nSlots;
         std::copy(m_pChars.get() + from, m_pChars.get() + m_nLength, result.m_pChars.get());
-        result.m_nLength = slots;
+        result.m_nLength = nSlots;
     }
     result.m_nTextLength = k;
     result.m_dwParagraph = m_dwParagraph & 0xFFu;

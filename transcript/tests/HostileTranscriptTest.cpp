@@ -96,7 +96,7 @@ TEST(HostileTranscriptLine, InconsistentHeadersAreRefused)
 {
     struct Case
     {
-        int32_t slots;
+        int32_t nSlots;
         int32_t textLength;
         const char* why;
     };
@@ -112,7 +112,7 @@ TEST(HostileTranscriptLine, InconsistentHeadersAreRefused)
         for (int version : {120, 220, 1000})
         {
             Bytes b;
-            Put32(b, static_cast<uint32_t>(c.slots));
+            Put32(b, static_cast<uint32_t>(c.nSlots));
             Put32(b, static_cast<uint32_t>(c.textLength));
             Put32(b, 0);
             Put(b, {'a', 0, 0, 'b', 0, 0, 'c', 0, 0});

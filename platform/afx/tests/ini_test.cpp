@@ -124,7 +124,7 @@ TEST(IniFile, StringFormReturnsLongListsWhole) {
     const std::string file = tesstest::NewDir("ini") + "/long.ini";
     std::string text = "[S]\r\n", expected;
     for (int i = 0; i < 600; ++i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, "key%03d", i);
         text += std::string(key) + "=v\r\n";
         expected += std::string(key) + '\0';

@@ -151,7 +151,7 @@ TEST(HostileMmio, ChunkSizesEndTheSearch)
 {
     const std::string file = Path(tesstest::NewDir("mmio"), "hostile");
     // A RIFF form claiming 4 GiB, a chunk whose size runs past the end, a truncated header.
-    tesstest::WriteFile(file, std::string("RIFF\xff\xff\xff\xffWAVEjunk\xf0\xff\xff\xff", 20) + "xx" + std::string("fm", 2));
+    tesstest::WriteFile(file, std::string("RIFF\xff\xff\xff\xffWAVEjunk\xf0\xff\xff\xff" "xx" "fm", 24));
     HMMIO h = mmioOpen(file.c_str(), nullptr, MMIO_READ);
     ASSERT_NE(nullptr, h);
     MMCKINFO riff, ck;

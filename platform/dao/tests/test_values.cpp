@@ -59,7 +59,7 @@ TEST(DaoValues, PatternMatching) {
 
 // Many stars over a long text that almost matches: each star must not try every split again.
 TEST(DaoValues, PatternWithManyStarsOnALongTextEndsAtOnce) {
-    const std::string text = std::string(2000, 'a') + "c";
+    const std::string text = std::string(2000, 'a') + 'c';
     const std::string stars = "*a*a*a*a*a*a*a*a*a*a*a*a*";
     EXPECT_FALSE(tessdao::LikeMatch((stars + "b").c_str(), text.c_str()));
     EXPECT_TRUE(tessdao::LikeMatch((stars + "c").c_str(), text.c_str()));
