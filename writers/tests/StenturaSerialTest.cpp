@@ -397,3 +397,129 @@ TEST(StenturaRealtime, NoPortGivesThePortError)
     EXPECT_EQ(source->Open(), StenoStreamPortError);
     AfxSetCommDevicePath(kTestPort, "");
 }
+
+namespace {
+
+// Answers the writer file list once it shows: selects the given lines and presses OK (none given:
+// Cancel); the lines shown are kept.
+struct FileListAnswer {
+    std::vector<int> select;
+    bool cancel = false;
+    std::vector<CString> shown;
+    QString title;
+
+    void Arm()
+    {
+        QTimer::singleShot(0, qApp, [this] {
+            auto* dlg = dynamic_cast<CFileListDlg*>(CDialog::GetRunningModal());
+            if (!dlg) {
+                Arm();
+                return;
+            }
+            title = dlg->GetWidget()->windowTitle();
+            for (int i = 0; i < dlg->m_List.GetCount(); ++i) {
+                CString line;
+                dlg->m_List.GetText(i, line);
+                shown.push_back(line);
+            }
+            for (int i : select)
+                dlg->m_List.SetSel(i, TRUE);
+            if (cancel)
+                dlg->OnCancel();
+            else
+                dlg->OnOK();
+        });
+    }
+};
+
+Bytes FileOf(std::initializer_list<int> keys)
+{
+    Bytes b;
+    for (int k : keys) {
+        const Bytes s = KeyStroke(k);
+        b.insert(b.end(), s.begin(), s.end());
+    }
+    return b;
+}
+
+} // namespace
+
+// A listing of exactly 20 entries asks for the next page; the files chosen in the list are read
+// one after the other, and the source ends after the last.
+TEST(StenturaDownload, TwoPagesOfFilesAndTheChosenOnesRead)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    for (int i = 1; i <= 21; ++i)
+        fake.files.push_back({"FILE" + std::to_string(i) + ".STN", FileOf({i % 24})});
+    // A file larger than one block: its reads go on in block 1.
+    Bytes big;
+    for (int i = 0; i < 140; ++i) {
+        const Bytes s = KeyStroke(i % 24);
+        big.insert(big.end(), s.begin(), s.end());
+    }
+    fake.files[1].data = big;
+    // Listing, then the reading session.
+    port.writer.Serve(fake.Responder()).Serve(fake.Responder());
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.select = {1, 20};
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    const std::vector<CStroke> got = TakeStrokes(*source, 200, 20000);
+    EXPECT_TRUE(WaitForEnd(*source));
+    source->Close();
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+
+    EXPECT_EQ(fake.ListFirsts(), (std::vector<unsigned>{1, 21}));
+    EXPECT_EQ(answer.title, "Writer File List");
+    ASSERT_EQ(answer.shown.size(), 21u);
+    EXPECT_EQ(answer.shown[0], "FILE1.STN\t\t12/17/26\t9:05:07\t100");
+    EXPECT_EQ(answer.shown[20], "FILE21.STN\t\t12/17/26\t9:05:07\t100");
+    ASSERT_EQ(got.size(), 141u);
+    for (size_t i = 0; i < 140; ++i)
+        EXPECT_EQ((got[i].*kStenturaKeys[i % 24].get)(), 1) << i;
+    EXPECT_EQ((got[140].*kStenturaKeys[21 % 24].get)(), 1) << "the one stroke of the second file chosen";
+}
+
+// Values from the writer are bounded: a stated entry count beyond the entries sent lists only
+// those sent, names fill at most 12 bytes, and a writer whose pages always claim 20 entries is
+// asked a bounded number of times. Cancelling the list gives 7.
+TEST(StenturaDownload, LyingListingIsBoundedAndCancelGivesUserAbort)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.statedCount = 400;
+    fake.files = {{"ABCDEFGHIJKLMNOP", {}}, {"B.STN", {}}};
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.cancel = true;
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    EXPECT_EQ(source->Open(), StenoStreamUserAbort);
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    EXPECT_EQ(fake.ListFirsts().size(), static_cast<size_t>(kStenturaMaxListPages));
+    ASSERT_GE(answer.shown.size(), 2u);
+    EXPECT_EQ(answer.shown[0].Left(13), "ABCDEFGHIJKL\t");
+}
+
+TEST(StenturaDownload, NothingChosenGivesTheFileError)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.files = {{"A.STN", FileOf({1})}};
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    EXPECT_EQ(source->Open(), StenoStreamFileError);
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    EXPECT_EQ(answer.shown.size(), 1u);
+}
