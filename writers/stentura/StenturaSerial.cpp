@@ -248,9 +248,9 @@ int CStenturaRealtime::OpenStream()
 
 int CStenturaRealtime::GetFirstStroke(CStroke& stroke)
 {
+    const bool first = m_nFirstCalls++ == 0;
     if (m_bRealtimeOpened)
         return GetNextStroke(stroke);
-    const bool first = m_nFirstCalls++ == 0;
     if (IsLineLost())
         return StenoStreamPortError;
     if (!Transact(StenturaActionList, kDriveA, 1, 1, 0, 0))

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -337,7 +338,7 @@ TEST(StenturaRealtime, DeliversOnlyNewStrokesWithEveryKey)
 
 // A line that brings noise, broken replies and stale replies before every answer is read through;
 // reads in small pieces cross the 512-byte block and keep strokes split between replies whole.
-TEST(StenturaRealtime, NoisyLineAndSplitReadsAreResynchronised)
+TEST(HostileStenturaLine, NoiseAndSplitReadsAreResynchronised)
 {
     WriterOnPort port;
     FakeStentura fake;
@@ -362,11 +363,17 @@ TEST(StenturaRealtime, NoisyLineAndSplitReadsAreResynchronised)
         EXPECT_EQ((got[static_cast<size_t>(i)].*kStenturaKeys[i % 24].get)(), 1) << i;
     source->Close();
     ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
-    // 520 bytes: the reads cross into block 1.
-    bool block1 = false;
-    for (const Bytes& r : fake.Requests())
-        block1 = block1 || (Get16(r, 4) == StenturaActionRead && Get16(r, 12) == 1);
-    EXPECT_TRUE(block1);
+    // Each read asks for the rest of its block; at exactly 512 the reads go on in block 1 at 0.
+    std::vector<std::pair<unsigned, unsigned>> reads;  // block, offset
+    for (const Bytes& r : fake.Requests()) {
+        if (Get16(r, 4) != StenturaActionRead)
+            continue;
+        EXPECT_EQ(Get16(r, 10), 512 - Get16(r, 14)) << CScriptedWriter::Hex(r);
+        reads.emplace_back(Get16(r, 12), Get16(r, 14));
+    }
+    const auto next = std::find(reads.begin(), reads.end(), std::make_pair(1u, 0u));
+    ASSERT_NE(next, reads.end());
+    EXPECT_EQ(*(next - 1), std::make_pair(0u, 510u));
 }
 
 // The far side hangs up: the source hands out what came and ends with the port error.
@@ -488,7 +495,7 @@ TEST(StenturaDownload, TwoPagesOfFilesAndTheChosenOnesRead)
 // Values from the writer are bounded: a stated entry count beyond the entries sent lists only
 // those sent, names fill at most 12 bytes, and a writer whose pages always claim 20 entries is
 // asked a bounded number of times. Cancelling the list gives 7.
-TEST(StenturaDownload, LyingListingIsBoundedAndCancelGivesUserAbort)
+TEST(HostileStenturaLine, LyingListingIsBoundedAndCancelGivesUserAbort)
 {
     WriterOnPort port;
     FakeStentura fake;
