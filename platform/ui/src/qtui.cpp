@@ -14,7 +14,9 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -190,15 +192,24 @@ BOOL CQtUserInterface::FileDialog(const CFileDialogRequest& request, CFileDialog
             auto* list = new QListWidget(&dlg);
             list->setObjectName(QStringLiteral("Preview"));
             list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-            list->setMinimumWidth(QFontMetrics(list->font()).horizontalAdvance(QString(28, QLatin1Char('M'))));
+            list->setMinimumWidth(QFontMetrics(list->font()).horizontalAdvance(QString(26, QLatin1Char('M'))) +
+                                  list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
             grid->addWidget(list, 0, grid->columnCount(), grid->rowCount(), 1);
-            QObject::connect(&dlg, &QFileDialog::currentChanged, list, [list, preview](const QString& path) {
+            auto fill = [list, preview](const QString& path) {
                 list->clear();
                 if (!QFileInfo(path).isFile())
                     return;
                 for (const CString& line : preview(FromQt(path)))
                     list->addItem(ToQt(line));
-            });
+            };
+            // A click makes the file current; a typed or preselected name shows in the name field.
+            QObject::connect(&dlg, &QFileDialog::currentChanged, list, fill);
+            if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                QObject::connect(name, &QLineEdit::textChanged, list, [&dlg, fill](const QString& text) {
+                    if (!text.isEmpty() && !text.contains(QLatin1Char('"')))
+                        fill(dlg.directory().absoluteFilePath(text));
+                });
+            dlg.resize(dlg.sizeHint().width() + list->minimumWidth(), dlg.sizeHint().height());
         }
     }
     if (dlg.exec() != QDialog::Accepted)
