@@ -47,6 +47,8 @@ public:
     size_t maxChunk = 512;
     // Set: the next request is not answered and the serving ends (a HangUp step may follow).
     std::atomic<bool> stop{false};
+    // Above 0: that read request (counted from 1) is not answered and the serving ends.
+    int stopAtRead = 0;
 
     void AddRealtime(const Bytes& strokes)
     {
@@ -127,6 +129,10 @@ private:
 
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(packet);
+        if (action == StenturaActionRead && stopAtRead > 0 && ++m_reads >= stopAtRead) {
+            out.done = true;
+            return out;
+        }
         unsigned error = 0, p1 = 0;
         Bytes reply;
         switch (action) {
@@ -223,6 +229,7 @@ private:
     std::vector<Bytes> m_requests;
     std::vector<unsigned> m_listFirsts;
     std::atomic<int> m_emptyReads{0};
+    int m_reads = 0;
 };
 
 // The writer's key table: where each key lies in the 4-byte stroke (6 key bits a byte).
@@ -529,4 +536,30 @@ TEST(StenturaDownload, NothingChosenGivesTheFileError)
     EXPECT_EQ(source->Open(), StenoStreamFileError);
     ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
     EXPECT_EQ(answer.shown.size(), 1u);
+}
+
+// The cable is pulled during a download: what came is handed out and the source ends with 3.
+TEST(StenturaDownload, HangUpEndsTheDownloadWithThePortError)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.files = {{"A.STN", FileOf({0, 1, 2, 3, 4, 5})}};
+    fake.maxChunk = 8;
+    port.writer.Serve(fake.Responder());
+    FakeStentura session;
+    session.files = fake.files;
+    session.maxChunk = 8;
+    session.stopAtRead = 2;
+    port.writer.Serve(session.Responder()).HangUp();
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.select = {0};
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    EXPECT_EQ(TakeStrokes(*source, 6).size(), 2u);
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
+    source->Close();
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
 }
