@@ -4,6 +4,10 @@
 #include "catalogue/StenoStreamManager.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
+#include "flash/FlashDrivers.h"
+#include "gemini/GeminiRealtime.h"
+#include "stentura/StenturaDisk.h"
+#include "stentura/StenturaSerial.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +31,17 @@ std::function<bool(CStenoStream*)> Is()
 }
 
 const Row kRows[] = {
-    {"Stentura Realtime", 2, 1, 1, 0, nullptr},
-    {"Flash Realtime", 1, 1, 1, 0, nullptr},
+    {"Stentura Realtime", 2, 1, 1, 0, Is<CStenturaRealtime>()},
+    {"Flash Realtime", 1, 1, 1, 0, Is<CFlashRealtime>()},
     {"XScribe Realtime", 3, 1, 1, 0, nullptr},
-    {"Stentura Disk", 4, 0, 0, 0, nullptr},
-    {"Flash Download", 5, 0, 1, 0, nullptr},
+    {"Stentura Disk", 4, 0, 0, 0, Is<CStenturaDisk>()},
+    {"Flash Download", 5, 0, 1, 0, Is<CFlashDownload>()},
     {"Impact Disk", 6, 0, 0, 0, nullptr},
     {"Impact Realtime", 7, 1, 1, 0, nullptr},
     {"Tessaly steno file", 8, 0, 0, 0, Is<CTessStenoFile>()},
     {"XScribe Disk", 9, 0, 0, 0, nullptr},
-    {"Stentura Download", 10, 0, 1, 0, nullptr},
-    {"Gemini Realtime", 11, 1, 1, 0, nullptr},
+    {"Stentura Download", 10, 0, 1, 0, Is<CStenturaDownload>()},
+    {"Gemini Realtime", 11, 1, 1, 0, Is<CGeminiRealtime>()},
     {"Baron Realtime", 12, 1, 1, 0, nullptr},
     {"Merit Realtime", 13, 1, 1, 0, nullptr},
     {"Merit Download", 14, 0, 1, 0, nullptr},

@@ -1,0 +1,565 @@
+#include "SerialWriterTestSupport.h"
+#include "stentura/FileListDlg.h"
+#include "stentura/StenturaSerial.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+using Bytes = CScriptedWriter::Bytes;
+
+namespace {
+
+void Put16(Bytes& b, size_t at, unsigned v)
+{
+    b[at] = static_cast<unsigned char>(v & 0xFF);
+    b[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+unsigned Get16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+// A Stentura writer as the far side of the line: a realtime file that grows while the test
+// writes, and the files of its memory for a download.
+class FakeStentura {
+public:
+    struct File {
+        std::string name;
+        Bytes data;
+    };
+
+    std::string realtimeName = "REALTIME.001";
+    std::vector<File> files;
+    // Listing pages say they hold this many entries when set (a writer that lies).
+    int statedCount = -1;
+    // The realtime listing fails this many times first.
+    int realtimeListFailures = 0;
+    // Every reply is preceded by noise, a reply with a broken header CRC, one with a broken data
+    // CRC and a stale reply of another sequence number.
+    bool noisy = false;
+    // The most bytes one read reply carries.
+    size_t maxChunk = 512;
+    // Set: the next request is not answered and the serving ends (a HangUp step may follow).
+    std::atomic<bool> stop{false};
+    // Above 0: that read request (counted from 1) is not answered and the serving ends.
+    int stopAtRead = 0;
+
+    void AddRealtime(const Bytes& strokes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_realtime.insert(m_realtime.end(), strokes.begin(), strokes.end());
+    }
+    std::vector<Bytes> Requests() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
+    std::vector<unsigned> ListFirsts() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_listFirsts;
+    }
+    int EmptyRealtimeReads() const { return m_emptyReads.load(); }
+
+    CScriptedWriter::Responder Responder()
+    {
+        return [this](const Bytes& pending) { return Answer(pending); };
+    }
+
+    static Bytes Reply(unsigned seq, unsigned action, unsigned error, unsigned p1, const Bytes& data)
+    {
+        Bytes r(14);
+        r[0] = 0x01;
+        r[1] = static_cast<unsigned char>(seq);
+        Put16(r, 2, data.empty() ? 14 : 16 + data.size());
+        Put16(r, 4, action);
+        Put16(r, 6, error);
+        Put16(r, 8, p1);
+        Put16(r, 10, 0);
+        Put16(r, 12, StenturaCrc16(&r[1], 11));
+        if (!data.empty()) {
+            r.insert(r.end(), data.begin(), data.end());
+            r.resize(r.size() + 2);
+            Put16(r, r.size() - 2, StenturaCrc16(data.data(), data.size()));
+        }
+        return r;
+    }
+
+private:
+    CScriptedWriter::Reply Answer(const Bytes& pending)
+    {
+        CScriptedWriter::Reply out;
+        if (stop.load()) {
+            out.done = true;
+            return out;
+        }
+        if (pending.size() < 4)
+            return out;
+        if (pending[0] != 0x01) {
+            out.failure = "request does not start with 0x01: " + CScriptedWriter::Hex(pending);
+            return out;
+        }
+        const size_t total = Get16(pending, 2);
+        if (pending.size() < total)
+            return out;
+        const Bytes packet(pending.begin(), pending.begin() + static_cast<long>(total));
+        out.consumed = total;
+        if (StenturaCrc16(&packet[1], 15) != Get16(packet, 16)) {
+            out.failure = "bad header CRC: " + CScriptedWriter::Hex(packet);
+            return out;
+        }
+        Bytes data;
+        if (total > 18) {
+            data.assign(packet.begin() + 18, packet.end() - 2);
+            if (StenturaCrc16(data.data(), data.size()) != Get16(packet, total - 2)) {
+                out.failure = "bad data CRC: " + CScriptedWriter::Hex(packet);
+                return out;
+            }
+        }
+        const unsigned seq = packet[1], action = Get16(packet, 4);
+        unsigned p[5];
+        for (int i = 0; i < 5; ++i)
+            p[i] = Get16(packet, 6 + 2 * static_cast<size_t>(i));
+
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(packet);
+        if (action == StenturaActionRead && stopAtRead > 0 && ++m_reads >= stopAtRead) {
+            out.done = true;
+            return out;
+        }
+        unsigned error = 0, p1 = 0;
+        Bytes reply;
+        switch (action) {
+        case StenturaActionConnect:
+        case StenturaActionClose:
+            break;
+        case StenturaActionDisconnect:
+            out.done = true;
+            break;
+        case StenturaActionList:
+            if (p[1] == 1) {
+                if (realtimeListFailures > 0) {
+                    --realtimeListFailures;
+                    error = 5;
+                    break;
+                }
+                reply = Listing({realtimeName}, 1);
+            } else {
+                m_listFirsts.push_back(p[2]);
+                std::vector<std::string> names;
+                for (size_t i = p[2] - 1; i < files.size() && names.size() < 20; ++i)
+                    names.push_back(files[i].name);
+                reply = Listing(names, statedCount >= 0 ? statedCount : static_cast<int>(names.size()));
+            }
+            break;
+        case StenturaActionOpen: {
+            const std::string name(data.begin(), data.end());
+            m_open = nullptr;
+            m_openRealtime = name == realtimeName;
+            for (File& f : files)
+                if (f.name == name)
+                    m_open = &f.data;
+            if (!m_open && !m_openRealtime)
+                error = 2;
+            break;
+        }
+        case StenturaActionRead: {
+            const Bytes& file = m_openRealtime ? m_realtime : *m_open;
+            const size_t pos = p[3] * 512u + p[4];
+            if (pos >= file.size()) {
+                if (m_openRealtime)
+                    ++m_emptyReads;
+                else
+                    error = 7;  // read past the end
+                break;
+            }
+            const size_t n = std::min({static_cast<size_t>(p[2]), file.size() - pos, maxChunk});
+            reply.assign(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos + n));
+            p1 = static_cast<unsigned>(n);
+            break;
+        }
+        default:
+            out.failure = "unknown action " + std::to_string(action);
+            return out;
+        }
+        if (noisy) {
+            const Bytes noise = {0x00, 0x01, 0xFF, 0x01, 0x13, 0x55, 0x01};
+            out.send.insert(out.send.end(), noise.begin(), noise.end());
+            Bytes badHeader = Reply(seq, action, 0, 0, {});
+            badHeader[12] ^= 0xFF;
+            Bytes badData = Reply(seq, action, error, p1, Bytes{1, 2, 3, 4});
+            badData.back() ^= 0xFF;
+            Bytes stale = Reply((seq + 255) & 0xFF, action, 0, 0, {});
+            for (const Bytes* b : {&badHeader, &badData, &stale})
+                out.send.insert(out.send.end(), b->begin(), b->end());
+        }
+        const Bytes r = Reply(seq, action, error, p1, reply);
+        out.send.insert(out.send.end(), r.begin(), r.end());
+        return out;
+    }
+
+    static Bytes Listing(const std::vector<std::string>& names, int stated)
+    {
+        Bytes d(32 + 24 * names.size(), 0);
+        Put16(d, 0, static_cast<unsigned>(stated));
+        for (size_t i = 0; i < names.size(); ++i) {
+            unsigned char* e = &d[32 + 24 * i];
+            std::memcpy(e, names[i].data(), std::min<size_t>(12, names[i].size()));
+            e[14] = static_cast<unsigned char>(100 + i);  // size
+            e[18] = 17;                                   // shown second
+            e[19] = 12;                                   // shown first
+            e[20] = 26;                                   // shown third
+            e[21] = 9;
+            e[22] = 5;
+            e[23] = 7;
+        }
+        return d;
+    }
+
+    mutable std::mutex m_mutex;
+    Bytes m_realtime;
+    const Bytes* m_open = nullptr;
+    bool m_openRealtime = false;
+    std::vector<Bytes> m_requests;
+    std::vector<unsigned> m_listFirsts;
+    std::atomic<int> m_emptyReads{0};
+    int m_reads = 0;
+};
+
+// The writer's key table: where each key lies in the 4-byte stroke (6 key bits a byte).
+struct StenturaKey {
+    const char* name;
+    int byte;
+    unsigned char bit;
+    int (CStroke::*get)() const;
+};
+const StenturaKey kStenturaKeys[] = {
+    {"mark", 0, 0x20, &CStroke::GetMark}, {"#", 0, 0x10, &CStroke::GetNumberBar},
+    {"S-", 0, 0x08, &CStroke::GetLS},     {"T-", 0, 0x04, &CStroke::GetLT},
+    {"K-", 0, 0x02, &CStroke::GetLK},     {"P-", 0, 0x01, &CStroke::GetLP},
+    {"W-", 1, 0x20, &CStroke::GetLW},     {"H-", 1, 0x10, &CStroke::GetLH},
+    {"R-", 1, 0x08, &CStroke::GetLR},     {"A", 1, 0x04, &CStroke::GetA},
+    {"O", 1, 0x02, &CStroke::GetO},       {"*", 1, 0x01, &CStroke::GetAsterisk},
+    {"E", 2, 0x20, &CStroke::GetE},       {"U", 2, 0x10, &CStroke::GetU},
+    {"-F", 2, 0x08, &CStroke::GetRF},     {"-R", 2, 0x04, &CStroke::GetRR},
+    {"-P", 2, 0x02, &CStroke::GetRP},     {"-B", 2, 0x01, &CStroke::GetRB},
+    {"-L", 3, 0x20, &CStroke::GetRL},     {"-G", 3, 0x10, &CStroke::GetRG},
+    {"-T", 3, 0x08, &CStroke::GetRT},     {"-S", 3, 0x04, &CStroke::GetRS},
+    {"-D", 3, 0x02, &CStroke::GetRD},     {"-Z", 3, 0x01, &CStroke::GetRZ},
+};
+
+Bytes StrokeOf(std::initializer_list<const StenturaKey*> keys)
+{
+    Bytes b(4, 0);
+    for (const StenturaKey* k : keys)
+        b[static_cast<size_t>(k->byte)] |= k->bit;
+    return b;
+}
+Bytes KeyStroke(int i) { return StrokeOf({&kStenturaKeys[i]}); }
+
+// Waits until the driver has read the realtime file to its end at least n times.
+bool WaitForEmptyReads(const FakeStentura& fake, int n)
+{
+    for (int i = 0; i < 200 && fake.EmptyRealtimeReads() < n; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fake.EmptyRealtimeReads() >= n;
+}
+
+} // namespace
+
+TEST(StenturaProtocol, CrcAndHostPackets)
+{
+    const char* check = "123456789";
+    EXPECT_EQ(StenturaCrc16(reinterpret_cast<const unsigned char*>(check), 9), 0xBB3D);
+    EXPECT_EQ(StenturaCrc16(nullptr, 0), 0);
+
+    const WORD none[5] = {0, 0, 0, 0, 0};
+    EXPECT_EQ(StenturaRequest(0, StenturaActionConnect, none),
+              (Bytes{0x01, 0x00, 0x12, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                     0x00, 0x22, 0x22}));
+    const WORD list[5] = {65, 0, 21, 0, 0};
+    const unsigned char pattern[] = {'*', '.', '*'};
+    EXPECT_EQ(StenturaRequest(1, StenturaActionList, list, pattern, 3),
+              (Bytes{0x01, 0x01, 0x17, 0x00, 0x18, 0x00, 0x41, 0x00, 0x00, 0x00, 0x15, 0x00, 0x00, 0x00, 0x00,
+                     0x00, 0xA7, 0xE3, 0x2A, 0x2E, 0x2A, 0xBD, 0xB7}));
+}
+
+// Realtime at the writer's baud rate: strokes on file before the start are not delivered; every
+// key alone and the full chord come through as the writer's key table says; the host's packets
+// are the golden bytes.
+TEST(StenturaRealtime, DeliversOnlyNewStrokesWithEveryKey)
+{
+    WriterOnPort port(9600);
+    FakeStentura fake;
+    fake.AddRealtime(StrokeOf({&kStenturaKeys[2], &kStenturaKeys[9]}));
+    fake.AddRealtime(StrokeOf({&kStenturaKeys[3]}));
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+
+    SourcePtr source = NewSource(2);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    ASSERT_TRUE(WaitForEmptyReads(fake, 1));
+
+    Bytes written;
+    for (size_t i = 0; i < std::size(kStenturaKeys); ++i) {
+        const Bytes b = KeyStroke(static_cast<int>(i));
+        written.insert(written.end(), b.begin(), b.end());
+    }
+    const Bytes all = {0x3F, 0x3F, 0x3F, 0x3F};
+    written.insert(written.end(), all.begin(), all.end());
+    fake.AddRealtime(written);
+
+    const std::vector<CStroke> got = TakeStrokes(*source, std::size(kStenturaKeys) + 1);
+    ASSERT_EQ(got.size(), std::size(kStenturaKeys) + 1);
+    for (size_t i = 0; i < std::size(kStenturaKeys); ++i) {
+        SCOPED_TRACE(kStenturaKeys[i].name);
+        EXPECT_EQ((got[i].*kStenturaKeys[i].get)(), 1);
+        EXPECT_EQ(__builtin_popcount(got[i].GetUINT()), 1) << std::hex << got[i].GetUINT();
+    }
+    EXPECT_EQ(got.back().GetUINT(), CStroke::kKeyMask);
+    source->Close();
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+
+    const std::vector<Bytes> requests = fake.Requests();
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_EQ(requests[0], (Bytes{0x01, 0x00, 0x12, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                  0x00, 0x00, 0x00, 0x22, 0x22}));
+    EXPECT_EQ(requests[1], (Bytes{0x01, 0x01, 0x12, 0x00, 0x18, 0x00, 0x41, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
+                                  0x00, 0x00, 0x00, 0x60, 0x3E}));
+    EXPECT_EQ(requests[2], (Bytes{0x01, 0x02, 0x20, 0x00, 0x0A, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                  0x00, 0x00, 0x00, 0xE8, 0xE8, 0x52, 0x45, 0x41, 0x4C, 0x54, 0x49, 0x4D, 0x45,
+                                  0x2E, 0x30, 0x30, 0x31, 0x88, 0x32}));
+    EXPECT_EQ(requests[3], (Bytes{0x01, 0x03, 0x12, 0x00, 0x0B, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
+                                  0x00, 0x00, 0x00, 0x9C, 0xCD}));
+    // Closing: the file, then the line.
+    EXPECT_EQ(Get16(requests[requests.size() - 2], 4), StenturaActionClose);
+    EXPECT_EQ(Get16(requests.back(), 4), StenturaActionDisconnect);
+}
+
+// A line that brings noise, broken replies and stale replies before every answer is read through;
+// reads in small pieces cross the 512-byte block and keep strokes split between replies whole.
+TEST(HostileStenturaLine, NoiseAndSplitReadsAreResynchronised)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.noisy = true;
+    fake.maxChunk = 6;
+    fake.realtimeListFailures = 1;
+    // On file before the first successful open: delivered, as the first attempt failed.
+    Bytes onFile;
+    for (int i = 0; i < 130; ++i) {
+        const Bytes b = KeyStroke(i % 24);
+        onFile.insert(onFile.end(), b.begin(), b.end());
+    }
+    fake.AddRealtime(onFile);
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+
+    SourcePtr source = NewSource(2);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    const std::vector<CStroke> got = TakeStrokes(*source, 130, 30000);
+    ASSERT_EQ(got.size(), 130u);
+    for (int i = 0; i < 130; ++i)
+        EXPECT_EQ((got[static_cast<size_t>(i)].*kStenturaKeys[i % 24].get)(), 1) << i;
+    source->Close();
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    // Each read asks for the rest of its block; at exactly 512 the reads go on in block 1 at 0.
+    std::vector<std::pair<unsigned, unsigned>> reads;  // block, offset
+    for (const Bytes& r : fake.Requests()) {
+        if (Get16(r, 4) != StenturaActionRead)
+            continue;
+        EXPECT_EQ(Get16(r, 10), 512 - Get16(r, 14)) << CScriptedWriter::Hex(r);
+        reads.emplace_back(Get16(r, 12), Get16(r, 14));
+    }
+    const auto next = std::find(reads.begin(), reads.end(), std::make_pair(1u, 0u));
+    ASSERT_NE(next, reads.end());
+    EXPECT_EQ(*(next - 1), std::make_pair(0u, 510u));
+}
+
+// The far side hangs up: the source hands out what came and ends with the port error.
+TEST(StenturaRealtime, HangUpEndsTheSourceWithThePortError)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    port.writer.Serve(fake.Responder()).HangUp();
+    port.writer.Start();
+
+    SourcePtr source = NewSource(2);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    ASSERT_TRUE(WaitForEmptyReads(fake, 1));
+    fake.AddRealtime(KeyStroke(5));
+    ASSERT_EQ(TakeStrokes(*source, 1).size(), 1u);
+    fake.stop = true;
+    EXPECT_TRUE(WaitForEnd(*source));
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
+    source->Close();
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+}
+
+TEST(StenturaRealtime, NoPortGivesThePortError)
+{
+    AfxSetCommDevicePath(kTestPort, "/nonexistent/tty");
+    AfxGetAppProfile()->WriteProfileInt("Writer", "Port", kTestPort);
+    SourcePtr source = NewSource(2);
+    EXPECT_EQ(source->Open(), StenoStreamPortError);
+    AfxSetCommDevicePath(kTestPort, "");
+}
+
+namespace {
+
+// Answers the writer file list once it shows: selects the given lines and presses OK (none given:
+// Cancel); the lines shown are kept.
+struct FileListAnswer {
+    std::vector<int> select;
+    bool cancel = false;
+    std::vector<CString> shown;
+    QString title;
+
+    void Arm()
+    {
+        QTimer::singleShot(0, qApp, [this] {
+            auto* dlg = dynamic_cast<CFileListDlg*>(CDialog::GetRunningModal());
+            if (!dlg) {
+                Arm();
+                return;
+            }
+            title = dlg->GetWidget()->windowTitle();
+            for (int i = 0; i < dlg->m_List.GetCount(); ++i) {
+                CString line;
+                dlg->m_List.GetText(i, line);
+                shown.push_back(line);
+            }
+            for (int i : select)
+                dlg->m_List.SetSel(i, TRUE);
+            if (cancel)
+                dlg->OnCancel();
+            else
+                dlg->OnOK();
+        });
+    }
+};
+
+Bytes FileOf(std::initializer_list<int> keys)
+{
+    Bytes b;
+    for (int k : keys) {
+        const Bytes s = KeyStroke(k);
+        b.insert(b.end(), s.begin(), s.end());
+    }
+    return b;
+}
+
+} // namespace
+
+// A listing of exactly 20 entries asks for the next page; the files chosen in the list are read
+// one after the other, and the source ends after the last.
+TEST(StenturaDownload, TwoPagesOfFilesAndTheChosenOnesRead)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    for (int i = 1; i <= 21; ++i)
+        fake.files.push_back({"FILE" + std::to_string(i) + ".STN", FileOf({i % 24})});
+    // A file larger than one block: its reads go on in block 1.
+    Bytes big;
+    for (int i = 0; i < 140; ++i) {
+        const Bytes s = KeyStroke(i % 24);
+        big.insert(big.end(), s.begin(), s.end());
+    }
+    fake.files[1].data = big;
+    // Listing, then the reading session.
+    port.writer.Serve(fake.Responder()).Serve(fake.Responder());
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.select = {1, 20};
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    const std::vector<CStroke> got = TakeStrokes(*source, 200, 20000);
+    EXPECT_TRUE(WaitForEnd(*source));
+    source->Close();
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+
+    EXPECT_EQ(fake.ListFirsts(), (std::vector<unsigned>{1, 21}));
+    EXPECT_EQ(answer.title, "Writer File List");
+    ASSERT_EQ(answer.shown.size(), 21u);
+    EXPECT_EQ(answer.shown[0], "FILE1.STN\t\t12/17/26\t9:05:07\t100");
+    EXPECT_EQ(answer.shown[20], "FILE21.STN\t\t12/17/26\t9:05:07\t100");
+    ASSERT_EQ(got.size(), 141u);
+    for (size_t i = 0; i < 140; ++i)
+        EXPECT_EQ((got[i].*kStenturaKeys[i % 24].get)(), 1) << i;
+    EXPECT_EQ((got[140].*kStenturaKeys[21 % 24].get)(), 1) << "the one stroke of the second file chosen";
+}
+
+// Values from the writer are bounded: a stated entry count beyond the entries sent lists only
+// those sent, names fill at most 12 bytes, and a writer whose pages always claim 20 entries is
+// asked a bounded number of times. Cancelling the list gives 7.
+TEST(HostileStenturaLine, LyingListingIsBoundedAndCancelGivesUserAbort)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.statedCount = 400;
+    fake.files = {{"ABCDEFGHIJKLMNOP", {}}, {"B.STN", {}}};
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.cancel = true;
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    EXPECT_EQ(source->Open(), StenoStreamUserAbort);
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    EXPECT_EQ(fake.ListFirsts().size(), static_cast<size_t>(kStenturaMaxListPages));
+    ASSERT_GE(answer.shown.size(), 2u);
+    EXPECT_EQ(answer.shown[0].Left(13), "ABCDEFGHIJKL\t");
+}
+
+TEST(StenturaDownload, NothingChosenGivesTheFileError)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.files = {{"A.STN", FileOf({1})}};
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    EXPECT_EQ(source->Open(), StenoStreamFileError);
+    ASSERT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    EXPECT_EQ(answer.shown.size(), 1u);
+}
+
+// The cable is pulled during a download: what came is handed out and the source ends with 3.
+TEST(StenturaDownload, HangUpEndsTheDownloadWithThePortError)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.files = {{"A.STN", FileOf({0, 1, 2, 3, 4, 5})}};
+    fake.maxChunk = 8;
+    port.writer.Serve(fake.Responder());
+    FakeStentura session;
+    session.files = fake.files;
+    session.maxChunk = 8;
+    session.stopAtRead = 2;
+    port.writer.Serve(session.Responder()).HangUp();
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.select = {0};
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    EXPECT_EQ(TakeStrokes(*source, 6).size(), 2u);
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
+    source->Close();
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+}
