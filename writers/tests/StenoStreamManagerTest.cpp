@@ -2,6 +2,7 @@
 
 #include "catalogue/StenoStreamDrivers.h"
 #include "catalogue/StenoStreamManager.h"
+#include "emulator/KRWriterEmulator.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
 
@@ -44,7 +45,7 @@ const Row kRows[] = {
     {"Baron Download", 15, 0, 1, 0, nullptr},
     {"XScribe Download", 16, 0, 1, 0, nullptr},
     {"Tr\xE9" "al Realtime", 17, 1, 0, 0, nullptr},
-    {"Writer Emulator", 18, 1, 0, 0, nullptr},
+    {"Writer Emulator", 18, 1, 0, 0, Is<CKRWriterEmulator>()},
     {"LightSpeed Realtime", 19, 1, 1, 0, nullptr},
     {"Stentura USB Realtime", 20, 1, 0, 1, nullptr},
     {"RTF Steno File", 22, 0, 0, 0, Is<CRtfStenoFile>()},
