@@ -1,8 +1,10 @@
 // The windows of the writer input library: the steno stream log and the steno file choice with
-// its preview.
+// its preview, the writer emulator.
 #include "Gallery.h"
 
 #include "afx/path.h"
+#include "emulator/KREmulatorDlg.h"
+#include "emulator/KRWriterEmulator.h"
 #include "files/TessStenoFile.h"
 #include "settings/TessalyData.h"
 #include "stream/KRFileDialog.h"
@@ -50,6 +52,16 @@ TESS_GALLERY_ENTRY("steno-file-dialog", [](CCamera& camera) {
                          fd->selectFile(QStringLiteral("Lesson 01.stn"));
                      tessgallery::Settle();
                  });
+});
+
+TESS_GALLERY_ENTRY("writer-emulator", [](CCamera& camera) {
+    TStenoStreamClosing<CKRWriterEmulator> source(18);
+    if (source.Open() != StenoStreamReady)
+        return;
+    CKREmulatorDlg* dlg = source.GetEmulatorDialog();
+    dlg->m_ctlSteno.SetSteno("KAT/-T/TKOG");
+    tessgallery::Settle();
+    camera.Window(dlg);
 });
 
 }  // namespace

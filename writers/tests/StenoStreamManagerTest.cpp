@@ -5,6 +5,7 @@
 #include "emulator/KRWriterEmulator.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
+#include "treal/KRTrealRealtime.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ const Row kRows[] = {
     {"Merit Download", 14, 0, 1, 0, nullptr},
     {"Baron Download", 15, 0, 1, 0, nullptr},
     {"XScribe Download", 16, 0, 1, 0, nullptr},
-    {"Tr\xE9" "al Realtime", 17, 1, 0, 0, nullptr},
+    {"Tr\xE9" "al Realtime", 17, 1, 0, 0, Is<CKRTrealRealtime>()},
     {"Writer Emulator", 18, 1, 0, 0, Is<CKRWriterEmulator>()},
     {"LightSpeed Realtime", 19, 1, 1, 0, nullptr},
     {"Stentura USB Realtime", 20, 1, 0, 1, nullptr},
