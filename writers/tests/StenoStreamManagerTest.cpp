@@ -5,6 +5,7 @@
 #include "emulator/KRWriterEmulator.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
+#include "stentura_usb/StenturaUsbRealtime.h"
 #include "treal/KRTrealRealtime.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ const Row kRows[] = {
     {"Tr\xE9" "al Realtime", 17, 1, 0, 0, Is<CKRTrealRealtime>()},
     {"Writer Emulator", 18, 1, 0, 0, Is<CKRWriterEmulator>()},
     {"LightSpeed Realtime", 19, 1, 1, 0, nullptr},
-    {"Stentura USB Realtime", 20, 1, 0, 1, nullptr},
+    {"Stentura USB Realtime", 20, 1, 0, 1, Is<CStenturaUsbRealtime>()},
     {"RTF Steno File", 22, 0, 0, 0, Is<CRtfStenoFile>()},
     {"Mira USB Realtime", 23, 1, 0, 0, nullptr},
 };
