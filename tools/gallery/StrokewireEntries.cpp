@@ -1,5 +1,5 @@
 // The windows of the writer input library: the steno stream log and the steno file choice with
-// its preview, the writer emulator.
+// its preview, the writer emulator, the Stentura USB options.
 #include "Gallery.h"
 
 #include "afx/path.h"
@@ -7,6 +7,7 @@
 #include "emulator/KRWriterEmulator.h"
 #include "files/TessStenoFile.h"
 #include "settings/TessalyData.h"
+#include "stentura_usb/StenturaUsbRealtime.h"
 #include "stream/KRFileDialog.h"
 #include "stream/StenoStreamDebugDlg.h"
 #include "ui/qtui.h"
@@ -62,6 +63,12 @@ TESS_GALLERY_ENTRY("writer-emulator", [](CCamera& camera) {
     dlg->m_ctlSteno.SetSteno("KAT/-T/TKOG");
     tessgallery::Settle();
     camera.Window(dlg);
+});
+
+TESS_GALLERY_ENTRY("stentura-usb-config", [](CCamera& camera) {
+    CStenturaUsbRealtime::m_bSendInitPacket = 1;
+    camera.Modal([] { CStenturaUsbRealtime::Configure(); }, [](QWidget*) { tessgallery::Settle(); });
+    CStenturaUsbRealtime::m_bSendInitPacket = 0;
 });
 
 }  // namespace
