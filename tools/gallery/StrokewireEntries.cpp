@@ -1,10 +1,13 @@
 // The windows of the writer input library: the steno stream log and the steno file choice with
-// its preview.
+// its preview, the writer emulator, the Stentura USB options.
 #include "Gallery.h"
 
 #include "afx/path.h"
+#include "emulator/KREmulatorDlg.h"
+#include "emulator/KRWriterEmulator.h"
 #include "files/TessStenoFile.h"
 #include "settings/TessalyData.h"
+#include "stentura_usb/StenturaUsbRealtime.h"
 #include "stream/KRFileDialog.h"
 #include "stream/StenoStreamDebugDlg.h"
 #include "ui/qtui.h"
@@ -50,6 +53,22 @@ TESS_GALLERY_ENTRY("steno-file-dialog", [](CCamera& camera) {
                          fd->selectFile(QStringLiteral("Lesson 01.stn"));
                      tessgallery::Settle();
                  });
+});
+
+TESS_GALLERY_ENTRY("writer-emulator", [](CCamera& camera) {
+    TStenoStreamClosing<CKRWriterEmulator> source(18);
+    if (source.Open() != StenoStreamReady)
+        return;
+    CKREmulatorDlg* dlg = source.GetEmulatorDialog();
+    dlg->m_ctlSteno.SetSteno("KAT/-T/TKOG");
+    tessgallery::Settle();
+    camera.Window(dlg);
+});
+
+TESS_GALLERY_ENTRY("stentura-usb-config", [](CCamera& camera) {
+    CStenturaUsbRealtime::m_bSendInitPacket = 1;
+    camera.Modal([] { CStenturaUsbRealtime::Configure(); }, [](QWidget*) { tessgallery::Settle(); });
+    CStenturaUsbRealtime::m_bSendInitPacket = 0;
 });
 
 }  // namespace

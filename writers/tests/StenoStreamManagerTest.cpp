@@ -2,12 +2,15 @@
 
 #include "catalogue/StenoStreamDrivers.h"
 #include "catalogue/StenoStreamManager.h"
+#include "emulator/KRWriterEmulator.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
 #include "flash/FlashDrivers.h"
 #include "gemini/GeminiRealtime.h"
 #include "stentura/StenturaDisk.h"
 #include "stentura/StenturaSerial.h"
+#include "stentura_usb/StenturaUsbRealtime.h"
+#include "treal/KRTrealRealtime.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +50,10 @@ const Row kRows[] = {
     {"Merit Download", 14, 0, 1, 0, nullptr},
     {"Baron Download", 15, 0, 1, 0, nullptr},
     {"XScribe Download", 16, 0, 1, 0, nullptr},
-    {"Tr\xE9" "al Realtime", 17, 1, 0, 0, nullptr},
-    {"Writer Emulator", 18, 1, 0, 0, nullptr},
+    {"Tr\xE9" "al Realtime", 17, 1, 0, 0, Is<CKRTrealRealtime>()},
+    {"Writer Emulator", 18, 1, 0, 0, Is<CKRWriterEmulator>()},
     {"LightSpeed Realtime", 19, 1, 1, 0, nullptr},
-    {"Stentura USB Realtime", 20, 1, 0, 1, nullptr},
+    {"Stentura USB Realtime", 20, 1, 0, 1, Is<CStenturaUsbRealtime>()},
     {"RTF Steno File", 22, 0, 0, 0, Is<CRtfStenoFile>()},
     {"Mira USB Realtime", 23, 1, 0, 0, nullptr},
 };

@@ -1,0 +1,44 @@
+#pragma once
+// A USB writer's bulk pipe: one OUT and one IN endpoint of one interface of the device a setting
+// names (vendor and product id). The real transport is libusb-1.0; tests install a factory that
+// makes an in-process fake speaking the writer's protocol.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct CUsbDeviceIdentity {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    int interfaceNumber = 0;
+    std::uint8_t outEndpoint = 0x01;
+    std::uint8_t inEndpoint = 0x81;
+};
+
+class IUsbTransport {
+public:
+    enum ReadState : int { ReadFailed = -1, ReadPending = 0, ReadComplete = 1 };
+
+    virtual ~IUsbTransport() = default;
+    // Opens the first present device of that identity and claims its interface.
+    virtual bool Open(const CUsbDeviceIdentity& identity) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Blocking transfers: the bytes moved (0 on a time-out), -1 when the transfer failed.
+    virtual long Write(const void* pData, std::size_t nBytes, unsigned timeoutMs) = 0;
+    virtual long Read(void* pData, std::size_t nMaxBytes, unsigned timeoutMs) = 0;
+    // An asynchronous read of up to nMaxBytes into the transport's own buffer: false when one is
+    // already pending or it cannot start. PollRead never waits; on ReadComplete data holds what
+    // arrived and the read is over. CancelRead ends a pending read and waits for it.
+    virtual bool StartRead(std::size_t nMaxBytes) = 0;
+    virtual int PollRead(std::vector<std::uint8_t>& data) = 0;
+    virtual void CancelRead() = 0;
+};
+
+using UsbTransportFactory = std::function<std::unique_ptr<IUsbTransport>()>;
+
+// A new transport: libusb-1.0, or what the installed factory makes.
+std::unique_ptr<IUsbTransport> UsbNewTransport();
+// Installs a factory (empty: libusb); returns the one it replaced.
+UsbTransportFactory UsbSetTransportFactory(UsbTransportFactory factory);

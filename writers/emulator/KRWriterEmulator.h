@@ -1,0 +1,38 @@
+#pragma once
+// "Writer Emulator" (writer type 18): strokes typed or replayed in a modeless window go straight
+// into the source's queue on the user-interface thread; no worker runs.
+#include "stream/StenoStream.h"
+
+class CKREmulatorDlg;
+
+class CKRWriterEmulator : public CStenoStream {
+public:
+    explicit CKRWriterEmulator(long nID);
+    ~CKRWriterEmulator() override;
+
+    // Shows the window when hidden, hides it when shown.
+    void ToggleWriterEmulatorDialog() override;
+    // Destroys the window.
+    void Close() override;
+    // As the base, but 2 (not 0) while the window exists and nothing is queued: the source
+    // lasts as long as its window.
+    int GetStroke(CStroke& stroke) override;
+
+    // The window, null when none.
+    CKREmulatorDlg* GetEmulatorDialog() const { return m_pDlg; }
+    // Appends one stroke to the queue (the window's Send).
+    void QueueStroke(const CStroke& stroke) { AppendSteno(CSteno(stroke)); }
+
+protected:
+    int GetNextStroke(CStroke&) override { return StenoStreamReady; }
+    int GetFirstStroke(CStroke& stroke) override { return GetNextStroke(stroke); }
+    int OpenStream() override { return StenoStreamReady; }
+    void CloseStream() override {}
+    // Creates and shows the window: 1, or 0 when it cannot be made.
+    int DoPreThreadStart() override;
+
+private:
+    void DestroyDialog();
+
+    CKREmulatorDlg* m_pDlg = nullptr;
+};

@@ -1,0 +1,296 @@
+#include "stentura_usb/StenturaUsbRealtime.h"
+
+#include "catalogue/StenoStreamDrivers.h"
+
+#include "afx/profile.h"
+#include "afxwin.h"
+
+#include <cstring>
+
+STENO_STREAM_DRIVER_CONFIGURE(20, CStenturaUsbRealtime, &CStenturaUsbRealtime::Configure);
+
+namespace {
+
+constexpr const char* kSection = "StenturaUsbRealtime";
+constexpr unsigned kTimeoutMs = 2000;
+constexpr UINT kChunk = 512;
+constexpr UINT kStrokeBytes = 8;
+constexpr UINT IDD_STENTURA_USB_CONFIG = 872;
+constexpr int IDC_SEND_INIT = 12501;
+constexpr int IDC_OPEN_FILE = 12505;
+
+const CDialogTemplateRegistration g_configDlg(
+    IDD_STENTURA_USB_CONFIG,
+    CDialogTemplate("Configure Stentura USB Realtime", 200, 70)
+        .CheckBox("Send initialization packet", IDC_SEND_INIT, 10, 10, 180, 10, WS_TABSTOP)
+        .CheckBox("Open file REALTIME.000 on first stroke", IDC_OPEN_FILE, 10, 26, 180, 10, WS_TABSTOP)
+        .DefPushButton("OK", IDOK, 86, 48, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 142, 48, 50, 14));
+
+class CStenturaUsbRealtimeConfigDlg : public CDialog {
+public:
+    CStenturaUsbRealtimeConfigDlg() : CDialog(IDD_STENTURA_USB_CONFIG, nullptr) {}
+    int m_bSendInit = 0;
+    int m_bOpenFile = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Check(pDX, IDC_SEND_INIT, m_bSendInit);
+        DDX_Check(pDX, IDC_OPEN_FILE, m_bOpenFile);
+    }
+};
+
+}  // namespace
+
+std::atomic<int> CStenturaUsbRealtime::m_bSendOpenFile{0};
+std::atomic<int> CStenturaUsbRealtime::m_bSendInitPacket{0};
+
+CStenturaUsbRealtime::CStenturaUsbRealtime(long nID) : CStenoStream(nID)
+{
+}
+
+CStenturaUsbRealtime::~CStenturaUsbRealtime() = default;
+
+void CStenturaUsbRealtime::ReadConfiguration()
+{
+    m_bSendOpenFile = static_cast<int>(AfxGetAppProfile()->GetProfileInt(kSection, "OpenFile", 0));
+    m_bSendInitPacket = static_cast<int>(AfxGetAppProfile()->GetProfileInt(kSection, "SendInitPacket", 0));
+}
+
+void CStenturaUsbRealtime::SaveConfiguration()
+{
+    AfxGetAppProfile()->WriteProfileInt(kSection, "OpenFile", m_bSendOpenFile.load());
+    AfxGetAppProfile()->WriteProfileInt(kSection, "SendInitPacket", m_bSendInitPacket.load());
+}
+
+CUsbDeviceIdentity CStenturaUsbRealtime::ReadDeviceIdentity()
+{
+    CUsbDeviceIdentity id;
+    CAppProfile* p = AfxGetAppProfile();
+    id.vendorId = static_cast<std::uint16_t>(p->GetProfileInt(kSection, "VendorId", 0));
+    id.productId = static_cast<std::uint16_t>(p->GetProfileInt(kSection, "ProductId", 0));
+    id.interfaceNumber = static_cast<int>(p->GetProfileInt(kSection, "Interface", 0));
+    id.outEndpoint = static_cast<std::uint8_t>(p->GetProfileInt(kSection, "OutEndpoint", 0x01));
+    id.inEndpoint = static_cast<std::uint8_t>(p->GetProfileInt(kSection, "InEndpoint", 0x81));
+    return id;
+}
+
+void CStenturaUsbRealtime::Configure()
+{
+    CStenturaUsbRealtimeConfigDlg dlg;
+    dlg.m_bSendInit = m_bSendInitPacket.load();
+    dlg.m_bOpenFile = m_bSendOpenFile.load();
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_bSendInitPacket = dlg.m_bSendInit;
+    m_bSendOpenFile = dlg.m_bOpenFile;
+    SaveConfiguration();
+}
+
+bool CStenturaUsbRealtime::OpenDevice()
+{
+    m_pDevice = UsbNewTransport();
+    if (m_pDevice && m_pDevice->Open(ReadDeviceIdentity()))
+        return true;
+    m_pDevice.reset();
+    return false;
+}
+
+DWORD CStenturaUsbRealtime::WriteStenoWriterPacket(USB_Packet& packet)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    packet.SetSync();
+    packet.SetSequence(m_nSequence);
+    if (!m_pDevice)
+        return 0;
+    const std::size_t n = USB_Packet::kHeader + std::min<std::size_t>(packet.DataLength(), USB_Packet::kSize - USB_Packet::kHeader);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const long written = m_pDevice->Write(packet.bytes.data(), n, kTimeoutMs);
+        if (written > 0)
+            return static_cast<DWORD>(written);
+    }
+    return 0;
+}
+
+DWORD CStenturaUsbRealtime::ReadStenoWriterPacket(USB_Packet& packet)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    if (!m_pDevice)
+        return 0;
+    const long got = m_pDevice->Read(packet.bytes.data(), USB_Packet::kSize, kTimeoutMs);
+    if (got <= 0)
+        return 0;
+    if (static_cast<std::size_t>(got) < USB_Packet::kHeader) {
+        packet.SetDataLength(0);
+        return 0;
+    }
+    if (packet.Sequence() != m_nSequence) {
+        // A reply to an earlier request: dropped, with the one that follows it.
+        std::vector<BYTE> discard(USB_Packet::kSize);
+        m_pDevice->Read(discard.data(), discard.size(), kTimeoutMs);
+        packet.SetDataLength(0);
+        return 0;
+    }
+    ++m_nSequence;
+    // The data length counts only bytes that arrived.
+    const UINT received = static_cast<UINT>(got) - static_cast<UINT>(USB_Packet::kHeader);
+    packet.SetDataLength(std::min(packet.DataLength(), received));
+    return static_cast<DWORD>(USB_Packet::kHeader + packet.DataLength());
+}
+
+int CStenturaUsbRealtime::WriterInit()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    m_pHostPacket->Clear();
+    m_pHostPacket->SetAction(ActionInit);
+    if (!WriteStenoWriterPacket(*m_pHostPacket))
+        return 0;
+    return ReadStenoWriterPacket(*m_pWriterPacket) ? 1 : 0;
+}
+
+int CStenturaUsbRealtime::WriterOpenFile()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- Begin");
+    if (!m_pHostPacket || !m_pWriterPacket) {
+        DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- return FALSE");
+        return 0;
+    }
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- ClearParams");
+    m_pHostPacket->Clear();
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- SetSync");
+    m_pHostPacket->SetAction(ActionOpenFile);
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- Setting Write Packet");
+    static const char kName[16] = "REALTIME.000";
+    std::memcpy(m_pHostPacket->Data(), kName, sizeof kName);
+    m_pHostPacket->SetDataLength(sizeof kName);
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- Write Packet");
+    if (!WriteStenoWriterPacket(*m_pHostPacket)) {
+        DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- return FALSE");
+        return 0;
+    }
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- ReadPacket");
+    if (!ReadStenoWriterPacket(*m_pWriterPacket) || m_pWriterPacket->Action() != ActionOpenFile) {
+        DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- return FALSE");
+        return 0;
+    }
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- Read Successful");
+    DebugMessage("CStenturaUsbRealtime::WriterOpenFile -- return TRUE");
+    return 1;
+}
+
+int CStenturaUsbRealtime::WriterCloseFile()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    DebugMessage("CStenturaUsbRealtime::WriterCloseFile -- Begin");
+    m_pHostPacket->Clear();
+    m_pHostPacket->SetAction(ActionCloseFile);
+    DebugMessage("CStenturaUsbRealtime::WriterCloseFile -- Write Packet");
+    if (!WriteStenoWriterPacket(*m_pHostPacket)) {
+        DebugMessage("CStenturaUsbRealtime::WriterCloseFile -- return FALSE");
+        return 0;
+    }
+    DebugMessage("CStenturaUsbRealtime::WriterCloseFile -- ReadPacket");
+    const DWORD got = ReadStenoWriterPacket(*m_pWriterPacket);
+    DebugMessage(got ? "CStenturaUsbRealtime::WriterCloseFile -- return TRUE"
+                     : "CStenturaUsbRealtime::WriterCloseFile -- return FALSE");
+    return got ? 1 : 0;
+}
+
+int CStenturaUsbRealtime::GetStenoStrokes()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    m_pHostPacket->Clear();
+    m_pHostPacket->SetAction(ActionRead);
+    m_pHostPacket->SetParam(1, m_nBytesRead);
+    m_pHostPacket->SetParam(2, kChunk);
+    if (!WriteStenoWriterPacket(*m_pHostPacket) || !ReadStenoWriterPacket(*m_pWriterPacket))
+        return -9;
+    if (m_pWriterPacket->Action() == ActionRead)
+        return static_cast<int>(m_pWriterPacket->DataLength());
+    if (m_pWriterPacket->Action() == ActionEnded)
+        return -8;
+    return 0;
+}
+
+int CStenturaUsbRealtime::GetNextBufferedStroke(CStroke& stroke)
+{
+    if (m_nReadIndex + 4 < m_pWriterPacket->DataLength()) {
+        stroke.SetStentura(m_pWriterPacket->Data() + m_nReadIndex);
+        m_nReadIndex += kStrokeBytes;
+        return StenoStreamReady;
+    }
+    m_nReadIndex = 0;
+    return StenoStreamNotReady;
+}
+
+int CStenturaUsbRealtime::OpenStream()
+{
+    if (!OpenDevice()) {
+        DebugMessage("Failed to open the USB writer device interface.");
+        return StenoStreamInitError;
+    }
+    m_pHostPacket = std::make_unique<USB_Packet>();
+    m_pWriterPacket = std::make_unique<USB_Packet>();
+    m_nBytesRead = 0;
+    m_nReadIndex = 0;
+    m_bFileOpened = 0;
+    DebugMessage("Reading configuration.");
+    ReadConfiguration();
+    if (m_bSendInitPacket.load()) {
+        DebugMessage("Sending initialization packet.");
+        if (!WriterInit()) {
+            DebugMessage("Error sending initialization packet.");
+            m_pDevice.reset();
+            return StenoStreamInitError;
+        }
+    }
+    DebugMessage("Stream opened successfully!");
+    return StenoStreamReady;
+}
+
+int CStenturaUsbRealtime::GetFirstStroke(CStroke& stroke)
+{
+    if (m_bSendOpenFile.load() && !m_bFileOpened) {
+        WriterOpenFile();
+        m_bFileOpened = 1;
+    }
+    return GetNextStroke(stroke);
+}
+
+int CStenturaUsbRealtime::GetNextStroke(CStroke& stroke)
+{
+    if (GetNextBufferedStroke(stroke) == StenoStreamReady)
+        return StenoStreamReady;
+    const int r = GetStenoStrokes();
+    if (r > 0) {
+        m_nBytesRead += static_cast<UINT>(r);
+        return GetNextBufferedStroke(stroke);
+    }
+    if (r == -9) {
+        std::lock_guard<std::recursive_mutex> lock(m_exchange);
+        m_pDevice.reset();
+        OpenDevice();
+        return StenoStreamNotReady;
+    }
+    if (r == -8)
+        return StenoStreamRealtimeEnded;
+    return StenoStreamNotReady;
+}
+
+void CStenturaUsbRealtime::CloseStream()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    if (m_bFileOpened && m_bSendOpenFile.load())
+        WriterCloseFile();
+    m_pDevice.reset();
+}
+
+void CStenturaUsbRealtime::SendStenturaUsbNewFile()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_exchange);
+    if (m_pDevice && m_pHostPacket)
+        WriterOpenFile();
+}
