@@ -1,6 +1,7 @@
 #include "ScriptedStenoStream.h"
 
 #include "catalogue/StenoStreamDrivers.h"
+#include "baron/BaronDrivers.h"
 #include "catalogue/StenoStreamManager.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
@@ -38,14 +39,14 @@ const Row kRows[] = {
     {"XScribe Disk", 9, 0, 0, 0, nullptr},
     {"Stentura Download", 10, 0, 1, 0, nullptr},
     {"Gemini Realtime", 11, 1, 1, 0, nullptr},
-    {"Baron Realtime", 12, 1, 1, 0, nullptr},
+    {"Baron Realtime", 12, 1, 1, 0, Is<CBaronRealtime>()},
     {"Merit Realtime", 13, 1, 1, 0, nullptr},
     {"Merit Download", 14, 0, 1, 0, nullptr},
-    {"Baron Download", 15, 0, 1, 0, nullptr},
+    {"Baron Download", 15, 0, 1, 0, Is<CBaronDownload>()},
     {"XScribe Download", 16, 0, 1, 0, nullptr},
     {"Tr\xE9" "al Realtime", 17, 1, 0, 0, nullptr},
     {"Writer Emulator", 18, 1, 0, 0, nullptr},
-    {"LightSpeed Realtime", 19, 1, 1, 0, nullptr},
+    {"LightSpeed Realtime", 19, 1, 1, 0, Is<CBaronRealtime>()},
     {"Stentura USB Realtime", 20, 1, 0, 1, nullptr},
     {"RTF Steno File", 22, 0, 0, 0, Is<CRtfStenoFile>()},
     {"Mira USB Realtime", 23, 1, 0, 0, nullptr},
