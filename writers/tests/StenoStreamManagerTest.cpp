@@ -5,6 +5,7 @@
 #include "catalogue/StenoStreamManager.h"
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
+#include "impact/ImpactDrivers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ const Row kRows[] = {
     {"XScribe Realtime", 3, 1, 1, 0, nullptr},
     {"Stentura Disk", 4, 0, 0, 0, nullptr},
     {"Flash Download", 5, 0, 1, 0, nullptr},
-    {"Impact Disk", 6, 0, 0, 0, nullptr},
-    {"Impact Realtime", 7, 1, 1, 0, nullptr},
+    {"Impact Disk", 6, 0, 0, 0, Is<CImpactDisk>()},
+    {"Impact Realtime", 7, 1, 1, 0, Is<CImpactRealtime>()},
     {"Tessaly steno file", 8, 0, 0, 0, Is<CTessStenoFile>()},
     {"XScribe Disk", 9, 0, 0, 0, nullptr},
     {"Stentura Download", 10, 0, 1, 0, nullptr},
