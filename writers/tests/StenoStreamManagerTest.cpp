@@ -6,6 +6,7 @@
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
 #include "impact/ImpactDrivers.h"
+#include "xscribe/XScribeDrivers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ std::function<bool(CStenoStream*)> Is()
 const Row kRows[] = {
     {"Stentura Realtime", 2, 1, 1, 0, nullptr},
     {"Flash Realtime", 1, 1, 1, 0, nullptr},
-    {"XScribe Realtime", 3, 1, 1, 0, nullptr},
+    {"XScribe Realtime", 3, 1, 1, 0, Is<CXScribeRealtime>()},
     {"Stentura Disk", 4, 0, 0, 0, nullptr},
     {"Flash Download", 5, 0, 1, 0, nullptr},
     {"Impact Disk", 6, 0, 0, 0, Is<CImpactDisk>()},
@@ -44,7 +45,7 @@ const Row kRows[] = {
     {"Merit Realtime", 13, 1, 1, 0, nullptr},
     {"Merit Download", 14, 0, 1, 0, nullptr},
     {"Baron Download", 15, 0, 1, 0, Is<CBaronDownload>()},
-    {"XScribe Download", 16, 0, 1, 0, nullptr},
+    {"XScribe Download", 16, 0, 1, 0, Is<CXScribeDownload>()},
     {"Tr\xE9" "al Realtime", 17, 1, 0, 0, nullptr},
     {"Writer Emulator", 18, 1, 0, 0, nullptr},
     {"LightSpeed Realtime", 19, 1, 1, 0, Is<CBaronRealtime>()},
