@@ -6,6 +6,7 @@
 #include "files/RtfStenoFile.h"
 #include "files/TessStenoFile.h"
 #include "impact/ImpactDrivers.h"
+#include "merit/MeritDrivers.h"
 #include "xscribe/XScribeDrivers.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ const Row kRows[] = {
     {"Stentura Download", 10, 0, 1, 0, nullptr},
     {"Gemini Realtime", 11, 1, 1, 0, nullptr},
     {"Baron Realtime", 12, 1, 1, 0, Is<CBaronRealtime>()},
-    {"Merit Realtime", 13, 1, 1, 0, nullptr},
-    {"Merit Download", 14, 0, 1, 0, nullptr},
+    {"Merit Realtime", 13, 1, 1, 0, Is<CKRMeritRealtime>()},
+    {"Merit Download", 14, 0, 1, 0, Is<CKRMeritDownload>()},
     {"Baron Download", 15, 0, 1, 0, Is<CBaronDownload>()},
     {"XScribe Download", 16, 0, 1, 0, Is<CXScribeDownload>()},
     {"Tr\xE9" "al Realtime", 17, 1, 0, 0, nullptr},
