@@ -39,7 +39,7 @@ const Row kRows[] = {
     {"Impact Disk", 6, 0, 0, 0, Is<CImpactDisk>()},
     {"Impact Realtime", 7, 1, 1, 0, Is<CImpactRealtime>()},
     {"Tessaly steno file", 8, 0, 0, 0, Is<CTessStenoFile>()},
-    {"XScribe Disk", 9, 0, 0, 0, nullptr},
+    {"XScribe Disk", 9, 0, 0, 0, Is<CXScribeDisk>()},
     {"Stentura Download", 10, 0, 1, 0, nullptr},
     {"Gemini Realtime", 11, 1, 1, 0, nullptr},
     {"Baron Realtime", 12, 1, 1, 0, Is<CBaronRealtime>()},

@@ -1,6 +1,9 @@
 #include "PtyWriterSupport.h"
 
 #include "xscribe/XScribeDrivers.h"
+#include "tess_test.h"
+
+#include "afx/ui_service.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,9 @@ Bytes Hex(const char* text)
     }
     return out;
 }
+
+// A header of the disk files: not read.
+const std::string XScribeDiskHeader(CXScribeDisk::kHeaderSize, '\x5A');
 
 Bytes Block(const Bytes& data)
 {
@@ -239,4 +245,72 @@ TEST(XScribeSerial, BadIdentifyReplyFailsTheOpenAndStillEnds)
     EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
     EXPECT_TRUE(x.ended);
     EXPECT_TRUE(x.reads.empty());
+}
+
+namespace {
+
+class CChoiceUI : public CScriptedUI {
+public:
+    std::vector<CString> paths;
+    BOOL FileDialog(const CFileDialogRequest&, CFileDialogResult& result) override
+    {
+        if (paths.empty())
+            return FALSE;
+        result.paths = paths;
+        return TRUE;
+    }
+};
+
+std::string DiskFile(const std::string& dir, const std::string& name, const char* codes)
+{
+    const std::string path = dir + "/" + name;
+    const Bytes b = Hex(codes);
+    tesstest::WriteFile(path, std::string(XScribeDiskHeader) + std::string(b.begin(), b.end()));
+    return path;
+}
+
+} // namespace
+
+TEST(HostileXScribeDisk, FilesWithMarkersAndCutCodes)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        const char* strokes;
+    } const cases[] = {
+        {"1- and 3-byte codes after the header", {"8B 7F C0 00"}, "AOEU/STKPWHRAO"},
+        {"a marker drops the run after it", {"8B 00 00 01 11 22 33 A0"}, "AOEU/STKPWHRAO"},
+        {"a marker at the end is delivered", {"8B 00 00 01"}, "AOEU/#"},
+        {"a code cut off at the end is dropped", {"8B 7F C0"}, "AOEU"},
+        {"no code is built across files", {"7F C0", "8B"}, "AOEU"},
+        {"the last name the dialog returned is read first", {"A0", "8B"}, "AOEU/STKPWHRAO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = tesstest::NewDir("xscribe");
+        CChoiceUI ui;
+        for (size_t i = 0; i < c.files.size(); ++i)
+            ui.paths.push_back(DiskFile(dir, "f" + std::to_string(i) + ".srd", c.files[i]).c_str());
+        CUIScope scope(&ui);
+        SourcePtr source = NewSource(9);
+        ASSERT_TRUE(source);
+        ASSERT_EQ(source->Open(), StenoStreamReady);
+        bool ended = false;
+        const std::string text = Text(Take(*source, 100, &ended));
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(text, Display(c.strokes));
+        source->Close();
+    }
+}
+
+TEST(XScribeDisk, PreviewKeepsMarkersAndCancelGivesSeven)
+{
+    const std::string path = DiskFile(tesstest::NewDir("xscribe-preview"), "p.srt", "8B 00 00 01 A0 8B");
+    SourcePtr source = NewSource(9);
+    CSteno steno;
+    source->GetPreviewSteno(path.c_str(), steno, 2);
+    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), Display("AOEU/#"));
+    CChoiceUI ui;
+    CUIScope scope(&ui);
+    EXPECT_EQ(source->Open(), StenoStreamUserAbort);
 }

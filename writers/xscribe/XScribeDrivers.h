@@ -84,3 +84,45 @@ protected:
     int RequestBlock() override;
     int NoStrokeResult() const override { return StenoStreamEndOfFile; }
 };
+
+// "XScribe Disk": the writer's files (".srd", ".srt"), a 1024-byte header then key codes. A
+// stroke of the number bar alone is a marker: the code-sized run after it is dropped and the code
+// after that is delivered in its place.
+class CXScribeDisk : public CXScribeAbstract {
+public:
+    explicit CXScribeDisk(long nID) : CXScribeAbstract(nID) { SetReadDelay(0); }
+    ~CXScribeDisk() override { Close(); }
+
+    static constexpr int kHeaderSize = 1024;
+    // The paths to read, in reading order (tests set them directly).
+    void SetPaths(std::vector<CString> paths);
+
+protected:
+    int GetNextStroke(CStroke& stroke) override { return GetFirstStroke(stroke); }
+    int GetFirstStroke(CStroke& stroke) override;
+    int ReadPreviewSteno(CString strPath, CSteno& steno, int nCount) override;
+    int OpenStream() override;
+    void CloseStream() override;
+    int DoPreThreadStart() override;
+
+private:
+    int OpenFile(const CString& strPath);
+    // Tops the window up from the file; FALSE when no byte is left.
+    BOOL Fill();
+    // Decodes the code at the front of the window; 0 when the code is cut off by the file's end.
+    int DecodeFront(CStroke& stroke);
+    void Advance(int n);
+    void ResetWindow()
+    {
+        m_nValid = 0;
+        m_nLastSize = 3;
+    }
+
+    BOOL m_bFileOpen = FALSE;
+    CFile m_File;
+    std::vector<CString> m_Paths;
+    int m_nPathIndex = 0;
+    int m_nLastSize = 3;
+    unsigned char m_Window[3] = {};
+    int m_nValid = 0;
+};
