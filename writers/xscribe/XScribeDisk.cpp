@@ -147,21 +147,20 @@ int CXScribeDisk::GetFirstStroke(CStroke& stroke)
 
 int CXScribeDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 {
+    // A file of its own: the preview never touches the source's open file or window.
     steno.Empty();
-    const int result = OpenFile(strPath);
-    if (result != StenoStreamReady)
-        return result;
-    for (int i = 0; i < nCount; ++i) {
-        Fill();
+    CFile file;
+    if (!file.Open(strPath, kOpenRead))
+        return StenoStreamFileError;
+    if (file.GetLength() <= kHeaderSize || nCount <= 0)
+        return StenoStreamReady;
+    file.Seek(kHeaderSize, CFile::begin);
+    std::vector<unsigned char> codes(static_cast<size_t>(nCount) * 3);
+    const int n = static_cast<int>(file.Read(codes.data(), static_cast<UINT>(codes.size())));
+    for (int pos = 0, i = 0; i < nCount && pos < n && pos + CodeSize(codes[pos]) <= n; ++i) {
         CStroke stroke;
-        const int used = DecodeFront(stroke);
-        if (used == 0)
-            break;
-        Advance(used);
+        pos += DecodeStroke(codes.data() + pos, stroke);
         steno.Append(stroke);
     }
-    m_File.Close();
-    m_bFileOpen = FALSE;
-    ResetWindow();
-    return result;
+    return StenoStreamReady;
 }
