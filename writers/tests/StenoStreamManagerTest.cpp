@@ -1,6 +1,7 @@
 #include "ScriptedStenoStream.h"
 
 #include "catalogue/StenoStreamDrivers.h"
+#include "baron/BaronDrivers.h"
 #include "catalogue/StenoStreamManager.h"
 #include "emulator/KRWriterEmulator.h"
 #include "files/RtfStenoFile.h"
@@ -11,6 +12,9 @@
 #include "stentura/StenturaSerial.h"
 #include "stentura_usb/StenturaUsbRealtime.h"
 #include "treal/KRTrealRealtime.h"
+#include "impact/ImpactDrivers.h"
+#include "merit/MeritDrivers.h"
+#include "xscribe/XScribeDrivers.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +40,23 @@ std::function<bool(CStenoStream*)> Is()
 const Row kRows[] = {
     {"Stentura Realtime", 2, 1, 1, 0, Is<CStenturaRealtime>()},
     {"Flash Realtime", 1, 1, 1, 0, Is<CFlashRealtime>()},
-    {"XScribe Realtime", 3, 1, 1, 0, nullptr},
+    {"XScribe Realtime", 3, 1, 1, 0, Is<CXScribeRealtime>()},
     {"Stentura Disk", 4, 0, 0, 0, Is<CStenturaDisk>()},
     {"Flash Download", 5, 0, 1, 0, Is<CFlashDownload>()},
-    {"Impact Disk", 6, 0, 0, 0, nullptr},
-    {"Impact Realtime", 7, 1, 1, 0, nullptr},
+    {"Impact Disk", 6, 0, 0, 0, Is<CImpactDisk>()},
+    {"Impact Realtime", 7, 1, 1, 0, Is<CImpactRealtime>()},
     {"Tessaly steno file", 8, 0, 0, 0, Is<CTessStenoFile>()},
-    {"XScribe Disk", 9, 0, 0, 0, nullptr},
+    {"XScribe Disk", 9, 0, 0, 0, Is<CXScribeDisk>()},
     {"Stentura Download", 10, 0, 1, 0, Is<CStenturaDownload>()},
     {"Gemini Realtime", 11, 1, 1, 0, Is<CGeminiRealtime>()},
-    {"Baron Realtime", 12, 1, 1, 0, nullptr},
-    {"Merit Realtime", 13, 1, 1, 0, nullptr},
-    {"Merit Download", 14, 0, 1, 0, nullptr},
-    {"Baron Download", 15, 0, 1, 0, nullptr},
-    {"XScribe Download", 16, 0, 1, 0, nullptr},
+    {"Baron Realtime", 12, 1, 1, 0, Is<CBaronRealtime>()},
+    {"Merit Realtime", 13, 1, 1, 0, Is<CKRMeritRealtime>()},
+    {"Merit Download", 14, 0, 1, 0, Is<CKRMeritDownload>()},
+    {"Baron Download", 15, 0, 1, 0, Is<CBaronDownload>()},
+    {"XScribe Download", 16, 0, 1, 0, Is<CXScribeDownload>()},
     {"Tr\xE9" "al Realtime", 17, 1, 0, 0, Is<CKRTrealRealtime>()},
     {"Writer Emulator", 18, 1, 0, 0, Is<CKRWriterEmulator>()},
-    {"LightSpeed Realtime", 19, 1, 1, 0, nullptr},
+    {"LightSpeed Realtime", 19, 1, 1, 0, Is<CBaronRealtime>()},
     {"Stentura USB Realtime", 20, 1, 0, 1, Is<CStenturaUsbRealtime>()},
     {"RTF Steno File", 22, 0, 0, 0, Is<CRtfStenoFile>()},
     {"Mira USB Realtime", 23, 1, 0, 0, nullptr},

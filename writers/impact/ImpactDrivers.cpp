@@ -1,0 +1,225 @@
+#include "impact/ImpactDrivers.h"
+
+#include "catalogue/StenoStreamDrivers.h"
+#include "stream/KRFileDialog.h"
+
+#include "afx/profile.h"
+
+#include <algorithm>
+
+STENO_STREAM_DRIVER(6, CImpactDisk);
+STENO_STREAM_DRIVER(7, CImpactRealtime);
+
+namespace {
+
+constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
+
+CString FolderOf(const CString& path)
+{
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return path.Left(cut + 1);
+}
+
+// Adds c to the group text unless the group is already past the cap (then it is dropped).
+void Collect(CString& group, BOOL& overflow, char c)
+{
+    if (overflow)
+        return;
+    if (group.GetLength() >= kImpactMaxGroup) {
+        overflow = TRUE;
+        group.Empty();
+        return;
+    }
+    group += c;
+}
+
+BOOL TakeFirst(CSteno& steno, CStroke& stroke)
+{
+    if (steno.IsEmpty())
+        return FALSE;
+    stroke = steno[0];
+    steno.RemoveAt(0);
+    return TRUE;
+}
+
+} // namespace
+
+// --- Disk ------------------------------------------------------------------------------------
+
+CImpactDisk::CImpactDisk(long nID) : CStenoStream(nID) { SetReadDelay(0); }
+
+void CImpactDisk::SetPaths(std::vector<CString> paths)
+{
+    m_Paths = std::move(paths);
+    m_nFileIndex = 0;
+}
+
+int CImpactDisk::DoPreThreadStart()
+{
+    CKRFileDialog dlg(this, TRUE, nullptr, nullptr, CKRFileDialog::kSourceFlags | OFN_ALLOWMULTISELECT,
+                      "Impact Files (*.imp) | *.imp||", nullptr);
+    dlg.m_ofn.lpstrTitle = "Select Impact Disk Files";
+    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
+    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
+    if (dlg.DoModal() != IDOK)
+        return StenoStreamUserAbort;
+    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", FolderOf(dlg.GetPathName()));
+    std::vector<CString> chosen;
+    for (POSITION pos = dlg.GetStartPosition(); pos;)
+        chosen.push_back(dlg.GetNextPathName(pos));
+    if (chosen.empty())
+        return StenoStreamFileError;
+    // Reading begins with the last name the dialog returned.
+    SetPaths(std::vector<CString>(chosen.rbegin(), chosen.rend()));
+    return StenoStreamReady;
+}
+
+int CImpactDisk::OpenStream()
+{
+    m_nFileIndex = 0;
+    m_Steno.Empty();
+    if (m_Paths.empty() || !m_File.Open(m_Paths[0], kOpenRead))
+        return StenoStreamFileError;
+    m_bFileOpen = TRUE;
+    return StenoStreamReady;
+}
+
+void CImpactDisk::CloseStream()
+{
+    if (m_bFileOpen) {
+        m_File.Close();
+        m_bFileOpen = FALSE;
+    }
+    m_Paths.clear();
+    m_nFileIndex = 0;
+}
+
+int CImpactDisk::GetFirstStroke(CStroke& stroke)
+{
+    if (!ThrottleRead())
+        return StenoStreamNotReady;
+    // Strokes of a group left open at the end of the last file come first.
+    if (TakeFirst(m_Steno, stroke))
+        return StenoStreamReady;
+    CString group;
+    BOOL inGroup = FALSE;
+    BOOL overflow = FALSE;
+    BOOL closed = FALSE;
+    char c;
+    while (m_bFileOpen && m_File.Read(&c, 1) == 1) {
+        if (c == '}') {
+            closed = TRUE;
+            break;
+        }
+        if (c == '{')
+            inGroup = TRUE;
+        else if (inGroup)
+            Collect(group, overflow, c);
+    }
+    if (inGroup && !overflow)
+        m_Steno.SetString(group, 0);
+    if (closed)
+        return TakeFirst(m_Steno, stroke) ? StenoStreamReady : StenoStreamNotReady;
+
+    // The end of the file: the next name, if any.
+    if (m_nFileIndex + 1 >= static_cast<int>(m_Paths.size()))
+        return StenoStreamEndOfFile;
+    ++m_nFileIndex;
+    if (m_bFileOpen) {
+        m_File.Close();
+        m_bFileOpen = FALSE;
+    }
+    if (!m_File.Open(m_Paths[static_cast<size_t>(m_nFileIndex)], kOpenRead))
+        return StenoStreamEndOfFile;
+    m_bFileOpen = TRUE;
+    return StenoStreamNotReady;
+}
+
+int CImpactDisk::GetNextStroke(CStroke& stroke)
+{
+    if (TakeFirst(m_Steno, stroke))
+        return StenoStreamReady;
+    return GetFirstStroke(stroke);
+}
+
+int CImpactDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
+{
+    steno.Empty();
+    CFile file;
+    if (!file.Open(strPath, kOpenRead))
+        return StenoStreamFileError;
+    BOOL started = FALSE;
+    for (int i = 0; i < nCount; ++i) {
+        CString group;
+        BOOL overflow = FALSE;
+        BOOL closed = FALSE;
+        char c;
+        while (file.Read(&c, 1) == 1) {
+            if (c == '}') {
+                closed = TRUE;
+                break;
+            }
+            if (c == '{')
+                started = TRUE;
+            else if (started)
+                Collect(group, overflow, c);
+        }
+        CSteno parsed;
+        if (!overflow)
+            parsed.SetString(group, 0);
+        if (!closed || parsed.IsEmpty())
+            break;
+        steno.Append(parsed[0]);
+    }
+    return StenoStreamReady;
+}
+
+// --- Realtime --------------------------------------------------------------------------------
+
+int CImpactRealtime::OpenStream()
+{
+    m_strGroup.Empty();
+    m_bInGroup = FALSE;
+    m_bOverflow = FALSE;
+    m_Steno.Empty();
+    CAppProfile* profile = AfxGetAppProfile();
+    const int nPort = static_cast<int>(profile->GetProfileInt("Writer", "Port", 2));
+    const int nBaud = static_cast<int>(profile->GetProfileInt("Writer", "PortBaud", 9600));
+    CString mode;
+    mode.Format("COM%d: baud=%d parity=N data=8 stop=1", nPort, nBaud);
+    if (!m_CommPort.Open(mode))
+        return StenoStreamPortError;
+    m_CommPort.SetReadTimeouts(25, 40, 0);
+    return StenoStreamReady;
+}
+
+int CImpactRealtime::GetFirstStroke(CStroke& stroke)
+{
+    if (!m_CommPort.IsOpen())
+        return StenoStreamEndOfFile;
+    unsigned char c;
+    for (;;) {
+        if (m_CommPort.Read(&c, 1) != 1)
+            return StenoStreamNotReady;
+        if (c == '}')
+            break;
+        if (c == '{')
+            m_bInGroup = TRUE;
+        else if (m_bInGroup)
+            Collect(m_strGroup, m_bOverflow, static_cast<char>(c));
+    }
+    const BOOL wasInGroup = m_bInGroup && !m_bOverflow;
+    m_bInGroup = FALSE;
+    m_bOverflow = FALSE;
+    if (wasInGroup)
+        m_Steno.SetString(m_strGroup, 0);
+    m_strGroup.Empty();
+    return TakeFirst(m_Steno, stroke) ? StenoStreamReady : StenoStreamNotReady;
+}
+
+int CImpactRealtime::GetNextStroke(CStroke& stroke)
+{
+    if (TakeFirst(m_Steno, stroke))
+        return StenoStreamReady;
+    return GetFirstStroke(stroke);
+}

@@ -1,0 +1,316 @@
+#include "PtyWriterSupport.h"
+
+#include "xscribe/XScribeDrivers.h"
+#include "tess_test.h"
+
+#include "afx/ui_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ptywriter;
+using Bytes = CScriptedWriter::Bytes;
+
+namespace {
+
+std::string Display(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
+
+Bytes Hex(const char* text)
+{
+    Bytes out;
+    for (const char* p = text; *p;) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<unsigned char>(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return out;
+}
+
+// A header of the disk files: not read.
+const std::string XScribeDiskHeader(CXScribeDisk::kHeaderSize, '\x5A');
+
+Bytes Block(const Bytes& data)
+{
+    unsigned char block[CXScribeSerial::kBlockSize];
+    CXScribeSerial::BuildBlock(data.data(), block);
+    return Bytes(block, block + sizeof block);
+}
+
+} // namespace
+
+TEST(XScribeSerial, CommandBlocksCarryTheirCheckValues)
+{
+    struct Case {
+        const char* data;
+        const char* dataCheck;
+        const char* headerCheck;
+    } const cases[] = {
+        {"03 00 00 FF 00 00 02 01 03", "BA DD B5 9A", "8A 91 25 A4"},
+        {"04 00 00 FF 00 00 02 01 03", "99 27 52 26", "BD 34 6C F8"},
+        {"01 00 00 00 00 00 02 03 03", "0C FD DF 39", "FF F8 6F 4E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        const Bytes block = Block(Hex(c.data));
+        EXPECT_EQ(Bytes(block.begin(), block.begin() + 10), Hex("16 03 00 00 01 00 00 FF 09 00"));
+        EXPECT_EQ(Bytes(block.begin() + 10, block.begin() + 14), Hex(c.dataCheck));
+        EXPECT_EQ(Bytes(block.begin() + 14, block.begin() + 18), Hex(c.headerCheck));
+        EXPECT_EQ(Bytes(block.begin() + 18, block.begin() + 27), Hex(c.data));
+        EXPECT_EQ(block[27], 0);
+    }
+    unsigned char data[9];
+    CXScribeSerial::ReadRequest(300, 100, 1, data);
+    EXPECT_EQ(Bytes(data, data + 9), Hex("01 2C 01 00 64 00 02 01 03"));
+}
+
+TEST(XScribeAbstract, KeyCodesOfEachSize)
+{
+    struct Case {
+        const char* code;
+        int used;
+        const char* steno;
+    } const cases[] = {
+        {"8B", 1, "AOEU"},            // stroke table row 11
+        {"A0", 1, "STKPWHRAO"},       // row 32
+        {"80", 1, ""},                // row 0: no keys
+        {"7F C0 00", 3, "STKPWHRAO"}, // the key group as it is
+        {"00 D8 00", 3, "AOEU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const Bytes code = Hex(c.code);
+        CStroke stroke;
+        EXPECT_EQ(CXScribeAbstract::CodeSize(code[0]), c.used);
+        EXPECT_EQ(CXScribeAbstract::DecodeStroke(code.data(), stroke), c.used);
+        CStroke expected;
+        expected.SetString(c.steno, 0);
+        EXPECT_EQ(std::string(stroke.GetStrCompressed(0)), std::string(expected.GetStrCompressed(0)));
+    }
+    // Left-bank index 0 (0x14) with right-bank index 0 (0x05): X 14, Y 05, Z 00.
+    CStroke two, three;
+    const unsigned char code2[2] = {0xC0, 0x00}, code3[3] = {0x14, 0x05, 0x00};
+    EXPECT_EQ(CXScribeAbstract::DecodeStroke(code2, two), 2);
+    CXScribeAbstract::DecodeStroke(code3, three);
+    EXPECT_EQ(two, three);
+    EXPECT_FALSE(two.IsEmpty());
+}
+
+namespace {
+
+Bytes Reply(const Bytes& data)
+{
+    Bytes r(18, 0);
+    const unsigned char head[8] = {0x16, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0xFF};
+    std::memcpy(r.data(), head, 8);
+    r[8] = static_cast<unsigned char>(data.size());
+    r[9] = static_cast<unsigned char>(data.size() >> 8);
+    CXScribeSerial::CheckValue(data.data(), static_cast<int>(data.size()), r.data() + 10);
+    CXScribeSerial::CheckValue(r.data(), 14, r.data() + 14);
+    r.insert(r.end(), data.begin(), data.end());
+    return r;
+}
+
+struct Read {
+    long position;
+    int units;
+    int mode;
+};
+
+// The writer's side: identify and unit count answered, each read request answered by codes(),
+// the end block answered and the script ended.
+struct XScribeWriter {
+    std::string model = "SR3 ";
+    long units = 0;
+    bool badIdentify = false;
+    std::function<Bytes(const Read&)> codes;
+    std::vector<Read> reads;
+    bool ended = false;
+
+    CScriptedWriter::Responder Responder()
+    {
+        return [this](const Bytes& in) {
+            CScriptedWriter::Reply r;
+            while (in.size() - r.consumed >= 28) {
+                const unsigned char* data = in.data() + r.consumed + 18;
+                r.consumed += 28;
+                Bytes reply;
+                if (data[0] == 0x03) {
+                    Bytes id = {'X', 'X', 'X', 'X'};
+                    id.insert(id.end(), model.begin(), model.end());
+                    reply = Reply(id);
+                    if (badIdentify)
+                        reply[12] ^= 0x01;
+                } else if (data[0] == 0x04) {
+                    reply = Reply({static_cast<unsigned char>(units), static_cast<unsigned char>(units >> 8),
+                                   static_cast<unsigned char>(units >> 16)});
+                } else if (data[7] == 0x03) {
+                    ended = true;
+                    r.send = Reply({0x00});
+                    r.done = true;
+                    return r;
+                } else {
+                    const Read read{data[1] | (data[2] << 8) | (data[3] << 16), data[4], data[7]};
+                    reads.push_back(read);
+                    Bytes d(6, 0);
+                    const Bytes c = codes(read);
+                    d.insert(d.end(), c.begin(), c.end());
+                    reply = Reply(d);
+                }
+                r.send.insert(r.send.end(), reply.begin(), reply.end());
+            }
+            return r;
+        };
+    }
+};
+
+} // namespace
+
+TEST(XScribeDownload, TwoHundredFiftyUnitsInThreeRequests)
+{
+    WriterOnPort w(19200);
+    XScribeWriter x;
+    x.units = 250;
+    x.codes = [](const Read& read) { return Bytes(static_cast<size_t>(read.units), 0x8B); };
+    w.writer.Serve(x.Responder(), 5000);
+    w.writer.Start();
+    SourcePtr source = NewSource(16);
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    bool ended = false;
+    const auto strokes = Take(*source, 400, &ended, 20000);
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(strokes.size(), 250u);
+    EXPECT_EQ(std::string(strokes[249].GetStrCompressed(0)), Display("AOEU"));
+    source->Close();
+    EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
+    ASSERT_EQ(x.reads.size(), 3u);
+    const long positions[] = {0, 100, 200};
+    const int wanted[] = {100, 100, 50};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(x.reads[i].position, positions[i]);
+        EXPECT_EQ(x.reads[i].units, wanted[i]);
+        EXPECT_EQ(x.reads[i].mode, 1);
+    }
+    EXPECT_TRUE(x.ended);
+}
+
+// The codes of one read reply, a cut-off code among them.
+TEST(HostileXScribeRealtime, ReadsFromTheUnitsOnTheWriter)
+{
+    WriterOnPort w(19200);
+    XScribeWriter x;
+    x.model = "FCAT";
+    x.units = 500;
+    x.codes = [](const Read& read) {
+        // Two 1-byte codes and a 2-byte one, then the first byte of a 3-byte code.
+        return read.position == 500 ? Hex("8B A0 C0 00 7F") : Bytes{};
+    };
+    w.writer.Serve(x.Responder(), 5000);
+    w.writer.Start();
+    SourcePtr source = NewSource(3);
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    const auto strokes = Take(*source, 3, nullptr, 5000);
+    ASSERT_EQ(strokes.size(), 3u);
+    EXPECT_EQ(Text({strokes[0], strokes[1]}), Display("AOEU/STKPWHRAO"));
+    // Asked again while the writer has nothing new.
+    Take(*source, 1, nullptr, 500);
+    source->Close();
+    EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
+    ASSERT_GE(x.reads.size(), 2u);
+    EXPECT_EQ(x.reads[0].position, 500);
+    EXPECT_EQ(x.reads[0].units, 100);
+    EXPECT_EQ(x.reads[0].mode, 2);
+    EXPECT_EQ(x.reads[1].position, 503);
+    EXPECT_TRUE(x.ended);
+}
+
+TEST(XScribeSerial, BadIdentifyReplyFailsTheOpenAndStillEnds)
+{
+    WriterOnPort w(19200);
+    XScribeWriter x;
+    x.badIdentify = true;
+    w.writer.Serve(x.Responder(), 5000);
+    w.writer.Start();
+    SourcePtr source = NewSource(16);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Open(), StenoStreamInitError);
+    EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
+    EXPECT_TRUE(x.ended);
+    EXPECT_TRUE(x.reads.empty());
+}
+
+namespace {
+
+class CChoiceUI : public CScriptedUI {
+public:
+    std::vector<CString> paths;
+    BOOL FileDialog(const CFileDialogRequest&, CFileDialogResult& result) override
+    {
+        if (paths.empty())
+            return FALSE;
+        result.paths = paths;
+        return TRUE;
+    }
+};
+
+std::string DiskFile(const std::string& dir, const std::string& name, const char* codes)
+{
+    const std::string path = dir + "/" + name;
+    const Bytes b = Hex(codes);
+    tesstest::WriteFile(path, std::string(XScribeDiskHeader) + std::string(b.begin(), b.end()));
+    return path;
+}
+
+} // namespace
+
+TEST(HostileXScribeDisk, FilesWithMarkersAndCutCodes)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        const char* strokes;
+    } const cases[] = {
+        {"1- and 3-byte codes after the header", {"8B 7F C0 00"}, "AOEU/STKPWHRAO"},
+        {"a marker drops the run after it", {"8B 00 00 01 11 22 33 A0"}, "AOEU/STKPWHRAO"},
+        {"a marker at the end is delivered", {"8B 00 00 01"}, "AOEU/#"},
+        {"a code cut off at the end is dropped", {"8B 7F C0"}, "AOEU"},
+        {"no code is built across files", {"7F C0", "8B"}, "AOEU"},
+        {"the last name the dialog returned is read first", {"A0", "8B"}, "AOEU/STKPWHRAO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = tesstest::NewDir("xscribe");
+        CChoiceUI ui;
+        for (size_t i = 0; i < c.files.size(); ++i)
+            ui.paths.push_back(DiskFile(dir, "f" + std::to_string(i) + ".srd", c.files[i]).c_str());
+        CUIScope scope(&ui);
+        SourcePtr source = NewSource(9);
+        ASSERT_TRUE(source);
+        ASSERT_EQ(source->Open(), StenoStreamReady);
+        bool ended = false;
+        const std::string text = Text(Take(*source, 100, &ended));
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(text, Display(c.strokes));
+        source->Close();
+    }
+}
+
+TEST(XScribeDisk, PreviewKeepsMarkersAndCancelGivesSeven)
+{
+    const std::string path = DiskFile(tesstest::NewDir("xscribe-preview"), "p.srt", "8B 00 00 01 A0 8B");
+    SourcePtr source = NewSource(9);
+    CSteno steno;
+    source->GetPreviewSteno(path.c_str(), steno, 2);
+    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), Display("AOEU/#"));
+    CChoiceUI ui;
+    CUIScope scope(&ui);
+    EXPECT_EQ(source->Open(), StenoStreamUserAbort);
+}

@@ -1,0 +1,166 @@
+#include "xscribe/XScribeDrivers.h"
+
+#include "afx/profile.h"
+#include "catalogue/StenoStreamDrivers.h"
+#include "stream/KRFileDialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+STENO_STREAM_DRIVER(9, CXScribeDisk);
+
+namespace {
+
+constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
+
+CString FolderOf(const CString& path)
+{
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return path.Left(cut + 1);
+}
+
+BOOL IsMarker(const CStroke& stroke) { return stroke.GetStrCompressed(0) == "#"; }
+
+} // namespace
+
+void CXScribeDisk::SetPaths(std::vector<CString> paths)
+{
+    m_Paths = std::move(paths);
+    m_nPathIndex = 0;
+}
+
+int CXScribeDisk::DoPreThreadStart()
+{
+    CKRFileDialog dlg(this, TRUE, nullptr, nullptr, CKRFileDialog::kSourceFlags | OFN_ALLOWMULTISELECT,
+                      "XScribe Files (*.srd; *.srt)|*.srd; *.srt||", nullptr);
+    dlg.m_ofn.lpstrTitle = "Select XScribe Disk Files";
+    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
+    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
+    if (dlg.DoModal() != IDOK)
+        return StenoStreamUserAbort;
+    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", FolderOf(dlg.GetPathName()));
+    std::vector<CString> chosen;
+    for (POSITION pos = dlg.GetStartPosition(); pos;)
+        chosen.push_back(dlg.GetNextPathName(pos));
+    if (chosen.empty())
+        return StenoStreamFileError;
+    // Reading begins with the last name the dialog returned.
+    SetPaths(std::vector<CString>(chosen.rbegin(), chosen.rend()));
+    return CStenoStream::DoPreThreadStart();
+}
+
+int CXScribeDisk::OpenFile(const CString& strPath)
+{
+    if (m_bFileOpen) {
+        m_File.Close();
+        m_bFileOpen = FALSE;
+    }
+    ResetWindow();
+    if (!m_File.Open(strPath, kOpenRead))
+        return StenoStreamFileError;
+    m_bFileOpen = TRUE;
+    // A file shorter than its header simply has no codes.
+    if (m_File.GetLength() >= kHeaderSize)
+        m_File.Seek(kHeaderSize, CFile::begin);
+    else
+        m_File.SeekToEnd();
+    return StenoStreamReady;
+}
+
+int CXScribeDisk::OpenStream()
+{
+    m_nPathIndex = 0;
+    if (m_Paths.empty())
+        return StenoStreamFileError;
+    return OpenFile(m_Paths[0]);
+}
+
+void CXScribeDisk::CloseStream()
+{
+    if (m_bFileOpen) {
+        m_File.Close();
+        m_bFileOpen = FALSE;
+    }
+    m_Paths.clear();
+    m_nPathIndex = 0;
+    ResetWindow();
+}
+
+BOOL CXScribeDisk::Fill()
+{
+    if (m_bFileOpen && m_nValid < 3)
+        m_nValid += static_cast<int>(m_File.Read(m_Window + m_nValid, static_cast<UINT>(3 - m_nValid)));
+    return m_nValid > 0;
+}
+
+int CXScribeDisk::DecodeFront(CStroke& stroke)
+{
+    if (m_nValid == 0 || CodeSize(m_Window[0]) > m_nValid)
+        return 0;
+    return DecodeStroke(m_Window, stroke);
+}
+
+void CXScribeDisk::Advance(int n)
+{
+    n = std::min(n, m_nValid);
+    std::memmove(m_Window, m_Window + n, static_cast<size_t>(m_nValid - n));
+    m_nValid -= n;
+    m_nLastSize = n;
+}
+
+int CXScribeDisk::GetFirstStroke(CStroke& stroke)
+{
+    if (!ThrottleRead())
+        return StenoStreamNotReady;
+    Fill();
+    const int used = DecodeFront(stroke);
+    if (used == 0) {
+        // The end of this file (a code cut off at its end is dropped): the next path, if any.
+        if (m_bFileOpen) {
+            m_File.Close();
+            m_bFileOpen = FALSE;
+        }
+        ResetWindow();
+        if (m_nPathIndex + 1 >= static_cast<int>(m_Paths.size()))
+            return StenoStreamEndOfFile;
+        ++m_nPathIndex;
+        return OpenFile(m_Paths[static_cast<size_t>(m_nPathIndex)]) == StenoStreamReady ? StenoStreamNotReady
+                                                                                        : StenoStreamEndOfFile;
+    }
+    Advance(used);
+    if (!IsMarker(stroke))
+        return StenoStreamReady;
+    // A marker: the run after it is dropped and the next code delivered instead.
+    Fill();
+    if (m_nValid == 0)
+        return StenoStreamReady;
+    Advance(used);
+    Fill();
+    CStroke next;
+    const int nextUsed = DecodeFront(next);
+    if (nextUsed == 0)
+        return StenoStreamReady;
+    Advance(nextUsed);
+    stroke = next;
+    return StenoStreamReady;
+}
+
+int CXScribeDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
+{
+    // A file of its own: the preview never touches the source's open file or window.
+    steno.Empty();
+    CFile file;
+    if (!file.Open(strPath, kOpenRead))
+        return StenoStreamFileError;
+    if (file.GetLength() <= kHeaderSize || nCount <= 0)
+        return StenoStreamReady;
+    file.Seek(kHeaderSize, CFile::begin);
+    std::vector<unsigned char> codes(static_cast<size_t>(nCount) * 3);
+    const int n = static_cast<int>(file.Read(codes.data(), static_cast<UINT>(codes.size())));
+    for (int pos = 0, i = 0; i < nCount && pos < n && pos + CodeSize(codes[pos]) <= n; ++i) {
+        CStroke stroke;
+        pos += DecodeStroke(codes.data() + pos, stroke);
+        steno.Append(stroke);
+    }
+    return StenoStreamReady;
+}
