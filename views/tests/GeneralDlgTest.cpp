@@ -2,13 +2,21 @@
 // on its edit box, and the first-letter rule.
 #include "KRGeneralDlg.h"
 
+#include "settings/TessalyData.h"
+#include "spell/SpellChecker.h"
+#include "spell/SpellEngine.h"
+#include "spell/SpellPrompts.h"
+#include "tess_test.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -132,6 +140,63 @@ TEST(GeneralDlg, TitlePromptAndEnterClosesWithTheEntry)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_strText, CString("witness"));
+}
+
+// Answers each doubtful word from a script.
+class ScriptedSpelling : public ISpellPromptHost
+{
+public:
+    std::vector<CString> asked;
+    std::function<void(CCorrectSpellingPrompt&)> answer;
+    int RunSpelling(CCorrectSpellingPrompt& p, BOOL bModeless) override
+    {
+        p.BeginRun(bModeless);
+        p.OnInitDialog(CPromptGeometry{300, 200, 1920, 1080});
+        asked.push_back(p.GetWordEdit());
+        if (answer)
+            answer(p);
+        return p.GetEndCode();
+    }
+    int RunSpacing(CCorrectSpacingPrompt&, BOOL) override { return 2; }
+    int RunPunctuation(CPunctuationPrompt&, BOOL) override { return 2; }
+    int RunLexicons(CLexiconEditor&) override { return IDCANCEL; }
+    int RunOptions(CSpellOptionsForm&) override { return IDCANCEL; }
+};
+
+TEST(GeneralDlg, F9ChecksWordsSplitAtHardSpacesAndReplacesOnlyTheWord)
+{
+    const std::string dir = tesstest::NewDir("general-spell");
+    CTessalyData data;
+    data.SetDictionaryDir(dir.c_str());
+    data.SetUserDir(dir.c_str());
+    std::ofstream(dir + "/fixture.aff") << "SET UTF-8\n";
+    std::ofstream(dir + "/fixture.dic") << "4\ncat\nsat\nmat\nthe\n";
+    TessSpellSetMainDictionary((dir + "/fixture.aff").c_str(), (dir + "/fixture.dic").c_str());
+    CSpellChecker::CloseLookupSession();
+    ScriptedSpelling spelling;
+    AfxSetSpellPromptHost(&spelling);
+    spelling.answer = [](CCorrectSpellingPrompt& p) {
+        if (p.GetWordEdit() == "kat")
+        {
+            p.OnReplacementEdited(CEditState{"the cat", 7, 7});
+            p.OnButton(CCorrectSpellingPrompt::ctlReplace);
+        }
+        else
+            p.OnButton(CCorrectSpellingPrompt::ctlIgnore);
+    };
+    CKRGeneralDlg dlg;
+    dlg.m_strText = "kat^zat sat";
+    RunGeneral(dlg, [&](CKRGeneralDlg& d) {
+        Press(d.m_edit.GetWidget(), Qt::Key_F9);
+        CString text;
+        d.m_edit.GetWindowText(text);
+        EXPECT_EQ(text, CString("the cat^zat sat"));
+        return false;
+    });
+    EXPECT_EQ(spelling.asked, (std::vector<CString>{"kat", "zat"}));
+    AfxSetSpellPromptHost(nullptr);
+    CSpellChecker::CloseLookupSession();
+    TessSpellResetMainDictionary();
 }
 
 }  // namespace
