@@ -36,7 +36,8 @@ const CDialogTemplate& BookmarksTemplate()
             .Edit(IDC_TESS_BMK_PREVIEW, 7, 195, 335, 81, ES_MULTILINE | ES_READONLY | WS_VSCROLL);
     return t;
 }
-const CDialogTemplateRegistration kRegistration(IDD_TESS_BOOKMARKS, BookmarksTemplate());
+// Held by the library rather than registered: 243 is taken by another library's dialog in
+// programs that link both.
 
 const char* const kSection = "Bookmarks";
 const char* const kTitle = "Tessaly Bookmarks";
@@ -82,8 +83,9 @@ ON_EN_CHANGE(IDC_TESS_BMK_LINES, &CKRBookmarksDlg::OnLinesCountEdited)
 END_MESSAGE_MAP()
 
 CKRBookmarksDlg::CKRBookmarksDlg(CTranscriptDoc* pDoc, CWnd* pParent)
-    : CDialog(IDD_TESS_BOOKMARKS, pParent), m_pDoc(pDoc)
+    : m_pDoc(pDoc)
 {
+    InitModalIndirect(&BookmarksTemplate(), pParent);
 }
 
 void CKRBookmarksDlg::AddBookmark(int nID, CDocPosition pos, CString strDescription)

@@ -10,6 +10,7 @@
 
 class CTranscriptDoc;
 
+// The dialog carries its own template (243 "Bookmarks"), not registered by id.
 constexpr UINT IDD_TESS_BOOKMARKS = 243;
 constexpr int IDC_TESS_BMK_GRID = 1260;
 constexpr int IDC_TESS_BMK_DELETE = 1219;
