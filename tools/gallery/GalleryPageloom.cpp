@@ -3,6 +3,8 @@
 #include "Gallery.h"
 
 #include "CaretSizeDlg.h"
+#include "KRBookmarksDlg.h"
+#include "KRGeneralDlg.h"
 #include "TessPrintDlg.h"
 #include "SampleTranscriptView.h"
 
@@ -38,6 +40,30 @@ TESS_GALLERY_ENTRY("transcript-view", [](tessgallery::CCamera& camera) {
 
 TESS_GALLERY_ENTRY("caret-size", [](tessgallery::CCamera& camera) {
     CCaretSizeDlg dlg(49);
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+TESS_GALLERY_ENTRY("general-entry", [](tessgallery::CCamera& camera) {
+    CKRGeneralDlg dlg;
+    dlg.m_strTitle = "Add a Bookmark";
+    dlg.m_strPrompt = "Description";
+    dlg.m_strText = "the witness identifies the exhibit";
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+TESS_GALLERY_ENTRY("bookmark-list", [](tessgallery::CCamera& camera) {
+    CSampleTranscriptDoc doc(2);
+    CKRBookmarksDlg dlg(&doc);
+    const struct { const char* text; CDocPosition pos; } marks[] = {
+        {"Exhibit 4 offered", CDocPosition(0, 2, 0)},
+        {"Objection, hearsay", CDocPosition(0, 6, 3)},
+        {"Recess", CDocPosition(1, 1, 0)},
+    };
+    for (const auto& m : marks) {
+        const int id = doc.AddBookmark(m.text);
+        doc.LineInsertCommand(m.pos, 'K', id);
+        dlg.AddBookmark(id, m.pos, m.text);
+    }
     camera.Modal([&] { dlg.DoModal(); });
 });
 
