@@ -78,7 +78,7 @@ public:
     // Clipboard text handled as typed (at most kPasteLimit bytes, up to a zero byte).
     void PasteText(const char* pszText, size_t nBytes);
 
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnInsertHardSpace();
     void OnInsertPageBreak();
     void OnDeleteNextChar();
@@ -90,6 +90,21 @@ public:
     void OnSelectPrevWord();
     void OnFormatCharacter();
     void OnFormatParagraph();
+
+    // The window: a child that paints itself, takes the focus and the mouse.
+    BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void SetCaretFromPoint(CPoint point);
+    void ScrollVert(int nAmount, int bAbsolute, int bRedraw);
 
     // Layout and drawing, in twips on a context prepared by OnPrepareDC.
     void OnPrepareDC(CDC* pDC);
@@ -126,6 +141,8 @@ public:
     CTessStringGroup m_data;
     CRect m_rcCaret;  // device rectangle of the caret at the last paint
     bool m_bDeferWrap = false;  // a paste wraps once at its end
+    int m_nVScrollPos = 0;  // twips down from the page top
+    int m_nHScrollPos = 0;  // twips from the page's left edge
 
     int IsTextSelected() const
     {

@@ -190,3 +190,44 @@ TEST_F(EditorModel, TypingIntoAFullLineMovesCharactersDownAndTheCaretFollows)
 }
 
 }  // namespace
+
+namespace {
+
+// The window offscreen: typed characters, a click, a paint, and the lines handed back.
+TEST(EditorWindow, EditsThroughTheWindowAndReturnsTheLines)
+{
+    CViewDoc doc;
+    auto* ed = new CTessRichEditCtrl(4320, 0);
+    ed->SetDoc(&doc);
+    ASSERT_TRUE(ed->Create(CRect(0, 0, 480, 200), nullptr, 100));
+    ed->SetTextHeight(1440);
+    ed->SetData(CTessStringGroup());
+    ed->GetWidget()->show();
+    ed->SetFocus();
+    ed->OnSetFocus(nullptr);
+    EXPECT_TRUE(ed->m_bHasFocus);
+    for (char c : std::string("Page header<second"))
+    {
+        MSG msg{};
+        msg.message = 0x0102;  // a character
+        msg.wParam = static_cast<unsigned char>(c);
+        msg.lParam = 1;
+        EXPECT_TRUE(ed->PreTranslateMessage(&msg));
+    }
+    ed->OnCommand(ID_TESS_CARET_HOME, 0);
+    ed->OnCommand(ID_TESS_DELETE_NEXT_CHAR, 0);
+    ed->UpdateWindow();
+    const CTessStringGroup lines = ed->GetData();
+    ASSERT_EQ(lines.GetNumLines(), 2);
+    EXPECT_EQ(lines.GetLine(0).ToCString(), CString("Page header<"));
+    EXPECT_EQ(lines.GetLine(1).ToCString(), CString("econd"));
+    EXPECT_TRUE(lines.IsParagraph(1));
+    // A click far left of the first line puts the caret at its start.
+    ed->SetCaretFromPoint(CPoint(0, 16));
+    EXPECT_EQ(ed->m_nCaretLine, 0);
+    EXPECT_EQ(ed->m_nCaretCol, 0);
+    ed->DestroyWindow();
+    delete ed;
+}
+
+}  // namespace
