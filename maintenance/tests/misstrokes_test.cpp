@@ -26,15 +26,15 @@ TEST(Misstrokes, VariantsInWalkOrder) {
         std::vector<std::string> expected;
     } cases[] = {
         // Two shadows: -R, then -R with -S, then -S.
-        {"KAT", {"-RS"}, {"KART", "KARTS", "KATS"}},
+        {"KAT", {"-RS"}, {"KA-RT", "KA-RTS", "KA-TS"}},
         // A drop and a shadow in one stroke; the drop comes first in steno order.
-        {"KAT", {"K-S"}, {"AT", "ATS", "KATS"}},
+        {"KAT", {"K-S"}, {"A-T", "A-TS", "KA-TS"}},
         // Second stroke only; an empty first field toggles nothing.
-        {"KAT/-S", {"", "-Z"}, {"KAT/-SZ"}},
+        {"KAT/-S", {"", "-Z"}, {"KA-T/-SZ"}},
         // Fields past the outline's strokes are ignored.
         {"KAT", {"", "-RS", "W"}, {}},
         // One key in each of two strokes: depth first over positions.
-        {"KAT/TPH", {"-S", "-G"}, {"KATS/TPH", "KATS/TPHG", "KAT/TPHG"}},
+        {"KAT/TPH", {"-S", "-G"}, {"KA-TS/TPH", "KA-TS/TPH-G", "KA-T/TPH-G"}},
         // No misstroke keys at all.
         {"KAT", {"", "", "", "", "", "", "", ""}, {}},
     };
@@ -51,9 +51,9 @@ TEST(Misstrokes, TwelveKeysGiveEveryVariantOnce) {
     ASSERT_EQ(n, 4095);
     ASSERT_EQ(lines.size(), 4095u);
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
-    EXPECT_EQ(lines.front(), "SKAT/HRO");  // S- added first
-    EXPECT_EQ(lines[1], "STKAT/HRO");      // then, depth first, T-
-    EXPECT_EQ(lines.back(), "KAT/HROG");   // -G alone is reached last
+    EXPECT_EQ(lines.front(), "SKA-T/HRO");  // S- added first
+    EXPECT_EQ(lines[1], "STKA-T/HRO");      // then, depth first, T-
+    EXPECT_EQ(lines.back(), "KA-T/HRO-G");   // -G alone is reached last
 }
 
 TEST(Misstrokes, TooManyKeysAreRefused) {
