@@ -158,7 +158,10 @@ TEST_F(DrawDoc, ARunHoldsAtMost501Characters)
     ASSERT_EQ(dc.TextOps().size(), 1u);
     EXPECT_EQ(dc.TextOps()[0].text.GetLength(), 501);
     // A font change flushes, so each run is capped on its own.
-    Draw({std::string(300, 'x') + "{f1}" + std::string(300, 'y')});
+    std::string mixed(300, 'x');
+    mixed += "{f1}";
+    mixed.append(300, 'y');
+    Draw({mixed});
     ASSERT_EQ(dc.TextOps().size(), 2u);
     EXPECT_EQ(dc.TextOps()[1].text.GetLength(), 300);
     // The measure stops at 500 characters.
