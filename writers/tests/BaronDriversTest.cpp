@@ -15,7 +15,7 @@ using Bytes = CScriptedWriter::Bytes;
 
 namespace {
 
-std::string Display(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
+std::string DisplayOf(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
 
 struct RealtimeCase {
     const char* what;
@@ -45,7 +45,7 @@ TEST(BaronRealtime, WriterBytesBecomeStrokes)
         ASSERT_EQ(source->Open(), StenoStreamReady);
         const size_t want = static_cast<size_t>(CSteno(c.strokes, 0).GetStrokeCount());
         const auto strokes = Take(*source, want, nullptr, 5000);
-        EXPECT_EQ(Text(strokes), Display(c.strokes));
+        EXPECT_EQ(Text(strokes), DisplayOf(c.strokes));
         source->Close();
         EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
     }
@@ -153,7 +153,7 @@ TEST(BaronDownload, HandshakeNeedsFourFFBytes)
         }
         ASSERT_EQ(source->Open(), StenoStreamReady);
         bool ended = false;
-        EXPECT_EQ(Text(Take(*source, 10, &ended)), Display("S"));
+        EXPECT_EQ(Text(Take(*source, 10, &ended)), DisplayOf("S"));
         EXPECT_TRUE(ended);
         source->Close();
         EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
@@ -210,7 +210,7 @@ TEST(HostileBaronDownload, BlocksAsTheWriterSendsThem)
     ASSERT_TRUE(source);
     ASSERT_EQ(source->Open(), StenoStreamReady);
     bool ended = false;
-    EXPECT_EQ(Text(Take(*source, 20, &ended)), Display("SR/P/K"));
+    EXPECT_EQ(Text(Take(*source, 20, &ended)), DisplayOf("SR/P/K"));
     EXPECT_TRUE(ended);
     source->Close();
     EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();

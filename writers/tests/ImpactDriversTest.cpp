@@ -13,7 +13,7 @@ using namespace ptywriter;
 
 namespace {
 
-std::string Display(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
+std::string DisplayOf(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
 
 class CChoiceUI : public CScriptedUI {
 public:
@@ -72,7 +72,7 @@ TEST(HostileImpactDisk, FilesAsTheWriterWritesThem)
 {
     for (const DiskCase& c : kDisk) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ReadDisk(c.files), Display(c.strokes));
+        EXPECT_EQ(ReadDisk(c.files), DisplayOf(c.strokes));
     }
 }
 
@@ -94,9 +94,9 @@ TEST(ImpactDisk, PreviewCollectsTextBetweenGroups)
     CSteno steno;
     source->GetPreviewSteno(path.c_str(), steno, 10);
     // The T between the groups joins the next group; one stroke a group.
-    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), Display("STKPW/THR/O"));
+    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), DisplayOf("STKPW/THR/O"));
     source->GetPreviewSteno(path.c_str(), steno, 1);
-    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), Display("STKPW"));
+    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), DisplayOf("STKPW"));
 }
 
 TEST(HostileImpactRealtime, GroupsFromTheLine)
@@ -112,7 +112,7 @@ TEST(HostileImpactRealtime, GroupsFromTheLine)
     SourcePtr source = NewSource(7);
     ASSERT_TRUE(source);
     ASSERT_EQ(source->Open(), StenoStreamReady);
-    EXPECT_EQ(Text(Take(*source, 5, nullptr, 8000)), Display("STKPW/HR/A/STKP/O"));
+    EXPECT_EQ(Text(Take(*source, 5, nullptr, 8000)), DisplayOf("STKPW/HR/A/STKP/O"));
     source->Close();
     EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
 }

@@ -17,7 +17,7 @@ using Bytes = CScriptedWriter::Bytes;
 
 namespace {
 
-std::string Display(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
+std::string DisplayOf(const char* steno) { return std::string(CSteno(steno, 0).GetStrDisplay(0)); }
 
 Bytes Hex(const char* text)
 {
@@ -187,7 +187,7 @@ TEST(XScribeDownload, TwoHundredFiftyUnitsInThreeRequests)
     const auto strokes = Take(*source, 400, &ended, 20000);
     EXPECT_TRUE(ended);
     ASSERT_EQ(strokes.size(), 250u);
-    EXPECT_EQ(std::string(strokes[249].GetStrCompressed(0)), Display("AOEU"));
+    EXPECT_EQ(std::string(strokes[249].GetStrCompressed(0)), DisplayOf("AOEU"));
     source->Close();
     EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
     ASSERT_EQ(x.reads.size(), 3u);
@@ -219,7 +219,7 @@ TEST(HostileXScribeRealtime, ReadsFromTheUnitsOnTheWriter)
     ASSERT_EQ(source->Open(), StenoStreamReady);
     const auto strokes = Take(*source, 3, nullptr, 5000);
     ASSERT_EQ(strokes.size(), 3u);
-    EXPECT_EQ(Text({strokes[0], strokes[1]}), Display("AOEU/STKPWHRAO"));
+    EXPECT_EQ(Text({strokes[0], strokes[1]}), DisplayOf("AOEU/STKPWHRAO"));
     // Asked again while the writer has nothing new.
     Take(*source, 1, nullptr, 500);
     source->Close();
@@ -298,7 +298,7 @@ TEST(HostileXScribeDisk, FilesWithMarkersAndCutCodes)
         bool ended = false;
         const std::string text = Text(Take(*source, 100, &ended));
         EXPECT_TRUE(ended);
-        EXPECT_EQ(text, Display(c.strokes));
+        EXPECT_EQ(text, DisplayOf(c.strokes));
         source->Close();
     }
 }
@@ -309,7 +309,7 @@ TEST(XScribeDisk, PreviewKeepsMarkersAndCancelGivesSeven)
     SourcePtr source = NewSource(9);
     CSteno steno;
     source->GetPreviewSteno(path.c_str(), steno, 2);
-    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), Display("AOEU/#"));
+    EXPECT_EQ(std::string(steno.GetStrDisplay(0)), DisplayOf("AOEU/#"));
     CChoiceUI ui;
     CUIScope scope(&ui);
     EXPECT_EQ(source->Open(), StenoStreamUserAbort);
