@@ -11,13 +11,6 @@ namespace {
 
 constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
 
-// The folder part of a path, up to and including its last separator.
-CString FolderOf(const CString& path)
-{
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return path.Left(cut + 1);
-}
-
 }  // namespace
 
 CTessStenoFile::CTessStenoFile(long nID) : CStenoStream(nID)
@@ -38,22 +31,11 @@ void CTessStenoFile::SetPaths(std::vector<CString> paths)
 
 int CTessStenoFile::DoPreThreadStart()
 {
-    CKRFileDialog dlg(this, TRUE, nullptr, nullptr, CKRFileDialog::kSourceFlags | OFN_ALLOWMULTISELECT,
-                      "Steno Files (*.stn) | *.stn||", nullptr);
-    dlg.m_ofn.lpstrTitle = "Select Steno File";
-    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
-    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
-    if (dlg.DoModal() != IDOK)
-        return StenoStreamUserAbort;
-
-    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", FolderOf(dlg.GetPathName()));
     std::vector<CString> chosen;
-    for (POSITION pos = dlg.GetStartPosition(); pos;)
-        chosen.push_back(dlg.GetNextPathName(pos));
-    if (chosen.empty())
-        return StenoStreamFileError;
-    // Reading begins with the last name the dialog returned.
-    SetPaths(std::vector<CString>(chosen.rbegin(), chosen.rend()));
+    const int chosenResult = CKRFileDialog::ChooseSourceFiles(this, "Steno Files (*.stn) | *.stn||", "Select Steno File", chosen);
+    if (chosenResult != StenoStreamReady)
+        return chosenResult;
+    SetPaths(std::move(chosen));
     return StenoStreamReady;
 }
 

@@ -14,12 +14,6 @@ namespace {
 
 constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
 
-CString FolderOf(const CString& path)
-{
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return path.Left(cut + 1);
-}
-
 // Adds c to the group text unless the group is already past the cap (then it is dropped).
 void Collect(CString& group, BOOL& overflow, char c)
 {
@@ -56,21 +50,11 @@ void CImpactDisk::SetPaths(std::vector<CString> paths)
 
 int CImpactDisk::DoPreThreadStart()
 {
-    CKRFileDialog dlg(this, TRUE, nullptr, nullptr, CKRFileDialog::kSourceFlags | OFN_ALLOWMULTISELECT,
-                      "Impact Files (*.imp) | *.imp||", nullptr);
-    dlg.m_ofn.lpstrTitle = "Select Impact Disk Files";
-    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
-    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
-    if (dlg.DoModal() != IDOK)
-        return StenoStreamUserAbort;
-    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", FolderOf(dlg.GetPathName()));
     std::vector<CString> chosen;
-    for (POSITION pos = dlg.GetStartPosition(); pos;)
-        chosen.push_back(dlg.GetNextPathName(pos));
-    if (chosen.empty())
-        return StenoStreamFileError;
-    // Reading begins with the last name the dialog returned.
-    SetPaths(std::vector<CString>(chosen.rbegin(), chosen.rend()));
+    const int chosenResult = CKRFileDialog::ChooseSourceFiles(this, "Impact Files (*.imp) | *.imp||", "Select Impact Disk Files", chosen);
+    if (chosenResult != StenoStreamReady)
+        return chosenResult;
+    SetPaths(std::move(chosen));
     return StenoStreamReady;
 }
 

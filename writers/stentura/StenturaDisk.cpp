@@ -14,12 +14,6 @@ namespace {
 constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
 constexpr UINT kRecordSize = 4;
 
-CString FolderOf(const CString& path)
-{
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return path.Left(cut + 1);
-}
-
 } // namespace
 
 CStenturaDisk::CStenturaDisk(long nID) : CStenoStream(nID) { SetReadDelay(0); }
@@ -34,22 +28,11 @@ void CStenturaDisk::SetPaths(std::vector<CString> paths)
 
 int CStenturaDisk::DoPreThreadStart()
 {
-    CKRFileDialog dlg(this, TRUE, nullptr, nullptr, CKRFileDialog::kSourceFlags | OFN_ALLOWMULTISELECT,
-                      "Stentura Files (File.*) | File.*||", nullptr);
-    dlg.m_ofn.lpstrTitle = "Select Stentura Disk Files";
-    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
-    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
-    if (dlg.DoModal() != IDOK)
-        return StenoStreamUserAbort;
-
-    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", FolderOf(dlg.GetPathName()));
     std::vector<CString> chosen;
-    for (POSITION pos = dlg.GetStartPosition(); pos;)
-        chosen.push_back(dlg.GetNextPathName(pos));
-    if (chosen.empty())
-        return StenoStreamFileError;
-    // Reading begins with the last name the dialog returned.
-    SetPaths(std::vector<CString>(chosen.rbegin(), chosen.rend()));
+    const int chosenResult = CKRFileDialog::ChooseSourceFiles(this, "Stentura Files (File.*) | File.*||", "Select Stentura Disk Files", chosen);
+    if (chosenResult != StenoStreamReady)
+        return chosenResult;
+    SetPaths(std::move(chosen));
     return StenoStreamReady;
 }
 

@@ -3,6 +3,8 @@
 #include "settings/TessalyData.h"
 #include "stream/StenoStream.h"
 
+#include "afx/profile.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CKRFileDialog, CFileDialog)
@@ -47,4 +49,25 @@ std::vector<CString> CKRFileDialog::PreviewLines(const CString& strSelection) co
     for (int i = 0; i < steno.GetStrokeCount(); ++i)
         lines.push_back(steno[i].GetStrSpaced(m_nLayout));
     return lines;
+}
+
+int CKRFileDialog::ChooseSourceFiles(CStenoStream* pStream, LPCTSTR lpszFilter, LPCTSTR lpszTitle,
+                                     std::vector<CString>& paths)
+{
+    CKRFileDialog dlg(pStream, TRUE, nullptr, nullptr, kSourceFlags | OFN_ALLOWMULTISELECT, lpszFilter, nullptr);
+    dlg.m_ofn.lpstrTitle = lpszTitle;
+    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
+    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
+    if (dlg.DoModal() != IDOK)
+        return StenoStreamUserAbort;
+    const CString chosenPath = dlg.GetPathName();
+    const int cut = std::max(chosenPath.ReverseFind('\\'), chosenPath.ReverseFind('/'));
+    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", chosenPath.Left(cut + 1));
+    std::vector<CString> chosen;
+    for (POSITION pos = dlg.GetStartPosition(); pos;)
+        chosen.push_back(dlg.GetNextPathName(pos));
+    if (chosen.empty())
+        return StenoStreamFileError;
+    paths.assign(chosen.rbegin(), chosen.rend());
+    return StenoStreamReady;
 }

@@ -30,6 +30,12 @@ public:
     static constexpr DWORD kSourceFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY |
                                           OFN_OVERWRITEPROMPT | OFN_NODEREFERENCELINKS;
 
+    // The disk and file sources' choice of files: a multiple-selection dialog that starts in and
+    // remembers "Writer"/"InitReadDir". The names come back last first, the order reading takes.
+    // StenoStreamReady; StenoStreamUserAbort on Cancel; StenoStreamFileError when none was chosen.
+    static int ChooseSourceFiles(CStenoStream* pStream, LPCTSTR lpszFilter, LPCTSTR lpszTitle,
+                                 std::vector<CString>& paths);
+
 private:
     CStenoStream* m_pStream;
     short m_nLayout;

@@ -13,12 +13,6 @@ namespace {
 
 constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
 
-CString FolderOf(const CString& path)
-{
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return path.Left(cut + 1);
-}
-
 BOOL IsMarker(const CStroke& stroke) { return stroke.GetStrCompressed(0) == "#"; }
 
 } // namespace
@@ -31,21 +25,11 @@ void CXScribeDisk::SetPaths(std::vector<CString> paths)
 
 int CXScribeDisk::DoPreThreadStart()
 {
-    CKRFileDialog dlg(this, TRUE, nullptr, nullptr, CKRFileDialog::kSourceFlags | OFN_ALLOWMULTISELECT,
-                      "XScribe Files (*.srd; *.srt)|*.srd; *.srt||", nullptr);
-    dlg.m_ofn.lpstrTitle = "Select XScribe Disk Files";
-    const CString initialDir = AfxGetAppProfile()->GetProfileString("Writer", "InitReadDir", "A:\\");
-    dlg.m_ofn.lpstrInitialDir = initialDir.GetString();
-    if (dlg.DoModal() != IDOK)
-        return StenoStreamUserAbort;
-    AfxGetAppProfile()->WriteProfileString("Writer", "InitReadDir", FolderOf(dlg.GetPathName()));
     std::vector<CString> chosen;
-    for (POSITION pos = dlg.GetStartPosition(); pos;)
-        chosen.push_back(dlg.GetNextPathName(pos));
-    if (chosen.empty())
-        return StenoStreamFileError;
-    // Reading begins with the last name the dialog returned.
-    SetPaths(std::vector<CString>(chosen.rbegin(), chosen.rend()));
+    const int chosenResult = CKRFileDialog::ChooseSourceFiles(this, "XScribe Files (*.srd; *.srt)|*.srd; *.srt||", "Select XScribe Disk Files", chosen);
+    if (chosenResult != StenoStreamReady)
+        return chosenResult;
+    SetPaths(std::move(chosen));
     return CStenoStream::DoPreThreadStart();
 }
 
