@@ -7,12 +7,6 @@
 
 STENO_STREAM_DRIVER(8, CTessStenoFile);
 
-namespace {
-
-constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
-
-}  // namespace
-
 CTessStenoFile::CTessStenoFile(long nID) : CStenoStream(nID)
 {
     SetReadDelay(0);
@@ -25,8 +19,7 @@ CTessStenoFile::~CTessStenoFile()
 
 void CTessStenoFile::SetPaths(std::vector<CString> paths)
 {
-    m_Paths = std::move(paths);
-    m_nPathIndex = 0;
+    m_Files.SetPaths(std::move(paths));
 }
 
 int CTessStenoFile::DoPreThreadStart()
@@ -41,47 +34,29 @@ int CTessStenoFile::DoPreThreadStart()
 
 int CTessStenoFile::OpenFile(CString strPath)
 {
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    if (!m_File.Open(strPath, kOpenRead))
-        return StenoStreamFileError;
-    m_bFileOpen = TRUE;
-    return StenoStreamReady;
+    return m_Files.Open(strPath);
 }
 
 int CTessStenoFile::OpenStream()
 {
-    m_nPathIndex = 0;
-    if (m_Paths.empty())
-        return StenoStreamFileError;
-    return OpenFile(m_Paths[0]);
+    return m_Files.OpenFirst([this](const CString& strPath) { return OpenFile(strPath); });
 }
 
 int CTessStenoFile::GetNextStroke(CStroke& stroke)
 {
     if (!ThrottleRead())
         return StenoStreamNotReady;
-    if (m_bFileOpen && stroke.ReadStn(&m_File) == 8)
+    if (m_Files.IsOpen() && stroke.ReadStn(&m_Files.File()) == 8)
         return StenoStreamReady;
     // The end of this file (or its first incomplete record): the next path, if any.
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    if (m_nPathIndex + 1 >= static_cast<int>(m_Paths.size()))
-        return StenoStreamEndOfFile;
-    ++m_nPathIndex;
-    return OpenFile(m_Paths[static_cast<size_t>(m_nPathIndex)]) == StenoStreamReady ? StenoStreamNotReady
-                                                                                     : StenoStreamEndOfFile;
+    return m_Files.OpenNext([this](const CString& strPath) { return OpenFile(strPath); });
 }
 
 int CTessStenoFile::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 {
     steno.Empty();
     CFile file;
-    if (!file.Open(strPath, kOpenRead))
+    if (!file.Open(strPath, CSourceFileList::kOpenRead))
         return StenoStreamFileError;
     CStroke stroke;
     for (int i = 0; i < nCount && stroke.ReadStn(&file) == 8; ++i)
@@ -91,10 +66,5 @@ int CTessStenoFile::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 
 void CTessStenoFile::CloseStream()
 {
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    m_Paths.clear();
-    m_nPathIndex = 0;
+    m_Files.Clear();
 }

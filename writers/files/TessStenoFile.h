@@ -2,6 +2,7 @@
 // "Tessaly steno file" (writer type 8): plays one or more ".stn" steno files, each stroke with
 // the time stamp stored in the file. A ".stn" file is a sequence of 8-byte records (key word,
 // time stamp, little-endian) without a header; an incomplete record ends the file.
+#include "stream/SourceFileList.h"
 #include "stream/StenoStream.h"
 
 #include <vector>
@@ -16,7 +17,7 @@ public:
 
     // The paths to read, in reading order (tests and the writer emulator set them directly).
     void SetPaths(std::vector<CString> paths);
-    const std::vector<CString>& GetPaths() const { return m_Paths; }
+    const std::vector<CString>& GetPaths() const { return m_Files.GetPaths(); }
 
 protected:
     void SetStrokeTimeStamp(CStroke&) override {}
@@ -29,8 +30,5 @@ protected:
     // The file choice: 7 when cancelled, 6 when no name was chosen, else 1.
     int DoPreThreadStart() override;
 
-    BOOL m_bFileOpen = FALSE;
-    CFile m_File;
-    std::vector<CString> m_Paths;
-    int m_nPathIndex = 0;
+    CSourceFileList m_Files;
 };

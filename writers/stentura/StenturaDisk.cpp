@@ -11,7 +11,6 @@ STENO_STREAM_DRIVER(4, CStenturaDisk);
 
 namespace {
 
-constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
 constexpr UINT kRecordSize = 4;
 
 } // namespace
@@ -22,8 +21,7 @@ CStenturaDisk::~CStenturaDisk() { Close(); }
 
 void CStenturaDisk::SetPaths(std::vector<CString> paths)
 {
-    m_Paths = std::move(paths);
-    m_nPathIndex = 0;
+    m_Files.SetPaths(std::move(paths));
 }
 
 int CStenturaDisk::DoPreThreadStart()
@@ -36,24 +34,9 @@ int CStenturaDisk::DoPreThreadStart()
     return StenoStreamReady;
 }
 
-int CStenturaDisk::OpenFile(const CString& strPath)
-{
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    if (!m_File.Open(strPath, kOpenRead))
-        return StenoStreamFileError;
-    m_bFileOpen = TRUE;
-    return StenoStreamReady;
-}
-
 int CStenturaDisk::OpenStream()
 {
-    m_nPathIndex = 0;
-    if (m_Paths.empty())
-        return StenoStreamFileError;
-    return OpenFile(m_Paths[0]);
+    return m_Files.OpenFirst([this](const CString& strPath) { return m_Files.Open(strPath); });
 }
 
 int CStenturaDisk::GetFirstStroke(CStroke& stroke)
@@ -61,20 +44,12 @@ int CStenturaDisk::GetFirstStroke(CStroke& stroke)
     if (!ThrottleRead())
         return StenoStreamNotReady;
     unsigned char record[kRecordSize];
-    if (m_bFileOpen && m_File.Read(record, kRecordSize) == kRecordSize) {
+    if (m_Files.IsOpen() && m_Files.File().Read(record, kRecordSize) == kRecordSize) {
         stroke.SetStentura(record);
         return StenoStreamReady;
     }
     // The end of this file (or a part record at its end): the next path, if any.
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    if (m_nPathIndex + 1 >= static_cast<int>(m_Paths.size()))
-        return StenoStreamEndOfFile;
-    ++m_nPathIndex;
-    return OpenFile(m_Paths[static_cast<size_t>(m_nPathIndex)]) == StenoStreamReady ? StenoStreamNotReady
-                                                                                     : StenoStreamEndOfFile;
+    return m_Files.OpenNext([this](const CString& strPath) { return m_Files.Open(strPath); });
 }
 
 int CStenturaDisk::GetNextStroke(CStroke& stroke) { return GetFirstStroke(stroke); }
@@ -82,7 +57,7 @@ int CStenturaDisk::GetNextStroke(CStroke& stroke) { return GetFirstStroke(stroke
 int CStenturaDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 {
     CFile file;
-    if (!file.Open(strPath, kOpenRead))
+    if (!file.Open(strPath, CSourceFileList::kOpenRead))
         return StenoStreamFileError;
     steno.Empty();
     unsigned char record[kRecordSize];
@@ -96,10 +71,5 @@ int CStenturaDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 
 void CStenturaDisk::CloseStream()
 {
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    m_Paths.clear();
-    m_nPathIndex = 0;
+    m_Files.Clear();
 }

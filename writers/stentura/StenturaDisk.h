@@ -1,6 +1,7 @@
 #pragma once
 // "Stentura Disk" (writer type 4): writer files the user copied to a disk, 4-byte stroke records
 // (CStroke::SetStentura) without a header. The strokes keep the time they are read at.
+#include "stream/SourceFileList.h"
 #include "stream/StenoStream.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ public:
 
     // The paths to read, in reading order (tests set them directly).
     void SetPaths(std::vector<CString> paths);
-    const std::vector<CString>& GetPaths() const { return m_Paths; }
+    const std::vector<CString>& GetPaths() const { return m_Files.GetPaths(); }
 
 protected:
     int GetNextStroke(CStroke& stroke) override;
@@ -24,10 +25,6 @@ protected:
     int DoPreThreadStart() override;
 
 private:
-    int OpenFile(const CString& strPath);
 
-    BOOL m_bFileOpen = FALSE;
-    CFile m_File;
-    std::vector<CString> m_Paths;
-    int m_nPathIndex = 0;
+    CSourceFileList m_Files;
 };

@@ -11,16 +11,13 @@ STENO_STREAM_DRIVER(9, CXScribeDisk);
 
 namespace {
 
-constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
-
 BOOL IsMarker(const CStroke& stroke) { return stroke.GetStrCompressed(0) == "#"; }
 
 } // namespace
 
 void CXScribeDisk::SetPaths(std::vector<CString> paths)
 {
-    m_Paths = std::move(paths);
-    m_nPathIndex = 0;
+    m_Files.SetPaths(std::move(paths));
 }
 
 int CXScribeDisk::DoPreThreadStart()
@@ -35,45 +32,33 @@ int CXScribeDisk::DoPreThreadStart()
 
 int CXScribeDisk::OpenFile(const CString& strPath)
 {
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
     ResetWindow();
-    if (!m_File.Open(strPath, kOpenRead))
+    if (m_Files.Open(strPath) != StenoStreamReady)
         return StenoStreamFileError;
-    m_bFileOpen = TRUE;
     // A file shorter than its header simply has no codes.
-    if (m_File.GetLength() >= kHeaderSize)
-        m_File.Seek(kHeaderSize, CFile::begin);
+    CFile& file = m_Files.File();
+    if (file.GetLength() >= kHeaderSize)
+        file.Seek(kHeaderSize, CFile::begin);
     else
-        m_File.SeekToEnd();
+        file.SeekToEnd();
     return StenoStreamReady;
 }
 
 int CXScribeDisk::OpenStream()
 {
-    m_nPathIndex = 0;
-    if (m_Paths.empty())
-        return StenoStreamFileError;
-    return OpenFile(m_Paths[0]);
+    return m_Files.OpenFirst([this](const CString& strPath) { return OpenFile(strPath); });
 }
 
 void CXScribeDisk::CloseStream()
 {
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    m_Paths.clear();
-    m_nPathIndex = 0;
+    m_Files.Clear();
     ResetWindow();
 }
 
 BOOL CXScribeDisk::Fill()
 {
-    if (m_bFileOpen && m_nValid < 3)
-        m_nValid += static_cast<int>(m_File.Read(m_Window + m_nValid, static_cast<UINT>(3 - m_nValid)));
+    if (m_Files.IsOpen() && m_nValid < 3)
+        m_nValid += static_cast<int>(m_Files.File().Read(m_Window + m_nValid, static_cast<UINT>(3 - m_nValid)));
     return m_nValid > 0;
 }
 
@@ -100,16 +85,8 @@ int CXScribeDisk::GetFirstStroke(CStroke& stroke)
     const int used = DecodeFront(stroke);
     if (used == 0) {
         // The end of this file (a code cut off at its end is dropped): the next path, if any.
-        if (m_bFileOpen) {
-            m_File.Close();
-            m_bFileOpen = FALSE;
-        }
         ResetWindow();
-        if (m_nPathIndex + 1 >= static_cast<int>(m_Paths.size()))
-            return StenoStreamEndOfFile;
-        ++m_nPathIndex;
-        return OpenFile(m_Paths[static_cast<size_t>(m_nPathIndex)]) == StenoStreamReady ? StenoStreamNotReady
-                                                                                        : StenoStreamEndOfFile;
+        return m_Files.OpenNext([this](const CString& strPath) { return OpenFile(strPath); });
     }
     Advance(used);
     if (!IsMarker(stroke))
@@ -134,7 +111,7 @@ int CXScribeDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
     // A file of its own: the preview never touches the source's open file or window.
     steno.Empty();
     CFile file;
-    if (!file.Open(strPath, kOpenRead))
+    if (!file.Open(strPath, CSourceFileList::kOpenRead))
         return StenoStreamFileError;
     if (file.GetLength() <= kHeaderSize || nCount <= 0)
         return StenoStreamReady;

@@ -3,6 +3,7 @@
 // fixed tables of common strokes and key clusters). The serial types speak 28-byte command blocks
 // guarded by two 4-byte check values; the disk type reads the writer's files.
 #include "serial/CommPort.h"
+#include "stream/SourceFileList.h"
 #include "stream/StenoStream.h"
 
 #include <vector>
@@ -118,10 +119,7 @@ private:
         m_nLastSize = 3;
     }
 
-    BOOL m_bFileOpen = FALSE;
-    CFile m_File;
-    std::vector<CString> m_Paths;
-    int m_nPathIndex = 0;
+    CSourceFileList m_Files;
     int m_nLastSize = 3;
     unsigned char m_Window[3] = {};
     int m_nValid = 0;
