@@ -12,8 +12,6 @@ STENO_STREAM_DRIVER(7, CImpactRealtime);
 
 namespace {
 
-constexpr UINT kOpenRead = CFile::modeRead | CFile::shareDenyWrite;
-
 // Adds c to the group text unless the group is already past the cap (then it is dropped).
 void Collect(CString& group, BOOL& overflow, char c)
 {
@@ -44,8 +42,7 @@ CImpactDisk::CImpactDisk(long nID) : CStenoStream(nID) { SetReadDelay(0); }
 
 void CImpactDisk::SetPaths(std::vector<CString> paths)
 {
-    m_Paths = std::move(paths);
-    m_nFileIndex = 0;
+    m_Files.SetPaths(std::move(paths));
 }
 
 int CImpactDisk::DoPreThreadStart()
@@ -60,22 +57,13 @@ int CImpactDisk::DoPreThreadStart()
 
 int CImpactDisk::OpenStream()
 {
-    m_nFileIndex = 0;
     m_Steno.Empty();
-    if (m_Paths.empty() || !m_File.Open(m_Paths[0], kOpenRead))
-        return StenoStreamFileError;
-    m_bFileOpen = TRUE;
-    return StenoStreamReady;
+    return m_Files.OpenFirst([this](const CString& strPath) { return m_Files.Open(strPath); });
 }
 
 void CImpactDisk::CloseStream()
 {
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    m_Paths.clear();
-    m_nFileIndex = 0;
+    m_Files.Clear();
 }
 
 int CImpactDisk::GetFirstStroke(CStroke& stroke)
@@ -90,7 +78,7 @@ int CImpactDisk::GetFirstStroke(CStroke& stroke)
     BOOL overflow = FALSE;
     BOOL closed = FALSE;
     char c;
-    while (m_bFileOpen && m_File.Read(&c, 1) == 1) {
+    while (m_Files.IsOpen() && m_Files.File().Read(&c, 1) == 1) {
         if (c == '}') {
             closed = TRUE;
             break;
@@ -106,17 +94,7 @@ int CImpactDisk::GetFirstStroke(CStroke& stroke)
         return TakeFirst(m_Steno, stroke) ? StenoStreamReady : StenoStreamNotReady;
 
     // The end of the file: the next name, if any.
-    if (m_nFileIndex + 1 >= static_cast<int>(m_Paths.size()))
-        return StenoStreamEndOfFile;
-    ++m_nFileIndex;
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = FALSE;
-    }
-    if (!m_File.Open(m_Paths[static_cast<size_t>(m_nFileIndex)], kOpenRead))
-        return StenoStreamEndOfFile;
-    m_bFileOpen = TRUE;
-    return StenoStreamNotReady;
+    return m_Files.OpenNext([this](const CString& strPath) { return m_Files.Open(strPath); });
 }
 
 int CImpactDisk::GetNextStroke(CStroke& stroke)
@@ -130,7 +108,7 @@ int CImpactDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 {
     steno.Empty();
     CFile file;
-    if (!file.Open(strPath, kOpenRead))
+    if (!file.Open(strPath, CSourceFileList::kOpenRead))
         return StenoStreamFileError;
     BOOL started = FALSE;
     for (int i = 0; i < nCount; ++i) {

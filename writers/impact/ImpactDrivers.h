@@ -4,6 +4,7 @@
 // ignored; text outside groups is ignored. A group that grows past kMaxGroup characters without
 // its "}" is dropped.
 #include "serial/CommPort.h"
+#include "stream/SourceFileList.h"
 #include "stream/StenoStream.h"
 
 #include <vector>
@@ -27,10 +28,7 @@ protected:
     int DoPreThreadStart() override;
 
 private:
-    BOOL m_bFileOpen = FALSE;
-    CFile m_File;
-    std::vector<CString> m_Paths;
-    int m_nFileIndex = 0;
+    CSourceFileList m_Files;
     CSteno m_Steno;
 };
 
