@@ -27,8 +27,8 @@ function(tess_library target)
   if(tests)
     add_executable(test_${target} ${tests})
     target_link_libraries(test_${target} PRIVATE ${target} tesstest_main ${TL_TESTLINK})
-    target_compile_definitions(test_${target} PRIVATE
-      TESS_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    tess_test_paths(test_${target}
+      data "${CMAKE_CURRENT_SOURCE_DIR}/tests/data" output "${CMAKE_BINARY_DIR}/test-output")
     gtest_discover_tests(test_${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60

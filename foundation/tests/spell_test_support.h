@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the spelling tests: a fresh user folder, the small fixture dictionary, an
 // empty "SpellChecker" profile section, and a prompt host that runs scripts.
+#include "tess_test_paths.h"
 #include "settings/TessalyData.h"
 #include "spell/SpellChecker.h"
 #include "spell/SpellEngine.h"
@@ -26,7 +27,7 @@ inline void ResetProfile() {
 }
 
 inline void UseFixtureDictionary() {
-    TessSpellSetMainDictionary(TESS_TEST_DATA "/spell/en_fixture.aff", TESS_TEST_DATA "/spell/en_fixture.dic");
+    TessSpellSetMainDictionary((TESS_TEST_DATA + "/spell/en_fixture.aff").c_str(), (TESS_TEST_DATA + "/spell/en_fixture.dic").c_str());
 }
 
 class UserFolderTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 // Compact and Repair, Update Dictionary Format and the dictionary lock, on real dictionary files
 // and with a real second program holding a dictionary open.
+#include "tess_test_paths.h"
 #include "care/FormatUpdate.h"
 #include "database/DictTables.h"
 #include "gloss_fixture.h"
@@ -51,7 +52,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string helper = GLOSS_HOLD_HELPER;
+        std::string helper = tesstest::TestPath("hold_helper");
         std::string file = path;
         char* argv[] = {helper.data(), file.data(), nullptr};
         if (posix_spawn(&m_pid, helper.c_str(), &actions, nullptr, argv, environ) != 0) m_pid = -1;

@@ -1,6 +1,7 @@
 // The list view's display: header and rows in the chosen order, colours of marked rows, the
 // entry-number column, the nine orders and the header clicks, the remembered position, and a
 // screenshot of the list.
+#include "tess_test_paths.h"
 #include "gloss_fixture.h"
 
 #include <QDir>
@@ -259,8 +260,8 @@ TEST_F(ListViewTest, ScreenshotOfTheList) {
     Paint();
     const QImage shot = view()->GetWidget()->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QStringLiteral(TESS_TEST_OUTPUT));
-    const QString file = QStringLiteral(TESS_TEST_OUTPUT "/listview.png");
+    QDir().mkpath(QString::fromStdString(TESS_TEST_OUTPUT));
+    const QString file = QString::fromStdString(TESS_TEST_OUTPUT + "/listview.png");
     ASSERT_TRUE(shot.save(file));
     // The selection bar over the marked row inverts the highlight colour.
     const int y = view()->m_nHeaderHeight + 3 + 2 * view()->m_nRowHeight + view()->m_nRowHeight / 2;

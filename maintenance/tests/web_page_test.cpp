@@ -1,5 +1,6 @@
 // Help > Make Web Page: the page's bytes for a fixture dictionary, its style sheet, what a
 // browser reads of it, and the cases in which nothing is opened.
+#include "tess_test_paths.h"
 #include "gloss_fixture.h"
 #include "ui/shell.h"
 #include "webpage/WebPage.h"

@@ -1,6 +1,7 @@
 // Where tests leave files for a person to look at: build/test-output of the source tree.
 #pragma once
 
+#include "tess_test_paths.h"
 #include <QString>
 
 #include <filesystem>
@@ -9,7 +10,7 @@
 inline QString TestOutputPath(const std::string& name)
 {
     const std::filesystem::path dir =
-        std::filesystem::path(TESS_TEST_DATA).parent_path().parent_path().parent_path() / "build" / "test-output";
+        std::filesystem::path(TESS_TEST_OUTPUT);
     std::filesystem::create_directories(dir);
     return QString::fromStdString((dir / name).string());
 }

@@ -1,3 +1,4 @@
+#include "tess_test_paths.h"
 #include "chordpad/Chordpad.h"
 #include "chordpad/ChordpadApp.h"
 #include "chordpad/ChordpadCtrl.h"
@@ -88,8 +89,7 @@ END_EVENTSINK_MAP()
 
 std::filesystem::path OutputDir()
 {
-    const auto dir = std::filesystem::path(TESS_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
-                     "build" / "test-output";
+    const auto dir = std::filesystem::path(TESS_TEST_OUTPUT);
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -1,3 +1,4 @@
+#include "tess_test_paths.h"
 #include "rulerbox/Rulerbox.h"
 #include "rulerbox/RulerboxApp.h"
 #include "rulerbox/RulerboxCtrl.h"
@@ -66,8 +67,7 @@ public:
 
 std::filesystem::path OutputDir()
 {
-    const auto dir = std::filesystem::path(TESS_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
-                     "build" / "test-output";
+    const auto dir = std::filesystem::path(TESS_TEST_OUTPUT);
     std::filesystem::create_directories(dir);
     return dir;
 }

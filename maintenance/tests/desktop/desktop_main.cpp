@@ -1,6 +1,7 @@
 // The desktop tests' main: a private home and registry, a private X server (Xvfb) with a window
 // manager (openbox), and a QApplication on that server. Where either cannot be started, every
 // test is skipped with the reason.
+#include "tess_test_paths.h"
 #include "desktop.h"
 
 #include <QApplication>
@@ -263,7 +264,7 @@ std::vector<Rect> OpenPopups() {
 }
 
 bool Program::Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{GLOSSARIST_PROGRAM};
+    std::vector<std::string> argv{tesstest::TestPath("program")};
     argv.insert(argv.end(), args.begin(), args.end());
     pid = Spawn(argv, g_home + "/program.log");
     return pid > 0;

@@ -1,3 +1,4 @@
+#include "tess_test_paths.h"
 #include "spell/SpellEngine.h"
 
 #include "tess_test.h"
@@ -18,7 +19,7 @@ namespace {
 class SpellEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        TessSpellSetMainDictionary(TESS_TEST_DATA "/fixture.aff", TESS_TEST_DATA "/fixture.dic");
+        TessSpellSetMainDictionary((TESS_TEST_DATA + "/fixture.aff").c_str(), (TESS_TEST_DATA + "/fixture.dic").c_str());
         dir = tesstest::NewDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         sid = SSCE_OpenSession();
         ASSERT_GE(sid, 0);
@@ -66,7 +67,7 @@ TEST_F(SpellEngine, SessionsAndOptions) {
 TEST_F(SpellEngine, MissingMainDictionaryRefusesSession) {
     TessSpellSetMainDictionary(Path("none.aff").c_str(), Path("none.dic").c_str());
     EXPECT_EQ(SSCE_OpenSession(), SSCE_MAIN_LEX_ERR);
-    TessSpellSetMainDictionary(TESS_TEST_DATA "/fixture.aff", TESS_TEST_DATA "/fixture.dic");
+    TessSpellSetMainDictionary((TESS_TEST_DATA + "/fixture.aff").c_str(), (TESS_TEST_DATA + "/fixture.dic").c_str());
 }
 
 TEST_F(SpellEngine, LexiconFilesAreCreatedWrittenAndReadBack) {
@@ -346,13 +347,13 @@ TEST(SpellEngineSystemDictionary, EnglishDictionaryChecksAndSuggests) {
     ASSERT_GE(SSCE_Suggest(sid, "recieve", 50, buf, sizeof buf, scores, 10), 1);
     EXPECT_STREQ(buf, "receive");
     SSCE_CloseSession(sid);
-    TessSpellSetMainDictionary(TESS_TEST_DATA "/fixture.aff", TESS_TEST_DATA "/fixture.dic");
+    TessSpellSetMainDictionary((TESS_TEST_DATA + "/fixture.aff").c_str(), (TESS_TEST_DATA + "/fixture.dic").c_str());
 }
 
 // Damaged and hostile lexicon files: every open either succeeds or gives an error code, and
 // what does load answers look-ups within the caller's buffers.
 TEST(HostileLexicon, RandomBytesNeverBreakTheEngine) {
-    TessSpellSetMainDictionary(TESS_TEST_DATA "/fixture.aff", TESS_TEST_DATA "/fixture.dic");
+    TessSpellSetMainDictionary((TESS_TEST_DATA + "/fixture.aff").c_str(), (TESS_TEST_DATA + "/fixture.dic").c_str());
     const std::string dir = tesstest::NewDir("hostile");
     SSCE_S16 sid = SSCE_OpenSession();
     ASSERT_GE(sid, 0);

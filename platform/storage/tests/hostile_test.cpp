@@ -1,5 +1,6 @@
 // Damaged, truncated and hostile compound files fail to open with a reason; none crashes or
 // makes the reader allocate what a stored size claims.
+#include "tess_test_paths.h"
 #include "storage_support.h"
 
 #include "tess_test.h"
@@ -43,7 +44,7 @@ TEST(HostileCompoundFile, DamageOfEachKindFailsWithItsReason) {
                           Case{"shortchain", STG_E_DOCFILECORRUPT, "longer than its sector chain"},
                           Case{"badsig", STG_E_INVALIDHEADER, "not a compound file"}}) {
         const std::string path = dir + "/" + c.fault + ".cfb";
-        ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA "/cfb_writer.py"), {path, c.fault}), "");
+        ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA + "/cfb_writer.py"), {path, c.fault}), "");
         IStorage* stg = nullptr;
         EXPECT_EQ(OpenFile(path, &stg), c.hr) << c.fault;
         EXPECT_EQ(stg, nullptr);
@@ -106,7 +107,7 @@ TEST(HostileCompoundFile, BitFlipsNeverCrashAndNeverOpenHalfRead) {
 // a long sibling chain within the bound opens whole.
 TEST(HostileCompoundFile, DeepOrHugeDirectoriesAreRefused) {
     const std::string dir = tesstest::NewDir("directories");
-    const std::string script = tesstest::ReadFile(TESS_TEST_DATA "/cfb_directory.py");
+    const std::string script = tesstest::ReadFile(TESS_TEST_DATA + "/cfb_directory.py");
     struct Case {
         const char* shape;
         int count;

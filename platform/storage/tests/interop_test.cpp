@@ -1,5 +1,6 @@
 // Compound files against an outside reader (olefile) and an outside writer (a hand-written
 // script in the standard layout).
+#include "tess_test_paths.h"
 #include "storage_support.h"
 
 #include "tess_test.h"
@@ -28,7 +29,7 @@ TEST(CompoundFileInterop, OlefileReadsTheNamesAndBytesWeWrite) {
 TEST(CompoundFileInterop, WeReadAFileWrittenInTheStandardLayoutAndKeepItsSubStorage) {
     const std::string dir = tesstest::NewDir("standard");
     const std::string path = dir + "/written.cfb";
-    ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA "/cfb_writer.py"), {path}), "");
+    ASSERT_EQ(RunPython(tesstest::ReadFile(TESS_TEST_DATA + "/cfb_writer.py"), {path}), "");
     ASSERT_FALSE(tesstest::ReadFile(path).empty());
 
     IStorage* stg = nullptr;

@@ -1,3 +1,4 @@
+#include "tess_test_paths.h"
 #include "afxwin.h"
 
 #include "tess_test.h"
@@ -185,7 +186,7 @@ TEST(MemoryDC, DrawingIntoAnImageMakesAPicture)
 
     mem.SelectObject(old);
     // Saved for a person to look at.
-    const std::filesystem::path outDir = std::filesystem::path(TESS_TEST_DATA).parent_path().parent_path().parent_path().parent_path() / "build" / "test-output";
+    const std::filesystem::path outDir = std::filesystem::path(TESS_TEST_OUTPUT);
     std::filesystem::create_directories(outDir);
     EXPECT_TRUE(bmp.GetImage().save(QString::fromStdString((outDir / "memory_dc_twips.png").string())));
 }

@@ -2,6 +2,7 @@
 // A real FTP server on loopback for one test: pyftpdlib, anonymous and read-only over a folder,
 // started on a free port and always stopped with the object (or, should the test process die,
 // as soon as its stdin pipe closes).
+#include "tess_test_paths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,7 +27,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::string python = "/usr/bin/python3", script = TESS_TEST_DATA "/ftpserver.py";
+        std::string python = "/usr/bin/python3", script = TESS_TEST_DATA + "/ftpserver.py";
         std::string rootArg = root, logArg = m_log;
         char* argv[] = {python.data(), script.data(), rootArg.data(), logArg.data(), nullptr};
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, environ) != 0) m_pid = -1;
