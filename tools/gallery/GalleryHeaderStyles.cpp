@@ -36,6 +36,13 @@ TESS_GALLERY_ENTRY("header-footer-editor", [](tessgallery::CCamera& camera) {
     ed.GetWidget()->show();
     tessgallery::Settle();
     camera.Window(&ed);
+    // The caret alone, inside a word of the wrapped paragraph's second line.
+    ed.ResetSelection();
+    ed.m_nCaretLine = 2;
+    ed.m_nCaretCol = 4;
+    ed.Invalidate(FALSE);
+    tessgallery::Settle();
+    camera.Window(&ed, "caret");
     ed.DestroyWindow();
 });
 
