@@ -4,6 +4,7 @@
 
 #include "SampleTranscriptView.h"
 #include "hfedit/TessRichEditCtrl.h"
+#include "styledlg/MultiParaPropDlg.h"
 #include "styledlg/ParaPropDlg.h"
 
 namespace {
@@ -65,6 +66,16 @@ TESS_GALLERY_ENTRY("select-paragraph-style", [](tessgallery::CCamera& camera) {
 TESS_GALLERY_ENTRY("manage-paragraph-styles", [](tessgallery::CCamera& camera) {
     CSampleTranscriptDoc doc(1, -1);
     CPickParaPropDlg dlg(&doc, nullptr, 1);
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+}  // namespace
+
+namespace {
+
+TESS_GALLERY_ENTRY("format-paragraph-styles", [](tessgallery::CCamera& camera) {
+    CSampleTranscriptDoc doc(1, -1);
+    CMultiParaPropDlg dlg(&doc, doc.GetParaPropID("Question"));
     camera.Modal([&] { dlg.DoModal(); });
 });
 

@@ -163,6 +163,10 @@ void CMultiParaPropDlg::UpdateParaPropControls(short nStyle, int bFromDefault)
         // Only a user's style of an empty document may go: nothing else can refer to it.
         m_btnDeleteStyle.EnableWindow(user && m_pDoc->IsEmpty());
     }
+    // The list keeps its selection through the exchange.
+    const int sel = m_lstStyles.GetCurSel();
+    if (sel >= 0)
+        m_lstStyles.GetText(sel, m_strStyle);
     UpdateData(FALSE);
 }
 
