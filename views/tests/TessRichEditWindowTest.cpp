@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -94,13 +96,16 @@ TEST(EditorWindowClass, HostedByClassNameTypesAndHandsBackTheLines)
             msg.lParam = 1;
             ed->PreTranslateMessage(&msg);
         }
+        // A real key press reaches the control once.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+        QApplication::sendEvent(ed->GetWidget(), &press);
         dlg.OnOK();
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(kindOf);
     ASSERT_EQ(dlg.m_lines.GetNumLines(), 2);
     EXPECT_EQ(dlg.m_lines.GetLine(0).ToCString(), CString("Page one<"));
-    EXPECT_EQ(dlg.m_lines.GetLine(1).ToCString(), CString("two"));
+    EXPECT_EQ(dlg.m_lines.GetLine(1).ToCString(), CString("twoz"));
 
     // A template naming a class nobody registered makes no dialog.
     CDialogTemplate unknown("Header", 200, 80);
