@@ -2,6 +2,7 @@
 // keys offered to the main window, the caret where the column is, and the scroll bars.
 #include "ViewFixture.h"
 #include "hfedit/TessRichEditCtrl.h"
+#include "styledlg/ParaPropDlg.h"
 
 #include "ui/frame.h"
 #include "ui/syscolor.h"
@@ -271,6 +272,59 @@ TEST(EditorWindow, ScrollBarsFollowTheWindowAndTheWheelStepsByTheFirstLine)
     EXPECT_EQ(ed.m_nHScrollPos, 0);
     EXPECT_EQ(ed.m_nVScrollPos, 0);
     EXPECT_FALSE(ed.GetScrollBarWidget(SB_HORZ)->isVisible());
+    ed.DestroyWindow();
+}
+
+// A view that keeps the hints its document sends.
+class CHintView : public CView
+{
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { hints.push_back(lHint); }
+    std::vector<LPARAM> hints;
+};
+
+TEST(EditorWindow, FormatParagraphStylesTheCaretsParagraphAndAMajorChangeIsToldEvenOnCancel)
+{
+    CViewDoc doc;
+    CHintView view;
+    doc.AddView(&view);
+    CTessRichEditCtrl ed(100000, 0);
+    ed.SetDoc(&doc);
+    ASSERT_TRUE(ed.Create(CRect(0, 0, 300, 100), nullptr, 100));
+    CTessStringGroup lines = Lines({"one two<", "three"});
+    lines.GetLine(1).SetParagraph(1, 0);
+    ed.SetData(lines);
+    ed.m_nCaretCol = 4;
+    const short colloquy = doc.GetParaPropID("Colloquy");
+    ASSERT_GE(colloquy, 0);
+    QTimer::singleShot(0, [&] {
+        auto* pick = static_cast<CPickParaPropDlg*>(CDialog::GetRunningModal());
+        ASSERT_NE(pick, nullptr);
+        pick->m_lstStyles.SetCurSel(colloquy);
+        pick->OnOK();
+    });
+    ed.SendMessage(WM_COMMAND, ID_TESS_FORMAT_PARAGRAPH, 0);
+    const CTessStringGroup styled = ed.GetData();
+    ASSERT_EQ(styled.GetNumLines(), 2);
+    EXPECT_EQ(styled.GetParaPropID(0), colloquy);  // the caret's paragraph only
+    EXPECT_EQ(styled.GetParaPropID(1), 0);
+    EXPECT_TRUE(view.hints.empty());
+
+    // A style edited in the picker, then Cancel: the text stays, the views hear of it.
+    QTimer::singleShot(0, [&] {
+        auto* pick = static_cast<CPickParaPropDlg*>(CDialog::GetRunningModal());
+        ASSERT_NE(pick, nullptr);
+        QTimer::singleShot(0, [] { static_cast<CParaPropDlg*>(CDialog::GetRunningModal())->OnOk(); });
+        pick->OnBtnEditParaprop();
+        pick->EndDialog(IDCANCEL);
+    });
+    ed.m_nCaretLine = 1;
+    ed.m_nCaretCol = 0;
+    ed.FormatParagraph();
+    EXPECT_EQ(ed.GetData().GetParaPropID(1), 0);
+    EXPECT_EQ(view.hints, (std::vector<LPARAM>{1009}));
+    doc.RemoveView(&view);
     ed.DestroyWindow();
 }
 
