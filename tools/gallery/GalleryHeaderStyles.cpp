@@ -4,6 +4,7 @@
 
 #include "SampleTranscriptView.h"
 #include "hfedit/TessRichEditCtrl.h"
+#include "styledlg/MultiParaPropDlg.h"
 #include "styledlg/ParaPropDlg.h"
 
 namespace {
@@ -36,6 +37,13 @@ TESS_GALLERY_ENTRY("header-footer-editor", [](tessgallery::CCamera& camera) {
     ed.GetWidget()->show();
     tessgallery::Settle();
     camera.Window(&ed);
+    // The caret alone, inside a word of the wrapped paragraph's second line.
+    ed.ResetSelection();
+    ed.m_nCaretLine = 2;
+    ed.m_nCaretCol = 4;
+    ed.Invalidate(FALSE);
+    tessgallery::Settle();
+    camera.Window(&ed, "caret");
     ed.DestroyWindow();
 });
 
@@ -58,6 +66,16 @@ TESS_GALLERY_ENTRY("select-paragraph-style", [](tessgallery::CCamera& camera) {
 TESS_GALLERY_ENTRY("manage-paragraph-styles", [](tessgallery::CCamera& camera) {
     CSampleTranscriptDoc doc(1, -1);
     CPickParaPropDlg dlg(&doc, nullptr, 1);
+    camera.Modal([&] { dlg.DoModal(); });
+});
+
+}  // namespace
+
+namespace {
+
+TESS_GALLERY_ENTRY("format-paragraph-styles", [](tessgallery::CCamera& camera) {
+    CSampleTranscriptDoc doc(1, -1);
+    CMultiParaPropDlg dlg(&doc, doc.GetParaPropID("Question"));
     camera.Modal([&] { dlg.DoModal(); });
 });
 

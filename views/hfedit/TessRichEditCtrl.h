@@ -37,14 +37,32 @@ constexpr UINT ID_TESS_DELETE_PREV_CHAR = 32852;
 constexpr UINT ID_TESS_INSERT_PAGE_BREAK = 32859;
 constexpr UINT ID_TESS_INSERT_HARD_SPACE = 32881;
 
+// What the editor asks of the application's main window before it handles a key: the view
+// frame implements it (its base answers 0); the trainer's frame turns keys into the editor's
+// commands. Nonzero when the frame took the message.
+class ITessKeystrokeTranslator
+{
+public:
+    virtual ~ITessKeystrokeTranslator() = default;
+    virtual BOOL TranslateKeystroke(MSG* pMsg, CWnd* pTarget) = 0;
+};
+
+// The editor's window class, placed in dialog templates as a custom control.
+constexpr const char* TESS_RICHEDIT_CLASS = "TessRichEditCtrl";
+
 class CTessRichEditCtrl : public CWnd
 {
+    DECLARE_DYNAMIC(CTessRichEditCtrl)
 public:
     CTessRichEditCtrl();
     CTessRichEditCtrl(int nTextLength, int nParaPropID);
     ~CTessRichEditCtrl() override;
 
     static constexpr int kPasteLimit = 1024;
+
+    // Registers the window class "TessRichEditCtrl"; run once when the library loads.
+    static int Register();
+    static int bRegistered;
 
     void SetDoc(CTranscriptDoc* pDoc) { m_pDoc = pDoc; }
     void SetData(const CTessStringGroup& data);
@@ -102,9 +120,15 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnDestroy() override;
     void SetCaretFromPoint(CPoint point);
     void ScrollVert(int nAmount, int bAbsolute, int bRedraw);
+    void ScrollHorz(int nAmount, int bAbsolute, int bRedraw);
+    // Switches the bars on and off for the box and the text (pDC null: the window's context).
+    void UpdateScrollBars(CDC* pDC);
 
     // Layout and drawing, in twips on a context prepared by OnPrepareDC.
     void OnPrepareDC(CDC* pDC);
@@ -143,6 +167,7 @@ public:
     bool m_bDeferWrap = false;  // a paste wraps once at its end
     int m_nVScrollPos = 0;  // twips down from the page top
     int m_nHScrollPos = 0;  // twips from the page's left edge
+    bool m_bDeleteWithWindow = false;  // made by the window class: goes with its window
 
     int IsTextSelected() const
     {
@@ -161,6 +186,9 @@ protected:
     CTessParaProp LineStyle(int nLine);
     CTessChar CharAtCaret() const;
     bool AtTextEnd() const;
+
+    void PostNcDestroy() override;
+    static CWnd* CreateForWindowClass();
 
     // The context the wrap measures on: the window's, or fixed metrics without a window.
     std::unique_ptr<CDC> AcquireMeasureDC();

@@ -2,18 +2,74 @@
 #include "TessRichEditCtrl.h"
 
 #include "model/TranscriptDoc.h"
+#include "ui/frame.h"
+#include "ui/syscolor.h"
+#include "ui/wndclass.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+IMPLEMENT_DYNAMIC(CTessRichEditCtrl, CWnd)
+
+int CTessRichEditCtrl::bRegistered = CTessRichEditCtrl::Register();
+
+int CTessRichEditCtrl::Register()
+{
+    AFX_WNDCLASS wc;
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.pfnCreate = &CTessRichEditCtrl::CreateForWindowClass;
+    wc.cursor = AfxClassCursor::IBeam;
+    wc.nBackground = COLOR_WINDOW + 1;
+    wc.strClassName = TESS_RICHEDIT_CLASS;
+    if (AfxRegisterWindowClass(wc))
+        return 1;
+    // Registered already (the library loaded twice): the class is there all the same.
+    AFX_WNDCLASS known;
+    return AfxGetWindowClassInfo(TESS_RICHEDIT_CLASS, &known) && known.pfnCreate == wc.pfnCreate ? 1 : 0;
+}
+
+CWnd* CTessRichEditCtrl::CreateForWindowClass()
+{
+    auto* p = new CTessRichEditCtrl;
+    p->m_bDeleteWithWindow = true;
+    return p;
+}
+
+void CTessRichEditCtrl::PostNcDestroy()
+{
+    if (m_bDeleteWithWindow)
+        delete this;
+}
 
 BOOL CTessRichEditCtrl::Create(const RECT& rect, CWnd* pParent, UINT nID)
 {
-    return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParent, nID);
+    return CWnd::Create(TESS_RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParent, nID);
+}
+
+void CTessRichEditCtrl::OnDestroy()
+{
+    m_bitmap.DeleteObject();
+    CWnd::OnDestroy();
+}
+
+void CTessRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    constexpr UINT kCapsLock = 0x14, kNumLock = 0x90;
+    // The keyboard-state indicators refresh in the application's idle work.
+    if (nChar == kCapsLock || nChar == kNumLock)
+        if (CWinApp* app = AfxGetApp())
+            for (LONG n = 0; app->OnIdle(n); ++n)
+            {
+            }
+    CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CTessRichEditCtrl::OnPaint()
 {
     CPaintDC dc(this);
     OnPrepareDC(&dc);
+    // The bars first: they decide the client area and may reset the scroll positions.
+    UpdateScrollBars(&dc);
     CRect client;
     GetClientRect(&client);
     dc.DPtoLP(&client);
@@ -54,7 +110,8 @@ void CTessRichEditCtrl::OnPaint()
         dc.SetWindowOrg(0, 0);
         CRect caret = m_rcCaret;
         // DrawLine measured on the scrolled context: the rectangle is already in window pixels.
-        dc.FillSolidRect(&caret, RGB(0, 0, 0));
+        // Inverted as the system caret is, so it shows inside a selection too.
+        dc.InvertRect(&caret);
     }
 }
 
@@ -151,12 +208,81 @@ void CTessRichEditCtrl::OnLButtonUp(UINT /*nFlags*/, CPoint point)
 
 void CTessRichEditCtrl::ScrollVert(int nAmount, int bAbsolute, int bRedraw)
 {
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
-    const int total = m_pDoc ? m_nTopMargin + 100 + std::max(m_nTextHeight, GetTextHeight(&dc)) : 0;
-    m_nVScrollPos = std::clamp(bAbsolute ? nAmount : m_nVScrollPos + nAmount, 0, std::max(total, 0));
+    int lo = 0, hi = 0;
+    if (m_bVScroll)
+        GetScrollRange(SB_VERT, &lo, &hi);
+    m_nVScrollPos = std::clamp(bAbsolute ? nAmount : m_nVScrollPos + nAmount, lo, std::max(lo, hi));
+    if (m_bVScroll)
+        SetScrollPos(SB_VERT, m_nVScrollPos, bRedraw);
     if (!bAbsolute || bRedraw)
         Invalidate(FALSE);
+}
+
+void CTessRichEditCtrl::ScrollHorz(int nAmount, int bAbsolute, int bRedraw)
+{
+    int lo = 0, hi = 0;
+    if (m_bHScroll)
+        GetScrollRange(SB_HORZ, &lo, &hi);
+    m_nHScrollPos = std::clamp(bAbsolute ? nAmount : m_nHScrollPos + nAmount, lo, std::max(lo, hi));
+    if (m_bHScroll)
+        SetScrollPos(SB_HORZ, m_nHScrollPos, bRedraw);
+    if (!bAbsolute || bRedraw)
+        Invalidate(FALSE);
+}
+
+void CTessRichEditCtrl::UpdateScrollBars(CDC* pDC)
+{
+    if (!GetSafeHwnd())
+        return;
+    std::unique_ptr<CClientDC> own;
+    if (pDC == nullptr)
+    {
+        own = std::make_unique<CClientDC>(this);
+        pDC = own.get();
+        OnPrepareDC(pDC);
+    }
+    CRect client;
+    GetClientRect(&client);
+    pDC->DPtoLP(&client);
+    const int clientW = std::abs(client.Width()), clientH = std::abs(client.Height());
+    const int textHeight = m_pDoc ? GetTextHeight(pDC) : 0;
+    const int height = m_nTopMargin + 100 + std::max(m_nTextHeight, textHeight);
+    const int width = m_nTextLength + 2 * m_nLeftMargin;
+    const bool needV = clientH < height;
+    const bool needH = clientW < width;
+    // The platform's bars have no page: the range ends where the last page starts.
+    if (needV)
+    {
+        if (!m_bVScroll)
+            ShowScrollBar(SB_VERT, TRUE);
+        SetScrollRange(SB_VERT, 0, std::max(1, height - clientH), FALSE);
+        m_bVScroll = 1;
+        m_nVScrollPos = std::min(m_nVScrollPos, std::max(1, height - clientH));
+        SetScrollPos(SB_VERT, m_nVScrollPos, FALSE);
+    }
+    else
+    {
+        if (m_bVScroll)
+            ShowScrollBar(SB_VERT, FALSE);
+        m_nVScrollPos = 0;
+        m_bVScroll = 0;
+    }
+    if (needH)
+    {
+        if (!m_bHScroll)
+            ShowScrollBar(SB_HORZ, TRUE);
+        SetScrollRange(SB_HORZ, 0, std::max(1, width - clientW), FALSE);
+        m_bHScroll = 1;
+        m_nHScrollPos = std::min(m_nHScrollPos, std::max(1, width - clientW));
+        SetScrollPos(SB_HORZ, m_nHScrollPos, FALSE);
+    }
+    else
+    {
+        if (m_bHScroll)
+            ShowScrollBar(SB_HORZ, FALSE);
+        m_nHScrollPos = 0;
+        m_bHScroll = 0;
+    }
 }
 
 void CTessRichEditCtrl::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
@@ -174,6 +300,14 @@ void CTessRichEditCtrl::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
         ScrollVert(static_cast<int>(nPos), 1, 1);
     else
         CWnd::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CTessRichEditCtrl::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
+{
+    if (nSBCode == SB_THUMBTRACK)
+        ScrollHorz(static_cast<int>(nPos), 1, 1);
+    else
+        CWnd::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
 BOOL CTessRichEditCtrl::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
@@ -206,12 +340,26 @@ void CTessRichEditCtrl::ScrollWindowToCaret(int nDirection)
 
 BOOL CTessRichEditCtrl::PreTranslateMessage(MSG* pMsg)
 {
-    constexpr UINT kChar = 0x0102;
-    if (pMsg->message == kChar && GetKeyState(0x12) >= 0)
+    constexpr UINT kKeyFirst = 0x0100, kKeyDown = 0x0100, kKeyUp = 0x0101, kChar = 0x0102, kKeyLast = 0x0109;
+    constexpr WPARAM kEscape = 27;
+    constexpr int kAlt = 0x12;
+    if (pMsg->message >= kKeyFirst && pMsg->message <= kKeyLast && GetKeyState(kAlt) >= 0)
     {
-        OnChar(static_cast<UINT>(pMsg->wParam), static_cast<UINT>(pMsg->lParam & 0xFFFF),
-               static_cast<UINT>((pMsg->lParam >> 16) & 0xFFFF));
-        return TRUE;
+        // The main window turns keys into commands first; a host without one types directly.
+        auto* frame = dynamic_cast<ITessKeystrokeTranslator*>(AfxGetMainWnd());
+        if (frame && frame->TranslateKeystroke(pMsg, this))
+        {
+            // Escape goes on, so that a dialog's Cancel still works.
+            if ((pMsg->message == kKeyDown || pMsg->message == kKeyUp) && pMsg->wParam == kEscape)
+                return CWnd::PreTranslateMessage(pMsg);
+            return TRUE;
+        }
+        if (pMsg->message == kChar)
+        {
+            OnChar(static_cast<UINT>(pMsg->wParam), static_cast<UINT>(pMsg->lParam & 0xFFFF),
+                   static_cast<UINT>((pMsg->lParam >> 16) & 0xFFFF));
+            return TRUE;
+        }
     }
     return CWnd::PreTranslateMessage(pMsg);
 }

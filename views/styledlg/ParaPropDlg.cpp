@@ -66,8 +66,13 @@ int RoundedMulDiv(int n, int nMul, int nDiv)
     return static_cast<int>(p >= 0 ? (p + half) / nDiv : (p - half) / nDiv);
 }
 
+const char* const kBuiltInStyles[] = {"Answer", "Question", "Colloquy", "Paragraph", "Header",
+                                      "Footer", "Index", "Index Title", "By", "Default"};
+
+}  // namespace
+
 // The Rulerbox exchanges a 16-bit value.
-void DDX_Inches(CDataExchange* pDX, CRulerbox& box, int& value)
+void DDX_TessInches(CDataExchange* pDX, CRulerbox& box, int& value)
 {
     if (pDX->m_bSaveAndValidate)
         value = box.GetInches();
@@ -75,12 +80,7 @@ void DDX_Inches(CDataExchange* pDX, CRulerbox& box, int& value)
         box.SetInches(static_cast<short>(value));
 }
 
-const char* const kBuiltInStyles[] = {"Answer", "Question", "Colloquy", "Paragraph", "Header",
-                                      "Footer", "Index", "Index Title", "By", "Default"};
-
-// The {B} toggle of the style-change text: markers on both sides when there are none, else all
-// of them removed.
-CString ToggleBold(CString text)
+CString TessToggleBold(CString text)
 {
     if (text.Find("{B}") < 0)
         return "{B}" + text + "{B}";
@@ -88,7 +88,17 @@ CString ToggleBold(CString text)
     return text;
 }
 
-}  // namespace
+void TessDeleteParaProp(CTranscriptDoc* pDoc, short nID)
+{
+    CDocPosition first(0, 0, 0);
+    const short lineID = pDoc->GetLineParaPropID(first);
+    if (lineID == nID)
+        pDoc->SetParagraphStyle(first, 2, true);
+    pDoc->DeleteParaProp(nID);
+    // The line keeps its style: ids above the deleted one move down with the array.
+    if (lineID > nID)
+        pDoc->SetParaPropID(first, static_cast<short>(lineID - 1));
+}
 
 int TessHundredthsToTwips(int nHundredths) { return RoundedMulDiv(nHundredths, 144, 10); }
 int TessTwipsToHundredths(int nTwips) { return RoundedMulDiv(nTwips, 10, 144); }
@@ -146,10 +156,10 @@ void CParaPropDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_PP_TAB_POS, m_rbTabPos);
     DDX_Text(pDX, IDC_PP_NAME, m_strName);
     DDX_Check(pDX, IDC_PP_CENTER, m_bCenter);
-    DDX_Inches(pDX, m_rbIndent, m_nIndent);
-    DDX_Inches(pDX, m_rbLeft, m_nLeftMargin);
-    DDX_Inches(pDX, m_rbRight, m_nRightMargin);
-    DDX_Inches(pDX, m_rbTabPos, m_nTabPos);
+    DDX_TessInches(pDX, m_rbIndent, m_nIndent);
+    DDX_TessInches(pDX, m_rbLeft, m_nLeftMargin);
+    DDX_TessInches(pDX, m_rbRight, m_nRightMargin);
+    DDX_TessInches(pDX, m_rbTabPos, m_nTabPos);
     DDX_Text(pDX, IDC_PP_STYLE_CHANGE, m_strStyleChangeText);
     DDV_MaxChars(pDX, m_strStyleChangeText, 25);
     DDX_Text(pDX, IDC_PP_CONTINUATION, m_strContinuationText);
@@ -196,7 +206,7 @@ void CParaPropDlg::UpdateTabList()
 void CParaPropDlg::OnBnClickedButtonBold()
 {
     UpdateData(TRUE);
-    m_strStyleChangeText = ToggleBold(m_strStyleChangeText);
+    m_strStyleChangeText = TessToggleBold(m_strStyleChangeText);
     UpdateData(FALSE);
 }
 
@@ -426,10 +436,7 @@ void CPickParaPropDlg::OnBtnDeleteParaprop()
     const short id = m_pDoc->GetParaPropID(m_strStyle);
     if (id < 0)
         return;
-    CDocPosition first(0, 0, 0);
-    if (m_pDoc->GetLineParaPropID(first) == id)
-        m_pDoc->SetParagraphStyle(first, 2, true);
-    m_pDoc->DeleteParaProp(id);
+    TessDeleteParaProp(m_pDoc, id);
     UpdateStyleList();
 }
 

@@ -45,6 +45,13 @@ CString TessTabText(int nTwips);
 int TessParseTabText(const CString& strText);
 // The styles every transcript has; only other styles may be deleted.
 bool TessIsBuiltInStyleName(const CString& strName);
+// A measurement field in hundredths of an inch.
+void DDX_TessInches(CDataExchange* pDX, CRulerbox& box, int& value);
+// The {B} toggle of the style-change text: markers on both sides when there are none, else all
+// of them removed.
+CString TessToggleBold(CString text);
+// Removes a style from an (empty) document; a first line in that style falls back to style 2.
+void TessDeleteParaProp(CTranscriptDoc* pDoc, short nID);
 
 class CParaPropDlg : public CDialog
 {

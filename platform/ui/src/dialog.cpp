@@ -2,6 +2,7 @@
 #include "ui/font.h"
 #include "ui/occ.h"
 #include "ui/text.h"
+#include "ui/wndclass.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -251,7 +252,9 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
     // A hosted control whose class is not registered: the dialog is not created.
     if (tmpl)
         for (const CDialogItem& item : tmpl->m_items)
-            if (!item.strClassID.IsEmpty() && !AfxIsOleControlRegistered(item.strClassID))
+            if (!item.strClassID.IsEmpty() &&
+                !(AfxIsWindowClassName(item.strClassID) ? AfxGetWindowClassInfo(item.strClassID, nullptr)
+                                                        : AfxIsOleControlRegistered(item.strClassID)))
                 return FALSE;
     QWidget* parent = pParentWnd && pParentWnd->GetWidget() ? pParentWnd->GetWidget()->window() : nullptr;
     auto* dlg = new CAfxDialogWidget(this, parent);
@@ -274,6 +277,8 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
         for (const CDialogItem& item : tmpl->m_items) {
             QWidget* w = item.strClassID.IsEmpty()
                              ? AfxCreateControlWidget(item.kind, item.dwStyle, item.text, dlg, item.nID)
+                         : AfxIsWindowClassName(item.strClassID)
+                             ? AfxCreateClassWindow(item.strClassID, item.dwStyle, this, item.nID)
                              : AfxCreateOleControlWidget(item.strClassID, item.dwStyle, item.properties, dlg, item.nID);
             if (w == nullptr) {
                 // Never shown: let the window go without the destruction messages.
