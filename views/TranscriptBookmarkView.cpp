@@ -468,7 +468,8 @@ int CTranscriptBookmarkView::PaintBookmarkLines(CDC* pDC, const CRect& rectClien
         CTessFont font = pDoc->GetFont(first.GetFontID());
         const int fh = static_cast<int>(font.GetHeight());
         const int afh = std::abs(fh);
-        const int ty = y - lineHeight - fh;
+        // The text's top, so that its bottom stands on the line's bottom.
+        const int ty = y - lineHeight + afh;
         y -= lineHeight;
         if (skip > 1)
         {
@@ -572,6 +573,7 @@ void CTranscriptBookmarkView::OnDraw(CDC* pDC)
     CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
     CRect all(0, 0, bmpWidth, rcClient.Height());
     mem.DPtoLP(&all);
+    all.NormalizeRect();
     mem.FillSolidRect(&all, GetSysColor(COLOR_WINDOW));
     PaintBookmarkLines(&mem, rcClient);
 
@@ -599,6 +601,12 @@ void CTranscriptBookmarkView::OnDraw(CDC* pDC)
 
 BOOL CTranscriptBookmarkView::PreTranslateMessage(MSG* pMsg)
 {
+    // Tab types a space here instead of moving the focus on.
+    if (pMsg->message == WM_CHAR && pMsg->wParam == '\t')
+    {
+        OnChar('\t', 1, 0);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN)
         switch (pMsg->wParam)
         {

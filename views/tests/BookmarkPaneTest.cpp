@@ -141,9 +141,10 @@ TEST(BookmarkGroups, AddRecolourDelete)
     EXPECT_EQ(Describe(pane.GetBookmarkGroups()), "0:00C8C8C8:Default 1:00000080:Red 3:00FF0000:Blue");
     EXPECT_EQ(ReadGroups(), (std::map<std::string, std::string>{
                                 {"0", "00C8C8C8Default"}, {"1", "00000080Red"}, {"3", "00FF0000Blue"}}));
-    // A pane made afterwards sees the same groups.
+    // A pane made afterwards sees the same groups, in the order they were first stored.
     CTranscriptBookmarkView again;
-    EXPECT_EQ(Describe(again.GetBookmarkGroups()), Describe(pane.GetBookmarkGroups()));
+    EXPECT_EQ(Describe(again.GetBookmarkGroups()), "1:00000080:Red 0:00C8C8C8:Default 3:00FF0000:Blue");
+    EXPECT_EQ(again.GetLastGroupID(), 3);
 }
 
 TEST(HostileBookmarkGroups, ParsingStaysInsideTheData)
@@ -267,6 +268,8 @@ TEST_F(BookmarkPane, BookmarkModeIsKeptInTheProfile)
     Open();  // the next start comes up in bookmark mode
     EXPECT_EQ(frame->IsBookmarkMode(), 1);
     EXPECT_TRUE(Pane()->IsWindowVisible());
+    // Hiding the pane while it has the keyboard gives the keyboard back to the view.
+    frame->SetActiveView(Pane());
     frame->DoBookmarkMode();
     EXPECT_FALSE(Pane()->IsWindowVisible());
     EXPECT_EQ(frame->GetActiveView(), frame->GetEditWindow());
