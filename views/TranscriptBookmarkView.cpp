@@ -461,21 +461,15 @@ int CTranscriptBookmarkView::PaintBookmarkLines(CDC* pDC, const CRect& rectClien
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     int y = -pView->m_nHeaderHeight - kPaneDrop;
     CDocPosition pos = top;
-    int skip = 1;
     for (bool bPassedEnd = false; y > clientBottom - lineHeight && !bPassedEnd;)
     {
         const CTessChar first = pDoc->LineGetFirstChar(pos);
         CTessFont font = pDoc->GetFont(first.GetFontID());
-        const int fh = static_cast<int>(font.GetHeight());
-        const int afh = std::abs(fh);
-        // The text's top, so that its bottom stands on the line's bottom.
-        const int ty = y - lineHeight + afh;
-        y -= lineHeight;
-        if (skip > 1)
-        {
-            --skip;
-            continue;
-        }
+        const int afh = std::abs(static_cast<int>(font.GetHeight()));
+        // A line takes its spacing in unit lines; its description stands on the line's bottom,
+        // as the view's text stands on its baseline.
+        y -= std::max(1, pDoc->GetLineParaProp(pos).GetSpacing()) * lineHeight;
+        const int ty = y + afh;
         const bool bCaretLine = pos.Page() == m_posCaret.Page() && pos.Line() == m_posCaret.Line();
         int nID = -1;
         const CString strDesc = LineDescription(pos, nID);
@@ -499,7 +493,7 @@ int CTranscriptBookmarkView::PaintBookmarkLines(CDC* pDC, const CRect& rectClien
                 const int p = std::max(1, clientWidth / w);
                 // How far down the rows may go: this line's own height, then the following
                 // lines without a bookmark, up to the top of the next description's text.
-                int limit = y - (std::max(1, pDoc->GetLineParaProp(pos).GetSpacing()) - 1) * lineHeight;
+                int limit = y;
                 CDocPosition next = pos;
                 for (int n = 1; n <= kWrapLookahead; ++n)
                 {
@@ -509,13 +503,14 @@ int CTranscriptBookmarkView::PaintBookmarkLines(CDC* pDC, const CRect& rectClien
                         break;
                     int nNextID = -1;
                     LineDescription(next, nNextID);
+                    const int nextHeight = std::max(1, pDoc->GetLineParaProp(next).GetSpacing()) * lineHeight;
                     if (nNextID >= 0)
                     {
                         const CTessChar nf = pDoc->LineGetFirstChar(next);
-                        limit -= lineHeight - std::abs(static_cast<int>(pDoc->GetFont(nf.GetFontID()).GetHeight()));
+                        limit -= nextHeight - std::abs(static_cast<int>(pDoc->GetFont(nf.GetFontID()).GetHeight()));
                         break;
                     }
-                    limit -= std::max(1, pDoc->GetLineParaProp(next).GetSpacing()) * lineHeight;
+                    limit -= nextHeight;
                 }
                 for (int i = 0; i < len; ++i)
                 {
@@ -542,7 +537,6 @@ int CTranscriptBookmarkView::PaintBookmarkLines(CDC* pDC, const CRect& rectClien
             caret.NormalizeRect();
             m_rectCaret = caret;
         }
-        skip = std::max(1, pDoc->GetLineParaProp(pos).GetSpacing());
         if (pDoc->MovePosDownLines(pos, 1) != 1)
             bPassedEnd = true;
     }

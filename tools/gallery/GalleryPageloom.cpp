@@ -52,7 +52,7 @@ TESS_GALLERY_ENTRY("transcript-frame", [](tessgallery::CCamera& camera) {
         {1, "Witness states her name"},
         {3, "Where she was on March 3rd: the warehouse on Delmore Street until nine"},
         {4, "Others present"},
-        {9, "Shipment arrived in two trucks shortly after eight in the evening, as she saw it"},
+        {7, "Shipment arrived in two trucks shortly after eight in the evening, as she saw it"},
     };
     for (const auto& m : marks) {
         CDocPosition pos(0, m.line, 0);
@@ -69,6 +69,7 @@ TESS_GALLERY_ENTRY("transcript-frame", [](tessgallery::CCamera& camera) {
     frame->m_bBookmarkMode = 1;
     frame->EnableBookmarksMode(1, false);
     frame->ShowWindow(SW_SHOW);
+    frame->GetWidget()->activateWindow();
     tessgallery::Settle();
     CDocPosition caret(0, 3, 0);
     caret.Col() = doc.LineGetTextLength(caret);
