@@ -356,6 +356,50 @@ TEST_F(BookmarkPane, DeletingTheLastCharacterDeletesTheBookmark)
     EXPECT_EQ(Pane()->GetCaretCol(), 0);
 }
 
+TEST_F(BookmarkPane, TheCaretLineScrollsAndAClickPicksTheLine)
+{
+    const int first = doc.AddBookmark("Short");
+    doc.LineInsertCommand(CDocPosition(0, 1, 0), 'K', first);
+    Open();
+    CaretAtEndOf(3);
+    CTranscriptBookmarkView* pane = Pane();
+    pane->OnSetFocus(nullptr);
+    pane->UpdateWindow();  // a paint sets the scroll range
+    Type(PaneWidget(), std::string(60, 'w'));
+    const int w = static_cast<int>(doc.GetFont(0).GetSpacing());
+    ASSERT_GT(pane->GetHScrollMax(), 0);
+    EXPECT_EQ(pane->GetHScroll(), pane->GetHScrollMax());  // typing keeps the caret in view
+    Press(PaneWidget(), Qt::Key_Home);
+    EXPECT_EQ(pane->GetHScroll(), 0);
+    EXPECT_EQ(pane->GetCaretCol(), 0);
+    pane->OnHScroll(SB_LINERIGHT, 0, nullptr);
+    EXPECT_EQ(pane->GetHScroll(), 144);
+    pane->OnHScroll(SB_RIGHT, 0, nullptr);
+    EXPECT_EQ(pane->GetHScroll(), pane->GetHScrollMax());
+    pane->OnHScroll(SB_THUMBTRACK, 100000, nullptr);
+    EXPECT_EQ(pane->GetHScroll(), pane->GetHScrollMax());
+    pane->OnHScroll(SB_LEFT, 0, nullptr);
+    EXPECT_EQ(pane->GetHScroll(), 0);
+    Press(PaneWidget(), Qt::Key_End);
+    EXPECT_EQ(pane->GetCaretCol(), 60);
+    EXPECT_EQ(pane->GetHScroll(), std::min(pane->GetHScrollMax(), 60 * w - 250 * 15 / 2));
+    EXPECT_EQ(pane->GetScrollPos(SB_HORZ), pane->GetHScroll());
+    // Without the focus the pane shows its lines from the left again.
+    pane->OnKillFocus(nullptr);
+    pane->UpdateWindow();
+    EXPECT_EQ(pane->GetHScroll(), 0);
+
+    // A click beside line 1 puts the caret on its bookmark, at the clicked column.
+    CTranscriptView* view = frame->GetEditWindow();
+    CDocPosition line0(0, 0, 0);
+    const int h = view->GetScaledLineHeight(line0) / 15;  // device pixels at 96 dpi
+    pane->OnLButtonDown(0, CPoint(2 * w / 15 + 1, h + h / 2));
+    EXPECT_EQ(pane->GetBookmarkCaretPos().Line(), 1);
+    EXPECT_EQ(pane->GetCurrentBookmark(), first);
+    EXPECT_EQ(pane->GetCaretCol(), 2);
+    EXPECT_EQ(view->m_posBookmarkEnd, CDocPosition(0, 1, 0));
+}
+
 // The rows of text a paint drew, top down, each as its characters left to right.
 std::vector<std::string> Rows(const CRecordingDC& dc)
 {
