@@ -89,7 +89,7 @@ TEST(BookmarkGroups, LoadingTable)
     {
         const char* what;
         std::vector<std::pair<std::string, std::string>> stored;  // nothing stored: no key at all
-        const char* loaded;
+        std::string loaded;
         int nLastID;
     } cases[] = {
         {"first start", {}, "0:00C8C8C8:Default", 0},
@@ -102,7 +102,7 @@ TEST(BookmarkGroups, LoadingTable)
          "0:00C8C8C8:Default 3:00000012:Zed 4:00FF0000:Red 5:00FF00FF:", 5},
         {"a value longer than the buffer does not end the list",
          {{"1", "00000001" + longName}, {"0", "00010101Kept"}},
-         ("1:00000001:" + longName + " 0:00010101:Kept").c_str(), 1},
+         "1:00000001:" + longName + " 0:00010101:Kept", 1},
         {"names that are no group id are passed over", {{"Zoo", "00000001Bad"}, {"0", "00000002Good"}},
          "0:00000002:Good", 0},
     };
