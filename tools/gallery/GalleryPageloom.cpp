@@ -7,9 +7,12 @@
 #include "KRGeneralDlg.h"
 #include "TessPrintDlg.h"
 #include "SampleTranscriptView.h"
+#include "SampleViewFrame.h"
 
 #include "ui/printer.h"
 #include "ui/qtui.h"
+
+#include <memory>
 
 namespace {
 
@@ -36,6 +39,48 @@ void ShootView(tessgallery::CCamera& camera, int nZoom, const char* suffix)
 TESS_GALLERY_ENTRY("transcript-view", [](tessgallery::CCamera& camera) {
     ShootView(camera, 100, nullptr);
     ShootView(camera, 200, "zoom200");
+});
+
+// The frame in bookmark mode: the pane beside the view, its caret on a bookmarked line (one
+// scrollable line, the bookmark's text selected in the view), then unfocused (wrapped, cut).
+TESS_GALLERY_ENTRY("transcript-frame", [](tessgallery::CCamera& camera) {
+    std::unique_ptr<CWinApp> app;
+    if (AfxGetApp() == nullptr)
+        app = std::make_unique<CWinApp>();
+    CSampleTranscriptDoc doc(2);
+    const struct { int line; const char* text; } marks[] = {
+        {1, "Witness states her name"},
+        {3, "Where she was on March 3rd: the warehouse on Delmore Street until nine"},
+        {4, "Others present"},
+        {7, "Shipment arrived in two trucks shortly after eight in the evening, as she saw it"},
+    };
+    for (const auto& m : marks) {
+        CDocPosition pos(0, m.line, 0);
+        pos.Col() = doc.LineGetTextLength(pos);
+        const int id = doc.AddBookmark(m.text);
+        doc.LineInsertCommand(pos, 'K', id);
+        doc.SetBookmarkCharsSelected(id, pos.Col());
+    }
+    auto* frame = new CSampleViewFrame(&doc);  // the frame deletes itself when its window goes
+    if (!frame->CreateSample(CRect(0, 0, 1100, 560)))
+        return;
+    CWnd* oldMain = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = frame;
+    frame->m_bBookmarkMode = 1;
+    frame->EnableBookmarksMode(1, false);
+    frame->ShowWindow(SW_SHOW);
+    frame->GetWidget()->activateWindow();
+    tessgallery::Settle();
+    CDocPosition caret(0, 3, 0);
+    caret.Col() = doc.LineGetTextLength(caret);
+    frame->SetBookmarkCaretPos(caret);
+    tessgallery::Settle();
+    camera.Window(frame);
+    frame->GetEditWindow()->SetFocus();
+    tessgallery::Settle();
+    camera.Window(frame, "wrapped");
+    AfxGetApp()->m_pMainWnd = oldMain;
+    frame->DestroyWindow();
 });
 
 TESS_GALLERY_ENTRY("caret-size", [](tessgallery::CCamera& camera) {
