@@ -20,12 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxIniBytes = 32u << 20;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AfxAsciiLower(a[i]) != AfxAsciiLower(b[i])) return false;
-    return true;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -90,7 +84,7 @@ struct IniFile {
     // Index of the first section header with that name, or -1.
     int FindSection(std::string_view name) const {
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == Line::Section && EqualNoCase(lines[i].name, name)) return static_cast<int>(i);
+            if (lines[i].kind == Line::Section && AfxEqualNoCaseAscii(lines[i].name, name)) return static_cast<int>(i);
         return -1;
     }
     // End (exclusive) of the section whose header is at index s.
@@ -102,7 +96,7 @@ struct IniFile {
     int FindKey(int s, std::string_view key) const {
         const int end = SectionEnd(s);
         for (int i = s + 1; i < end; ++i)
-            if (lines[i].kind == Line::Entry && EqualNoCase(lines[i].name, key)) return i;
+            if (lines[i].kind == Line::Entry && AfxEqualNoCaseAscii(lines[i].name, key)) return i;
         return -1;
     }
 };

@@ -43,7 +43,6 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
-bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
 struct Value {
     std::string name;
@@ -58,7 +57,7 @@ struct Node {
 
     Node* FindSub(std::string_view n) const {
         for (const auto& k : subkeys)
-            if (EqualNoCase(k->name, n)) return k.get();
+            if (AfxEqualNoCaseAscii(k->name, n)) return k.get();
         return nullptr;
     }
     Node* AddSub(const std::string& n) {
@@ -73,7 +72,7 @@ struct Node {
     }
     bool RemoveSub(std::string_view n) {
         for (auto it = subkeys.begin(); it != subkeys.end(); ++it)
-            if (EqualNoCase((*it)->name, n)) {
+            if (AfxEqualNoCaseAscii((*it)->name, n)) {
                 subkeys.erase(it);
                 return true;
             }
@@ -81,7 +80,7 @@ struct Node {
     }
     Value* FindValue(std::string_view n) {
         for (auto& v : values)
-            if (EqualNoCase(v.name, n)) return &v;
+            if (AfxEqualNoCaseAscii(v.name, n)) return &v;
         return nullptr;
     }
     const Value* FindValue(std::string_view n) const { return const_cast<Node*>(this)->FindValue(n); }
@@ -925,7 +924,7 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName) {
         Node* k = FindKey(&root, path);
         if (!k) return ERROR_KEY_DELETED;
         for (auto it = k->values.begin(); it != k->values.end(); ++it)
-            if (EqualNoCase(it->name, name)) {
+            if (AfxEqualNoCaseAscii(it->name, name)) {
                 k->values.erase(it);
                 changed = true;
                 return ERROR_SUCCESS;

@@ -140,3 +140,10 @@ inline bool AfxIsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool AfxIsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline char AfxAsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char AfxAsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Equal when only ASCII letter case differs.
+inline bool AfxEqualNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AfxAsciiLower(a[i]) != AfxAsciiLower(b[i])) return false;
+    return true;
+}
