@@ -3,12 +3,21 @@
 #include "rtf/RtfControlWords.h"
 #include "settings/TessalyData.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 bool IsWhite(BYTE c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The characters of a translation that become control words, conflict groups or escapes.
+bool IsMarkOrSpecial(char c) {
+    switch (c) {
+        case '<': case '>': case '[': case ']': case '|': case '~': case '\\': case '{': case '}': return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -127,14 +136,15 @@ void CRtfDictExport::WriteEnglish() {
     const CTranFlags flags = GetFlags();
     const CString text = GetEnglish();
     const std::string_view t = text.view();
-    const bool hasQAC = t.find("{Q}") != t.npos || t.find("{A}") != t.npos || t.find("{C}") != t.npos;
+    const bool hasQAC = t.find('{') != t.npos &&
+                        (t.find("{Q}") != t.npos || t.find("{A}") != t.npos || t.find("{C}") != t.npos);
     if (flags.GetSuffix() && !hasQAC) OutputKeyword(szRTFCW_cxds);
     if (flags.GetAttachLetters()) {
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyword(szRTFCW_cxfing);
     }
     bool wroteQA = false;
-    if (t.find_first_of("<>[]|~\\{}") == t.npos) {
+    if (std::none_of(t.begin(), t.end(), IsMarkOrSpecial)) {
         // Nothing in it becomes a control word or needs an escape.
         if (!t.empty()) Text(t);
         if (flags.GetAttachLetters()) OutputKeyword(szRTFGROUPEND);
