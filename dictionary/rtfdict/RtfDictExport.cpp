@@ -105,31 +105,55 @@ void CRtfDictExport::WriteSteno() {
         OutputKeyword(szRTFCW_cxs, kIgnorable);
     }
     // The outline's RTF form (CSteno::GetStrRtf), escaped, from the strokes' forms, each made once.
-    if (m_nCachedLayout != m_nStenoLayout || m_strokeRtf.size() > 100000) {
-        m_strokeRtf.clear();
-        m_nCachedLayout = m_nStenoLayout;
-    }
     const CSteno steno = GetSteno();
     m_strSteno.clear();
     for (int i = 0; i < steno.GetStrokeCount(); ++i) {
         const CStroke& stroke = steno[i];
         if (i > 0 && stroke.IsEmpty()) continue;
-        auto it = m_strokeRtf.find(stroke.GetUINT());
-        if (it == m_strokeRtf.end()) {
-            // Escaped once here: the '/' between strokes needs no escape.
-            const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
-            std::string form;
-            for (const char c : rtf.view()) {
-                if (c == '\\' || c == '{' || c == '}') form += '\\';
-                form += c;
-            }
-            it = m_strokeRtf.emplace(stroke.GetUINT(), std::move(form)).first;
-        }
+        const std::string& rtf = StrokeRtf(stroke);
         if (i > 0 && !m_strSteno.empty()) m_strSteno += '/';
-        m_strSteno += it->second;
+        m_strSteno += rtf;
     }
     Text(m_strSteno);
     OutputKeyword(szRTFGROUPEND);
+}
+
+const std::string& CRtfDictExport::StrokeRtf(const CStroke& stroke) {
+    if (m_nCachedLayout != m_nStenoLayout || m_nStrokeForms > 100000) {
+        m_strokeForms.clear();
+        m_nStrokeForms = 0;
+        m_nCachedLayout = m_nStenoLayout;
+    }
+    if (m_nStrokeForms * 2 >= m_strokeForms.size()) {
+        std::vector<StrokeForm> old(std::max<std::size_t>(4096, m_strokeForms.size() * 2));
+        old.swap(m_strokeForms);
+        m_nStrokeForms = 0;
+        for (StrokeForm& f : old) {
+            if (!f.used) continue;
+            std::size_t i = (f.stroke * 0x9E3779B97F4A7C15ull) >> 40 & (m_strokeForms.size() - 1);
+            while (m_strokeForms[i].used) i = (i + 1) & (m_strokeForms.size() - 1);
+            m_strokeForms[i] = std::move(f);
+            ++m_nStrokeForms;
+        }
+    }
+    const UINT key = stroke.GetUINT();
+    const std::size_t mask = m_strokeForms.size() - 1;
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+    for (; m_strokeForms[i].used; i = (i + 1) & mask)
+        if (m_strokeForms[i].stroke == key) return m_strokeForms[i].rtf;
+    // Escaped here once: the '/' between strokes needs no escape.
+    const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
+    std::string form;
+    for (const char c : rtf.view()) {
+        if (c == '\\' || c == '{' || c == '}') form += '\\';
+        form += c;
+    }
+    StrokeForm& f = m_strokeForms[i];
+    f.rtf = std::move(form);
+    f.stroke = key;
+    f.used = true;
+    ++m_nStrokeForms;
+    return f.rtf;
 }
 
 void CRtfDictExport::WriteEnglish() {

@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CRtfDictExport : public CRtfExport {
 public:
@@ -66,7 +67,16 @@ protected:
 private:
     // What repeats from entry to entry is worked out once an export: the RTF form of each
     // stroke (for m_nCachedLayout) and the local year, month and day of each entry date.
-    std::unordered_map<UINT, std::string> m_strokeRtf;  // escaped
+    // Each stroke's escaped RTF form, in a table of open addressing (a power of two in size,
+    // at most half full): one probe a stroke, as a walk over a large dictionary needs.
+    struct StrokeForm {
+        UINT stroke = 0;
+        bool used = false;
+        std::string rtf;
+    };
+    std::vector<StrokeForm> m_strokeForms;
+    std::size_t m_nStrokeForms = 0;
+    const std::string& StrokeRtf(const CStroke& stroke);
     std::string m_strSteno;  // the outline being written
     short m_nCachedLayout = -1;
     struct DateGroup {
