@@ -9,7 +9,8 @@
 //
 // bench_dict_scale [entries ...]     (default: 147000 600000)
 // BENCH_ONLY=lookup|walk|export|search|import|open runs one part (for profiling); BENCH_KEEP=1
-// keeps the files, and BENCH_REUSE=folder runs on such kept files without importing again.
+// keeps the files, and BENCH_REUSE=folder runs on such kept files without importing again;
+// BENCH_WALK=0|1|2 walks in one order only (outline, English, English back).
 #include "GlossaristDoc.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
@@ -482,7 +483,9 @@ void RunSize(int n) {
              "SELECT rowid, * FROM \"Dictionary\" ORDER BY \"English\" DESC, rowid DESC", "walk in English order, back",
              false},
         };
+        const char* one = std::getenv("BENCH_WALK");  // 0, 1 or 2: that order alone (for profiling)
         for (const Order& o : orders) {
+            if (one && std::atoi(one) != &o - orders) continue;
             rs->SetCurrentIndex(o.index);
             long count = 0;
             auto t = BestOf(

@@ -6,7 +6,9 @@
 // Prints medians and ratios; one frame is 16 ms.
 //
 // bench_glossarist_view [entries] [runs]; the dictionary is built once through the dictionary
-// library and kept in $TMPDIR/tessaly-bench/.
+// library and kept in $TMPDIR/tessaly-bench/. Under an X server (QT_QPA_PLATFORM=xcb, e.g. in
+// xvfb-run) the window is a real X window, and Page Down is also measured from real key presses
+// sent through the server (XTest) until the new page has reached the server.
 #include "GlossaristApp.h"
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
@@ -17,6 +19,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#ifdef BENCH_X_KEYS
+#include "x_keys.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#endif
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -130,6 +137,30 @@ struct Floor {
         sqlite3_finalize(st);
         return n;
     }
+};
+
+// Counts the Page Down presses that reach a widget and the paints of it that follow one.
+class CPaintWatch : public QObject {
+public:
+    explicit CPaintWatch(QWidget* w) : m_w(w) {}
+    int keys = 0;
+    int paintsAfterKey = 0;
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        auto* target = qobject_cast<QWidget*>(obj);
+        if (target == nullptr || (target != m_w && !m_w->isAncestorOf(target))) return false;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_PageDown) {
+            ++keys;
+            m_armed = true;
+        } else if (e->type() == QEvent::Paint && m_armed) {
+            ++paintsAfterKey;
+        }
+        return false;
+    }
+    void Disarm() { m_armed = false; }
+
+private:
+    QWidget* m_w;
+    bool m_armed = false;
 };
 
 struct Figure {
@@ -278,6 +309,52 @@ int main(int argc, char** argv) {
         sql.Page("SELECT * FROM \"Dictionary\" ORDER BY \"English\" LIMIT ?", 1000000);
         search.floor.push_back(Ms(t));
     }
+    // Page Down from real key presses through the X server: from sending the press to the new
+    // page having reached the server (the program's paint and the X round trip included).
+    Figure xdown{"page down, key through X", {}, {}};
+#ifdef BENCH_X_KEYS
+    if (QGuiApplication::platformName() == "xcb") {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        const std::string why = x11 ? XKeysOpen() : std::string("no X display of Qt's");
+        if (!why.empty()) {
+            std::printf("no key presses through X: %s\n", why.c_str());
+        } else {
+            QWidget* top = frame->GetWidget();
+            top->show();
+            top->raise();
+            top->activateWindow();
+            QApplication::processEvents();
+            XKeysFocus(top->winId());
+            w->setFocus();
+            for (auto t = Clock::now(); QApplication::focusWidget() != w && Ms(t) < 2000;)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            key(Qt::Key_Home);
+            CPaintWatch watch(w);
+            qApp->installEventFilter(&watch);
+            const int rows = std::max(1, view->m_nRowsPerPage);
+            for (int i = 0; i < 2 * runs; ++i) {
+                watch.Disarm();
+                const int keys = watch.keys, paints = watch.paintsAfterKey;
+                auto t = Clock::now();
+                XKeysPress("Next");
+                while ((watch.keys == keys || watch.paintsAfterKey == paints) && Ms(t) < 5000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 1);
+                XKeysSync(x11->display());
+                if (watch.keys == keys) {
+                    std::printf("the key press through X did not reach the list\n");
+                    break;
+                }
+                xdown.program.push_back(Ms(t));
+                t = Clock::now();
+                sql.Page("SELECT * FROM \"Dictionary\" WHERE \"English\" > ? ORDER BY \"English\" LIMIT ?", rows, "been");
+                xdown.floor.push_back(Ms(t));
+            }
+            qApp->removeEventFilter(&watch);
+        }
+        XKeysClose();
+    }
+#endif
+
     // Replace English over a copy of the dictionary in which 1,000 entries (spread over the file)
     // carry a word no other entry has; the floor is plain SQLite walking the rows in outline order
     // and rewriting the same 1,000 in one transaction.
@@ -372,7 +449,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%d entries, %d rows a page, median of %d runs; repainting the empty window alone: %.3f ms\n",
                 entries, view->m_nRowsPerPage, runs, Median(bare));
+    std::printf("window system: %s\n", QGuiApplication::platformName().toUtf8().constData());
     for (const Figure* f : {&open, &end, &down, &up, &order, &dates, &search}) Report(*f);
+    if (!xdown.program.empty()) Report(xdown);
     std::printf("%-36s program %8.3f ms   plain SQLite %7.3f ms   ratio %6.1f   (median of %d)\n", replace.what,
                 Median(replace.program), Median(replace.floor),
                 Median(replace.floor) > 0 ? Median(replace.program) / Median(replace.floor) : 0.0,

@@ -3,35 +3,21 @@
 #include "rtf/RtfControlWords.h"
 #include "settings/TessalyData.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Collects the writer's many small writes and passes them on in large blocks.
-class CBlockWriter : public CFile {
-public:
-    explicit CBlockWriter(CFile& target) : m_target(target) { m_buffer.reserve(kBlock); }
-    void Write(const void* lpBuf, UINT nCount) override {
-        m_buffer.append(static_cast<const char*>(lpBuf), nCount);
-        if (m_buffer.size() >= kBlock) Flush();
-    }
-    void Flush() override {
-        if (m_buffer.empty()) return;
-        m_target.Write(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
-        m_buffer.clear();
-    }
-    BOOL IsOpen() const override { return TRUE; }
-    void Close() override { Flush(); }
-    void Abort() override { m_buffer.clear(); }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 16;
-    CFile& m_target;
-    std::string m_buffer;
-};
-
 bool IsWhite(BYTE c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The characters of a translation that become control words, conflict groups or escapes.
+bool IsMarkOrSpecial(char c) {
+    switch (c) {
+        case '<': case '>': case '[': case ']': case '|': case '~': case '\\': case '{': case '}': return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -113,38 +99,82 @@ void CRtfDictExport::Section() {
 }
 
 void CRtfDictExport::WriteSteno() {
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_cxs, kIgnorable);
-    // The outline's RTF form (CSteno::GetStrRtf) from the strokes' forms, each made once.
-    if (m_nCachedLayout != m_nStenoLayout || m_strokeRtf.size() > 100000) {
-        m_strokeRtf.clear();
-        m_nCachedLayout = m_nStenoLayout;
+    if (m_strStenoOpen.empty()) m_strStenoOpen.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxs);
+    if (!WriteWithinLine(m_strStenoOpen)) {
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxs, kIgnorable);
     }
+    // The outline's RTF form (CSteno::GetStrRtf), escaped, from the strokes' forms, each made once.
     const CSteno steno = GetSteno();
-    CString text;
+    m_strSteno.clear();
     for (int i = 0; i < steno.GetStrokeCount(); ++i) {
         const CStroke& stroke = steno[i];
         if (i > 0 && stroke.IsEmpty()) continue;
-        auto it = m_strokeRtf.find(stroke.GetUINT());
-        if (it == m_strokeRtf.end()) it = m_strokeRtf.emplace(stroke.GetUINT(), stroke.GetStrRtf(m_nStenoLayout)).first;
-        if (i > 0 && !text.IsEmpty()) text += '/';
-        text += it->second;
+        const std::string& rtf = StrokeRtf(stroke);
+        if (i > 0 && !m_strSteno.empty()) m_strSteno += '/';
+        m_strSteno += rtf;
     }
-    OutputEscaped(text);
+    Text(m_strSteno);
     OutputKeyword(szRTFGROUPEND);
+}
+
+const std::string& CRtfDictExport::StrokeRtf(const CStroke& stroke) {
+    if (m_nCachedLayout != m_nStenoLayout || m_nStrokeForms > 100000) {
+        m_strokeForms.clear();
+        m_nStrokeForms = 0;
+        m_nCachedLayout = m_nStenoLayout;
+    }
+    if (m_nStrokeForms * 2 >= m_strokeForms.size()) {
+        std::vector<StrokeForm> old(std::max<std::size_t>(4096, m_strokeForms.size() * 2));
+        old.swap(m_strokeForms);
+        m_nStrokeForms = 0;
+        for (StrokeForm& f : old) {
+            if (!f.used) continue;
+            std::size_t i = (f.stroke * 0x9E3779B97F4A7C15ull) >> 40 & (m_strokeForms.size() - 1);
+            while (m_strokeForms[i].used) i = (i + 1) & (m_strokeForms.size() - 1);
+            m_strokeForms[i] = std::move(f);
+            ++m_nStrokeForms;
+        }
+    }
+    const UINT key = stroke.GetUINT();
+    const std::size_t mask = m_strokeForms.size() - 1;
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+    for (; m_strokeForms[i].used; i = (i + 1) & mask)
+        if (m_strokeForms[i].stroke == key) return m_strokeForms[i].rtf;
+    // Escaped here once: the '/' between strokes needs no escape.
+    const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
+    std::string form;
+    for (const char c : rtf.view()) {
+        if (c == '\\' || c == '{' || c == '}') form += '\\';
+        form += c;
+    }
+    StrokeForm& f = m_strokeForms[i];
+    f.rtf = std::move(form);
+    f.stroke = key;
+    f.used = true;
+    ++m_nStrokeForms;
+    return f.rtf;
 }
 
 void CRtfDictExport::WriteEnglish() {
     const CTranFlags flags = GetFlags();
     const CString text = GetEnglish();
     const std::string_view t = text.view();
-    const bool hasQAC = t.find("{Q}") != t.npos || t.find("{A}") != t.npos || t.find("{C}") != t.npos;
+    const bool hasQAC = t.find('{') != t.npos &&
+                        (t.find("{Q}") != t.npos || t.find("{A}") != t.npos || t.find("{C}") != t.npos);
     if (flags.GetSuffix() && !hasQAC) OutputKeyword(szRTFCW_cxds);
     if (flags.GetAttachLetters()) {
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyword(szRTFCW_cxfing);
     }
     bool wroteQA = false;
+    if (std::none_of(t.begin(), t.end(), IsMarkOrSpecial)) {
+        // Nothing in it becomes a control word or needs an escape.
+        if (!t.empty()) Text(t);
+        if (flags.GetAttachLetters()) OutputKeyword(szRTFGROUPEND);
+        if (flags.GetPrefix()) OutputKeyword(szRTFCW_cxds);
+        return;
+    }
     std::string run;  // plain text waiting for the next control word
     auto flush = [&] {
         if (run.empty()) return;
@@ -254,34 +284,40 @@ void CRtfDictExport::WriteFlags() {
 }
 
 void CRtfDictExport::WriteDate() {
-    OutputKeyword(szRTFGROUPBEGIN);
-    OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
     // As Date writes it, with one local-time conversion for each date of the dictionary.
     const CTime32 date = GetDate();
-    auto it = m_dateFields.find(date.GetTime());
-    if (it == m_dateFields.end()) {
-        if (m_dateFields.size() > 100000) m_dateFields.clear();
+    auto it = m_dateGroups.find(date.GetTime());
+    if (it == m_dateGroups.end()) {
+        if (m_dateGroups.size() > 100000) m_dateGroups.clear();
         const struct tm* tm = date.GetLocalTm();
-        const std::array<int, 3> fields = {tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0};
-        it = m_dateFields.emplace(date.GetTime(), fields).first;
+        DateGroup g{{tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0}, {}};
+        g.words.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
+        g.words.append(szRTFCW_yr).append(std::to_string(g.fields[0]));
+        g.words.append(szRTFCW_mo).append(std::to_string(g.fields[1]));
+        g.words.append(szRTFCW_da).append(std::to_string(g.fields[2])).append(szRTFGROUPEND);
+        it = m_dateGroups.emplace(date.GetTime(), std::move(g)).first;
     }
-    OutputKeyParam(szRTFCW_yr, it->second[0], 0);
-    OutputKeyParam(szRTFCW_mo, it->second[1], 0);
-    OutputKeyParam(szRTFCW_da, it->second[2], 0);
+    if (WriteWithinLine(it->second.words)) return;
+    OutputKeyword(szRTFGROUPBEGIN);
+    OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
+    OutputKeyParam(szRTFCW_yr, it->second.fields[0], 0);
+    OutputKeyParam(szRTFCW_mo, it->second.fields[1], 0);
+    OutputKeyParam(szRTFCW_da, it->second.fields[2], 0);
     OutputKeyword(szRTFGROUPEND);
 }
 
 template <class Body>
 void CRtfDictExport::WriteTo(CFile& file, Body body) {
-    CBlockWriter block(file);
     CFile* previous = m_pOutputFile;
-    m_pOutputFile = &block;
+    m_pOutputFile = &file;
     m_bNoDelimiter = TRUE;
     m_nOutputColumn = 1;
     try {
+        BeginBuffered();
         body();
-        block.Flush();
+        EndBuffered();
     } catch (...) {
+        DropBuffered();
         m_pOutputFile = previous;
         throw;
     }

@@ -9,7 +9,9 @@
 #include "tran/TranFlags.h"
 
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 class CRtfDictExport : public CRtfExport {
 public:
@@ -65,11 +67,26 @@ protected:
 private:
     // What repeats from entry to entry is worked out once an export: the RTF form of each
     // stroke (for m_nCachedLayout) and the local year, month and day of each entry date.
-    std::unordered_map<UINT, CString> m_strokeRtf;
+    // Each stroke's escaped RTF form, in a table of open addressing (a power of two in size,
+    // at most half full): one probe a stroke, as a walk over a large dictionary needs.
+    struct StrokeForm {
+        UINT stroke = 0;
+        bool used = false;
+        std::string rtf;
+    };
+    std::vector<StrokeForm> m_strokeForms;
+    std::size_t m_nStrokeForms = 0;
+    const std::string& StrokeRtf(const CStroke& stroke);
+    std::string m_strSteno;  // the outline being written
     short m_nCachedLayout = -1;
-    std::unordered_map<LONG, std::array<int, 3>> m_dateFields;
+    struct DateGroup {
+        std::array<int, 3> fields;
+        std::string words;  // the whole entry-date group
+    };
+    std::unordered_map<LONG, DateGroup> m_dateGroups;
+    std::string m_strStenoOpen;  // the words that open the outline group
 
-    // Runs body with the output going to file through a write buffer.
+    // Runs body with the output going to file through the writer's buffer.
     template <class Body>
     void WriteTo(CFile& file, Body body);
 };

@@ -53,6 +53,41 @@ public:
         return std::string(mem.Data().begin(), mem.Data().end());
     }
     using CRtfDictExport::WriteEnglish;
+    // An entry as the writer's single control words put it, each through OutputKeyword and
+    // OutputKeyParam (the base writer's own line breaking), from the given column.
+    std::string WordByWord(const Entry& e, int column) {
+        m_entries = {e};
+        m_current = 0;
+        CMemFile mem;
+        m_pOutputFile = &mem;
+        m_bNoDelimiter = TRUE;
+        m_nOutputColumn = column;
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxs, kIgnorable);
+        OutputEscaped(GetSteno().GetStrRtf(m_nStenoLayout));
+        OutputKeyword(szRTFGROUPEND);
+        WriteEnglish();
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
+        Date(e.date);
+        OutputKeyword(szRTFGROUPEND);
+        m_pOutputFile = nullptr;
+        return std::string(mem.Data().begin(), mem.Data().end());
+    }
+    // The same through WriteSteno, WriteEnglish and WriteDate.
+    std::string Parts(const Entry& e, int column) {
+        m_entries = {e};
+        m_current = 0;
+        CMemFile mem;
+        m_pOutputFile = &mem;
+        m_bNoDelimiter = TRUE;
+        m_nOutputColumn = column;
+        WriteSteno();
+        WriteEnglish();
+        WriteDate();
+        m_pOutputFile = nullptr;
+        return std::string(mem.Data().begin(), mem.Data().end());
+    }
 
 private:
     std::vector<Entry> m_entries;
@@ -244,6 +279,37 @@ TEST(RtfDictExport, WholeFileParsesBackWithEveryEntry) {
     EXPECT_EQ(reader.entries[2].english, "a\\b{c}d");
     EXPECT_EQ(reader.entries[3].english, "line<next>tab");
     EXPECT_EQ(reader.entries[4].english, "{braced} and } and {");
+}
+
+TEST(RtfDictExport, GroupsBreakAtTheLineEndAsSingleWordsDo) {
+    // Texts of every length put the entry-date group at every column around the line end, and
+    // starting columns do the same for the outline group.
+    CListExport writer({});
+    for (int column : {1, 60, 74, 75, 76, 77, 78, 79, 80, 81, 82}) {
+        for (int length = 0; length <= 75; ++length) {
+            const Entry e{"KAT/TKOG", CString(std::string(static_cast<std::size_t>(length), 'a').c_str()),
+                          static_cast<unsigned short>(length % 3 ? 0 : 0x2000), Day(2024, 5, 17)};
+            EXPECT_EQ(writer.Parts(e, column), writer.WordByWord(e, column)) << column << " " << length;
+        }
+    }
+}
+
+TEST(RtfDictExport, BufferedFileHoldsTheBytesOfPieceByPieceWrites) {
+    // Enough entries for several blocks of the writer's buffer, with long outlines and texts.
+    std::vector<Entry> entries;
+    const char* strokes[] = {"KAT", "TKOG", "STKPWHR", "-FRPBLGTSDZ", "PHOUS", "A*EU"};
+    for (int i = 0; i < 3000; ++i) {
+        CString steno, english;
+        for (int k = 0; k <= i % 13; ++k) steno += CString(k ? "/" : "") + strokes[(i + k) % 6];
+        for (int k = 0; k < i % 17; ++k) english += (i % 5 == 0 && k == 3) ? "{Q} x" : "word ";
+        entries.push_back({steno, english, static_cast<unsigned short>((i % 4) * 0x1000), Day(2000 + i % 25, 1 + i % 12, 1 + i % 28)});
+    }
+    const std::string path = tesstest::NewDir("rtfblocks") + "/Export.rtf";
+    CListExport writer(entries);
+    EXPECT_EQ(writer.ExportToFile(path.c_str()), 0);
+    const std::string bytes = tesstest::ReadFile(path);
+    EXPECT_GT(bytes.size(), 3u * 65536);
+    EXPECT_EQ(bytes, CListExport(entries).FileBytes());
 }
 
 TEST(RtfDictExport, AppendingAddsBeforeTheClosingBrace) {

@@ -29,10 +29,49 @@ CRtfExport::~CRtfExport() = default;
 
 void CRtfExport::Write(const char* p, size_t n)
 {
+    if (m_bBuffered) {
+        m_strOut.append(p, n);
+        Pass();
+        return;
+    }
     if (!m_pOutputFile)
         AfxThrowInvalidArgException();
     if (n)
         m_pOutputFile->Write(p, static_cast<UINT>(n));
+}
+
+void CRtfExport::Flush()
+{
+    // The bytes are gone from the buffer whether or not the write succeeds.
+    struct Clear {
+        std::string& s;
+        ~Clear() { s.clear(); }
+    } clear{m_strOut};
+    if (!m_pOutputFile)
+        AfxThrowInvalidArgException();
+    if (!m_strOut.empty())
+        m_pOutputFile->Write(m_strOut.data(), static_cast<UINT>(m_strOut.size()));
+}
+
+void CRtfExport::BeginBuffered()
+{
+    if (!m_pOutputFile)
+        AfxThrowInvalidArgException();
+    m_strOut.clear();
+    m_strOut.reserve(kBlock + 256);
+    m_bBuffered = true;
+}
+
+void CRtfExport::EndBuffered()
+{
+    m_bBuffered = false;
+    Flush();
+}
+
+void CRtfExport::DropBuffered()
+{
+    m_bBuffered = false;
+    m_strOut.clear();
 }
 
 void CRtfExport::File()
@@ -45,111 +84,110 @@ void CRtfExport::File()
 
 namespace {
 
-// Bytes of one write, on the stack while they fit.
-class CPieceBuffer
+bool HasLineEnd(std::string_view text)
 {
-public:
-    explicit CPieceBuffer(size_t nMost)
-    {
-        if (nMost > sizeof m_small) {
-            m_large.resize(nMost);
-            m_p = m_large.data();
-        }
-    }
-    void Put(char c) { m_p[m_n++] = c; }
-    void Put(const char* p, size_t n)
-    {
-        std::memcpy(m_p + m_n, p, n);
-        m_n += n;
-    }
-    const char* Data() const { return m_p; }
-    size_t Size() const { return m_n; }
-
-private:
-    char m_small[256];
-    std::string m_large;
-    char* m_p = m_small;
-    size_t m_n = 0;
-};
+    return !text.empty() && (std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size()));
+}
 
 }  // namespace
 
-void CRtfExport::Keyword(std::string_view word, int nFlags)
+void CRtfExport::PutKeyword(std::string_view word, int nFlags)
 {
-    CPieceBuffer out(word.size() + 6);
     if (m_nOutputColumn > 80) {
-        out.Put("\r\n", 2);
+        m_strOut.append("\r\n", 2);
         m_nOutputColumn = 1;
     }
     if (nFlags & kIgnorable) {
-        out.Put(szRTFCS_OPTDEST, 2);
+        m_strOut.append(szRTFCS_OPTDEST, 2);
         m_nOutputColumn += 2;
     }
     if (nFlags & kHidden) {
-        out.Put(szRTFCW_v, 2);
+        m_strOut.append(szRTFCW_v, 2);
         m_nOutputColumn += 2;
     }
-    out.Put(word.data(), word.size());
+    m_strOut.append(word);
     m_nOutputColumn += static_cast<int>(word.size());
-    Write(out.Data(), out.Size());
+}
+
+BOOL CRtfExport::WriteWithinLine(std::string_view words)
+{
+    if (words.empty() || static_cast<size_t>(m_nOutputColumn) + words.size() > 81)
+        return FALSE;
+    Write(words.data(), words.size());
+    m_nOutputColumn += static_cast<int>(words.size());
+    m_bNoDelimiter = words.back() == '}';
+    return TRUE;
+}
+
+void CRtfExport::Keyword(std::string_view word, int nFlags)
+{
+    PutKeyword(word, nFlags);
+    Pass();
     m_bNoDelimiter = word == szRTFGROUPEND;
 }
 
 void CRtfExport::KeyParam(std::string_view word, long nValue, int nFlags)
 {
-    Keyword(word, nFlags);
-    if (nValue == 0 && word == szRTFCW_cxa)
-        return;
-    char sz[24];
-    const char* end = std::to_chars(sz, sz + sizeof sz, nValue).ptr;
-    Write(sz, static_cast<size_t>(end - sz));
-    m_nOutputColumn += static_cast<int>(end - sz);
+    PutKeyword(word, nFlags);
+    if (nValue != 0 || word != szRTFCW_cxa) {
+        char sz[24];
+        const char* end = std::to_chars(sz, sz + sizeof sz, nValue).ptr;
+        m_strOut.append(sz, static_cast<size_t>(end - sz));
+        m_nOutputColumn += static_cast<int>(end - sz);
+    }
+    Pass();
+    m_bNoDelimiter = word == szRTFGROUPEND;
 }
 
 void CRtfExport::Text(std::string_view text)
 {
-    // At most a line break before every character, and one for the delimiter.
-    CPieceBuffer out(text.size() * 3 + 3);
     if (!m_bNoDelimiter) {
         if (m_nOutputColumn >= 80) {
-            out.Put("\r\n", 2);
+            m_strOut.append("\r\n", 2);
             m_nOutputColumn = 1;
         } else {
-            out.Put(' ');
+            m_strOut.push_back(' ');
             ++m_nOutputColumn;
         }
     }
-    // A line is broken only outside the groups the text opens itself, and never at the blank
-    // that ends a control word; every line end the text holds starts a new column count.
-    int nDepth = 0;
-    bool bEscape = false, bWord = false;
-    for (const char ch : text) {
-        const bool bLetter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-        if (m_nOutputColumn > 80 && (ch == ' ' || ch == '/') && nDepth == 0 && !bWord) {
-            out.Put("\r\n", 2);
-            m_nOutputColumn = 1;
+    if (static_cast<size_t>(m_nOutputColumn) + text.size() <= 81 && !HasLineEnd(text)) {
+        // Ends within the line and holds no line end: nowhere to break it.
+        m_strOut.append(text);
+        m_nOutputColumn += static_cast<int>(text.size());
+    } else {
+        // A line is broken only outside the groups the text opens itself, and never at the
+        // blank that ends a control word; every line end the text holds starts a new column
+        // count.
+        int nDepth = 0;
+        bool bEscape = false, bWord = false;
+        for (const char ch : text) {
+            const bool bLetter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+            if (m_nOutputColumn > 80 && (ch == ' ' || ch == '/') && nDepth == 0 && !bWord) {
+                m_strOut.append("\r\n", 2);
+                m_nOutputColumn = 1;
+            }
+            m_strOut.push_back(ch);
+            if (ch == '\n')
+                m_nOutputColumn = 1;
+            else if (ch != '\r')
+                ++m_nOutputColumn;
+            if (bEscape) {
+                bEscape = false;
+                bWord = bLetter;
+                continue;
+            }
+            if (bWord && (bLetter || (ch >= '0' && ch <= '9') || ch == '-'))
+                continue;
+            bWord = false;
+            if (ch == '\\')
+                bEscape = true;
+            else if (ch == '{')
+                ++nDepth;
+            else if (ch == '}' && nDepth > 0)
+                --nDepth;
         }
-        out.Put(ch);
-        if (ch == '\n')
-            m_nOutputColumn = 1;
-        else if (ch != '\r')
-            ++m_nOutputColumn;
-        if (bEscape) {
-            bEscape = false;
-            bWord = bLetter;
-            continue;
-        }
-        if (bWord && (bLetter || (ch >= '0' && ch <= '9') || ch == '-'))
-            continue;
-        bWord = false;
-        if (ch == '\\')
-            bEscape = true;
-        else if (ch == '{')
-            ++nDepth;
-        else if (ch == '}' && nDepth > 0)
-            --nDepth;
     }
-    Write(out.Data(), out.Size());
+    Pass();
     m_bNoDelimiter = TRUE;
 }
 

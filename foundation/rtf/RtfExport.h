@@ -4,6 +4,7 @@
 #include "afx.h"
 #include "time/Time32.h"
 
+#include <string>
 #include <string_view>
 
 class CRtfExport {
@@ -44,14 +45,38 @@ public:
     CString GetSystemString();
 
 protected:
+    // Bytes to the output: straight to m_pOutputFile, or into the output buffer while buffered.
     void Write(const char* p, size_t n);
-    // Each writes its bytes with one Write.
+    // Each puts its bytes into the output buffer, passed on with one Write unless buffered.
     void Keyword(std::string_view word, int nFlags);
     void KeyParam(std::string_view word, long nValue, int nFlags);
     void Text(std::string_view text);
+    // Control words (whole, with their parameters) as one piece, when they end within the line
+    // so that no line break could fall among them; FALSE, with nothing written, otherwise.
+    BOOL WriteWithinLine(std::string_view words);
+    // From BeginBuffered to EndBuffered every piece goes into one buffer, written to
+    // m_pOutputFile in large blocks; EndBuffered writes the rest. DropBuffered forgets what was
+    // not yet written (after a failure).
+    void BeginBuffered();
+    void EndBuffered();
+    void DropBuffered();
 
     BOOL m_bNoDelimiter = TRUE;
     int m_nOutputColumn = 1;
     CFile* m_pOutputFile = nullptr;
     DWORD m_dwSpare = 0;
+
+private:
+    // A control word into m_strOut, with the line break and the flags' prefixes before it.
+    void PutKeyword(std::string_view word, int nFlags);
+    // Writes m_strOut when unbuffered or full.
+    void Pass()
+    {
+        if (!m_bBuffered || m_strOut.size() >= kBlock)
+            Flush();
+    }
+    void Flush();
+    static constexpr size_t kBlock = 1 << 16;
+    std::string m_strOut;  // bytes not yet written to m_pOutputFile
+    bool m_bBuffered = false;
 };

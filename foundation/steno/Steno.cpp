@@ -139,6 +139,7 @@ void CSteno::SetStrHex(CString text) {
     Empty();
     // Six hex digits a stroke, read as CStroke::SetStrHex reads them (up to the first non-digit).
     const std::string_view t = text.view();
+    m_strokes.SetSize(static_cast<INT_PTR>((t.size() + 5) / 6));  // one allocation
     for (std::size_t start = 0; start < t.size(); start += 6) {
         UINT n = 0;
         for (std::size_t i = start; i < t.size() && i < start + 6; ++i) {
@@ -157,7 +158,7 @@ void CSteno::SetStrHex(CString text) {
         CStroke stroke;
         stroke.SetUINT((stroke.GetUINT() & 0xFF000000u) | ((n >> 16) & 0xFFu) | (((n >> 8) & 0xFFu) << 8) |
                        ((n & 0xFFu) << 16));
-        m_strokes.Add(stroke);
+        m_strokes[static_cast<INT_PTR>(start / 6)] = stroke;
     }
 }
 

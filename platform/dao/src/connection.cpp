@@ -74,6 +74,12 @@ long Connection::CachedCount(const std::string& table, const std::function<long(
     return e.count;
 }
 
+unsigned int Connection::FileVersion() const {
+    unsigned int v = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+    return v;
+}
+
 Connection::ReadScope::ReadScope(Connection* c) : m_c(c) {
     if (sqlite3_get_autocommit(c->db)) {
         Stmt st(c->Prepare("BEGIN"));

@@ -129,6 +129,7 @@ void Cursor::SetIndex(int index) {
     }
     window.clear();
     cur.keyed = false;
+    hasAhead = false;
 }
 
 void Cursor::SetSort(const CDaoSort& sort) {
@@ -141,6 +142,7 @@ void Cursor::SetSort(const CDaoSort& sort) {
     }
     window.clear();
     cur.keyed = false;
+    hasAhead = false;
 }
 
 std::string Cursor::SelectHead() const {
@@ -253,62 +255,105 @@ template <class F> void Cursor::Stopping(F&& step) {
 // Up to limit rows from the anchor (key values of the first order columns, then optionally the
 // rowid) in traversal order. Each level is one index range, so every call is a few searches.
 std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid,
-                               bool forward, bool inclusive, int limit) {
+                               bool forward, bool inclusive, int limit, bool lookahead, int skipAbove) {
+    hasAhead = false;
+    const int want = limit + (lookahead ? 1 : 0);
     std::vector<Row> out;
-    out.reserve(static_cast<std::size_t>(limit));
-    Connection::ReadScope scope(conn());
-    if (!anchor) {
-        RunLevel({}, 0, "", nullptr, 0, false, forward, limit, out);
-        return out;
-    }
-    const int j = static_cast<int>(anchor->size());
-    // In a unique order no other row shares a whole key without Nulls: no rowid level.
-    bool shared = !uniqueOrder || j < static_cast<int>(order.size());
-    for (const auto& v : *anchor) shared = shared || v.IsNull();
-    const int levels = j + (hasRowid && shared ? 1 : 0);
-    for (int lev = levels - 1; lev >= 0 && static_cast<int>(out.size()) < limit; --lev) {
-        const bool last = lev == levels - 1;
-        const bool incl = last && inclusive;
-        const int remaining = limit - static_cast<int>(out.size());
-        if (lev == j) {  // rowid level
-            const std::string op = forward ? (incl ? " AND rowid >= ?" : " AND rowid > ?")
-                                           : (incl ? " AND rowid <= ?" : " AND rowid < ?");
-            RunLevel(*anchor, j, op, nullptr, j, true, forward, remaining, out, rowid);
-            continue;
+    out.reserve(static_cast<std::size_t>(want));
+    Connection* c = conn();
+    Connection::ReadScope scope(c);
+    // The levels from top down to 0, until want rows are there.
+    auto run = [&](int top) {
+        if (!anchor) {
+            RunLevel({}, 0, "", nullptr, 0, false, forward, want, out);
+            return;
         }
-        const OrderCol& oc = order[static_cast<std::size_t>(lev)];
-        const FieldDef& f = table.fields[static_cast<std::size_t>(oc.col)];
-        const std::string col = Quote(f.name);
-        const COleVariant& v = (*anchor)[static_cast<std::size_t>(lev)];
-        const bool towardGreater = (!oc.desc) == forward;
-        // Null sorts below every value.
-        struct Piece {
-            std::string sql;
-            const COleVariant* val;
-        };
-        static const COleVariant kTextLow("");
-        static const COleVariant kNumLow(-HUGE_VAL);
-        const COleVariant* low = IsTextType(f.type) ? &kTextLow : &kNumLow;
-        std::vector<Piece> pieces;
-        if (towardGreater) {
-            if (!v.IsNull()) pieces.push_back({" AND " + col + (incl ? " >= ?" : " > ?"), &v});
-            else if (incl) pieces.push_back({"", nullptr});
-            else pieces.push_back({" AND " + col + " >= ?", low});
-        } else {
-            if (!v.IsNull()) {
-                pieces.push_back({" AND " + col + (incl ? " <= ?" : " < ?"), &v});
-                pieces.push_back({" AND " + col + " IS NULL", nullptr});
-            } else if (incl) {
-                pieces.push_back({" AND " + col + " IS NULL", nullptr});
+        const int j = static_cast<int>(anchor->size());
+        for (int lev = top; lev >= 0 && static_cast<int>(out.size()) < want; --lev) {
+            const bool last = lev == top;
+            const bool incl = last && inclusive;
+            const int remaining = want - static_cast<int>(out.size());
+            if (lev == j) {  // rowid level
+                const std::string op = forward ? (incl ? " AND rowid >= ?" : " AND rowid > ?")
+                                               : (incl ? " AND rowid <= ?" : " AND rowid < ?");
+                RunLevel(*anchor, j, op, nullptr, j, true, forward, remaining, out, rowid);
+                continue;
+            }
+            const OrderCol& oc = order[static_cast<std::size_t>(lev)];
+            const FieldDef& f = table.fields[static_cast<std::size_t>(oc.col)];
+            const std::string col = Quote(f.name);
+            const COleVariant& v = (*anchor)[static_cast<std::size_t>(lev)];
+            const bool towardGreater = (!oc.desc) == forward;
+            // Null sorts below every value.
+            struct Piece {
+                std::string sql;
+                const COleVariant* val;
+            };
+            static const COleVariant kTextLow("");
+            static const COleVariant kNumLow(-HUGE_VAL);
+            const COleVariant* low = IsTextType(f.type) ? &kTextLow : &kNumLow;
+            std::vector<Piece> pieces;
+            if (towardGreater) {
+                if (!v.IsNull()) pieces.push_back({" AND " + col + (incl ? " >= ?" : " > ?"), &v});
+                else if (incl) pieces.push_back({"", nullptr});
+                else pieces.push_back({" AND " + col + " >= ?", low});
+            } else {
+                if (!v.IsNull()) {
+                    pieces.push_back({" AND " + col + (incl ? " <= ?" : " < ?"), &v});
+                    pieces.push_back({" AND " + col + " IS NULL", nullptr});
+                } else if (incl) {
+                    pieces.push_back({" AND " + col + " IS NULL", nullptr});
+                }
+            }
+            for (const auto& p : pieces) {
+                const int rem = want - static_cast<int>(out.size());
+                if (rem <= 0) break;
+                RunLevel(*anchor, lev, p.sql, p.val, lev, false, forward, rem, out);
             }
         }
-        for (const auto& p : pieces) {
-            const int rem = limit - static_cast<int>(out.size());
-            if (rem <= 0) break;
-            RunLevel(*anchor, lev, p.sql, p.val, lev, false, forward, rem, out);
+    };
+    int top = -1;
+    if (anchor) {
+        const int j = static_cast<int>(anchor->size());
+        // In a unique order no other row shares a whole key without Nulls: no rowid level.
+        bool shared = !uniqueOrder || j < static_cast<int>(order.size());
+        for (const auto& v : *anchor) shared = shared || v.IsNull();
+        top = j + (hasRowid && shared ? 1 : 0) - 1;
+    }
+    if (anchor && skipAbove >= 0 && skipAbove < top && !inclusive) {
+        run(skipAbove);
+        // The first statement began the read: another connection's change since ahead was read
+        // shows in the file's version, and then every level is asked.
+        if (c->FileVersion() != aheadVersion) {
+            for (Row& r : out) spare.push_back(std::move(r));
+            out.clear();
+            run(top);
         }
+    } else {
+        run(top);
+    }
+    if (lookahead && static_cast<int>(out.size()) > limit) {
+        std::swap(ahead, out.back());
+        spare.push_back(std::move(out.back()));
+        out.pop_back();
+        // Out of order (a damaged file), it tells nothing: CheckAdvance sees to the rows.
+        hasAhead = CompareRows(out.back(), ahead, forward) < 0;
+        aheadForward = forward;
+        aheadAfter = out.back().rowid;
+        aheadGen = c->Generation();
+        aheadVersion = c->FileVersion();
     }
     return out;
+}
+
+int Cursor::AheadLevel(bool forward) const {
+    if (!hasAhead || aheadForward != forward || aheadAfter != cur.rowid || !cur.keyed || !ahead.keyed ||
+        aheadGen != conn()->Generation() || cur.key.size() != order.size() || ahead.key.size() != order.size())
+        return -1;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (CompareCell(cur.key[i], ahead.key[i], IsTextType(table.fields[static_cast<std::size_t>(order[i].col)].type)) != 0)
+            return static_cast<int>(i);
+    return static_cast<int>(order.size());
 }
 
 bool Cursor::ReadRow(sqlite3_int64 rowid, Row& out) {
@@ -341,14 +386,17 @@ void Cursor::Land(std::vector<Row>&& rows, bool forward) {
     empty = false;
 }
 
-void Cursor::Jumped() { nextPage = kFirstPage; }
+void Cursor::Jumped() {
+    nextPage = kFirstPage;
+    hasAhead = false;
+}
 
 void Cursor::Start() {
     Jumped();
     DropEdit();
     std::vector<Row> rows;
     Stopping([&] {
-        rows = Fetch(nullptr, false, 0, true, false, 16);
+        rows = Fetch(nullptr, false, 0, true, false, 16, true);
         CheckAdvance(nullptr, rows, true);
     });
     if (rows.empty()) {
@@ -368,7 +416,7 @@ void Cursor::Edge(bool first) {
     DropEdit();
     std::vector<Row> rows;
     Stopping([&] {
-        rows = Fetch(nullptr, false, 0, first, false, 16);
+        rows = Fetch(nullptr, false, 0, first, false, 16, true);
         CheckAdvance(nullptr, rows, first);
     });
     if (rows.empty()) {
@@ -405,7 +453,7 @@ void Cursor::StepTo(bool forward) {
             }
         }
         const std::vector<COleVariant> key = KeyOf(cur);
-        rows = Fetch(&key, true, cur.rowid, forward, false, nextPage);
+        rows = Fetch(&key, true, cur.rowid, forward, false, nextPage, true, AheadLevel(forward));
         CheckAdvance(cur.keyed ? &cur : nullptr, rows, forward);
     });
     nextPage = std::min(kPage, nextPage * 2);

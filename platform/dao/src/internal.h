@@ -122,6 +122,9 @@ public:
     // Changes whenever rows may have changed through this process. Changes by other processes
     // are seen from the next keyed read.
     std::uint64_t Generation() const { return *gen; }
+    // The engine's count of changes to the file by any connection, this one's included, as of
+    // the read transaction in force (SQLITE_FCNTL_DATA_VERSION).
+    unsigned int FileVersion() const;
     // Runs the reads of one fetch under one read lock (outside a caller's transaction).
     class ReadScope {
     public:
@@ -249,6 +252,18 @@ public:
     int nextPage = 8;
     void Jumped();
 
+    // The row just past the window in the direction it was read, read with it: while nothing
+    // changed, a step past the window's end knows which key levels hold nothing before it.
+    Row ahead;
+    bool hasAhead = false;
+    bool aheadForward = true;
+    sqlite3_int64 aheadAfter = 0;  // the rowid of the row it follows
+    std::uint64_t aheadGen = 0;
+    unsigned int aheadVersion = 0;
+    // The first order column on which ahead differs from cur (order.size(): only the rowid), or
+    // -1 when ahead does not follow cur in that direction or something changed since.
+    int AheadLevel(bool forward) const;
+
     int editMode = dbEditNone;
     std::vector<COleVariant> editVals;
     std::vector<bool> dirty;
@@ -286,8 +301,10 @@ public:
 
 private:
     std::string SelectHead() const;
+    // With lookahead, the row after the last one is kept in ahead. Levels above skipAbove are
+    // known to be empty (from ahead), as long as the file's version is still aheadVersion.
     std::vector<Row> Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid, bool forward,
-                           bool inclusive, int limit);
+                           bool inclusive, int limit, bool lookahead = false, int skipAbove = -1);
     void RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const std::string& piece,
                   const COleVariant* pieceVal, int orderFrom, bool rowidLevel, bool forward, int limit,
                   std::vector<Row>& out, sqlite3_int64 rowidVal = 0);

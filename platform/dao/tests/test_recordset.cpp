@@ -440,6 +440,44 @@ TEST_F(RecordsetTest, LongWalksMatchTheExpectedOrderBothWays) {
     EXPECT_EQ(seen, 1500);
 }
 
+TEST_F(RecordsetTest, RowsAnotherProgramAddsBetweenPagesAreVisited) {
+    // Two runs of equal English, "a" (rowids 101-116) and "b" (201-216): a page ends on the last
+    // "a" going forward and on the first "b" going back, and another program then adds a row of
+    // the same text just past it.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    auto exec = [&](const std::string& sql) { ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    auto add = [&](int rowid, const char* english) {
+        exec("INSERT INTO \"Words\"(rowid, \"Steno\", \"English\", \"Flags\") VALUES(" + std::to_string(rowid) + ", 'S" +
+             std::to_string(rowid) + "', '" + english + "', 0)");
+    };
+    exec("BEGIN");
+    for (int i = 1; i <= 16; ++i) {
+        add(100 + i, "a");
+        add(200 + i, "b");
+    }
+    exec("COMMIT");
+    rs.SetCurrentIndex("EnglishIndex");
+    rs.MoveFirst();
+    for (int i = 1; i < 16; ++i) rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "S116");
+    add(150, "A");
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "S150");
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "S201");
+
+    rs.MoveLast();
+    for (int i = 1; i < 16; ++i) rs.MovePrev();
+    EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "S201");
+    add(160, "B");
+    rs.MovePrev();
+    EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "S160");
+    rs.MovePrev();
+    EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "S150");
+    sqlite3_close(raw);
+}
+
 TEST_F(RecordsetTest, DynasetsFilterSortAndEdit) {
     Fill();
     AddWord(rs, "0000E0", "catalog", static_cast<short>(0x8081), COleVariant(1L));
