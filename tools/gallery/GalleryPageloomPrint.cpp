@@ -51,17 +51,13 @@ TESS_GALLERY_ENTRY("schematic-page", [](tessgallery::CCamera& camera) {
         }
         else
         {
-            // Two columns, a rounded border, a top gutter and the diagonal watermark.
+            // Two columns, a rounded border in the border colour and a top gutter.
             p.m_nColumns = 2;
             p.m_nGutterType = 1;
             p.m_bShowBorder = 1;
             p.m_nBorderStyle = 1;
             p.m_crBorder = RGB(0, 0, 160);
             p.m_fBorderLeft = p.m_fBorderRight = p.m_fBorderTop = p.m_fBorderBottom = 0.75f;
-            p.m_bShowWatermark = 1;
-            p.m_strWatermark = "DRAFT";
-            p.m_nWatermarkOrientation = 3;
-            p.m_nWatermarkSize = 1;
         }
         p.Init();
         p.Refresh();
