@@ -120,7 +120,7 @@ protected:
     void OnPreReceiveFile(const std::string& strSourceFile, const std::string& strTargetFile, long lFileSize) override;
     void OnPostReceiveFile(const std::string& strSourceFile, const std::string& strTargetFile, long lFileSize) override;
 
-private:
+protected:
     void ListThread();
     void DownloadAllThread();
     void DownloadOneThread();
