@@ -288,10 +288,13 @@ void CFtpOpenDlg::OnSize(UINT nType, int cx, int cy) {
 
 void CFtpOpenDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
     CDialogEx::OnGetMinMaxInfo(lpMMI);
-    if (m_sizeMin.cx > 0) {
-        lpMMI->ptMinTrackSize.x = m_sizeMin.cx;
-        lpMMI->ptMinTrackSize.y = m_sizeMin.cy;
-    }
+    if (!m_bLaidOut) return;
+    // The start-up size, with the frame as it is now (it is known only once the window shows).
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    lpMMI->ptMinTrackSize.x = m_sizeStart.cx + window.Width() - client.Width();
+    lpMMI->ptMinTrackSize.y = m_sizeStart.cy + window.Height() - client.Height();
 }
 
 void CFtpOpenDlg::OnDestroy() {

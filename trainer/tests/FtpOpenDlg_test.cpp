@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace {
@@ -350,6 +351,40 @@ TEST_F(FtpOpenDlgTest, DownloadDialogCancelAbortsAndEndsWithTheThread) {
     EXPECT_FALSE(failed.IsWindowVisible());
     dlg.DestroyWindow();
     failed.DestroyWindow();
+}
+
+TEST_F(FtpOpenDlgTest, ResizingGrowsTreeAndListAndMovesTheButtons) {
+    manager->SetTree(files);
+    CFtpOpenDlg dlg(manager.get());
+    ASSERT_TRUE(dlg.Create(IDD_FTP_OPEN));
+    auto place = [&](int id) {
+        CRect rc;
+        dlg.GetDlgItem(id)->GetWindowRect(&rc);
+        dlg.ScreenToClient(&rc);
+        return rc;
+    };
+    auto tree = [&] { return dlg.GetTree()->geometry(); };
+    const int ids[] = {IDC_FTP_LIST, IDC_FTP_OPEN, IDC_FTP_STATUS, IDC_FTP_COUNT, IDC_FTP_STOPSTART};
+    std::map<int, CRect> before;
+    for (int id : ids) before[id] = place(id);
+    const QRect treeBefore = tree();
+    CRect window;
+    dlg.GetWindowRect(&window);
+    dlg.MoveWindow(window.left, window.top, window.Width() + 100, window.Height() + 60);
+    ASSERT_TRUE(SpinUntil([&] { return place(IDC_FTP_LIST).Width() == before[IDC_FTP_LIST].Width() + 100; }));
+    EXPECT_EQ(place(IDC_FTP_LIST).Height(), before[IDC_FTP_LIST].Height() + 60);
+    EXPECT_EQ(place(IDC_FTP_OPEN).TopLeft(), before[IDC_FTP_OPEN].TopLeft() + CPoint(100, 60));
+    EXPECT_EQ(place(IDC_FTP_STATUS).Width(), before[IDC_FTP_STATUS].Width() + 100);
+    EXPECT_EQ(place(IDC_FTP_STATUS).top, before[IDC_FTP_STATUS].top + 60);
+    EXPECT_EQ(place(IDC_FTP_COUNT).TopLeft(), before[IDC_FTP_COUNT].TopLeft() + CPoint(100, 0));
+    EXPECT_EQ(place(IDC_FTP_STOPSTART).TopLeft(), before[IDC_FTP_STOPSTART].TopLeft() + CPoint(0, 60));
+    EXPECT_EQ(tree().height(), treeBefore.height() + 60);
+    EXPECT_EQ(tree().width(), treeBefore.width());
+    MINMAXINFO mmi{};
+    dlg.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    EXPECT_EQ(mmi.ptMinTrackSize.x, window.Width());
+    EXPECT_EQ(mmi.ptMinTrackSize.y, window.Height());
+    dlg.DestroyWindow();
 }
 
 TEST_F(FtpOpenDlgTest, PositionSavedOffScreenIsPulledBack) {
