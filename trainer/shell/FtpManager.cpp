@@ -120,7 +120,8 @@ void CFtpManager::SetResult(int nResult) {
 bool CFtpManager::Start(std::atomic<bool>& bRunning, std::thread& thread, void (CFtpManager::*pBody)()) {
     if (m_bClosing) return false;
     std::lock_guard lock(m_threadMutex);
-    if (bRunning) return false;
+    // The client serves one command at a time: no worker starts while another runs.
+    if (Running()) return false;
     if (thread.joinable()) thread.join();  // it ended: its flag is down
     bRunning = true;
     m_nResult = resultNone;
@@ -132,7 +133,7 @@ bool CFtpManager::Start(std::atomic<bool>& bRunning, std::thread& thread, void (
 }
 
 bool CFtpManager::StartListing() {
-    if (m_bListing) return false;
+    if (Running()) return false;
     m_bListDone = false;
     return Start(m_bListing, m_listThread, &CFtpManager::ListThread);
 }
@@ -140,7 +141,7 @@ bool CFtpManager::StartListing() {
 bool CFtpManager::StartDownloadAll() { return Start(m_bDownloadingAll, m_allThread, &CFtpManager::DownloadAllThread); }
 
 bool CFtpManager::StartDownloadOne(const TEntry& entry) {
-    if (!entry || entry->IsCwdPossible() || m_bDownloadingOne) return false;
+    if (!entry || entry->IsCwdPossible() || Running()) return false;
     {
         std::lock_guard lock(m_mutex);
         m_current = entry;

@@ -80,7 +80,8 @@ public:
     void SetOwner(HWND hwndOwner, UINT nMessage = WM_FTP_PROGRESS);
     HWND GetOwner() const;
 
-    // Start the workers; false when a worker of that kind still runs (or the manager is closing).
+    // Start the workers; false while a worker still runs (the client serves one command at a
+    // time) or the manager is closing.
     virtual bool StartListing();
     virtual bool StartDownloadAll();
     virtual bool StartDownloadOne(const TEntry& entry);
@@ -133,7 +134,7 @@ protected:
     bool LocalFolderOf(const std::string& strRemoteFolder, std::string& strLocalFolder) const;
     bool CreateLocalFolders(const std::string& strLocalFolder) const;
     bool Running() const { return m_bListing || m_bDownloadingAll || m_bDownloadingOne; }
-    // Starts a worker of one kind unless one runs: flag set here, cleared by the worker.
+    // Starts a worker unless one runs: its flag is set here and cleared by the worker.
     bool Start(std::atomic<bool>& bRunning, std::thread& thread, void (CFtpManager::*pBody)());
 
     // The target of the transfer as shown (the lesson's path, not the partial file's).

@@ -83,6 +83,11 @@ TEST_F(FtpManagerTest, ListingMergesTheLessonsFolderWithTheServer) {
 }
 
 TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
+    // No server is set unless the settings name one.
+    const auto settings = CFtpManager::ServerFromSettings();
+    EXPECT_EQ(settings.strHost, "");
+    EXPECT_EQ(settings.strPassword, "anonymous@");
+    EXPECT_EQ(settings.nPort, 21);
     Local("Level1/A.cvx", "a");
     Local("B.cvx", "b");
     for (const bool emptyHost : {true, false}) {
@@ -200,6 +205,9 @@ TEST_F(FtpManagerTest, DestroyingTheManagerDuringADownloadEndsItCleanly) {
     EXPECT_FALSE(LocalExists("Slow.cvx"));
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
     EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("DownloadDlg", "AutoDownload", 0), 1);
+    CFtpManager next(Server());
+    EXPECT_TRUE(next.ReadAutoDownload());
+    EXPECT_TRUE(next.m_bAutoDownload);
 }
 
 TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
@@ -215,6 +223,9 @@ TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeData); }));
     EXPECT_FALSE(m.StartDownloadAll());
+    EXPECT_FALSE(m.StartListing());  // nor a worker of another kind while the client is busy
+    EXPECT_TRUE(m.m_bListDone);
+    EXPECT_FALSE(m.StartDownloadOne(Find(m.GetFiles(), "Slow.cvx")));
     release = true;
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
     EXPECT_TRUE(m.StartListing());
