@@ -235,6 +235,9 @@ BOOL CFtpOpenDlg::OnInitDialog() {
 
     GetDlgItem(IDC_FTP_DOWNLOAD)->EnableWindow(FALSE);
     GetDlgItem(IDC_FTP_OPEN)->EnableWindow(FALSE);
+    // The progress messages come here before the state is read, so that the end of a listing
+    // between the two is not lost to the previous owner.
+    m_pManager->SetOwner(GetSafeHwnd(), WM_FTP_PROGRESS);
     if (m_pManager->m_bListDone) {
         FillTree();
         SetStatus(kReady);
@@ -248,7 +251,6 @@ BOOL CFtpOpenDlg::OnInitDialog() {
     }
     GetDlgItem(IDC_FTP_STOPSTART)->EnableWindow(TRUE);
     ShowResult(m_pManager->m_nResult);
-    m_pManager->SetOwner(GetSafeHwnd(), WM_FTP_PROGRESS);
     return TRUE;
 }
 

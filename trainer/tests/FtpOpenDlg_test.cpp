@@ -449,6 +449,10 @@ TEST_F(FtpOpenEndToEndTest, ActivatingAMissingLessonPausesAutoDownloadFetchesAud
     ASSERT_TRUE(main.Make());
     CHoldingManager m(Server());
     m.m_bAutoDownload = true;
+    // The main window starts automatic download when the listing ends there.
+    main.onCode = [&](int code, int) {
+        if (code == CFtpManager::codeListEnd && m.m_bAutoDownload) m.StartDownloadAll();
+    };
     m.SetOwner(main.GetSafeHwnd());
     ASSERT_TRUE(m.StartListing());
 
