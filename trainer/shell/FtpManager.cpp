@@ -50,7 +50,7 @@ CFtpManager::CServer CFtpManager::ServerFromSettings() {
     return server;
 }
 
-CFtpManager::CFtpManager() : CFtpManager(ServerFromSettings()) {}
+CFtpManager::CFtpManager() : CFtpManager(ServerFromSettings()) { m_bServerFromSettings = true; }
 
 CFtpManager::CFtpManager(const CServer& server)
     : m_client(nsSocket::CreateDefaultBlockingSocketInstance(), 10, 2048, 0, "/") {
@@ -258,6 +258,12 @@ void CFtpManager::ListLocal(const std::string& strFolder, TEntries& list, int nD
 bool CFtpManager::Connect() {
     if (m_nResult != resultNone) return false;
     if (m_client.IsConnected()) return true;
+    if (m_bServerFromSettings) {
+        // The settings as they are now: the manager may be made before the profile is set up.
+        const CServer server = ServerFromSettings();
+        m_logon.SetHost(server.strHost.GetString(), server.nPort, nsFTP::ANONYMOUS_USER,
+                        server.strPassword.GetString(), "");
+    }
     if (m_client.Login(m_logon)) return true;
     SetResult(resultLogin);
     return false;

@@ -144,6 +144,7 @@ protected:
     nsFTP::CFTPClient m_client;
     nsFTP::CLogonInfo m_logon;
     std::string m_localRoot;  // the lessons folder with a separator at its end
+    bool m_bServerFromSettings = false;  // each login takes host and password from the settings
 
     mutable std::mutex m_mutex;  // the tree, the entries' flags, the texts, the owner
     HWND m_hwndOwner = nullptr;
