@@ -1,0 +1,170 @@
+#pragma once
+// The lesson download manager: keeps the lessons folder in step with the lesson tree of an
+// anonymous FTP server. It lists the local and the remote tree into one tree of entries, counts
+// the new lessons, downloads every missing file in the background (download-all) or one lesson
+// on request (download-one), and tells one owner window of its progress by posted messages.
+//
+// Threads: one worker of each kind at most. Workers and windows share the state below through
+// atomics and one mutex (the texts, the owner, the tree and the entries' flags); windows read it
+// after a posted code arrives. The destructor aborts what runs and joins every worker before
+// anything they use goes.
+#include "ferrylink/FTPClient.h"
+
+#include "afx/cstring.h"
+#include "ui/wnd.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The progress message: wParam the code, lParam the current result.
+constexpr UINT WM_FTP_PROGRESS = WM_USER + 13;
+
+class CFtpManager : public nsFTP::CFTPClient::CNotification {
+public:
+    using TEntry = nsFTP::TFTPFileStatusShPtr;
+    using TEntries = nsFTP::TFTPFileStatusShPtrVec;
+
+    // Progress codes (wParam).
+    enum {
+        codeListStart = 0,
+        codeListEnd = 1,
+        codeAllStart = 2,
+        codeAllEnd = 3,
+        codeOneStart = 4,
+        codeOneEnd = 5,
+        codeData = 6,
+        codeFileStart = 7,
+        codeFileEnd = 8,
+        codeError = 9,
+    };
+    // Results (lParam, m_nResult).
+    enum {
+        resultNone = 0,
+        resultAborted = 1,
+        resultLogin = 2,
+        resultFolder = 3,
+        resultClient = 4,
+        resultZeroSize = 5,
+    };
+    // What the browser shows of an entry.
+    enum class EntryState { Folder, Downloading, Available, Ready };
+
+    static constexpr const char* kRemoteRoot = "//Wrenfield/";
+    // Bounds of one listing (local or remote): folder depth below the root and entries in all.
+    static constexpr int kMaxTreeDepth = 16;
+    static constexpr std::size_t kMaxTreeEntries = 20000;
+
+    // Where the lessons come from. The password lives only in the settings and in the logon data.
+    struct CServer {
+        CString strHost;
+        unsigned short nPort = nsFTP::DEFAULT_FTP_PORT;
+        CString strPassword;
+        CString strLocalRoot;  // the lessons folder
+    };
+    // The server of the settings: "LessonServer"/"Host" (default empty: no server),
+    // "LessonServer"/"Password" (default "anonymous@"), port 21, and the lessons folder.
+    static CServer ServerFromSettings();
+
+    CFtpManager();
+    explicit CFtpManager(const CServer& server);
+    ~CFtpManager() override;
+    CFtpManager(const CFtpManager&) = delete;
+    CFtpManager& operator=(const CFtpManager&) = delete;
+
+    // Reads "DownloadDlg"/"AutoDownload" (default 1) into m_bAutoDownload.
+    BOOL ReadAutoDownload();
+    // The window that receives the progress messages (nullptr: nobody).
+    void SetOwner(HWND hwndOwner, UINT nMessage = WM_FTP_PROGRESS);
+    HWND GetOwner() const;
+
+    // Start the workers; false while a worker still runs (the client serves one command at a
+    // time) or the manager is closing.
+    virtual bool StartListing();
+    virtual bool StartDownloadAll();
+    virtual bool StartDownloadOne(const TEntry& entry);
+    // Result 1, and the transfer in progress stops.
+    virtual void Abort();
+
+    // The entry tree as the last listing left it (empty while a listing runs).
+    TEntries GetFiles() const;
+    EntryState GetState(const TEntry& entry) const;
+    bool IsMissing(const TEntry& entry) const;
+    // The entry's local folder followed by its name ("" for a server-only entry not downloaded).
+    CString GetLocalFile(const TEntry& entry) const;
+    CString GetError() const;
+    CString GetTarget() const;
+    CString GetSource() const;
+    CString GetLocalRoot() const { return m_localRoot.c_str(); }
+
+    std::atomic<bool> m_bPassive{true};
+    std::atomic<bool> m_bAutoDownload{false};
+    std::atomic<bool> m_bListDone{false};
+    std::atomic<bool> m_bDownloadingAll{false};
+    std::atomic<bool> m_bDownloadingOne{false};
+    std::atomic<int> m_nResult{0};
+    std::atomic<int> m_nNewLessons{0};
+    std::atomic<long> m_nFileSize{0};
+    std::atomic<long> m_nReceived{0};
+
+protected:
+    // Posts the progress code with the current result to the owner; nothing without one.
+    BOOL PostProgress(int nCode);
+    // Result n unless a failure was already recorded (an abort overwrites any result).
+    void SetResult(int nResult);
+
+    // Client notifications, on the worker that runs the transfer.
+    void OnInternalError(const std::string& strErrorMsg, const std::string& strFileName, unsigned long dwLineNr) override;
+    void OnBytesReceived(const nsFTP::TByteVector& vBuffer, long lReceivedBytes) override;
+    void OnPreReceiveFile(const std::string& strSourceFile, const std::string& strTargetFile, long lFileSize) override;
+    void OnPostReceiveFile(const std::string& strSourceFile, const std::string& strTargetFile, long lFileSize) override;
+
+protected:
+    void ListThread();
+    void DownloadAllThread();
+    void DownloadOneThread();
+    bool Connect();
+    void ListLocal(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries);
+    void ListRemote(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries);
+    void Walk(const TEntries& list, int nDepth);
+    void DownloadCurrent();
+    // The local folder of a remote folder, built part by part inside the lessons folder.
+    bool LocalFolderOf(const std::string& strRemoteFolder, std::string& strLocalFolder) const;
+    bool CreateLocalFolders(const std::string& strLocalFolder) const;
+    bool Running() const { return m_bListing || m_bDownloadingAll || m_bDownloadingOne; }
+    // Starts a worker unless one runs: its flag is set here and cleared by the worker.
+    bool Start(std::atomic<bool>& bRunning, std::thread& thread, void (CFtpManager::*pBody)());
+
+    // The target of the transfer as shown (the lesson's path, not the partial file's).
+    static std::string ShownTarget(const std::string& strTarget);
+
+    TEntries m_vecFiles;
+    nsFTP::CFTPClient m_client;
+    nsFTP::CLogonInfo m_logon;
+    std::string m_localRoot;  // the lessons folder with a separator at its end
+    bool m_bServerFromSettings = false;  // each login takes host and password from the settings
+
+    mutable std::mutex m_mutex;  // the tree, the entries' flags, the texts, the owner
+    HWND m_hwndOwner = nullptr;
+    UINT m_nOwnerMessage = WM_FTP_PROGRESS;
+    std::string m_strError;
+    std::string m_strSource;
+    std::string m_strTarget;
+    TEntry m_current;
+    // The transfer of m_current: the partial file and the size it must reach.
+    std::string m_strPartFile;
+    std::string m_strFinalFile;
+    bool m_bCurrentStarted = false;
+    bool m_bCurrentDone = false;
+    bool m_bCurrentEnded = false;
+
+    std::atomic<bool> m_bListing{false};
+    std::atomic<bool> m_bClosing{false};
+    std::mutex m_threadMutex;  // the thread objects
+    std::condition_variable m_ended;
+    std::thread m_listThread;
+    std::thread m_allThread;
+    std::thread m_oneThread;
+};

@@ -1,0 +1,277 @@
+#include "FtpManager.h"
+
+#include "FtpTestSupport.h"
+
+#include "afx/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace ftptest;
+using State = CFtpManager::EntryState;
+
+// A manager whose data notifications a test can slow down or answer.
+class CProbeManager : public CFtpManager {
+public:
+    using CFtpManager::CFtpManager;
+    std::function<void()> onBlock;
+
+protected:
+    void OnBytesReceived(const nsFTP::TByteVector& v, long n) override {
+        CFtpManager::OnBytesReceived(v, n);
+        if (m_bListDone && onBlock) onBlock();
+    }
+};
+
+class FtpManagerTest : public LessonServerTest {
+protected:
+    // Runs a listing to its end; the sink holds the codes.
+    void List(CFtpManager& m) {
+        m.SetOwner(sink.GetSafeHwnd());
+        ASSERT_TRUE(m.StartListing());
+        ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeListEnd); }));
+    }
+    void SetUp() override {
+        LessonServerTest::SetUp();
+        ASSERT_TRUE(sink.Make());
+    }
+    CProgressSink sink;
+};
+
+TEST_F(FtpManagerTest, ListingMergesTheLessonsFolderWithTheServer) {
+    Remote("Level1/A.cvx", "0123456789");        // new
+    Remote("Level1/A.wav", "RIFF....");          // new, not a lesson
+    Remote("Level1/B.cvx", "changed on server"); // local copy of another size
+    Remote("Level1/C.cvx", "same");              // local copy "c.CVX" of the same size
+    Remote("Level1/.hidden.cvx", "x");
+    Remote("Level2/D.cvx", "dd");
+    Remote("top.cvx", "t");
+    Local("Level1/B.cvx", "old");
+    Local("Level1/c.CVX", "same");
+    Local("LocalOnly/E.cvx", "e");
+    StartServer();
+
+    CFtpManager m(Server());
+    List(m);
+    EXPECT_EQ(sink.codes.front(), std::make_pair(int(CFtpManager::codeListStart), 0));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), CFtpManager::resultNone);
+    EXPECT_TRUE(m.m_bListDone);
+    EXPECT_EQ(m.m_nNewLessons, 3);  // A, D, top: not the changed B nor the audio
+
+    const auto files = m.GetFiles();
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"Level1", "Level2", "LocalOnly", "top.cvx"}));
+    EXPECT_EQ(Names(Find(files, "Level1")->m_children),
+              (std::vector<std::string>{"A.cvx", "A.wav", "B.cvx", "c.CVX"}));
+    const struct {
+        const char* path;
+        State state;
+    } cases[] = {
+        {"Level1", State::Folder},         {"Level1/A.cvx", State::Available}, {"Level1/A.wav", State::Available},
+        {"Level1/B.cvx", State::Available}, {"Level1/c.CVX", State::Ready},    {"Level2/D.cvx", State::Available},
+        {"LocalOnly/E.cvx", State::Ready},  {"top.cvx", State::Available},
+    };
+    for (const auto& c : cases) {
+        const auto e = Find(files, c.path);
+        ASSERT_TRUE(e) << c.path;
+        EXPECT_EQ(m.GetState(e), c.state) << c.path;
+    }
+    EXPECT_EQ(m.GetLocalFile(Find(files, "LocalOnly/E.cvx")), LocalShown("LocalOnly/E.cvx"));
+}
+
+TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
+    // No server is set unless the settings name one.
+    const auto settings = CFtpManager::ServerFromSettings();
+    EXPECT_EQ(settings.strHost, "");
+    EXPECT_EQ(settings.strPassword, "anonymous@");
+    EXPECT_EQ(settings.nPort, 21);
+    Local("Level1/A.cvx", "a");
+    Local("B.cvx", "b");
+    for (const bool emptyHost : {true, false}) {
+        SCOPED_TRACE(emptyHost ? "no server set" : "nobody listening");
+        sink.codes.clear();
+        auto s = Server();  // no server started: port 1 refuses
+        if (emptyHost) s.strHost = "";
+        CFtpManager m(s);
+        List(m);
+        EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), CFtpManager::resultLogin);
+        EXPECT_EQ(m.m_nNewLessons, 0);
+        const auto files = m.GetFiles();
+        EXPECT_EQ(Names(files), (std::vector<std::string>{"Level1", "B.cvx"}));
+        EXPECT_EQ(m.GetState(Find(files, "Level1/A.cvx")), State::Ready);
+        EXPECT_EQ(m.GetState(Find(files, "B.cvx")), State::Ready);
+        // Downloads do nothing then.
+        m.m_bAutoDownload = true;
+        ASSERT_TRUE(m.StartDownloadAll());
+        ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+        EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultLogin);
+    }
+}
+
+TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndStopsAtAnEmptyFile) {
+    Remote("Level1/A.cvx", "0123456789");
+    Remote("Level1/a.wav", "RIFF");
+    Remote("Level2/after.cvx", "after");
+    Remote("Level2/b-empty.cvx", "");
+    Remote("Level2/c.cvx", "never");
+    Remote("top.cvx", "never");
+    Local("Level1/Ready.cvx", "r");
+    StartServer();
+
+    CFtpManager m(Server());
+    List(m);
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultZeroSize);
+    EXPECT_EQ(Retrieved(), (std::vector<std::string>{"Wrenfield/Level1/A.cvx", "Wrenfield/Level1/a.wav",
+                                                     "Wrenfield/Level2/after.cvx", "Wrenfield/Level2/b-empty.cvx"}));
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level1/A.cvx")), "0123456789");
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level2/after.cvx")), "after");  // the folder was made
+    EXPECT_FALSE(LocalExists("Level2/b-empty.cvx"));
+    EXPECT_FALSE(LocalExists("Level2/c.cvx"));
+    EXPECT_FALSE(LocalExists("top.cvx"));
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    EXPECT_EQ(m.GetTarget(), LocalShown("Level2/b-empty.cvx"));
+
+    const auto files = m.GetFiles();
+    EXPECT_EQ(m.GetState(Find(files, "Level1/A.cvx")), State::Ready);
+    EXPECT_EQ(m.GetState(Find(files, "Level2/after.cvx")), State::Ready);
+    EXPECT_EQ(m.GetState(Find(files, "Level2/b-empty.cvx")), State::Available);
+    EXPECT_EQ(m.GetState(Find(files, "top.cvx")), State::Available);
+    EXPECT_EQ(m.GetLocalFile(Find(files, "Level2/after.cvx")), LocalShown("Level2/after.cvx"));
+    // Progress reached the owner: a start, data and an end for a file.
+    EXPECT_TRUE(sink.Got(CFtpManager::codeAllStart));
+    EXPECT_TRUE(sink.Got(CFtpManager::codeFileStart));
+    EXPECT_TRUE(sink.Got(CFtpManager::codeData));
+    EXPECT_TRUE(sink.Got(CFtpManager::codeFileEnd));
+
+    // Automatic download off: the walk takes nothing.
+    sink.codes.clear();
+    m.m_bAutoDownload = false;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultNone);
+    EXPECT_EQ(Retrieved().size(), 4u);
+}
+
+TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
+    Remote("Level1/Big.cvx", std::string(512 * 1024, 'x'));
+    Local("Level1/Big.cvx", "an older copy");
+    StartServer();
+
+    CProbeManager m(Server());
+    List(m);
+    const auto big = Find(m.GetFiles(), "Level1/Big.cvx");
+    ASSERT_TRUE(big);
+    ASSERT_EQ(m.GetState(big), State::Available);
+    m.onBlock = [&] { m.Abort(); };
+    ASSERT_TRUE(m.StartDownloadOne(big));
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeOneEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeOneEnd), CFtpManager::resultAborted);
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level1/Big.cvx")), "an older copy");
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    EXPECT_EQ(m.GetState(big), State::Available);
+
+    // The same download without the abort replaces the older copy.
+    m.onBlock = nullptr;
+    sink.codes.clear();
+    ASSERT_TRUE(m.StartDownloadOne(big));
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeOneEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeOneEnd), CFtpManager::resultNone);
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level1/Big.cvx")).size(), 512u * 1024u);
+    EXPECT_EQ(m.GetState(big), State::Ready);
+    EXPECT_EQ(m.m_nReceived, 512 * 1024);
+    EXPECT_EQ(m.m_nFileSize, 512 * 1024);
+}
+
+TEST_F(FtpManagerTest, DestroyingTheManagerDuringADownloadEndsItCleanly) {
+    Remote("Slow.cvx", std::string(256 * 1024, 'x'));
+    StartServer();
+    auto m = std::make_unique<CProbeManager>(Server());
+    List(*m);
+    m->m_bAutoDownload = true;
+    // The first block waits for the abort, so the download is still running when the owner goes.
+    CProbeManager* probe = m.get();
+    m->onBlock = [probe] {
+        while (probe->m_nResult != CFtpManager::resultAborted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ASSERT_TRUE(m->StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeData); }));
+    m.reset();
+    EXPECT_FALSE(LocalExists("Slow.cvx"));
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("DownloadDlg", "AutoDownload", 0), 1);
+    CFtpManager next(Server());
+    EXPECT_TRUE(next.ReadAutoDownload());
+    EXPECT_TRUE(next.m_bAutoDownload);
+}
+
+TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
+    Remote("Slow.cvx", std::string(64 * 1024, 'x'));
+    StartServer();
+    CProbeManager m(Server());
+    List(m);
+    std::atomic<bool> release{false};
+    m.onBlock = [&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeData); }));
+    EXPECT_FALSE(m.StartDownloadAll());
+    EXPECT_FALSE(m.StartListing());  // nor a worker of another kind while the client is busy
+    EXPECT_TRUE(m.m_bListDone);
+    EXPECT_FALSE(m.StartDownloadOne(Find(m.GetFiles(), "Slow.cvx")));
+    release = true;
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+    EXPECT_TRUE(m.StartListing());
+    ASSERT_TRUE(SpinUntil([&] { return m.m_bListDone.load(); }));
+}
+
+// Names from the server that are no plain file names never reach the lessons folder; links are
+// not followed and the tree is bounded in depth.
+class HostileFtpManagerTest : public FtpManagerTest {};
+
+TEST_F(HostileFtpManagerTest, ServerNamesNeverLeaveTheLessonsFolder) {
+    Remote("Level1/ok.cvx", "ok");
+    Remote("Level1/.extra-listing",
+           "-rw-r--r--   1 u g 5 Jan 01  2020 ../x.cvx\r\n"
+           "-rw-r--r--   1 u g 5 Jan 01  2020 /abs.cvx\r\n"
+           "-rw-r--r--   1 u g 5 Jan 01  2020 c:x.cvx\r\n"
+           "-rw-r--r--   1 u g 5 Jan 01  2020 sub\\y.cvx\r\n"
+           "drwxr-xr-x   1 u g 5 Jan 01  2020 ..\r\n"
+           "drwxr-xr-x   1 u g 5 Jan 01  2020 .\r\n"
+           "lrwxrwxrwx   1 u g 5 Jan 01  2020 loop -> .\r\n");
+    // A local link back to the lessons folder and a chain of folders deeper than the bound.
+    std::string deep = "deep";
+    for (int i = 0; i < CFtpManager::kMaxTreeDepth + 4; ++i) deep += "/d";
+    fs::create_directories(LocalPath(deep));
+    fs::create_directory_symlink(LocalPath(""), LocalPath("Level1-link"));
+    StartServer();
+
+    CFtpManager m(Server());
+    List(m);
+    EXPECT_EQ(m.m_nNewLessons, 1);
+    const auto files = m.GetFiles();
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"deep", "Level1"}));
+    EXPECT_EQ(Names(Find(files, "Level1")->m_children), (std::vector<std::string>{"loop", "ok.cvx"}));
+    EXPECT_TRUE(Find(files, "Level1/loop")->m_children.empty());
+    int depth = 0;
+    for (auto e = Find(files, "deep"); e && !e->m_children.empty(); e = e->m_children.front()) ++depth;
+    EXPECT_EQ(depth, CFtpManager::kMaxTreeDepth);
+
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultNone);
+    EXPECT_EQ(Retrieved(), std::vector<std::string>{"Wrenfield/Level1/ok.cvx"});
+    EXPECT_FALSE(fs::exists(dir + "/x.cvx"));
+    EXPECT_FALSE(fs::exists(dir + "/lessons/x.cvx"));
+    EXPECT_TRUE(LocalExists("Level1/ok.cvx"));
+}
+
+}  // namespace

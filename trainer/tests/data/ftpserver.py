@@ -1,0 +1,1 @@
+../../../support/ferrylink/tests/data/ftpserver.py
