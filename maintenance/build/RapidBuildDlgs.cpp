@@ -102,16 +102,16 @@ const CDialogTemplateRegistration g_goto(
         .PushButton("&Cancel", IDCANCEL, 132, 65, 47, 14, WS_TABSTOP));
 const CDialogTemplateRegistration g_source(
     IDD_RAPID_SOURCE,
-    CDialogTemplate("Steno Source", 200, 104)
+    CDialogTemplate("Steno Source", 200, 110)
         .LText("&Source", -1, 7, 9, 50, 8)
         .ComboBox(IDC_RAPID_SOURCE, 60, 7, 133, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .LText("&Port", -1, 7, 27, 50, 8)
         .ComboBox(IDC_RAPID_PORT, 60, 25, 60, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .LText("Translation Timer", -1, 7, 45, 60, 8)
         .Edit(IDC_RAPID_TIMER, 70, 43, 50, 14, ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP)
-        .LText("The value is in miliseconds.  A value of zero disables the timer.", -1, 7, 62, 186, 16)
-        .DefPushButton("OK", IDOK, 88, 83, 50, 14, WS_TABSTOP)
-        .PushButton("Cancel", IDCANCEL, 143, 83, 50, 14, WS_TABSTOP));
+        .LText("The value is in miliseconds.  A value of zero disables the timer.", -1, 7, 62, 186, 20)
+        .DefPushButton("OK", IDOK, 88, 89, 50, 14, WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, 143, 89, 50, 14, WS_TABSTOP));
 
 // The window's position as the profile keeps it (44 bytes), shown; only inside the screen.
 void RestorePlacement(CWnd* pWnd, const char* key)
