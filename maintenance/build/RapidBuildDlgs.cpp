@@ -749,7 +749,8 @@ void CGoToWordDlg::OnOK()
         m_pRapid->m_nWordIndex = m_nFoundRow;
         m_pRapid->m_strWord = m_strFound;
     }
-    m_pRapid->UpdateData(FALSE);
+    if (m_pRapid->GetSafeHwnd())
+        m_pRapid->UpdateData(FALSE);
     EndDialog(IDOK);
 }
 

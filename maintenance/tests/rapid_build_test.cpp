@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 using gloss::GlossTest;
@@ -243,6 +245,160 @@ TEST_F(RapidBuildTest, WordLists) {
         EXPECT_EQ(got, c.words);
         EXPECT_EQ(m_ui.LastMessage(), c.message ? CString(c.message) : CString());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RapidBuildTest, StrokesInTheFocusedField) {
+    ASSERT_TRUE(StartWithEmulator());
+    // The view's next-field stroke is taken before the dialog sees it, even when it is also
+    // the word command.
+    WriteProfileString("DictionaryRapidBuild", "NextField", "*-FPLT");
+    bool ran = false;
+    gloss::ModalScript script({[&](CDialog* d) {
+        auto* dlg = dynamic_cast<CDictionaryRapidBuildDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        ran = true;
+        ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == dlg->GetWidget(); }));
+        // A misstroke field takes one stroke; Backspace empties it.
+        dlg->m_ctlMisstroke[1].SetFocus();
+        ASSERT_TRUE(gloss::SpinUntil([&] { return HasFocus(dlg, IDC_RAPID_MISSTROKE_FIRST + 1); }));
+        Write("-S");
+        EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strMisstroke[1] == "-S"; }));
+        Write("-Z");
+        EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strMisstroke[1] == "-Z"; }));
+        Write("*");
+        EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strMisstroke[1].IsEmpty(); }));
+        // In the word field a stroke does nothing.
+        dlg->m_ctlWord.SetFocus();
+        ASSERT_TRUE(gloss::SpinUntil([&] { return HasFocus(dlg, IDC_RAPID_WORD); }));
+        Write("KAT/*");
+        gloss::SpinUntil([] { return false; }, 150);
+        EXPECT_EQ(dlg->m_strWord, "alpha");
+        EXPECT_TRUE(dlg->m_strSteno.IsEmpty());
+        // "*-FPLT" is Tab now: the focus moves on, the word stays.
+        Write("*-FPLT");
+        EXPECT_TRUE(gloss::SpinUntil([&] { return HasFocus(dlg, IDC_RAPID_STENO); }));
+        EXPECT_EQ(dlg->m_strWord, "alpha");
+        EXPECT_EQ(rs()->GetRecordCount(), 1);
+        dlg->EndDialog(IDCANCEL);
+    }});
+    Command(ID_TOOLS_RLIFT_SHADOW);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(RapidBuildTest, OptionsTakeStrokesAtOnce) {
+    ASSERT_TRUE(StartWithEmulator());
+    bool ran = false;
+    auto options = [&](CDialog* d) {
+        auto* opt = dynamic_cast<CStenoOptionsDlg*>(d);
+        if (!opt) return false;
+        ran = true;
+        EXPECT_EQ(opt->m_strStroke[2], "A*-U");
+        EXPECT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == opt->GetWidget(); }));
+        opt->m_ctlStroke[0].SetFocus();
+        EXPECT_TRUE(gloss::SpinUntil([&] { return HasFocus(opt, IDC_RAPID_WORD_STROKE); }));
+        Write("TKOPB");
+        EXPECT_TRUE(gloss::SpinUntil([&] { return opt->m_strStroke[0] == "TKO-PB"; }));
+        // OK with blank fields names the first in its order.
+        for (CString& s : opt->m_strStroke) s.Empty();
+        opt->UpdateData(FALSE);
+        opt->SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(m_ui.LastMessage(), "The new outline stroke field is blank");
+        opt->SendMessage(WM_COMMAND, IDC_RAPID_DEFAULTS, 0);
+        EXPECT_EQ(opt->m_strStroke[7], "*");
+        opt->EndDialog(IDCANCEL);
+        return true;
+    };
+    gloss::ModalScript script({[&](CDialog* d) {
+        auto* dlg = dynamic_cast<CDictionaryRapidBuildDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == dlg->GetWidget(); }));
+        OnNextModal(options);
+        dlg->OnOptions();
+        // Cancelled: the dialog keeps its strokes; the written one was saved all the same.
+        EXPECT_EQ(dlg->m_strWordStroke, "*-FPLT");
+        EXPECT_EQ(rapid::ReadStroke(rapid::kWord), "TKO-PB");
+        dlg->EndDialog(IDCANCEL);
+    }});
+    Command(ID_TOOLS_RLIFT);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(RapidBuildTest, TheSourceDialog) {
+    ASSERT_TRUE(StartWithEmulator());
+    // Realtime writer types only; the port only for the types that need one; the timer bounded.
+    gloss::ModalScript script({
+        [&](CDialog* d) {
+            auto* dlg = dynamic_cast<CStenoSourceDlg*>(d);
+            ASSERT_NE(dlg, nullptr);
+            auto* sources = dynamic_cast<CComboBox*>(dlg->GetDlgItem(IDC_RAPID_SOURCE));
+            std::vector<std::string> names;
+            for (int i = 0; i < sources->GetCount(); ++i) {
+                CString n;
+                sources->GetLBText(i, n);
+                names.emplace_back(n.GetString());
+            }
+            EXPECT_EQ(names.size(), 12u);
+            EXPECT_EQ(names.front(), "Stentura Realtime");
+            EXPECT_EQ(std::count(names.begin(), names.end(), "Stentura Disk"), 0);
+            EXPECT_EQ(dlg->m_strSource, "Writer Emulator");
+            EXPECT_FALSE(dlg->GetDlgItem(IDC_RAPID_PORT)->IsWindowEnabled());
+            sources->SetCurSel(0);
+            dlg->SendMessage(WM_COMMAND, static_cast<WPARAM>((CBN_SELCHANGE << 16) | IDC_RAPID_SOURCE),
+                             reinterpret_cast<LPARAM>(sources->GetSafeHwnd()));
+            EXPECT_TRUE(dlg->GetDlgItem(IDC_RAPID_PORT)->IsWindowEnabled());
+            dlg->SetDlgItemText(IDC_RAPID_TIMER, "10001");
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(dlg->IsWindowVisible());  // refused
+            dynamic_cast<CComboBox*>(dlg->GetDlgItem(IDC_RAPID_PORT))->SetCurSel(2);
+            dlg->SetDlgItemText(IDC_RAPID_TIMER, "0");
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        },
+    });
+    Command(ID_TOOLS_RLIFT_SOURCE);
+    EXPECT_EQ(script.Used(), 1u);
+    CAppProfile* p = AfxGetAppProfile();
+    EXPECT_EQ(p->GetProfileInt("Writer", "Type", -1), 2);
+    EXPECT_EQ(p->GetProfileInt("Writer", "Port", -1), 3);
+    EXPECT_EQ(p->GetProfileInt("DictionaryRapidBuild", "Translation Timer", -1), 0);
+}
+
+TEST_F(RapidBuildTest, GoToWord) {
+    ASSERT_TRUE(StartWithEmulator());
+    CDictionaryRapidBuildDlg rapid(view(), 0);
+    for (const char* w : {"alpha", "beta", "gamma"}) rapid.m_words.Add(w);
+    rapid.m_nWordIndex = 1;
+    gloss::ModalScript script({[&](CDialog* d) {
+        auto* dlg = dynamic_cast<CGoToWordDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->m_ctlList.GetCurSel(), 1);
+        const struct {
+            const char* typed;
+            int row;
+            const char* message;
+        } searches[] = {
+            {"", 1, "Entered word must not be empty!"},
+            {"ga", 2, nullptr},
+            {"Ga", 2, "Entered word was not found!"},
+        };
+        for (const auto& s : searches) {
+            m_ui.Clear();
+            dlg->SetDlgItemText(IDC_RAPID_GOTO_TEXT, s.typed);
+            dlg->SendMessage(WM_COMMAND, IDC_RAPID_GOTO_SEARCH, 0);
+            EXPECT_EQ(dlg->m_ctlList.GetCurSel(), s.row) << s.typed;
+            EXPECT_EQ(m_ui.LastMessage(), s.message ? CString(s.message) : CString()) << s.typed;
+        }
+        dlg->SetDlgItemText(IDC_RAPID_GOTO_TEXT, "ga");
+        dlg->SendMessage(WM_COMMAND, IDC_RAPID_GOTO_SEARCH, 0);
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    }});
+    rapid.OnGoToWord();
+    EXPECT_EQ(script.Used(), 1u);
+    EXPECT_EQ(rapid.m_nWordIndex, 2);
+    EXPECT_EQ(rapid.m_strWord, "gamma");
 }
 
 }  // namespace
