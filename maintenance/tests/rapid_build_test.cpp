@@ -402,3 +402,51 @@ TEST_F(RapidBuildTest, GoToWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the key presses that reach any widget of the program.
+struct KeyCounter : QObject {
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            ++presses;
+            key = static_cast<QKeyEvent*>(e)->key();
+            target = static_cast<QWidget*>(watched);
+        }
+        return false;
+    }
+    int presses = 0;
+    int key = 0;
+    QWidget* target = nullptr;
+};
+
+TEST_F(RapidBuildTest, KeysOnlyWhileTheProgramIsActive) {
+    // No timer: the test polls by hand.
+    ASSERT_TRUE(StartWithEmulator(0));
+    ASSERT_EQ(view()->OpenRapidBuildSource(), 1);
+    KeyCounter counter;
+    qApp->installEventFilter(&counter);
+    CStroke s;
+
+    // No window of ours is active: the stroke is taken and no key goes anywhere.
+    QApplication::setActiveWindow(nullptr);
+    Write("A*-U");
+    view()->PollRapidBuildSource();
+    EXPECT_EQ(view()->m_pRapidBuildStream->GetStroke(s), StenoStreamNotReady);
+    EXPECT_EQ(counter.presses, 0);
+
+    // The main window active: Tab for its focused widget.
+    QWidget* main = frame()->GetWidget();
+    main->activateWindow();
+    view()->SetFocus();
+    ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == main; }));
+    counter.presses = 0;
+    Write("A*-U");
+    view()->PollRapidBuildSource();
+    qApp->removeEventFilter(&counter);
+    ASSERT_GE(counter.presses, 1);
+    EXPECT_EQ(counter.key, Qt::Key_Tab);
+    EXPECT_EQ(counter.target->window(), main);
+}
+
+}  // namespace
