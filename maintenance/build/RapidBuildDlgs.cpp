@@ -522,7 +522,7 @@ void CDictionaryRapidBuildDlg::LoadWordList(CString strPath)
                         if (!line.IsEmpty())
                             m_words.Add(line);
                         line.Empty();
-                    } else if (line.GetLength() < kMaxWordLength) {
+                    } else if (c != '\0' && line.GetLength() < kMaxWordLength) {
                         line += c;
                     }
                 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -447,6 +448,37 @@ TEST_F(RapidBuildTest, KeysOnlyWhileTheProgramIsActive) {
     ASSERT_GE(counter.presses, 1);
     EXPECT_EQ(counter.key, Qt::Key_Tab);
     EXPECT_EQ(counter.target->window(), main);
+}
+
+}  // namespace
+
+namespace {
+
+class HostileRapidBuild : public RapidBuildTest {};
+
+// A word list of any bytes: every word a line's first 1023 characters, no NUL, nothing empty.
+TEST_F(HostileRapidBuild, WordListOfAnyBytes) {
+    ASSERT_TRUE(StartWithEmulator(0));
+    std::string bytes;
+    unsigned seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int r = static_cast<int>((seed >> 16) % 300);
+        bytes.push_back(r < 3 ? '\n' : r < 5 ? '\r' : r < 8 ? '\0' : static_cast<char>(seed >> 8));
+    }
+    bytes.push_back('\n');
+    bytes.append(5000, 'q');  // a last line without an end, longer than a word
+    tesstest::WriteFile(Path("noise.txt"), bytes);
+    CDictionaryRapidBuildDlg dlg(view(), 0);
+    dlg.LoadWordList(Path("noise.txt").c_str());
+    ASSERT_GT(dlg.m_words.GetSize(), 0);
+    for (int i = 0; i < dlg.m_words.GetSize(); ++i) {
+        const CString& w = dlg.m_words[i];
+        ASSERT_GT(w.GetLength(), 0);
+        ASSERT_LE(w.GetLength(), 1023);
+        ASSERT_EQ(std::strlen(w.GetString()), static_cast<size_t>(w.GetLength()));
+    }
+    EXPECT_EQ(dlg.m_words[dlg.m_words.GetSize() - 1], CString(std::string(1023, 'q').c_str()));
 }
 
 }  // namespace
