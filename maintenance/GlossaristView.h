@@ -5,6 +5,7 @@
 // the program (the later command families attach theirs through GlossaristCommands.h).
 #include "GlossaristCommands.h"
 #include "GlossaristDoc.h"
+#include "catalogue/StenoStreamManager.h"
 #include "dbview/ViewTable.h"
 
 #include <functional>
@@ -12,6 +13,10 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+namespace rapid {
+int ReadTranslationTimer();
+}
 
 // Posted to the view after an open: its after-open passes run.
 constexpr UINT WM_GLOSS_AFTER_OPEN = WM_APP + 21;
@@ -223,6 +228,24 @@ public:
     void SetStatusText(LPCTSTR lpszText);
 
     // ---- rapid building (build/) ----
+    // Tools > R-LIFT, with Shadow/Drops, Steno Source.
+    void OnRapidBuild();
+    void OnRapidBuildShadows();
+    void OnRapidBuildSource();
+    // 1 with the writer source open (a running one is reused); 0 when it cannot be made or
+    // opened (the reason is shown).
+    int OpenRapidBuildSource();
+    // Timer 2000: every queued stroke; control strokes become keys for this program's focused
+    // widget, the others go to the active window as WM_USER+200.
+    void PollRapidBuildSource();
+    // The view goes: the timer stops, the source closes.
+    void CloseRapidBuildSource();
+    static constexpr UINT_PTR kRapidBuildTimer = 2000;
+    CStenoStreamManager m_streamManager;
+    CStenoStream* m_pRapidBuildStream = nullptr;
+    BOOL m_bRapidBuildTimer = FALSE;
+    int m_nTranslationTimer = rapid::ReadTranslationTimer();
+    CString m_strNextField, m_strPrevField, m_strMoveDown, m_strMoveUp, m_strEnter, m_strBackspace;
 
     // ---- the web page (web/) ----
     // Help > Make Web Page: the page first, then its style sheet when it is missing.

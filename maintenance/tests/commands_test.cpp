@@ -84,13 +84,16 @@ TEST_F(CommandsTest, EnableRulesFollowTheDictionary) {
     EXPECT_TRUE(Enabled(ID_FILE_IMPORT_RTF));
 }
 
-TEST_F(CommandsTest, CommandsOfLaterFamiliesStayDisabled) {
+TEST_F(CommandsTest, DisabledCommandsDoNotRun) {
     MakeDictionary(Path("Full.dct"), {{"KAT", "cat"}});
-    ASSERT_TRUE(StartOn(Path("Full.dct")));
+    ASSERT_TRUE(Start({}));
+    // R-LIFT needs an open dictionary: without one its item is disabled.
     EXPECT_FALSE(Enabled(ID_TOOLS_RLIFT));
     EXPECT_TRUE(Enabled(ID_FILE_PRINT_SETUP));  // the framework's own
-    // Running one anyway (a key of the list) does nothing.
+    // Running it anyway (a key of the list) does nothing.
     EXPECT_FALSE(view()->RunCommand(ID_TOOLS_RLIFT));
+    ASSERT_TRUE(Open(Path("Full.dct")));
+    EXPECT_TRUE(Enabled(ID_TOOLS_RLIFT));
 }
 
 TEST_F(CommandsTest, FileNewCreatesAndOpensAnEmptyDictionary) {

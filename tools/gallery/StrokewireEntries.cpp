@@ -1,11 +1,12 @@
 // The windows of the writer input library: the steno stream log and the steno file choice with
-// its preview, the writer emulator, the Stentura USB options.
+// its preview, the writer emulator, the Stentura USB options, the Mira USB first-stroke window.
 #include "Gallery.h"
 
 #include "afx/path.h"
 #include "emulator/KREmulatorDlg.h"
 #include "emulator/KRWriterEmulator.h"
 #include "files/TessStenoFile.h"
+#include "mira_usb/CybraUsbDlg.h"
 #include "settings/TessalyData.h"
 #include "stentura_usb/StenturaUsbRealtime.h"
 #include "stream/KRFileDialog.h"
@@ -69,6 +70,15 @@ TESS_GALLERY_ENTRY("stentura-usb-config", [](CCamera& camera) {
     CStenturaUsbRealtime::m_bSendInitPacket = 1;
     camera.Modal([] { CStenturaUsbRealtime::Configure(); }, [](QWidget*) { tessgallery::Settle(); });
     CStenturaUsbRealtime::m_bSendInitPacket = 0;
+});
+
+TESS_GALLERY_ENTRY("mira-usb-first-stroke", [](CCamera& camera) {
+    CCybraUsbDlg dlg;
+    if (!dlg.Create(IDD_CYBRA_USB_FIRST_STROKE, nullptr))
+        return;
+    dlg.ShowWindow(SW_SHOW);
+    tessgallery::Settle();
+    camera.Window(&dlg);
 });
 
 }  // namespace

@@ -67,14 +67,7 @@ void CStenturaUsbRealtime::SaveConfiguration()
 
 CUsbDeviceIdentity CStenturaUsbRealtime::ReadDeviceIdentity()
 {
-    CUsbDeviceIdentity id;
-    CAppProfile* p = AfxGetAppProfile();
-    id.vendorId = static_cast<std::uint16_t>(p->GetProfileInt(kSection, "VendorId", 0));
-    id.productId = static_cast<std::uint16_t>(p->GetProfileInt(kSection, "ProductId", 0));
-    id.interfaceNumber = static_cast<int>(p->GetProfileInt(kSection, "Interface", 0));
-    id.outEndpoint = static_cast<std::uint8_t>(p->GetProfileInt(kSection, "OutEndpoint", 0x01));
-    id.inEndpoint = static_cast<std::uint8_t>(p->GetProfileInt(kSection, "InEndpoint", 0x81));
-    return id;
+    return UsbReadDeviceIdentity(kSection);
 }
 
 void CStenturaUsbRealtime::Configure()

@@ -469,3 +469,15 @@ void CStenoStream::DebugMessage(CString strText)
     if (m_pDebugDlg)
         m_pDebugDlg->PostLine(line + "\r\n");
 }
+
+void CStenoStream::DebugLogWrite(CString strText)
+{
+    std::lock_guard<std::mutex> lock(m_debugMutex);
+    if (!m_bDebugLogOpen)
+        return;
+    try {
+        m_DebugLog.Write(strText.GetString(), static_cast<UINT>(strText.GetLength()));
+    } catch (const CException&) {
+        // A log that cannot be written is not written.
+    }
+}

@@ -85,6 +85,9 @@ public:
     void CloseDebugWindow();
     // Any thread: a time-stamped line for the debug log and the debug window, when either exists.
     void DebugMessage(CString strText);
+    // Any thread: the text as it stands (no time stamp, no line end added) into the debug log
+    // file when it is open; never to the window.
+    void DebugLogWrite(CString strText);
     // The debug window, null when none (user-interface thread).
     CStenoStreamDebugDlg* GetDebugWindow() const;
 

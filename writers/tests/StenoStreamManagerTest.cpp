@@ -14,6 +14,7 @@
 #include "treal/KRTrealRealtime.h"
 #include "impact/ImpactDrivers.h"
 #include "merit/MeritDrivers.h"
+#include "mira_usb/CybraUsb.h"
 #include "xscribe/XScribeDrivers.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ const Row kRows[] = {
     {"LightSpeed Realtime", 19, 1, 1, 0, Is<CBaronRealtime>()},
     {"Stentura USB Realtime", 20, 1, 0, 1, Is<CStenturaUsbRealtime>()},
     {"RTF Steno File", 22, 0, 0, 0, Is<CRtfStenoFile>()},
-    {"Mira USB Realtime", 23, 1, 0, 0, nullptr},
+    {"Mira USB Realtime", 23, 1, 0, 0, Is<CCybraUsbRealtime>()},
 };
 
 TEST(StenoStreamManager, EveryRowOfTheCatalogue)

@@ -10,6 +10,25 @@ namespace {
 std::mutex g_factoryMutex;
 UsbTransportFactory g_factory;
 
+std::string DevicePath(libusb_device* device)
+{
+    std::uint8_t ports[8];
+    const int n = libusb_get_port_numbers(device, ports, sizeof ports);
+    std::string path = "usb:" + std::to_string(libusb_get_bus_number(device));
+    for (int i = 0; i < n; ++i)
+        path += (i == 0 ? "-" : ".") + std::to_string(ports[i]);
+    return path;
+}
+
+std::string StringDescriptor(libusb_device_handle* handle, std::uint8_t index)
+{
+    if (index == 0)
+        return {};
+    unsigned char text[256];
+    const int n = libusb_get_string_descriptor_ascii(handle, index, text, sizeof text);
+    return n > 0 ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)) : std::string();
+}
+
 class CLibusbTransport : public IUsbTransport {
 public:
     ~CLibusbTransport() override { Close(); }
@@ -21,7 +40,17 @@ public:
             m_ctx = nullptr;
             return false;
         }
-        m_handle = libusb_open_device_with_vid_pid(m_ctx, identity.vendorId, identity.productId);
+        if (identity.path.empty()) {
+            m_handle = libusb_open_device_with_vid_pid(m_ctx, identity.vendorId, identity.productId);
+        } else {
+            libusb_device** list = nullptr;
+            const ssize_t n = libusb_get_device_list(m_ctx, &list);
+            for (ssize_t i = 0; i < n && !m_handle; ++i)
+                if (DevicePath(list[i]) == identity.path && libusb_open(list[i], &m_handle) != 0)
+                    m_handle = nullptr;
+            if (n >= 0)
+                libusb_free_device_list(list, 1);
+        }
         if (!m_handle) {
             Close();
             return false;
@@ -57,6 +86,37 @@ public:
     }
 
     bool IsOpen() const override { return m_handle != nullptr; }
+
+    std::vector<CUsbDeviceListing> ListDevices() override
+    {
+        std::vector<CUsbDeviceListing> out;
+        libusb_context* ctx = nullptr;
+        if (libusb_init(&ctx) != 0)
+            return out;
+        libusb_device** list = nullptr;
+        const ssize_t n = libusb_get_device_list(ctx, &list);
+        for (ssize_t i = 0; i < n; ++i) {
+            libusb_device_descriptor d{};
+            if (libusb_get_device_descriptor(list[i], &d) != 0)
+                continue;
+            CUsbDeviceListing entry;
+            entry.path = DevicePath(list[i]);
+            entry.vendorId = d.idVendor;
+            entry.productId = d.idProduct;
+            libusb_device_handle* h = nullptr;
+            if (libusb_open(list[i], &h) == 0) {
+                const std::string maker = StringDescriptor(h, d.iManufacturer);
+                const std::string product = StringDescriptor(h, d.iProduct);
+                entry.description = maker.empty() || product.empty() ? maker + product : maker + " " + product;
+                libusb_close(h);
+            }
+            out.push_back(std::move(entry));
+        }
+        if (n >= 0)
+            libusb_free_device_list(list, 1);
+        libusb_exit(ctx);
+        return out;
+    }
 
     long Write(const void* pData, std::size_t nBytes, unsigned timeoutMs) override
     {

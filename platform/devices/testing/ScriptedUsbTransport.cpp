@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-bool CScriptedUsbTransport::Open(const CUsbDeviceIdentity&)
+std::vector<CUsbDeviceListing> CScriptedUsbTransport::ListDevices()
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    if (!m_shared->present)
+        return {};
+    return {m_shared->listing};
+}
+
+bool CScriptedUsbTransport::Open(const CUsbDeviceIdentity& identity)
 {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     ++m_shared->opens;
-    m_open = m_shared->present;
+    m_open = m_shared->present && (identity.path.empty() || identity.path == m_shared->listing.path);
     return m_open;
 }
 

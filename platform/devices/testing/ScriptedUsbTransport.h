@@ -20,6 +20,8 @@ public:
         std::mutex mutex;
         Script script;
         bool present = true;
+        // The device as ListDevices shows it while present.
+        CUsbDeviceListing listing{"usb:1-1", "Scripted USB writer", 0x1234, 0x5678};
         bool failWrites = false;
         std::vector<Bytes> written;
         std::deque<Bytes> replies;
@@ -28,7 +30,8 @@ public:
 
     explicit CScriptedUsbTransport(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
-    bool Open(const CUsbDeviceIdentity&) override;
+    std::vector<CUsbDeviceListing> ListDevices() override;
+    bool Open(const CUsbDeviceIdentity& identity) override;
     void Close() override { m_open = false; }
     bool IsOpen() const override { return m_open; }
     long Write(const void* pData, std::size_t nBytes, unsigned timeoutMs) override;

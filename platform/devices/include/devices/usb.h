@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct CUsbDeviceIdentity {
@@ -14,6 +15,17 @@ struct CUsbDeviceIdentity {
     int interfaceNumber = 0;
     std::uint8_t outEndpoint = 0x01;
     std::uint8_t inEndpoint = 0x81;
+    // When set, the device at that path of ListDevices (the ids are then not looked at).
+    std::string path;
+};
+
+// A present USB device: where it sits ("usb:<bus>-<port>.<port>..."), its ids, and its
+// description (manufacturer and product strings; empty when the device cannot be asked).
+struct CUsbDeviceListing {
+    std::string path;
+    std::string description;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
 };
 
 class IUsbTransport {
@@ -21,7 +33,10 @@ public:
     enum ReadState : int { ReadFailed = -1, ReadPending = 0, ReadComplete = 1 };
 
     virtual ~IUsbTransport() = default;
-    // Opens the first present device of that identity and claims its interface.
+    // The devices present now (empty when the list cannot be had).
+    virtual std::vector<CUsbDeviceListing> ListDevices() = 0;
+    // Opens the device at identity.path, else the first present device of those ids, and claims
+    // its interface.
     virtual bool Open(const CUsbDeviceIdentity& identity) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;

@@ -1,0 +1,72 @@
+#pragma once
+// What the USB writer drivers share: the packet with its 32-byte header ("SG", sequence, action,
+// data length, parameters; little-endian), the device identity kept in a driver's profile
+// section, and a source that finds its writer among the present USB devices.
+#include "devices/usb.h"
+#include "stream/StenoStream.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+template <std::size_t DataBytes>
+class TUsbPacket {
+public:
+    static constexpr std::size_t kHeader = 32;
+    static constexpr std::size_t kData = DataBytes;
+    static constexpr std::size_t kSize = kHeader + DataBytes;
+    TUsbPacket() : bytes(kSize, 0) {}
+    UINT Sequence() const { return Get32(2); }
+    void SetSequence(UINT n) { Put32(2, n); }
+    int Action() const { return bytes[6] | (bytes[7] << 8); }
+    void SetAction(int a)
+    {
+        bytes[6] = static_cast<BYTE>(a);
+        bytes[7] = static_cast<BYTE>(a >> 8);
+    }
+    UINT DataLength() const { return Get32(8); }
+    void SetDataLength(UINT n) { Put32(8, n); }
+    UINT Param(int i) const { return Get32(12 + 4 * (i - 1)); }
+    void SetParam(int i, UINT v) { Put32(12 + 4 * (i - 1), v); }
+    void SetSync() { bytes[0] = 'S', bytes[1] = 'G'; }
+    // Header cleared (the data stays).
+    void Clear() { std::fill(bytes.begin(), bytes.begin() + kHeader, BYTE(0)); }
+    // A new packet: the signature, every other byte 0.
+    void Reset()
+    {
+        std::fill(bytes.begin(), bytes.end(), BYTE(0));
+        SetSync();
+    }
+    BYTE* Data() { return bytes.data() + kHeader; }
+    const BYTE* Data() const { return bytes.data() + kHeader; }
+    UINT Get32(std::size_t at) const
+    {
+        return UINT(bytes[at]) | UINT(bytes[at + 1]) << 8 | UINT(bytes[at + 2]) << 16 | UINT(bytes[at + 3]) << 24;
+    }
+    void Put32(std::size_t at, UINT v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<BYTE>(v >> (8 * i));
+    }
+    std::vector<BYTE> bytes;
+};
+
+// The device a profile section names: "VendorId", "ProductId" (0: any), "Interface",
+// "OutEndpoint", "InEndpoint".
+CUsbDeviceIdentity UsbReadDeviceIdentity(const char* pszSection);
+
+class CUsbStenoStream : public CStenoStream {
+public:
+    explicit CUsbStenoStream(long nID);
+    ~CUsbStenoStream() override;
+    // Closes and clears the device.
+    virtual void CloseDevice();
+
+protected:
+    // Opens the first present device whose description contains strText and whose ids match
+    // the section's (an id of 0 matches any): 1 with m_hDevice open, else 4. With neither a text
+    // nor an id to go by no device is taken, so the driver never claims an unrelated device.
+    int OpenDevice(const char* pszSection, CString strText);
+
+    std::unique_ptr<IUsbTransport> m_hDevice;
+};
