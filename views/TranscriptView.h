@@ -110,6 +110,15 @@ public:
     // 1 for a front sheet: always unless duplex printing is allowed and the sheet is even.
     int IsReducedFrontSheet(UINT nSheet) const;
 
+    // Word index printing (index/IndexPrint.cpp). PrintIndexPage prints the next index page;
+    // with bSkip it walks the same words without drawing.
+    void PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int bSkip);
+    // Adds a transcript file to the view's index: the first into the empty view's document,
+    // the others through a document of their own. A file that does not open is skipped.
+    void IndexTranscript(CString strPath);
+    // The printed number of the document's last page, as the index numbering continues it.
+    int CalcLastTranscriptPage();
+
     // Zoom: v * m_nZoom / 100 rounded to nearest, v itself while printing.
     int ScaleNumber(int v) const;
     void ScaleFont(CTessFont& font) const;
