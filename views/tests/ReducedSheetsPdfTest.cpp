@@ -1,0 +1,88 @@
+// One sheet of each multi-up layout printed from the sample transcript to a PDF printer with
+// quarter-inch unprintable edges, read back with pdftotext. The sheets are left in
+// build/test-output (reduced.pdf, landscaped.pdf, margent.pdf) to be looked at.
+#include "ViewFixture.h"
+#include "testing/SampleTranscriptView.h"
+#include "TestOutput.h"
+#include "layout/ReducedLayout.h"
+
+#include "ui/print.h"
+#include "ui/printer.h"
+
+#include <gtest/gtest.h>
+
+#include "tess_test.h"
+
+#include <string>
+
+namespace {
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ReducedSheetsPdf, EachLayoutPrintsItsPagesIntoTheSheet)
+{
+    CSampleTranscriptDoc doc(6, 0);
+    CSampleTranscriptView view(&doc);
+    struct Case
+    {
+        int kind;
+        const char* file;
+        bool landscape;
+        int pages;  // logical pages on the sheet
+        int font;   // the smallest choice of the layout, so the sample's long lines fit
+    } cases[] = {
+        {TESS_PRINT_REDUCED, "reduced.pdf", false, 4, 14},
+        {TESS_PRINT_LAN_REDUCED, "landscaped.pdf", true, 2, 11},
+        {TESS_PRINT_MARGENT, "margent.pdf", false, 2, 8},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string pdf = TestOutputPath(c.file).toStdString();
+        AFX_PRINTER_DEFAULTS printer;
+        printer.strName = "Test PDF printer";
+        printer.nDpiX = printer.nDpiY = 300;
+        printer.sizePaper = c.landscape ? CSize(3300, 2550) : CSize(2550, 3300);
+        printer.nOrientation = c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        printer.rectMargins = CRect(75, 75, 75, 75);
+        HDC hDC = AfxCreatePrinterHDC(printer, pdf.c_str());
+        ASSERT_NE(hDC, nullptr);
+        CDC dc;
+        dc.Attach(hDC);
+        view.m_nPrintKind = c.kind;
+        view.m_bNoteLines = 1;
+        ASSERT_TRUE(view.SetReducedFont(c.kind, c.font));
+        view.m_arrLogicalPages.RemoveAll();
+        for (int p = 1; p <= 6; ++p)
+            view.m_arrLogicalPages.Add(p);
+        CPrintInfo info;
+        info.m_nCurPage = 1;
+        ASSERT_GT(dc.StartDoc("sheet"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        view.OnPrepareDC(&dc, nullptr);
+        if (c.kind == TESS_PRINT_REDUCED)
+            view.PrintReducedPage(&dc, &info, &dc);
+        else if (c.kind == TESS_PRINT_LAN_REDUCED)
+            view.PrintLanReducedPage(&dc, &info, &dc);
+        else
+            view.PrintMargentPage(&dc, &info, &dc);
+        ASSERT_GT(dc.EndPage(), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+        dc.Detach();
+        ::DeleteDC(hDC);
+
+        std::string text;
+        ASSERT_EQ(tesstest::Run({"pdftotext", "-q", "-layout", pdf, "-"}, &text), 0) << c.file;
+        // The first question stands at the top of every logical page (lines 1, 9, 17, 25 of
+        // page 1 and their turns on the others): at least once a page.
+        EXPECT_GE(Count(text, "Would you state your name"), c.pages) << c.file;
+        EXPECT_NE(text.find("Marta Ellison Quade"), std::string::npos) << c.file;
+    }
+}
+
+}  // namespace
