@@ -65,26 +65,6 @@ void CTranscriptView::OnDraw(CDC*)
     InitDrawingRedaction(m_posTop);
 }
 
-BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
-{
-    return CView::OnPreparePrinting(pInfo);
-}
-
-void CTranscriptView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
-{
-    CView::OnBeginPrinting(pDC, pInfo);
-}
-
-void CTranscriptView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
-{
-    CView::OnPrint(pDC, pInfo);
-}
-
-void CTranscriptView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
-{
-    CView::OnEndPrinting(pDC, pInfo);
-}
-
 void CTranscriptView::OnSetFocus(CWnd* pOldWnd)
 {
     CView::OnSetFocus(pOldWnd);

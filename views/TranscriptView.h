@@ -28,7 +28,15 @@ public:
     virtual ~ITranscriptViewHost() = default;
     virtual int IsBookmarkMode() const = 0;
     virtual COLORREF GetBookmarkGroupColor() const = 0;
+    // A print job is running (its sheets would otherwise repaint the bookmark pane); the pane
+    // comes back when the job ends.
+    virtual void SuspendBookmarkView() {}
+    virtual void RestoreBookmarkView() {}
 };
+
+// The page ranges of a print job (tagPAGERANGE of the document model: first and last page as
+// typed; a first page above the last prints nothing).
+using CPageRangeArray = CArray<tagPAGERANGE, const tagPAGERANGE&>;
 
 class CTranscriptView : public CView
 {
@@ -76,6 +84,39 @@ public:
     virtual char GetNextCharToDraw(CDC* pDC, CDocPosition& pos, int x, int y);
     virtual int OverrideDrawingColor(COLORREF& cr);
     virtual int OverrideDrawingBackground(COLORREF& cr);
+
+    // The print loop (views/print/TranscriptPrint.cpp): any list of pages and ranges, the print
+    // kinds (m_nPrintKind), duplex halves and copies made by the loop itself. A deriving view
+    // routes its print commands here after setting m_nPrintKind.
+    void OnFilePrint();
+    // Appends the ranges of a page list ("2-4,7") to pRanges, then BuildLogicalPageArray.
+    void ParseRange(CString strRange, CPageRangeArray* pRanges, CPrintInfo* pInfo);
+    // For the multi-up kinds 1, 3 and 5 (not in preview): the pages of pRanges in the order
+    // typed into m_arrLogicalPages, and pRanges becomes the one range of sheets (1, sheets).
+    void BuildLogicalPageArray(CPageRangeArray* pRanges, CPrintInfo* pInfo);
+    // One sheet of the current kind; pAttribDC is the printer's context, used for measuring.
+    void OnPrintContent(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
+    // Logical pages on a sheet for a multi-up kind (4 for kind 1, 2 for kinds 3 and 5, else 1).
+    int GetLogicalPagesPerSheet() const;
+
+    // Sheet layouts that OnPrintContent dispatches to: the reduced (kind 1), landscaped reduced
+    // (kind 5) and note (kind 3) sheets, and one word index page (kinds 2 and 8; with bSkip set
+    // the page's words are walked without drawing).
+    void PrintReducedPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
+    void PrintLanReducedPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
+    void PrintMargentPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
+    void PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int bSkip);
+
+    // The user watermark (views/print/Watermark.cpp), drawn behind every printed sheet.
+    void SaveUserWatermarkSettings();
+    void PrintWatermark(CDC* pDC, CDC* pAttribDC);
+    void PrintUserWatermark(CDC* pDC, CDC* pAttribDC);
+    // The watermark font for pDC's printable width; nonzero on success.
+    int CreateUserWatermarkFont(CDC* pDC, CFont& font);
+    // Where the text goes (twips, y upwards); the watermark font must be selected into pDC.
+    CRect GetUserWatermarkRect(CDC* pDC, CDC* pAttribDC);
+    // The watermark settings dialog; OK stores and saves the settings.
+    void OnFileWatermark();
 
     // Print slots, filled by the printing code and the derived view.
     virtual void PrintTranscriptPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, CDC* /*pAttribDC*/) {}

@@ -259,3 +259,25 @@ void CWinApp::OnFilePrintSetup()
     CPrintDialog pd(TRUE);
     DoPrintDialog(&pd);
 }
+
+BOOL AfxChoosePrintOutputFile(CDC* pPrinterDC, const CString& strDocTitle, CString& strOutput)
+{
+    strOutput.Empty();
+    const AFX_PRINTER_DEVICE* device = pPrinterDC ? pPrinterDC->AfxGetPrinterDevice() : nullptr;
+    const bool bFileDevice = device && device->printer && device->printer->outputFormat() == QPrinter::PdfFormat;
+    if (!bFileDevice || !device->settings.strOutput.IsEmpty())
+        return TRUE;
+    CFileDialogRequest request;
+    request.bOpen = FALSE;
+    request.strTitle.LoadString(AFX_IDS_PRINTTOFILE);
+    request.strFilter.LoadString(AFX_IDS_PRINTFILTER);
+    request.strDefExt = "pdf";
+    request.dwFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (!strDocTitle.IsEmpty())
+        request.strFileName = strDocTitle + ".pdf";
+    CFileDialogResult result;
+    if (!AfxGetUI()->FileDialog(request, result) || result.paths.empty())
+        return FALSE;
+    strOutput = result.paths.front();
+    return TRUE;
+}

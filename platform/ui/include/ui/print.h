@@ -54,6 +54,10 @@ HDC AfxCreatePrinterHDC(const AFX_PRINTER_DEFAULTS& devMode, LPCTSTR lpszOutput 
 // Frees a context made by AfxCreatePrinterHDC; FALSE for any other handle (nothing is freed).
 BOOL DeleteDC(HDC hDC);
 
+// The file a print job on pPrinterDC writes when its printer writes files (PDF) and names none:
+// asked for through the file dialog ("Print to File"), strDocTitle + ".pdf" proposed. TRUE with
+// strOutput empty when nothing needs asking; FALSE when the user cancels.
+BOOL AfxChoosePrintOutputFile(CDC* pPrinterDC, const CString& strDocTitle, CString& strOutput);
 // Why the last printing step of pDC failed (a file that cannot be written ...); empty if unknown.
 CString AfxGetPrintError(CDC* pDC);
 

@@ -1,0 +1,510 @@
+// The transcript view's print loop: page lists and ranges, the print kinds, duplex halves and
+// the copies, over the framework's printer contexts.
+#include "TranscriptView.h"
+#include "TessPrintDlg.h"
+
+#include "afx/profile.h"
+#include "storage/TranscriptIndexer.h"
+#include "ui/frame.h"
+#include "ui/print.h"
+#include "ui/printer.h"
+#include "ui/qtui.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kUnknownPage = 0xFFFF;
+
+ITranscriptViewHost* ViewHost()
+{
+    return dynamic_cast<ITranscriptViewHost*>(AfxGetMainWnd());
+}
+
+void ReportStartFailure(CDC* pDC, UINT nIDText = AFX_IDP_FAILED_TO_START_PRINT)
+{
+    CString text;
+    text.LoadString(nIDText);
+    const CString reason = pDC ? AfxGetPrintError(pDC) : CString();
+    if (!reason.IsEmpty())
+        text += "\n" + reason;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Enables the main window again when the job ends by any way out.
+class CMainWindowDisabled
+{
+public:
+    CMainWindowDisabled() : m_pWnd(AfxGetMainWnd())
+    {
+        if (m_pWnd && m_pWnd->GetSafeHwnd())
+            m_bWasEnabled = m_pWnd->EnableWindow(FALSE) == FALSE;
+    }
+    ~CMainWindowDisabled() { Enable(); }
+    void Enable()
+    {
+        if (m_pWnd && m_pWnd->GetSafeHwnd() && m_bWasEnabled)
+            m_pWnd->EnableWindow(TRUE);
+        m_bWasEnabled = false;
+    }
+    CMainWindowDisabled(const CMainWindowDisabled&) = delete;
+    CMainWindowDisabled& operator=(const CMainWindowDisabled&) = delete;
+
+private:
+    CWnd* m_pWnd;
+    bool m_bWasEnabled = false;
+};
+
+// The page list the user typed when the dialog was asked for pages, else strAll.
+CString DialogRangeText(const CPrintInfo* pInfo, const CString& strAll)
+{
+    const CPrintDialog* pPD = pInfo->m_pPD;
+    if (pPD && (pPD->m_pd.Flags & (PD_PAGENUMS | PD_SELECTION)) != 0)
+        if (const auto* pTess = dynamic_cast<const CTessPrintDlg*>(pPD))
+            return pTess->GetPageRange();
+    return strAll;
+}
+
+CString AllPages(int nLast)
+{
+    CString text;
+    text.Format("1-%d", nLast);
+    return text;
+}
+
+int32_t RangeEnd(int v)
+{
+    return v < 0 ? 0 : v;
+}
+
+UINT ClampPage(UINT v, UINT nMin, UINT nMax)
+{
+    if (v < nMin)
+        return nMin;
+    if (v > nMax)
+        return std::max(nMin, nMax);
+    return v;
+}
+
+}  // namespace
+
+int CTranscriptView::GetLogicalPagesPerSheet() const
+{
+    switch (m_nPrintKind)
+    {
+    case 1:
+        return 4;
+    case 3:
+    case 5:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void CTranscriptView::ParseRange(CString strRange, CPageRangeArray* pRanges, CPrintInfo* pInfo)
+{
+    for (const TessPageRange& r : TessParsePageRanges(strRange))
+        pRanges->Add(tagPAGERANGE{RangeEnd(r.nFirst), RangeEnd(r.nLast)});
+    BuildLogicalPageArray(pRanges, pInfo);
+}
+
+void CTranscriptView::BuildLogicalPageArray(CPageRangeArray* pRanges, CPrintInfo* pInfo)
+{
+    m_arrLogicalPages.RemoveAll();
+    if (pInfo && pInfo->m_bPreview)
+        return;
+    const int nPerSheet = GetLogicalPagesPerSheet();
+    if (m_nPrintKind != 1 && m_nPrintKind != 3 && m_nPrintKind != 5)
+        return;
+    // Pages outside the document name no logical page (and a huge typed range costs nothing).
+    const CTranscriptDoc* pDoc = GetDocument();
+    const int nLast = pDoc ? pDoc->GetNumPages() : 0;
+    for (INT_PTR i = 0; i < pRanges->GetSize(); ++i)
+    {
+        const tagPAGERANGE r = pRanges->GetAt(i);
+        const int nFirst = std::max<int>(r.nFirstPage, 1);
+        const int nTo = std::min<int>(r.nLastPage, nLast);
+        for (int page = nFirst; page <= nTo; ++page)
+            m_arrLogicalPages.Add(page);
+    }
+    if (m_arrLogicalPages.GetSize() == 0)
+        return;
+    const int32_t nSheets = static_cast<int32_t>((m_arrLogicalPages.GetSize() + nPerSheet - 1) / nPerSheet);
+    pRanges->RemoveAll();
+    pRanges->Add(tagPAGERANGE{1, nSheets});
+}
+
+BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    const int bAllowDuplex = static_cast<int>(AfxGetAppProfile()->GetProfileInt("GeneralOptions", "AllowDuplexPrinting", 0));
+    CTranscriptDoc* pDoc = GetDocument();
+    const int nPages = pDoc ? pDoc->GetNumPages() : 0;
+
+    delete pInfo->m_pPD;
+    auto* pDlg = new CTessPrintDlg(FALSE, PD_PAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE,
+                                   nullptr);
+    pInfo->m_pPD = pDlg;
+    CString strAll = AllPages(nPages);
+    pDlg->SetPageRange(strAll);
+    if (!pInfo->m_bDirect)
+    {
+        pDlg->m_pd.Flags &= ~PD_USEDEVMODECOPIESANDCOLLATE;
+        pDlg->m_pd.Flags |= PD_COLLATE;
+    }
+    pInfo->SetMinPage(1);
+
+    const int nCaretPage = m_posCaret.Page();
+    BOOL bResult = TRUE;
+    bool bParse = false;
+    switch (m_nPrintKind)
+    {
+    case 0:
+    case 6:
+    case 1:
+    case 3:
+    case 5:
+    {
+        const int nPerSheet = GetLogicalPagesPerSheet();
+        pInfo->SetMaxPage(static_cast<UINT>((nPages + nPerSheet - 1) / nPerSheet));
+        if (pInfo->m_bPreview)
+            pInfo->m_nCurPage = static_cast<UINT>(nCaretPage + 1);
+        bResult = DoPreparePrinting(pInfo);
+        bParse = true;
+        break;
+    }
+    case 8:
+        pInfo->SetMaxPage(static_cast<UINT>(2 * nPages));
+        if (pInfo->m_bPreview)
+            pInfo->m_nCurPage = 1;
+        strAll = AllPages(2 * nPages);
+        pDlg->SetPageRange(strAll);
+        bResult = DoPreparePrinting(pInfo);
+        bParse = true;
+        break;
+    case 2:
+        pInfo->SetMaxPage(static_cast<UINT>(nPages));
+        if (pInfo->m_bPreview)
+            pInfo->m_nCurPage = 1;
+        bResult = DoPreparePrinting(pInfo);
+        bParse = true;
+        break;
+    case 4:
+        pInfo->m_nCurPage = 1;
+        bResult = DoPreparePrinting(pInfo);
+        m_nLogicalPage = 1;
+        break;
+    default:
+        break;
+    }
+
+    if (bParse && bResult)
+    {
+        CPageRangeArray ranges;
+        ParseRange(DialogRangeText(pInfo, strAll), &ranges, pInfo);
+        if (ranges.GetSize() == 0)
+            AfxThrowInvalidArgException();
+        m_nRangeTo = static_cast<int>(ranges[0].nLastPage);
+        m_nRangeFrom = static_cast<int>(ranges[0].nFirstPage);
+        m_nLogicalPage = m_nRangeFrom - 1;
+        if (pInfo->m_bPreview && (m_nPrintKind == 1 || m_nPrintKind == 3 || m_nPrintKind == 5))
+            pInfo->m_nCurPage = static_cast<UINT>(nCaretPage / GetLogicalPagesPerSheet() + 1);
+    }
+
+    if (bResult && (m_nPrintKind == 2 || m_nPrintKind == 8))
+    {
+        if (m_pIndexer == nullptr)
+            bResult = FALSE;
+        else
+        {
+            CWaitCursor wait;
+            if (!m_bMultiIndex)
+                m_pIndexer->CreateIndex("");
+            bResult = m_pIndexer->GotoFirstWord();
+            m_strIndexPositions.Empty();
+            m_strIndexLastWord.Empty();
+        }
+    }
+
+    if (bAllowDuplex && !pInfo->m_bPreview && m_nPrintKind != 4 && bResult)
+    {
+        CPrintDuplexOperationDlg dlg;
+        dlg.m_nDuplexMode = m_nDuplexMode == 1 ? 2 : 0;
+        if (dlg.DoModal() == IDOK)
+            m_nDuplexMode = std::clamp(dlg.m_nDuplexMode, 0, 2);
+        else
+            bResult = FALSE;
+    }
+    else
+        m_nDuplexMode = 0;
+    return bResult;
+}
+
+void CTranscriptView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!m_bMultiIndex)
+        if (ITranscriptViewHost* pHost = ViewHost())
+            pHost->SuspendBookmarkView();
+    m_strIndexCarryWord.Empty();
+    InitDrawing();
+    const bool bBacks = m_nDuplexMode == 2;
+    const int nPages = GetDocument() ? GetDocument()->GetNumPages() : 0;
+    switch (m_nPrintKind)
+    {
+    case 0:
+    case 4:
+    case 6:
+        break;
+    case 1:
+    case 3:
+    case 5:
+        // The front of the first sheet is skipped; the end test counts sheets.
+        if (bBacks)
+            m_nLogicalPage += 1;
+        break;
+    case 2:
+    case 8:
+        if (bBacks && (m_nPrintKind == 2 || static_cast<int>(pInfo->m_nCurPage) > nPages))
+        {
+            OnPrepareDC(pDC, nullptr);
+            PrintIndexPage(pDC, pInfo, pDC, 1);
+            m_nLogicalPage += 1;
+        }
+        break;
+    default:
+        CView::OnBeginPrinting(pDC, pInfo);
+        break;
+    }
+}
+
+void CTranscriptView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    const CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc && pInfo->m_nCurPage >= 1 && static_cast<int>(pInfo->m_nCurPage) <= pDoc->GetNumPages())
+        InitDrawingRedaction(CDocPosition(static_cast<int>(pInfo->m_nCurPage) - 1, 0, 0));
+    PrintWatermark(pDC, pDC);
+    OnPrintContent(pDC, pInfo, pDC);
+    if (static_cast<unsigned>(m_nLogicalPage) >= static_cast<unsigned>(m_nRangeTo))
+    {
+        pInfo->m_bContinuePrinting = FALSE;
+        if (!pInfo->m_bPreview)
+            pInfo->SetMaxPage(kUnknownPage);
+    }
+}
+
+void CTranscriptView::OnPrintContent(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC)
+{
+    const bool bFronts = m_nDuplexMode == 1;
+    const bool bBacks = m_nDuplexMode == 2;
+    const int nPages = GetDocument() ? GetDocument()->GetNumPages() : 0;
+    switch (m_nPrintKind)
+    {
+    case 0:
+    case 6:
+    case 1:
+    case 3:
+    case 5:
+    {
+        const UINT nLast = (m_nPrintKind == 0 || m_nPrintKind == 6) ? pInfo->GetMaxPage()
+                                                                      : static_cast<UINT>(m_nRangeTo);
+        if (bBacks)
+        {
+            ++pInfo->m_nCurPage;
+            if (pInfo->m_nCurPage > nLast)
+            {
+                pInfo->m_bContinuePrinting = FALSE;
+                return;
+            }
+        }
+        if (m_nPrintKind == 1)
+            PrintReducedPage(pDC, pInfo, pAttribDC);
+        else if (m_nPrintKind == 3)
+            PrintMargentPage(pDC, pInfo, pAttribDC);
+        else if (m_nPrintKind == 5)
+            PrintLanReducedPage(pDC, pInfo, pAttribDC);
+        else
+            PrintTranscriptPage(pDC, pInfo, pAttribDC);
+        if (bFronts)
+            ++pInfo->m_nCurPage;
+        break;
+    }
+    case 2:
+    case 8:
+        if (m_nPrintKind == 8 && static_cast<int>(pInfo->m_nCurPage) <= nPages)
+        {
+            if (bBacks)
+            {
+                ++pInfo->m_nCurPage;
+                ++m_nLogicalPage;
+            }
+            // A back past the last transcript page has nothing to print on it.
+            if (static_cast<int>(pInfo->m_nCurPage) <= nPages)
+                PrintTranscriptPage(pDC, pInfo, pAttribDC);
+            ++m_nLogicalPage;
+            if (bFronts)
+            {
+                ++pInfo->m_nCurPage;
+                ++m_nLogicalPage;
+            }
+            break;
+        }
+        PrintIndexPage(pDC, pInfo, pAttribDC, 0);
+        if (m_nDuplexMode != 0)
+        {
+            PrintIndexPage(pAttribDC, pInfo, pAttribDC, 1);
+            m_nLogicalPage += 2;
+        }
+        else
+            m_nLogicalPage += 1;
+        break;
+    case 4:
+        pInfo->m_nCurPage = 1;
+        PrintTranscriptPage(pDC, pInfo, pAttribDC);
+        break;
+    case 7:
+        PrintContextPage(pDC, pInfo, pAttribDC);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTranscriptView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if ((m_nPrintKind == 2 || m_nPrintKind == 8) && m_pIndexer)
+        m_pIndexer->CloseIndex();
+    if (!m_bMultiIndex)
+        if (ITranscriptViewHost* pHost = ViewHost())
+            pHost->RestoreBookmarkView();
+    CView::OnEndPrinting(pDC, pInfo);
+}
+
+void CTranscriptView::OnFilePrint()
+{
+    CPrintInfo printInfo;
+    CWaitCursor wait;
+    printInfo.m_bDirect = m_bPrintDirect;
+    if (!OnPreparePrinting(&printInfo))
+        return;
+    CPrintDialog* pd = printInfo.m_pPD;
+    if (pd->m_pd.hDC == nullptr)
+    {
+        ReportStartFailure(nullptr);
+        return;
+    }
+
+    // A printer that writes files and names none asks for the file now.
+    CString strOutput;
+    if (!AfxChoosePrintOutputFile(CDC::FromHandle(pd->m_pd.hDC), m_pDocument ? m_pDocument->GetTitle() : CString(),
+                                  strOutput))
+        return;
+
+    CString strTitle;
+    if (m_pDocument)
+        strTitle = m_pDocument->GetTitle();
+    else if (CWnd* pMain = AfxGetMainWnd())
+        pMain->GetWindowText(strTitle);
+    if (strTitle.GetLength() > 31)
+        strTitle = strTitle.Left(31);
+    DOCINFO docInfo;
+    docInfo.cbSize = 20;
+    docInfo.lpszDocName = strTitle;
+    docInfo.lpszOutput = strOutput.IsEmpty() ? nullptr : strOutput.GetString();
+
+    CDC dcPrint;
+    dcPrint.Attach(pd->m_pd.hDC);
+    dcPrint.SetPrinting(TRUE);
+    OnBeginPrinting(&dcPrint, &printInfo);
+    CMainWindowDisabled disabled;
+    printInfo.m_nJobNumber = dcPrint.StartDoc(&docInfo);
+    if (printInfo.m_nJobNumber == SP_ERROR)
+    {
+        disabled.Enable();
+        OnEndPrinting(&dcPrint, &printInfo);
+        ReportStartFailure(&dcPrint);
+        dcPrint.Detach();
+        return;
+    }
+
+    const int nPages = GetDocument() ? GetDocument()->GetNumPages() : 0;
+    const CString strRange = DialogRangeText(&printInfo, AllPages(m_nPrintKind == 8 ? 2 * nPages : nPages));
+    CPageRangeArray ranges;
+    ParseRange(strRange, &ranges, &printInfo);
+
+    BOOL bError = FALSE;
+    if (printInfo.m_bDirect)
+        pd->m_pd.nCopies = 1;
+    const UINT nCopies = pd->m_pd.nCopies;
+    const BOOL bCollate = (pd->m_pd.Flags & PD_COLLATE) != 0;
+    CString strPageFormat;
+    strPageFormat.LoadString(AFX_IDS_PRINTPAGENUM);
+
+    // One printing of the current page; FALSE when the printer failed.
+    auto printSheet = [&]() -> BOOL {
+        printInfo.m_rectDraw.SetRect(0, 0, dcPrint.GetDeviceCaps(HORZRES), dcPrint.GetDeviceCaps(VERTRES));
+        dcPrint.DPtoLP(&printInfo.m_rectDraw);
+        if (dcPrint.StartPage() < 0)
+            return FALSE;
+        OnPrepareDC(&dcPrint, &printInfo);
+        OnPrint(&dcPrint, &printInfo);
+        return dcPrint.EndPage() >= 0;
+    };
+    auto status = [&]() {
+        CString text;
+        text.Format(strPageFormat, printInfo.m_nCurPage);
+        AfxGetUI()->SetStatusText(text);
+    };
+
+    for (INT_PTR r = 0; r < ranges.GetSize() && !bError; ++r)
+    {
+        m_nRangeTo = static_cast<int>(ranges[r].nLastPage);
+        m_nRangeFrom = static_cast<int>(ranges[r].nFirstPage);
+        const UINT nMin = printInfo.GetMinPage();
+        const UINT nMax = printInfo.GetMaxPage();
+        const UINT nFrom = ClampPage(static_cast<UINT>(ranges[r].nFirstPage), nMin, nMax);
+        const UINT nTo = ClampPage(static_cast<UINT>(ranges[r].nLastPage), nMin, nMax);
+        const int nStep = nTo < nFrom ? -1 : 1;
+        const UINT nStop = nTo == kUnknownPage ? kUnknownPage : nTo + nStep;
+
+        if (!bCollate && m_nPrintKind != 1)
+        {
+            // Each page copy-count times in a row.
+            for (printInfo.m_nCurPage = nFrom; printInfo.m_nCurPage < nStop && !bError; printInfo.m_nCurPage += nStep)
+            {
+                OnPrepareDC(&dcPrint, &printInfo);
+                if (!printInfo.m_bContinuePrinting)
+                    break;
+                status();
+                for (UINT nCopy = 0; nCopy < nCopies && !bError; ++nCopy)
+                    bError = !printSheet();
+            }
+        }
+        else
+        {
+            // Whole passes over the range, one for each copy.
+            for (UINT nPass = 0; nPass < nCopies && !bError; ++nPass)
+            {
+                printInfo.m_bContinuePrinting = TRUE;
+                for (printInfo.m_nCurPage = nFrom; printInfo.m_nCurPage < nStop && !bError;
+                     printInfo.m_nCurPage += nStep)
+                {
+                    OnPrepareDC(&dcPrint, &printInfo);
+                    if (!printInfo.m_bContinuePrinting)
+                        break;
+                    status();
+                    bError = !printSheet();
+                }
+            }
+        }
+    }
+    if (bError)
+        dcPrint.AbortDoc();
+    else if (dcPrint.EndDoc() < 0)
+        bError = TRUE;
+    AfxGetUI()->SetStatusText("");
+    disabled.Enable();
+    OnEndPrinting(&dcPrint, &printInfo);
+    if (bError)
+        ReportStartFailure(&dcPrint, AFX_IDP_PRINT_FAILED);
+    dcPrint.Detach();
+}
