@@ -125,10 +125,7 @@ public:
 
     // Reduced (four pages a sheet), landscaped (two a landscape sheet) and note layouts
     // (layout/ReducedLayout.cpp). Lengths are twips, y negative downwards from the printable
-    // area's top left.
-    void PrintReducedPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
-    void PrintLanReducedPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
-    void PrintMargentPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
+    // area's top left. The sheet printers declared above are in the same file.
     void PrintMargentLines(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int nCell, int bFront);
     // Cell nCell (1-4 quarters, 5-6 halves of a landscape sheet) of the printer's page.
     void GetReducedPageDimensions(CDC* pAttribDC, int nCell, int bFront, CRect& rect, CSize& sizePage,
@@ -151,9 +148,7 @@ public:
     // 1 for a front sheet: always unless duplex printing is allowed and the sheet is even.
     int IsReducedFrontSheet(UINT nSheet) const;
 
-    // Word index printing (index/IndexPrint.cpp). PrintIndexPage prints the next index page;
-    // with bSkip it walks the same words without drawing.
-    void PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int bSkip);
+    // Word index printing (index/IndexPrint.cpp, which also holds PrintIndexPage).
     // Adds a transcript file to the view's index: the first into the empty view's document,
     // the others through a document of their own. A file that does not open is skipped.
     void IndexTranscript(CString strPath);
