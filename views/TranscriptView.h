@@ -154,6 +154,13 @@ public:
     void IndexTranscript(CString strPath);
     // The printed number of the document's last page, as the index numbering continues it.
     int CalcLastTranscriptPage();
+    // Index commands: "Create Index", then print (kind 2), preview, or print the transcript and
+    // then its index (kind 8). Nothing happens for an empty document.
+    void OnPrintIndex();
+    void OnPreviewIndex();
+    void OnPrintTranscriptAndIndex();
+    // Prints the index built by IndexTranscript calls (the argument is not used).
+    void PrintMultiIndex(int nUnused);
 
     // Zoom: v * m_nZoom / 100 rounded to nearest, v itself while printing.
     int ScaleNumber(int v) const;

@@ -1,4 +1,5 @@
 #include "TranscriptView.h"
+#include "index/IndexDlg.h"
 
 #include "afx/profile.h"
 #include "model/TessString.h"
@@ -67,6 +68,63 @@ int CTranscriptView::CalcLastTranscriptPage()
         n = nNew >= 0 ? nNew : n + 1;
     }
     return n;
+}
+
+// The index commands' common steps; FALSE when the dialog was cancelled or nothing to index.
+static BOOL PrepareIndexJob(CTranscriptView& view, int nKind)
+{
+    CTranscriptDoc* pDoc = view.GetDocument();
+    if (!pDoc || pDoc->IsEmpty() || !view.m_pIndexer)
+        return FALSE;
+    view.m_nLastTranscriptPage = view.CalcLastTranscriptPage();
+    view.m_pIndexer->SetDocument(pDoc);
+    CIndexDlg dlg(pDoc, view.m_pIndexer, nullptr);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    view.m_nPrintKind = nKind;
+    view.m_bUseTranFooter = dlg.m_bUseTranFooter;
+    return TRUE;
+}
+
+void CTranscriptView::OnPrintIndex()
+{
+    if (PrepareIndexJob(*this, 2))
+        OnFilePrint();
+}
+
+void CTranscriptView::OnPreviewIndex()
+{
+    if (PrepareIndexJob(*this, 2))
+        OnFilePrintPreview();
+}
+
+void CTranscriptView::OnPrintTranscriptAndIndex()
+{
+    if (PrepareIndexJob(*this, 8))
+        OnFilePrint();
+}
+
+void CTranscriptView::PrintMultiIndex(int)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (!pDoc || !m_pIndexer)
+        return;
+    CIndexDlg dlg(pDoc, m_pIndexer, nullptr);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_nPrintKind = 2;
+    m_bUseTranFooter = dlg.m_bUseTranFooter;
+    m_bMultiIndex = 1;
+    try
+    {
+        OnFilePrint();
+    }
+    catch (...)
+    {
+        m_bMultiIndex = 0;
+        throw;
+    }
+    m_bMultiIndex = 0;
 }
 
 void CTranscriptView::IndexTranscript(CString strPath)

@@ -13,9 +13,43 @@
 
 #include "tess_test.h"
 
+#include <QTimer>
+
 #include <string>
 
 namespace {
+
+struct PdfPrinter : IPrinterSource
+{
+    CString strOutput;
+    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
+    {
+        out.strName = "Test PDF printer";
+        out.nDpiX = out.nDpiY = 300;
+        out.sizePaper = CSize(2550, 3300);
+        out.rectMargins = CRect(75, 75, 75, 75);
+        out.strOutput = strOutput;
+        return TRUE;
+    }
+};
+
+// The text of one page of a PDF ("" past its end).
+std::string PageText(const std::string& pdf, int page)
+{
+    std::string text;
+    const std::string n = std::to_string(page);
+    if (tesstest::Run({"pdftotext", "-q", "-f", n, "-l", n, pdf, "-"}, &text) != 0)
+        return "";
+    return text;
+}
+
+int PdfPages(const std::string& pdf)
+{
+    std::string info;
+    tesstest::Run({"pdfinfo", pdf}, &info);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
 
 int Count(const std::string& text, const std::string& what)
 {
@@ -83,6 +117,65 @@ TEST(ReducedSheetsPdf, EachLayoutPrintsItsPagesIntoTheSheet)
         EXPECT_GE(Count(text, "Would you state your name"), c.pages) << c.file;
         EXPECT_NE(text.find("Marta Ellison Quade"), std::string::npos) << c.file;
     }
+}
+
+TEST(ReducedSheetsPdf, ThroughThePrintLoop)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    CSampleTranscriptDoc doc(10, 0);
+    CSampleTranscriptView view(&doc);
+    const std::string pdf = tesstest::NewDir("reduced-loop") + "/sheets.pdf";
+    printer.strOutput = pdf.c_str();
+    ASSERT_TRUE(view.SetReducedFont(TESS_PRINT_REDUCED, 14));
+    view.m_nPrintKind = TESS_PRINT_REDUCED;
+    CPrintDialogRequest answer;
+    answer.dwFlags = PD_PAGENUMS | PD_COLLATE;
+    answer.strPageRanges = "1-10";
+    ui.QueuePrint(answer);
+    view.OnFilePrint();
+    // Ten pages four a sheet: three sheets, the last with pages 9 and 10 down its left side.
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_NE(PageText(pdf, 3).find("Marta Ellison Quade"), std::string::npos);
+}
+
+TEST(IndexPdf, IndexCommandPrintsTheWordsOfTheTranscript)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    CSampleTranscriptDoc doc(2, -1);
+    CSampleTranscriptView view(&doc);
+    CTessPageProp style = doc.GetIndexPageProp();
+    style.SetShowPageNumbers(1);
+    style.SetNewPageNumber(-1);
+    style.SetPageNumText("");
+    style.SetPageNumberXPosFrom(0);
+    style.SetPageNumberYPos(14400);
+    doc.SetIndexPageProp(style);
+    const std::string pdf = TestOutputPath("index.pdf").toStdString();
+    printer.strOutput = pdf.c_str();
+    QTimer::singleShot(0, [&]() {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    });
+    CPrintDialogRequest answer;
+    answer.dwFlags = PD_COLLATE;
+    ui.QueuePrint(answer);
+    view.OnPrintIndex();
+    ASSERT_GE(PdfPages(pdf), 1);
+    const std::string page1 = PageText(pdf, 1);
+    // Words in lower case with their places; the first letter's heading; the page number
+    // continues the two transcript pages.
+    EXPECT_NE(page1.find("ellison"), std::string::npos) << page1;
+    EXPECT_NE(page1.find("(1:"), std::string::npos) << page1;
+    EXPECT_NE(page1.find("A\n"), std::string::npos) << page1;
+    EXPECT_NE(page1.find("3"), std::string::npos) << page1;
+    EXPECT_EQ(view.m_nLastTranscriptPage, 2);
 }
 
 }  // namespace
