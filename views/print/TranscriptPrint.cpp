@@ -204,6 +204,9 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
         ParseRange(DialogRangeText(pInfo, strAll), &ranges, pInfo);
         if (ranges.GetSize() == 0)
             AfxThrowInvalidArgException();
+        // Every sheet of the chosen logical pages prints, a page named twice too.
+        if (m_arrLogicalPages.GetSize() > 0 && static_cast<UINT>(ranges[0].nLastPage) > pInfo->GetMaxPage())
+            pInfo->SetMaxPage(static_cast<UINT>(ranges[0].nLastPage));
         m_nRangeTo = static_cast<int>(ranges[0].nLastPage);
         m_nRangeFrom = static_cast<int>(ranges[0].nFirstPage);
         m_nLogicalPage = m_nRangeFrom - 1;
@@ -305,8 +308,10 @@ void CTranscriptView::OnPrintContent(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
     case 3:
     case 5:
     {
-        const UINT nLast = (m_nPrintKind == 0 || m_nPrintKind == 6) ? pInfo->GetMaxPage()
-                                                                      : static_cast<UINT>(m_nRangeTo);
+        // Backs stop before passing the range being printed (and the document).
+        UINT nLast = static_cast<UINT>(m_nRangeTo);
+        if (m_nPrintKind == 0 || m_nPrintKind == 6)
+            nLast = std::min(nLast, pInfo->GetMaxPage());
         if (bBacks)
         {
             ++pInfo->m_nCurPage;

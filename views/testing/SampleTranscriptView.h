@@ -11,6 +11,7 @@
 #include "model/TessString.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 class CSampleTranscriptDoc : public CTranscriptDoc
@@ -126,6 +127,30 @@ public:
             pDC->SelectObject(pOld);
             DrawReducedLine(pDC, CDocPosition(nPage, l, 0), CRect(cell.left, y + pitch, cell.right, y),
                             cell.left + 420, cell.Width() - 480);
+        }
+    }
+
+    // Prints transcript page m_nCurPage of the job: its lines from an inch below the top of
+    // the printable area down, the x origin at the paper's left edge.
+    void PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC) override
+    {
+        CTranscriptDoc* pDoc = GetDocument();
+        const int page = static_cast<int>(pInfo->m_nCurPage) - 1;
+        if (pDoc == nullptr || page < 0 || page >= pDoc->GetNumPages())
+            return;
+        CSize offset(pAttribDC->GetDeviceCaps(PHYSICALOFFSETX), 0);
+        pAttribDC->DPtoLP(&offset);
+        CDocPosition pos(page, 0, 0);
+        InitDrawingRedaction(pos);
+        int y = -1440;
+        for (int line = 0; line < pDoc->GetPageNumLines(page); ++line)
+        {
+            pos = CDocPosition(page, line, 0);
+            const int h = GetScaledLineHeight(pos);
+            if (h <= 0)
+                break;
+            DrawPrintedLine(pDC, pos, CRect(0, y, pInfo->m_rectDraw.right, y - h), -std::abs(offset.cx));
+            y -= h;
         }
     }
 
