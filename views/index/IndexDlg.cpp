@@ -2,6 +2,7 @@
 
 #include "KRGeneralDlg.h"
 #include "index/PageNumDlg.h"
+#include "print/PrintReducedDlg.h"
 #include "styledlg/ParaPropDlg.h"
 
 #include "afx/profile.h"
@@ -74,6 +75,7 @@ const CDialogTemplate& IndexTemplate()
             .LText("1,3,9-11 means skip pages one, three, and nine through eleven", -1, 175, 139, 172, 18)
             .PushButton("E&xclude Words", IDC_IX_EXCLUDE_WORDS, 175, 161, 64, 14)
             .PushButton("P&age Numbers", IDC_IX_PAGE_NUMBERS, 244, 161, 64, 14)
+            .LText("", IDC_IX_PREVIEW, 318, 7, 95, 168)
             .DefPushButton("OK", IDOK, 308, 221, 50, 14)
             .PushButton("Cancel", IDCANCEL, 363, 221, 50, 14);
     return t;
@@ -267,7 +269,13 @@ BOOL CIndexDlg::OnInitDialog()
         pCombo->AddString("First Occurence");
         pCombo->SetCurSel(m_nWordCase >= 0 && m_nWordCase <= 2 ? m_nWordCase : 0);
     }
+    m_wndPreview.CreateInPlaceOf(IDC_IX_PREVIEW, this);
+    m_wndPreview.m_bShowMargins = m_wndPreview.m_bShowGutter = m_wndPreview.m_bShowHeader = 1;
+    m_wndPreview.m_bShowFooter = m_wndPreview.m_bShowTextLines = 1;
     UpdatePreview();
+    m_wndPreview.Init();
+    m_wndPreview.Refresh();
+    m_wndPreview.Invalidate(TRUE);
     m_nTimer = SetTimer(kPreviewTimer, 500, nullptr);
     m_btnEditFooter.EnableWindow(m_bUseTranFooter ? FALSE : TRUE);
     return TRUE;
@@ -275,12 +283,27 @@ BOOL CIndexDlg::OnInitDialog()
 
 void CIndexDlg::UpdatePreview()
 {
+    UpdateData(TRUE);
+    m_wndPreview.m_fLeftMargin = m_nLeftMargin / 100.0f;
+    m_wndPreview.m_fRightMargin = m_nRightMargin / 100.0f;
+    m_wndPreview.m_fTopMargin = m_nTopMargin / 100.0f;
+    m_wndPreview.m_fBottomMargin = m_nBottomMargin / 100.0f;
+    m_wndPreview.m_fGutter = m_nGutter / 100.0f;
+    m_wndPreview.m_nGutterType = m_nGutterType;
+    m_wndPreview.m_fHeaderTop = m_nHeaderTop / 100.0f;
+    m_wndPreview.m_fHeaderBottom = m_nHeaderBottom / 100.0f;
+    m_wndPreview.m_fFooterTop = m_nFooterTop / 100.0f;
+    m_wndPreview.m_fFooterBottom = m_nFooterBottom / 100.0f;
 }
 
 void CIndexDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kPreviewTimer)
+    {
         UpdatePreview();
+        m_wndPreview.Refresh();
+        m_wndPreview.Invalidate(TRUE);
+    }
     CDialog::OnTimer(nIDEvent);
 }
 
@@ -356,8 +379,33 @@ void CIndexDlg::OnBtnEditFooter()
     EditGroup(m_footer, 1, m_nFooterFontID, m_bFooterCenter, m_nFooterTop, m_nFooterBottom);
 }
 
-void CIndexDlg::EditGroup(CTessStringGroup&, int, BYTE, int, int, int)
+void CIndexDlg::EditGroup(CTessStringGroup& group, int nKind, BYTE byFont, int bCenter, int nTop, int nBottom)
 {
+    if (!m_pDoc)
+        return;
+    CTessParaProp style;
+    style.SetName(nKind == 0 ? "Index Header" : "Index Footer");
+    style.SetFontID(byFont);
+    style.SetJustify(bCenter ? CTessParaProp::JustifyCenter : CTessParaProp::JustifyLeft);
+    const short nStyle = m_pDoc->AddParaProp(style);
+    int nLength = m_pDoc->GetPageWidth() - TessHundredthsToTwips(m_nLeftMargin) - TessHundredthsToTwips(m_nRightMargin);
+    if (m_nGutterType == 0)
+        nLength -= TessHundredthsToTwips(m_nGutter);
+    const int nHeight = TessHundredthsToTwips(static_cast<short>(nBottom)) - TessHundredthsToTwips(static_cast<short>(nTop));
+    try
+    {
+        CReducedHeaderFooterDlg dlg(nKind, nStyle, this);
+        dlg.SetLines(group, m_pDoc);
+        dlg.SetTextSize(nLength, nHeight);
+        if (dlg.DoModal() == IDOK)
+            group = dlg.m_lines;
+    }
+    catch (...)
+    {
+        m_pDoc->DeleteParaProp(nStyle);
+        throw;
+    }
+    m_pDoc->DeleteParaProp(nStyle);
 }
 
 void CIndexDlg::OnBtnPageNumbers()

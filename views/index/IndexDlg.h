@@ -5,6 +5,7 @@
 
 #include "afxwin.h"
 #include "model/TessStringGroup.h"
+#include "print/SchematicPagePreviewWnd.h"
 #include "rulerbox/Rulerbox.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -67,6 +68,7 @@ public:
     // The default index font: "Courier New", height -160 twips, weight 700 or 400.
     static LOGFONT DefaultFont(int nWeight);
 
+    CSchematicPagePreviewWnd m_wndPreview;
     CEdit m_edtExcludePages;
     short m_nGutter = 0;
     int m_nColumns = 0;

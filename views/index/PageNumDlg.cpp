@@ -30,6 +30,7 @@ const CDialogTemplate& PageNumTemplate()
             .Edit(IDC_PN_NUMBER, 90, 100, 46, 13, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP)
             .Control(AfxControlKind::SpinButton, "Spin1", IDC_PN_SPIN, 136, 100, 11, 13,
                      UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY)
+            .LText("", IDC_PN_PREVIEW, 156, 7, 155, 105)
             .CheckBox("Allow Non Numeric", IDC_PN_ALLOW_NON_NUMERIC, 90, 117, 80, 10, WS_TABSTOP)
             .LText("Page Number P&refix", -1, 7, 134, 80, 8)
             .Edit(IDC_PN_PREFIX, 90, 132, 57, 13, ES_AUTOHSCROLL | WS_TABSTOP)
@@ -128,7 +129,18 @@ BOOL CKRPageNumDlg::OnInitDialog()
         m_rbHereToEnd.ShowWindow(SW_HIDE);
         m_rbWholeTranscript.ShowWindow(SW_HIDE);
     }
+    m_wndPreview.CreateInPlaceOf(IDC_PN_PREVIEW, this);
+    m_wndPreview.m_bShowPageNumber = 1;
+    m_wndPreview.m_bShowBorder = 1;
+    if (m_pDoc)
+    {
+        m_wndPreview.m_fPaperWidth = m_pDoc->GetPageWidth() / 1440.0f;
+        m_wndPreview.m_fPaperHeight = m_pDoc->GetPageHeight() / 1440.0f;
+    }
     UpdateSchematicPageData();
+    m_wndPreview.Init();
+    m_wndPreview.Refresh();
+    m_wndPreview.Invalidate(TRUE);
     m_nTimer = SetTimer(kPreviewTimer, 500, nullptr);
     m_edtPageNumber.SetFocus();
     m_edtPageNumber.SetSel(0, -1);
@@ -137,12 +149,33 @@ BOOL CKRPageNumDlg::OnInitDialog()
 
 void CKRPageNumDlg::UpdateSchematicPageData()
 {
+    UpdateData(TRUE);
+    const CTessPageProp& p = *m_pPageProp;
+    const CRect border = p.GetBorderRect();
+    const float pageW = m_pDoc ? m_pDoc->GetPageWidth() / 1440.0f : m_wndPreview.m_fPaperWidth;
+    const float pageH = m_pDoc ? m_pDoc->GetPageHeight() / 1440.0f : m_wndPreview.m_fPaperHeight;
+    m_wndPreview.m_fBorderLeft = border.left / 1440.0f;
+    m_wndPreview.m_fBorderTop = border.top / 1440.0f;
+    m_wndPreview.m_fBorderRight = pageW - border.right / 1440.0f;
+    m_wndPreview.m_fBorderBottom = pageH - border.bottom / 1440.0f;
+    m_wndPreview.m_nBorderStyle = p.GetBorderStyle();
+    m_wndPreview.m_crBorder = p.GetBorderColor();
+    m_wndPreview.m_fGutter = m_nXPosFrom == 0 ? p.GetPageGutter() / 1440.0f : 0.0f;
+    m_wndPreview.m_nGutterType = 0;
+    m_wndPreview.m_bShowPageNumber = m_bShowPageNumbers;
+    m_wndPreview.m_nPageNumberXFrom = m_nXPosFrom;
+    m_wndPreview.m_fPageNumberX = m_nXPos / 100.0f;
+    m_wndPreview.m_fPageNumberY = m_nYPos / 100.0f;
 }
 
 void CKRPageNumDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kPreviewTimer)
+    {
         UpdateSchematicPageData();
+        m_wndPreview.Refresh();
+        m_wndPreview.Invalidate(TRUE);
+    }
     CDialog::OnTimer(nIDEvent);
 }
 

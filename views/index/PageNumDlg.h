@@ -5,6 +5,7 @@
 
 #include "afxwin.h"
 #include "model/TessPageProp.h"
+#include "print/SchematicPagePreviewWnd.h"
 #include "rulerbox/Rulerbox.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -37,6 +38,7 @@ public:
     CKRPageNumDlg(CTessPageProp* pPageProp, CTranscriptDoc* pDoc, CWnd* pParent = nullptr);
     ~CKRPageNumDlg() override;
 
+    CSchematicPagePreviewWnd m_wndPreview;
     CButton m_grpApplyTo;
     CButton m_rbThisPage;
     CButton m_rbHereToEnd;

@@ -317,4 +317,51 @@ TEST(ExcludedWordsDlg, OneEntryPerWordAndTheFileRewrittenOnOk)
     AfxGetAppProfile()->WriteProfileString("PrintIndex", nullptr, nullptr);
 }
 
+TEST(IndexDlg, HeaderEditorAndFontLeaveNoStyleAndRefontTheHeader)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    FixedPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    CViewDoc doc;
+    CTessStringGroup header;
+    header.InsertLine(0, ViewLine("Index of words"));
+    doc.SetIndexHeader(header);
+    const int styles = doc.GetNumParaProps();
+    CTranscriptIndexer indexer(&doc);
+    CIndexDlg dlg(&doc, &indexer);
+    int stylesDuringEdit = 0;
+    CString editorCaption;
+    Drive([&](CDialog* d) {
+        auto* p = static_cast<CIndexDlg*>(d);
+        QTimer::singleShot(0, [&]() {
+            CDialog* editor = CDialog::GetRunningModal();
+            ASSERT_NE(editor, nullptr);
+            editor->GetWindowText(editorCaption);
+            stylesDuringEdit = doc.GetNumParaProps();
+            Click(editor, IDOK);
+        });
+        p->OnBtnEditHeader();
+        EXPECT_EQ(doc.GetNumParaProps(), styles);
+        QTimer::singleShot(0, [&]() {
+            CDialog* font = CDialog::GetRunningModal();
+            ASSERT_NE(font, nullptr);
+            static_cast<CComboBox*>(font->GetDlgItem(AFX_IDC_FONT_STYLE))->SetCurSel(2);  // bold
+            Click(font, IDOK);
+        });
+        p->OnBtnHeaderFont();
+        ASSERT_NE(p->m_nHeaderFontID, 0);
+        for (int i = 0; i < p->m_header.GetLine(0).GetLength(); ++i)
+            EXPECT_EQ(p->m_header.GetTessChar(0, i).GetFontID(), p->m_nHeaderFontID);
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(stylesDuringEdit, styles + 1);  // the temporary style, gone again
+    EXPECT_FALSE(editorCaption.IsEmpty());
+    for (int i = 0; i < doc.GetNumParaProps(); ++i)
+        EXPECT_NE(doc.GetParaProp(static_cast<short>(i)).GetName(), CString("Index Header"));
+    EXPECT_EQ(doc.GetFont(doc.GetIndexHeader().GetTessChar(0, 0).GetFontID()).GetWeight(), 700);
+    AfxGetAppProfile()->WriteProfileString("PrintIndex", nullptr, nullptr);
+}
+
 }  // namespace
