@@ -147,6 +147,13 @@ public:
     BOOL SetReducedFont(int nKind, int nIndex);
     // 1 for a front sheet: always unless duplex printing is allowed and the sheet is even.
     int IsReducedFrontSheet(UINT nSheet) const;
+    // Commands of the multi-up layouts: the reduced print settings dialog, then print or preview.
+    void OnPrintReduced();
+    void OnPreviewReduced();
+    void OnPrintLanReduced();
+    void OnPreviewLanReduced();
+    void OnPrintMargent();
+    void OnPreviewMargent();
 
     // Word index printing (index/IndexPrint.cpp, which also holds PrintIndexPage).
     // Adds a transcript file to the view's index: the first into the empty view's document,

@@ -2,6 +2,7 @@
 
 #include "TranscriptView.h"
 #include "hfedit/TessRichEditCtrl.h"
+#include "print/PrintReducedDlg.h"
 
 #include "afx/profile.h"
 #include "model/TessString.h"
@@ -25,16 +26,16 @@ int ProfileInt(const char* section, const char* entry, int nDefault)
     return static_cast<int>(AfxGetAppProfile()->GetProfileInt(section, entry, nDefault));
 }
 
-const TessReducedFontChoice kReducedFonts[] = {
+const TessReducedFontSpec kReducedFonts[] = {
     {"Arial", -200},        {"Arial", -180},        {"Arial", -160},        {"Arial Narrow", -220},
     {"Arial Narrow", -200}, {"Arial Narrow", -180}, {"Courier New", -180},  {"Courier New", -160},
     {"Courier New", -140},  {"Small Fonts", -180},  {"Small Fonts", -160},  {"Small Fonts", -140},
     {"Verdana", -180},      {"Verdana", -160},      {"Verdana", -140}};
-const TessReducedFontChoice kLandscapedFonts[] = {
+const TessReducedFontSpec kLandscapedFonts[] = {
     {"Arial", -280},        {"Arial", -260},        {"Arial", -240},       {"Arial Narrow", -320},
     {"Arial Narrow", -300}, {"Arial Narrow", -280}, {"Courier New", -240}, {"Courier New", -220},
     {"Courier New", -200},  {"Verdana", -220},      {"Verdana", -200},     {"Verdana", -180}};
-const TessReducedFontChoice kMargentFonts[] = {
+const TessReducedFontSpec kMargentFonts[] = {
     {"Arial", -180},        {"Arial", -160},        {"Arial", -140},       {"Arial Narrow", -200},
     {"Arial Narrow", -180}, {"Arial Narrow", -160}, {"Arial Narrow", -140}, {"Courier New", -140},
     {"Small Fonts", -140}};
@@ -61,9 +62,9 @@ char ShownChar(char ch)
 
 }  // namespace
 
-BOOL TessGetReducedFontChoice(int nKind, int nIndex, TessReducedFontChoice& out)
+BOOL TessGetReducedFontChoice(int nKind, int nIndex, TessReducedFontSpec& out)
 {
-    const TessReducedFontChoice* table = kReducedFonts;
+    const TessReducedFontSpec* table = kReducedFonts;
     int n = static_cast<int>(std::size(kReducedFonts));
     if (nKind == TESS_PRINT_LAN_REDUCED)
     {
@@ -197,7 +198,7 @@ CString TessReducedCageLineText(const CString& strLaidOut, int nColumns, int nRe
 
 BOOL CTranscriptView::SetReducedFont(int nKind, int nIndex)
 {
-    TessReducedFontChoice choice{};
+    TessReducedFontSpec choice{};
     if (!TessGetReducedFontChoice(nKind, nIndex, choice))
         return FALSE;
     CTessFont font;
@@ -206,6 +207,57 @@ BOOL CTranscriptView::SetReducedFont(int nKind, int nIndex)
     font.SetHeight(choice.nHeight);
     m_nReducedFontID = GetDocument()->AddFont(font);
     return TRUE;
+}
+
+// The settings dialog of a multi-up command; on OK the view takes its choices and the font.
+static BOOL RunReducedDialog(CTranscriptView& view, const char* pszCaption, int nKind)
+{
+    CPrintReducedDlg dlg(pszCaption, view.GetDocument(), nKind == TESS_PRINT_MARGENT ? 1 : 0, nullptr);
+    dlg.m_bPortrait = nKind == TESS_PRINT_LAN_REDUCED ? 0 : 1;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    view.m_bUseTranFooter = dlg.m_bUseTranFooter;
+    view.m_bNoteLines = dlg.m_bNoteLines;
+    view.m_bNoteComments = dlg.m_bNoteComments;
+    view.SetReducedFont(nKind, dlg.m_nFontIndex);
+    view.m_nPrintKind = nKind;
+    return TRUE;
+}
+
+void CTranscriptView::OnPrintReduced()
+{
+    if (RunReducedDialog(*this, "Print Reduced Transcript", TESS_PRINT_REDUCED))
+        OnFilePrint();
+}
+
+void CTranscriptView::OnPreviewReduced()
+{
+    if (RunReducedDialog(*this, "Preview Reduced Transcript", TESS_PRINT_REDUCED))
+        OnFilePrintPreview();
+}
+
+void CTranscriptView::OnPrintLanReduced()
+{
+    if (RunReducedDialog(*this, "Print Landscaped Reduced Transcript", TESS_PRINT_LAN_REDUCED))
+        OnFilePrint();
+}
+
+void CTranscriptView::OnPreviewLanReduced()
+{
+    if (RunReducedDialog(*this, "Preview Landscaped Reduced Transcript", TESS_PRINT_LAN_REDUCED))
+        OnFilePrintPreview();
+}
+
+void CTranscriptView::OnPrintMargent()
+{
+    if (RunReducedDialog(*this, "Print Margent Transcript", TESS_PRINT_MARGENT))
+        OnFilePrint();
+}
+
+void CTranscriptView::OnPreviewMargent()
+{
+    if (RunReducedDialog(*this, "Preview Margent Transcript", TESS_PRINT_MARGENT))
+        OnFilePrintPreview();
 }
 
 int CTranscriptView::IsReducedFrontSheet(UINT nSheet) const

@@ -9,14 +9,14 @@ constexpr int TESS_PRINT_REDUCED = 1;
 constexpr int TESS_PRINT_MARGENT = 3;
 constexpr int TESS_PRINT_LAN_REDUCED = 5;
 
-struct TessReducedFontChoice
+struct TessReducedFontSpec
 {
     const char* pszFace;
     int nHeight;  // LOGFONT height in twips (negative: character height)
 };
 
 // The font choice nIndex of print kind nKind; FALSE outside the kind's table.
-BOOL TessGetReducedFontChoice(int nKind, int nIndex, TessReducedFontChoice& out);
+BOOL TessGetReducedFontChoice(int nKind, int nIndex, TessReducedFontSpec& out);
 // Number of choices of print kind nKind.
 int TessGetReducedFontChoiceCount(int nKind);
 

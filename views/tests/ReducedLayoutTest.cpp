@@ -246,12 +246,12 @@ TEST(ReducedFonts, ChoicesOfEachLayout)
     };
     for (const Case& c : cases)
     {
-        TessReducedFontChoice f{};
+        TessReducedFontSpec f{};
         ASSERT_TRUE(TessGetReducedFontChoice(c.kind, c.index, f)) << c.kind << " " << c.index;
         EXPECT_STREQ(f.pszFace, c.face);
         EXPECT_EQ(f.nHeight, c.height);
     }
-    TessReducedFontChoice f{};
+    TessReducedFontSpec f{};
     EXPECT_FALSE(TessGetReducedFontChoice(3, 9, f));
     EXPECT_FALSE(TessGetReducedFontChoice(5, 12, f));
     EXPECT_FALSE(TessGetReducedFontChoice(1, -1, f));

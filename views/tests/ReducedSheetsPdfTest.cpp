@@ -5,6 +5,7 @@
 #include "testing/SampleTranscriptView.h"
 #include "TestOutput.h"
 #include "layout/ReducedLayout.h"
+#include "print/PrintReducedDlg.h"
 
 #include "ui/print.h"
 #include "ui/printer.h"
@@ -176,6 +177,56 @@ TEST(IndexPdf, IndexCommandPrintsTheWordsOfTheTranscript)
     EXPECT_NE(page1.find("A\n"), std::string::npos) << page1;
     EXPECT_NE(page1.find("3"), std::string::npos) << page1;
     EXPECT_EQ(view.m_nLastTranscriptPage, 2);
+}
+
+TEST(ReducedCommands, DialogChoicesReachTheViewAndTheFont)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    CSampleTranscriptDoc doc(2, 0);
+    CSampleTranscriptView view(&doc);
+    struct Case
+    {
+        void (CTranscriptView::*command)();
+        const char* caption;
+        int kind;
+        int index;
+        const char* face;  // nullptr: the font id is left as it was
+        int height;
+    } cases[] = {
+        {&CTranscriptView::OnPrintReduced, "Print Reduced Transcript", 1, 14, "Verdana", -140},
+        {&CTranscriptView::OnPrintLanReduced, "Print Landscaped Reduced Transcript", 5, 0, "Arial", -280},
+        {&CTranscriptView::OnPrintLanReduced, "Print Landscaped Reduced Transcript", 5, 11, "Verdana", -180},
+        {&CTranscriptView::OnPrintMargent, "Print Margent Transcript", 3, 8, "Small Fonts", -140},
+        {&CTranscriptView::OnPrintMargent, "Print Margent Transcript", 3, 9, nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        view.m_nReducedFontID = 0;
+        view.m_nPrintKind = 0;
+        CString caption;
+        QTimer::singleShot(0, [&]() {
+            CDialog* dlg = CDialog::GetRunningModal();
+            ASSERT_NE(dlg, nullptr);
+            dlg->GetWindowText(caption);
+            static_cast<CComboBox*>(dlg->GetDlgItem(IDC_TESS_PR_FONT))->SetCurSel(c.index);
+            static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+        });
+        ui.QueuePrintCancel();
+        (view.*c.command)();
+        EXPECT_EQ(caption, CString(c.caption));
+        EXPECT_EQ(view.m_nPrintKind, c.kind) << c.caption;
+        if (!c.face)
+        {
+            EXPECT_EQ(view.m_nReducedFontID, 0) << c.index;
+            continue;
+        }
+        const CTessFont& font = doc.GetFont(view.m_nReducedFontID);
+        EXPECT_EQ(font.GetFaceName(), CString(c.face)) << c.caption << " " << c.index;
+        EXPECT_EQ(font.GetHeight(), c.height) << c.caption << " " << c.index;
+    }
 }
 
 }  // namespace
