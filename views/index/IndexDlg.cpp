@@ -27,7 +27,7 @@ constexpr DWORD kFontScalableOnly = 0x00020000;
 const CDialogTemplate& IndexTemplate()
 {
     static const CDialogTemplate t =
-        CDialogTemplate("Create Index", 420, 242)
+        CDialogTemplate("Create Index", 460, 242)
             .GroupBox("&Margins", -1, 7, 7, 160, 54)
             .LText("Left", -1, 14, 22, 28, 8)
             .OleControl(CRulerbox::kClassID, IDC_IX_LEFT, 42, 19, 40, 14)
@@ -75,9 +75,9 @@ const CDialogTemplate& IndexTemplate()
             .LText("1,3,9-11 means skip pages one, three, and nine through eleven", -1, 175, 139, 172, 18)
             .PushButton("E&xclude Words", IDC_IX_EXCLUDE_WORDS, 175, 161, 64, 14)
             .PushButton("P&age Numbers", IDC_IX_PAGE_NUMBERS, 244, 161, 64, 14)
-            .LText("", IDC_IX_PREVIEW, 318, 7, 95, 168)
-            .DefPushButton("OK", IDOK, 308, 221, 50, 14)
-            .PushButton("Cancel", IDCANCEL, 363, 221, 50, 14);
+            .LText("", IDC_IX_PREVIEW, 352, 7, 101, 168)
+            .DefPushButton("OK", IDOK, 348, 221, 50, 14)
+            .PushButton("Cancel", IDCANCEL, 403, 221, 50, 14);
     return t;
 }
 

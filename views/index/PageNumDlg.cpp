@@ -31,7 +31,7 @@ const CDialogTemplate& PageNumTemplate()
             .Control(AfxControlKind::SpinButton, "Spin1", IDC_PN_SPIN, 136, 100, 11, 13,
                      UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY)
             .LText("", IDC_PN_PREVIEW, 156, 7, 155, 105)
-            .CheckBox("Allow Non Numeric", IDC_PN_ALLOW_NON_NUMERIC, 90, 117, 80, 10, WS_TABSTOP)
+            .CheckBox("Allow Non Numeric", IDC_PN_ALLOW_NON_NUMERIC, 7, 117, 80, 10, WS_TABSTOP)
             .LText("Page Number P&refix", -1, 7, 134, 80, 8)
             .Edit(IDC_PN_PREFIX, 90, 132, 57, 13, ES_AUTOHSCROLL | WS_TABSTOP)
             .PushButton("F&ont", IDC_PN_FONT, 90, 150, 57, 14)
