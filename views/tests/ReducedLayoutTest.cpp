@@ -362,4 +362,65 @@ TEST_F(ReducedLine, CageRowBesideTheRegionsMiddleLine)
         EXPECT_EQ(op.text.Find(')'), -1) << op.text.GetString();
 }
 
+TEST_F(Layout, PageBorderByStyle)
+{
+    CTessPageProp page;
+    page.SetShowBorder(1);
+    page.SetBorderRect(CRect(1440, 720, 10800, 15120));
+    page.SetBorderWidth(20);
+    struct Case
+    {
+        int style;
+        CDrawOp::Kind kind;
+        size_t count;
+    } cases[] = {{0, CDrawOp::Rectangle, 1}, {1, CDrawOp::Polyline, 1}, {2, CDrawOp::Line, 2}, {3, CDrawOp::Rectangle, 1}};
+    const CRect kBox(1440, -1080, 10800, -15480);
+    for (const Case& c : cases)
+    {
+        page.SetBorderStyle(c.style);
+        CFakePrinterDC dc;
+        view.DrawPageBorder(&dc, page, 1, 360, CPoint(360, -360));
+        size_t n = 0;
+        for (const CDrawOp& op : dc.m_ops)
+            if (op.kind == c.kind)
+            {
+                ++n;
+                if (c.kind == CDrawOp::Rectangle)  // L, T, R, B after the origin and the gutter
+                {
+                    EXPECT_EQ(op.logical, kBox);
+                }
+            }
+        EXPECT_EQ(n, c.count) << c.style;
+    }
+    page.SetShowBorder(0);
+    CFakePrinterDC dc;
+    view.DrawPageBorder(&dc, page, 1, 360, CPoint(360, -360));
+    EXPECT_TRUE(dc.m_ops.empty());
+}
+
+TEST_F(Layout, ReducedHeaderLinesAndNoStyleLeftBehind)
+{
+    CFakePrinterDC dc;
+    CTessStringGroup lines;
+    lines.InsertLine(0, ViewLine("Index Header Line"));
+    lines.InsertLine(1, ViewLine("second"));
+    const int styles = doc.GetNumParaProps();
+    view.PrintReducedHeader(&dc, 400, -288, lines, 9000, 4, 0);
+    EXPECT_EQ(doc.GetNumParaProps(), styles);
+    std::vector<std::string> texts;
+    int lastY = 0;
+    for (const CDrawOp& op : dc.TextOps())
+    {
+        texts.push_back(op.text.GetString());
+        EXPECT_LT(op.logical.top, lastY);  // each line below the one before
+        lastY = op.logical.top;
+    }
+    ASSERT_FALSE(texts.empty());
+    std::string all;
+    for (const std::string& t : texts)
+        all += t;
+    EXPECT_NE(all.find("Index"), std::string::npos) << all;
+    EXPECT_NE(all.find("second"), std::string::npos) << all;
+}
+
 }  // namespace
