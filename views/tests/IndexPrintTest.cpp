@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tess_test.h"
+
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -286,6 +289,47 @@ TEST_F(IndexPages, PreviewOfPageThreeShowsPrintedPageThree)
     dc.Clear();
     view.PrintIndexPage(&dc, &info, &dc, 0);
     EXPECT_EQ(Ops(), printed);
+}
+
+TEST(IndexTranscripts, SeveralFilesMakeOneIndex)
+{
+    const std::string dir = tesstest::NewDir("multi-index");
+    const struct
+    {
+        const char* name;
+        std::vector<std::vector<std::string>> pages;
+    } files[] = {
+        {"one.tty", {{"alpha beta "}, {"alpha "}}},
+        {"two.tty", {{"gamma "}, {"delta beta "}}},
+    };
+    for (const auto& f : files)
+    {
+        CViewDoc source;
+        SetViewPages(source, f.pages);
+        const std::string path = dir + "/" + f.name;
+        ASSERT_EQ(1, source.SaveRegularStorage(path.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    }
+    CViewDoc doc;
+    doc.m_Pages.RemoveAll();
+    ASSERT_TRUE(doc.IsEmpty());
+    CTestView view(&doc);
+    view.IndexTranscript((dir + "/one.tty").c_str());
+    EXPECT_EQ(view.m_nIndexPageOffset, 2);
+    view.IndexTranscript((dir + "/missing.tty").c_str());  // skipped without a message
+    view.IndexTranscript((dir + "/two.tty").c_str());
+    EXPECT_EQ(view.m_nIndexPageOffset, 4);
+    EXPECT_EQ(doc.GetNumPages(), 2);  // the second file was read into a document of its own
+    ASSERT_TRUE(view.m_pIndexer->GotoFirstWord());
+    std::vector<std::string> words;
+    CString word, places;
+    while (view.m_pIndexer->GetNextWord(word, places))
+        words.push_back(std::string(word.GetString()) + " " + places.GetString());
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0].substr(0, 6), "alpha ");
+    EXPECT_EQ(words[1].substr(0, 5), "beta ");
+    EXPECT_EQ(words[2].substr(0, 6), "delta ");
+    EXPECT_EQ(words[3].substr(0, 6), "gamma ");
+    EXPECT_EQ(std::count(words[1].begin(), words[1].end(), '('), 2) << words[1];  // from both files
 }
 
 }  // namespace
