@@ -287,7 +287,10 @@ void CTranscriptView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         InitDrawingRedaction(CDocPosition(static_cast<int>(pInfo->m_nCurPage) - 1, 0, 0));
     PrintWatermark(pDC, pDC);
     OnPrintContent(pDC, pInfo, pDC);
-    if (static_cast<unsigned>(m_nLogicalPage) >= static_cast<unsigned>(m_nRangeTo))
+    // Transcript pages (kinds 0 and 6) do not advance the logical page, so the end test would
+    // stop a later range that ends below the first one's start ("9,2,3" would lose page 3).
+    const bool bCountsPages = m_nPrintKind != 0 && m_nPrintKind != 6;
+    if (bCountsPages && static_cast<unsigned>(m_nLogicalPage) >= static_cast<unsigned>(m_nRangeTo))
     {
         pInfo->m_bContinuePrinting = FALSE;
         if (!pInfo->m_bPreview)

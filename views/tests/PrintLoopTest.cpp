@@ -169,6 +169,7 @@ TEST_F(PrintLoop, PageListsCopiesAndCollation)
         {"2-4,7", 1, true, {2, 3, 4, 7}},
         {"3", 1, true, {3}},
         {"5-3,6", 1, true, {6}},                   // a descending range prints nothing
+        {"9,2,3", 1, true, {9, 2, 3}},             // a later range below the first one's start
         {"9-40", 1, true, {9, 10}},                // cut to the document
         {"1-2", 3, false, {1, 1, 1, 2, 2, 2}},     // not collated: each page in a row
         {"1-2,5", 2, true, {1, 2, 1, 2, 5, 5}},    // collated: a whole pass per copy and range
