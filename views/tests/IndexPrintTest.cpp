@@ -291,6 +291,61 @@ TEST_F(IndexPages, PreviewOfPageThreeShowsPrintedPageThree)
     EXPECT_EQ(Ops(), printed);
 }
 
+TEST_F(IndexPages, FooterChoiceAndPageHeadingsSetting)
+{
+    CTessFont bold;  // font 1 of the table: what "Footer Font ID" names
+    bold.SetWeight(700);
+    doc.AddFont(bold);
+    CTessStringGroup tranFooter;
+    tranFooter.InsertLine(0, ViewLine("Transcript footer"));
+    doc.SetFooter(tranFooter);
+    CTessStringGroup indexFooter;
+    indexFooter.InsertLine(0, ViewLine("Index footer"));
+    AfxGetAppProfile()->WriteProfileInt("PrintIndex", "Footer Font ID", 1);
+    AfxGetAppProfile()->WriteProfileInt("PrintIndex", "FooterTop", 5400);
+    struct Case
+    {
+        bool indexFooter;
+        int useTran;
+        const char* shown;
+        LONG weight;
+    } cases[] = {
+        {true, 0, "Index", 400},
+        {true, 1, "Transcript", 700},
+        {false, 0, "Transcript", 700},
+    };
+    for (const Case& c : cases)
+    {
+        CTessStringGroup group = c.indexFooter ? indexFooter : CTessStringGroup();
+        doc.SetIndexFooter(group);
+        view.m_bUseTranFooter = c.useTran;
+        Index(Words('a', 3));
+        PrintNext();
+        // The footer's lines stand below its top at 5400 twips, under the last row of words.
+        std::string footer;
+        LONG weight = -1;
+        for (const CDrawOp& op : dc.TextOps())
+            if (op.logical.top < -5400)
+            {
+                footer += op.text.GetString();
+                weight = op.fontWeight;
+            }
+        EXPECT_NE(footer.find(c.shown), std::string::npos) << footer;
+        EXPECT_EQ(weight, c.weight) << c.shown;
+    }
+    view.m_bUseTranFooter = 0;
+
+    // Without page headings the first and last word stand nowhere above the columns; the
+    // letter headings stay.
+    AfxGetAppProfile()->WriteProfileInt("PrintIndex", "PrintHeadings", 0);
+    Index(Words('a', 3));
+    const auto ops = PrintNext();
+    for (const Op& op : ops)
+        EXPECT_NE(std::get<2>(op), -(kTop + kLineH)) << std::get<0>(op);
+    EXPECT_NE(Find(ops, "A"), nullptr);
+    AfxGetAppProfile()->WriteProfileString("PrintIndex", nullptr, nullptr);
+}
+
 TEST(IndexTranscripts, SeveralFilesMakeOneIndex)
 {
     const std::string dir = tesstest::NewDir("multi-index");
