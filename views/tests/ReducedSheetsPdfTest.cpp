@@ -229,4 +229,41 @@ TEST(ReducedCommands, DialogChoicesReachTheViewAndTheFont)
     }
 }
 
+TEST(IndexPdf, IndexOfSeveralTranscriptsPrintsWithoutRebuilding)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    const std::string dir = tesstest::NewDir("multi-index-pdf");
+    const char* const words[] = {"orchard ", "quarry "};
+    for (int i = 0; i < 2; ++i)
+    {
+        CViewDoc source;
+        SetViewPages(source, {{words[i]}});
+        const std::string path = dir + "/t" + std::to_string(i) + ".tty";
+        ASSERT_EQ(1, source.SaveRegularStorage(path.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    }
+    CViewDoc doc;
+    doc.m_Pages.RemoveAll();
+    CSampleTranscriptView view(&doc);
+    view.IndexTranscript((dir + "/t0.tty").c_str());
+    view.IndexTranscript((dir + "/t1.tty").c_str());
+    const std::string pdf = dir + "/index.pdf";
+    printer.strOutput = pdf.c_str();
+    QTimer::singleShot(0, [&]() {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    });
+    CPrintDialogRequest answer;
+    answer.dwFlags = PD_COLLATE;
+    ui.QueuePrint(answer);
+    view.PrintMultiIndex(0);
+    EXPECT_EQ(view.m_bMultiIndex, 0);
+    const std::string page1 = PageText(pdf, 1);
+    EXPECT_NE(page1.find("orchard"), std::string::npos) << page1;
+    EXPECT_NE(page1.find("quarry"), std::string::npos) << page1;  // the second file's word
+}
+
 }  // namespace
