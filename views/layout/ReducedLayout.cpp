@@ -97,14 +97,18 @@ int TessReducedCageColumns(int nPercent, int nWidth, int nCharWidth)
         return 0;
     const double room = (100 - nPercent) / 100.0 * nWidth - 2.0 * nCharWidth;
     const double c = room / nCharWidth;
-    if (!(c >= 1.0) || c > 1e6)
+    if (!(c >= 1.0) || c > INT_MAX)
         return 0;
     return static_cast<int>(c);
 }
 
-CString TessLayoutReducedCageText(CString strText, int nColumns)
+namespace {
+
+// Lays the cage text into rows of c characters. Only the characters at [from, from + count) of
+// the laid-out text are appended to out, so a long text over a wide row costs no more memory
+// than the part wanted; the answer is the laid-out text's whole length.
+long long LayCageText(CString strText, int c, long long from, long long count, std::string& out)
 {
-    const int c = std::max(1, nColumns);
     strText.Replace("\r\r\n", "");
     // Line breaks become '\n' (one for each CR LF pair); a stray CR or LF is dropped.
     std::string s;
@@ -122,8 +126,17 @@ CString TessLayoutReducedCageText(CString strText, int nColumns)
         else if (in[i] != '\n')
             s += in[i];
     }
-    std::string out;
-    int k = 0;
+    long long pos = 0;
+    const long long to = count > LLONG_MAX - from ? LLONG_MAX : from + count;
+    // n characters at pos: spaces, or the text at p.
+    const auto put = [&](const char* p, long long n) {
+        const long long a = std::max(pos, from);
+        const long long b = std::min(pos + n, to);
+        for (long long i = a; i < b; ++i)
+            out += p ? p[i - pos] : ' ';
+        pos += n;
+    };
+    long long k = 0;
     size_t i = 0;
     while (i < s.size())
     {
@@ -135,14 +148,14 @@ CString TessLayoutReducedCageText(CString strText, int nColumns)
         else
             while (j < s.size() && s[j] != ' ' && s[j] != '\n')
                 ++j;
-        const int len = static_cast<int>(j - i);
+        const long long len = static_cast<long long>(j - i);
         if (first == ' ')
         {
             if (len == 1 && k == c)
                 k = 0;
             else
             {
-                out.append(static_cast<size_t>(len), ' ');
+                put(nullptr, len);
                 k += len;
                 if (len > c || k > c)
                     k %= c;
@@ -150,31 +163,57 @@ CString TessLayoutReducedCageText(CString strText, int nColumns)
         }
         else if (first == '\n')
         {
-            const int pad = len * c - k;  // len pairs of CR LF
+            const long long pad = len * c - k;  // len pairs of CR LF
             if (pad > 0)
-                out.append(static_cast<size_t>(pad), ' ');
+                put(nullptr, pad);
             k = 0;
         }
         else if (len > c)
         {
-            out.append(s, i, static_cast<size_t>(len));
+            put(s.data() + i, len);
             k = (k + len) % c;
         }
         else if (k + len > c)
         {
             if (k < c)
-                out.append(static_cast<size_t>(c - k), ' ');
-            out.append(s, i, static_cast<size_t>(len));
+                put(nullptr, c - k);
+            put(s.data() + i, len);
             k = len;
         }
         else
         {
-            out.append(s, i, static_cast<size_t>(len));
+            put(s.data() + i, len);
             k += len;
         }
         i = j;
     }
+    return pos;
+}
+
+}  // namespace
+
+CString TessLayoutReducedCageText(CString strText, int nColumns)
+{
+    std::string out;
+    LayCageText(strText, std::max(1, nColumns), 0, LLONG_MAX, out);
     return CString(out.c_str());
+}
+
+CString TessReducedCageRowText(const CString& strText, int nColumns, int nRegionLines, int nLine)
+{
+    CString result(") ");
+    if (nColumns < 1)
+        return result;
+    std::string none;
+    const long long total = LayCageText(strText, nColumns, 0, 0, none);
+    const long long rows = total / nColumns;
+    const long long offset = nRegionLines > rows ? (nRegionLines - rows) / 2 : 0;
+    const long long row = nLine - 1 - offset;
+    if (row < 0 || row * nColumns >= total)
+        return result;
+    std::string part;
+    LayCageText(strText, nColumns, row * nColumns, nColumns, part);
+    return result + CString(part.c_str());
 }
 
 CString TessReducedCageLineText(const CString& strLaidOut, int nColumns, int nRegionLines, int nLine)
@@ -581,10 +620,9 @@ void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, in
     const int c = TessReducedCageColumns(nPercent, nWidth, u);
     if (c < 1)
         return;
-    const CString laid = TessLayoutReducedCageText(strCage, c);
     const int n = pDoc->GetNumLines(start, end);
     const int m = pDoc->GetNumLines(start, lineStart);
-    const CString text = TessReducedCageLineText(laid, c, n, m);
+    const CString text = TessReducedCageRowText(strCage, c, n, m);
     CFont* pOld = reduced.Select(pDC, 0);
     reduced.TextOutA(pDC, static_cast<int>(nPercent / 100.0 * nWidth + x0), y, text, 0);
     pDC->SelectObject(pOld);

@@ -28,5 +28,7 @@ int TessReducedCageColumns(int nPercent, int nWidth, int nCharWidth);
 // r * nColumns); nColumns must be at least 1.
 CString TessLayoutReducedCageText(CString strText, int nColumns);
 // The cage text beside line nLine (1-based) of a region of nRegionLines lines: ") " and that
-// line's row, the rows centred in the region.
+// line's row of the laid-out text, the rows centred in the region.
 CString TessReducedCageLineText(const CString& strLaidOut, int nColumns, int nRegionLines, int nLine);
+// The same from the cage's own text, laying out only the row wanted.
+CString TessReducedCageRowText(const CString& strText, int nColumns, int nRegionLines, int nLine);

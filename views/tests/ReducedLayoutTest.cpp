@@ -220,7 +220,15 @@ TEST(ReducedCage, TextLaidIntoRows)
         {"a\rb\nc\r\r\nd", 5, "abcd"},         // stray CR and LF, and CR CR LF, are dropped
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TessLayoutReducedCageText(c.text, c.columns), CString(c.laid)) << c.text;
+    {
+        const CString laid = TessLayoutReducedCageText(c.text, c.columns);
+        EXPECT_EQ(laid, CString(c.laid)) << c.text;
+        // Each line's row laid out alone is the same row of the whole layout.
+        for (int line = 1; line <= 4; ++line)
+            EXPECT_EQ(TessReducedCageRowText(c.text, c.columns, 4, line),
+                      TessReducedCageLineText(laid, c.columns, 4, line))
+                << c.text << " line " << line;
+    }
 
     // One row over a five-line region stands on the region's third line.
     const CString laid = TessLayoutReducedCageText("note", 5);
