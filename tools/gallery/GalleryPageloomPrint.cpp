@@ -46,8 +46,8 @@ TESS_GALLERY_ENTRY("schematic-page", [](tessgallery::CCamera& camera) {
             p.m_fFooterTop = 10.5f;
             p.m_fFooterBottom = 10.8f;
             p.m_bShowPageNumber = 1;
-            p.m_fPageNumberX = 6.5f;
-            p.m_fPageNumberY = 10.6f;
+            p.m_fPageNumberX = 3.5f;
+            p.m_fPageNumberY = 0.6f;
         }
         else
         {
