@@ -8,6 +8,7 @@
 #include "print/PrintReducedDlg.h"
 
 #include "ui/print.h"
+#include "ui/preview.h"
 #include "ui/printer.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -264,6 +266,50 @@ TEST(IndexPdf, IndexOfSeveralTranscriptsPrintsWithoutRebuilding)
     const std::string page1 = PageText(pdf, 1);
     EXPECT_NE(page1.find("orchard"), std::string::npos) << page1;
     EXPECT_NE(page1.find("quarry"), std::string::npos) << page1;  // the second file's word
+}
+
+TEST(IndexPdf, PreviewShowsEachIndexPageAsOften)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    CViewDoc doc;
+    // Eight transcript pages (preview offers as many index pages), one letter's words each.
+    std::vector<std::vector<std::string>> pages;
+    for (char letter = 'a'; letter <= 'h'; ++letter)
+    {
+        pages.emplace_back();
+        for (int i = 0; i < 26; ++i)
+            pages.back().push_back(std::string(1, letter) + "w" + static_cast<char>('a' + i) + " ");
+    }
+    SetViewPages(doc, pages);
+    CSampleTranscriptView view(&doc);
+    // The preview's printer context measures; nothing is written to its file.
+    const std::string pdf = tesstest::NewDir("index-preview") + "/unused.pdf";
+    printer.strOutput = pdf.c_str();
+    QTimer::singleShot(0, [&]() {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    });
+    view.OnPreviewIndex();
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view.m_nPrintKind, 2);
+    // A page drawn after another, or first, is the same picture: each page walks its
+    // predecessors again.
+    const QImage second = preview->RenderPage(2, 600);
+    const QImage first = preview->RenderPage(1, 600);
+    EXPECT_EQ(preview->RenderPage(2, 600), second);
+    EXPECT_NE(first, second);
+    const QImage third = preview->RenderPage(3, 600);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(preview->RenderPage(2, 600), second);
+    EXPECT_TRUE(preview->CanNext());
+    preview->OnNextPage();
+    EXPECT_EQ(preview->GetPageText(), CString("Page 2"));
+    preview->OnPreviewClose();
 }
 
 }  // namespace
