@@ -312,4 +312,40 @@ TEST(IndexPdf, PreviewShowsEachIndexPageAsOften)
     preview->OnPreviewClose();
 }
 
+TEST(ReducedCommands, PreviewOpensOnTheCaretsSheetAndDrawsEverySheet)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    const std::string pdf = tesstest::NewDir("reduced-preview") + "/unused.pdf";
+    printer.strOutput = pdf.c_str();
+    CSampleTranscriptDoc doc(10, -1);
+    CSampleTranscriptView view(&doc);
+    view.m_posCaret = CDocPosition(5, 0, 0);  // page 6: the second sheet
+    QTimer::singleShot(0, [&]() {
+        CDialog* dlg = CDialog::GetRunningModal();
+        ASSERT_NE(dlg, nullptr);
+        static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    });
+    view.OnPreviewReduced();
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
+    const auto dark = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    // Sheets 1 and 2 hold four pages each, sheet 3 the last two: about half the ink.
+    const int full = dark(preview->RenderPage(1, 600));
+    const int last = dark(preview->RenderPage(3, 600));
+    EXPECT_GT(full, 0);
+    EXPECT_GT(last, full / 4);
+    EXPECT_LT(last, full * 3 / 4);
+    preview->OnPreviewClose();
+}
+
 }  // namespace
