@@ -8,7 +8,9 @@
 #include "model/DocPosition.h"
 #include "model/TessChar.h"
 #include "model/TessFont.h"
+#include "model/TessPageProp.h"
 #include "model/TessParaProp.h"
+#include "model/TessStringGroup.h"
 #include "model/TranscriptDoc.h"
 
 class CTranscriptIndexer;
@@ -120,6 +122,52 @@ public:
     virtual void PrintTranscriptPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, CDC* /*pAttribDC*/) {}
     virtual void PrintLogicalReducedPage(CDC* /*pDC*/, int /*nCell*/, CDC* /*pAttribDC*/, int, int) {}
     virtual void PrintContextPage(CDC* /*pDC*/, CPrintInfo* /*pInfo*/, CDC* /*pAttribDC*/) {}
+
+    // Reduced (four pages a sheet), landscaped (two a landscape sheet) and note layouts
+    // (layout/ReducedLayout.cpp). Lengths are twips, y negative downwards from the printable
+    // area's top left. The sheet printers declared above are in the same file.
+    void PrintMargentLines(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int nCell, int bFront);
+    // Cell nCell (1-4 quarters, 5-6 halves of a landscape sheet) of the printer's page.
+    void GetReducedPageDimensions(CDC* pAttribDC, int nCell, int bFront, CRect& rect, CSize& sizePage,
+                                  int& nLeftMargin, int& nRightMargin);
+    // One line in the reduced font: rect.bottom is the baseline, x0 the text's left edge, nWidth
+    // the width the page's text is reduced to.
+    void DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth);
+    int GetReducedExtentLength(CDC* pDC, CString strText, int bSmaller);
+    CSize GetReducedExtentSize(CDC* pDC, const char* pszText, int nLength, int bSmaller);
+    CSize GetReducedExtentSize(CDC* pDC, CString strText, int bSmaller);
+    int GetNextReducedTab(CTessParaProp style, int x, int nWidth, int nPageWidth);
+    void PrintHeader(CDC* pDC, int x, int y, int nTextLength, CTessStringGroup lines, int nAlignOffset,
+                     short nParaPropID);
+    void PrintReducedHeader(CDC* pDC, int x, int y, CTessStringGroup lines, int nTextLength, int nParaPropID,
+                            int bCenter);
+    void DrawPageBorder(CDC* pDC, CTessPageProp page, int bGutter, int nGutter, CPoint ptOrigin);
+    // The reduced font of choice nIndex for print kind nKind (1, 3 or 5) into the document's font
+    // table and m_nReducedFontID; FALSE (the default font kept) for an index outside the table.
+    BOOL SetReducedFont(int nKind, int nIndex);
+    // 1 for a front sheet: always unless duplex printing is allowed and the sheet is even.
+    int IsReducedFrontSheet(UINT nSheet) const;
+    // Commands of the multi-up layouts: the reduced print settings dialog, then print or preview.
+    void OnPrintReduced();
+    void OnPreviewReduced();
+    void OnPrintLanReduced();
+    void OnPreviewLanReduced();
+    void OnPrintMargent();
+    void OnPreviewMargent();
+
+    // Word index printing (index/IndexPrint.cpp, which also holds PrintIndexPage).
+    // Adds a transcript file to the view's index: the first into the empty view's document,
+    // the others through a document of their own. A file that does not open is skipped.
+    void IndexTranscript(CString strPath);
+    // The printed number of the document's last page, as the index numbering continues it.
+    int CalcLastTranscriptPage();
+    // Index commands: "Create Index", then print (kind 2), preview, or print the transcript and
+    // then its index (kind 8). Nothing happens for an empty document.
+    void OnPrintIndex();
+    void OnPreviewIndex();
+    void OnPrintTranscriptAndIndex();
+    // Prints the index built by IndexTranscript calls (the argument is not used).
+    void PrintMultiIndex(int nUnused);
 
     // Zoom: v * m_nZoom / 100 rounded to nearest, v itself while printing.
     int ScaleNumber(int v) const;

@@ -10,6 +10,7 @@
 #include "model/TessPageProp.h"
 #include "model/TessString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -96,6 +97,36 @@ public:
             y -= h;
             if (!pDoc->MovePosDownLines(pos, 1))
                 break;
+        }
+    }
+
+    // A logical page in a cell of a reduced sheet, as a deriving view prints one: the cell's
+    // frame, then each line under its number in the reduced font.
+    void PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* pAttribDC, int nCell, int bFront) override
+    {
+        CRect cell;
+        CSize sizePage;
+        int nLeft = 0, nRight = 0;
+        GetReducedPageDimensions(pAttribDC, nCell, bFront, cell, sizePage, nLeft, nRight);
+        CBrush hollow;
+        hollow.CreateStockObject(NULL_BRUSH);
+        CBrush* pOldBrush = pDC->SelectObject(&hollow);
+        pDC->Rectangle(cell.left, cell.top, cell.right, cell.bottom);
+        pDC->SelectObject(pOldBrush);
+        CTranscriptDoc* pDoc = GetDocument();
+        const int nLines = pDoc->GetPageNumLines(nPage);
+        const int pitch = (cell.top - cell.bottom) / (std::max(nLines, 1) + 2);
+        CTessFont number = pDoc->GetFont(m_nReducedFontID);
+        for (int l = 0; l < nLines; ++l)
+        {
+            const int y = cell.top - (l + 2) * pitch;
+            CString strNumber;
+            strNumber.Format("%d", l + 1);
+            CFont* pOld = number.Select(pDC, 0);
+            number.TextOutA(pDC, cell.left + 80, y, strNumber, 0);
+            pDC->SelectObject(pOld);
+            DrawReducedLine(pDC, CDocPosition(nPage, l, 0), CRect(cell.left, y + pitch, cell.right, y),
+                            cell.left + 420, cell.Width() - 480);
         }
     }
 
