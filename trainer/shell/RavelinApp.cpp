@@ -27,6 +27,9 @@ const AFX_STRING_RESOURCE kStrings[] = {
     {IDS_START_REALTIME, "&Start Realtime"},
     {IDS_STOP_REALTIME, "&Stop Realtime"},
     {IDS_ERROR_OPENING_FILE, "There was an error opening the file."},
+    // The hidden status bar's panes, sized by these texts.
+    {ID_WRENFIELD_STATUS_ZOOM, "Zoom 100%"},
+    {ID_WRENFIELD_STATUS_POSITION, "Page 9999 Line 99"},
     // Prompts of the tool bar's buttons: the message-pane text, then the tip.
     {ID_FILE_OPEN, "Open or download a lesson\nOpen / Download"},
     {ID_FILE_OPEN_PREVIOUS, "Open the previous lesson of the series\nPrevious Lesson"},

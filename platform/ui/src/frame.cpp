@@ -539,6 +539,8 @@ CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd()
 {
+    if (m_pDeletedFlag)
+        *m_pDeletedFlag = true;
     if (g_pApp && g_pApp->m_pMainWnd == this)
         g_pApp->m_pMainWnd = nullptr;
 }
@@ -1044,12 +1046,15 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
         delete obj;
         return nullptr;
     }
+    bool deleted = false;
+    frame->m_pDeletedFlag = &deleted;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW, nullptr, &ctx)) {
-        // A frame whose window was made deletes itself when it is destroyed.
-        if (!frame->GetWidget())
+        // A frame whose window was made has deleted itself when it was destroyed.
+        if (!deleted)
             delete frame;
         return nullptr;
     }
+    frame->m_pDeletedFlag = nullptr;
     return frame;
 }
 

@@ -285,6 +285,11 @@ protected:
     std::vector<QObject*> m_shortcuts;
     QPointer<QWidget> m_pClientArea;
     BOOL m_bAccelInPreTranslate = FALSE;
+
+private:
+    friend class CDocTemplate;
+    // Set by the destructor: a frame that failed after its window was made deletes itself.
+    bool* m_pDeletedFlag = nullptr;
 };
 
 class CDocTemplate : public CCmdTarget
