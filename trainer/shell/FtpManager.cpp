@@ -45,6 +45,8 @@ CFtpManager::CServer CFtpManager::ServerFromSettings() {
     CAppProfile* profile = AfxGetAppProfile();
     server.strHost = profile->GetProfileString(kServerSection, "Host", "");
     server.strPassword = profile->GetProfileString(kServerSection, "Password", "anonymous@");
+    const UINT port = profile->GetProfileInt(kServerSection, "Port", nsFTP::DEFAULT_FTP_PORT);
+    server.nPort = port > 0 && port <= 65535 ? static_cast<unsigned short>(port) : nsFTP::DEFAULT_FTP_PORT;
     CTessalyData data;
     server.strLocalRoot = data.GetWrenfieldTranscriptDir();
     return server;
@@ -264,7 +266,8 @@ bool CFtpManager::Connect() {
         m_logon.SetHost(server.strHost.GetString(), server.nPort, nsFTP::ANONYMOUS_USER,
                         server.strPassword.GetString(), "");
     }
-    if (m_client.Login(m_logon)) return true;
+    // No server set: nothing to connect to.
+    if (!m_logon.Hostname().empty() && m_client.Login(m_logon)) return true;
     SetResult(resultLogin);
     return false;
 }

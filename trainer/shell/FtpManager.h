@@ -65,7 +65,8 @@ public:
         CString strLocalRoot;  // the lessons folder
     };
     // The server of the settings: "LessonServer"/"Host" (default empty: no server),
-    // "LessonServer"/"Password" (default "anonymous@"), port 21, and the lessons folder.
+    // "LessonServer"/"Password" (default "anonymous@"), "LessonServer"/"Port" (default 21), and
+    // the lessons folder.
     static CServer ServerFromSettings();
 
     CFtpManager();

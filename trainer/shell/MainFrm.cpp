@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CTranscriptViewFrame)
     ON_COMMAND(ID_VIEW_TOGGLE_FOCUS_THEORY, &CMainFrame::ToggleFocusTheory)
     ON_COMMAND(ID_VIEW_ACTIVATE_EDIT_WINDOW, &CMainFrame::ActivateEditWindow)
     ON_COMMAND(ID_VIEW_LAUNCH_EXHIBITS, &CMainFrame::LaunchExhibits)
+    ON_MESSAGE(WM_FTP_PROGRESS, &CMainFrame::OnFtpProgress)
 END_MESSAGE_MAP()
 
 namespace {

@@ -4,6 +4,7 @@
 // bar, a status bar that stays hidden, the key translation and accelerators, command routing,
 // the window placement kept between runs, Always On Top and the programs and documents started
 // from it.
+#include "FtpOpenDlg.h"
 #include "TranscriptViewFrame.h"
 #include "afx/profile.h"
 #include "afxwin.h"
@@ -18,7 +19,7 @@ class CStenoStream;
 
 namespace wrenfield {
 
-class CMainFrame : public CTranscriptViewFrame
+class CMainFrame : public CTranscriptViewFrame, public ILessonHost
 {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -72,6 +73,12 @@ public:
     void WriteTonelockOptions();
     void ReadPauseStroke();
     void SavePauseStroke();
+
+    // The lesson picker's host: a lesson opened as a document, the local lesson file dialog.
+    BOOL OpenLessonFile(const CString& strPath) override;
+    void BrowseForLesson() override;
+    // The download manager's progress: the finished lesson list starts automatic download.
+    LRESULT OnFtpProgress(WPARAM wParam, LPARAM lParam);
 
     // The queries of the theory view that the browser asks through the frame.
     BOOL CanReadComments();

@@ -3,6 +3,7 @@
 #include "FileNameSeries.h"
 #include "HalvetteDoc.h"
 #include "MainFrm.h"
+#include "TipDlg.h"
 #include "TranscriptBrowserView.h"
 #include "WrenfieldRes.h"
 #include "afx/path.h"
@@ -20,6 +21,7 @@ BEGIN_MESSAGE_MAP(CRavelinApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, &CRavelinApp::OnFileOpen)
     ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
     ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
+    ON_COMMAND(ID_VIEW_DAILY_POINTERS, &CRavelinApp::ShowTips)
 END_MESSAGE_MAP()
 
 namespace {
@@ -92,24 +94,49 @@ BOOL CRavelinApp::InitInstance()
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles();
-    // A lesson named on the command line has been opened: the start-up choice is for a plain
+    // A lesson named on the command line has been opened: the choice of a lesson is for a plain
     // start.
-    if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
-        RunStartupChoice();
+    RunStartupChoice(cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen);
     return TRUE;
 }
 
 int CRavelinApp::ExitInstance()
 {
+    m_ftpManager.SetOwner(nullptr);
     return CWinApp::ExitInstance();
 }
 
-void CRavelinApp::RunStartupChoice()
+void CRavelinApp::RunStartupChoice(BOOL bChooseLesson)
 {
-    if (m_nStartup == 0)
-        OpenLastLesson();
-    else if (m_nStartup == 1)
-        OpenNextFile(CString(), CString());
+    if (bChooseLesson) {
+        if (m_nStartup == 0)
+            OpenLastLesson();
+        else if (m_nStartup == 1)
+            OpenNextFile(CString(), CString());
+    }
+    m_ftpManager.ReadAutoDownload();
+    m_ftpManager.SetOwner(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, WM_FTP_PROGRESS);
+    m_ftpManager.StartListing();
+    ShowTipsAtStartup();
+}
+
+void CRavelinApp::StartAutoDownload()
+{
+    if (m_ftpManager.m_bAutoDownload && m_ftpManager.m_bListDone && !m_ftpManager.m_bDownloadingAll &&
+        !m_ftpManager.m_bDownloadingOne)
+        m_ftpManager.StartDownloadAll();
+}
+
+void CRavelinApp::ShowTips()
+{
+    ShowDailyPointers(m_pMainWnd, m_ftpManager);
+}
+
+void CRavelinApp::ShowTipsAtStartup()
+{
+    // Without a tips file the dialog would have nothing to show.
+    if (CTipDlg::IsShownAtStartup() && FileExists(CTipDlg::GetTipsPath()))
+        ShowTips();
 }
 
 BOOL CRavelinApp::OpenLastLesson()
@@ -186,9 +213,15 @@ BOOL CRavelinApp::OpenPreviousFile(CString strFolder, CString strName)
 
 void CRavelinApp::OnFileOpen()
 {
-    // The lesson picker (with the lesson server's downloads) comes first where it is built;
-    // its "browse local files" choice is this dialog.
-    BrowseLocalLesson(m_pMainWnd);
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (frame == nullptr) {
+        BrowseLocalLesson(m_pMainWnd);
+        return;
+    }
+    CWnd* parent = frame->m_pCompactView && frame->m_pCompactView->GetSafeHwnd() ? frame->m_pCompactView : frame;
+    FtpOpenLesson(m_ftpManager, parent, *frame);
+    // The picker took the manager's messages while it was open; they go back to the frame.
+    m_ftpManager.SetOwner(frame->GetSafeHwnd(), WM_FTP_PROGRESS);
 }
 
 void CRavelinApp::BrowseLocalLesson(CWnd* pParent)

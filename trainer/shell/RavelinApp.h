@@ -2,6 +2,8 @@
 // The trainer's application object: the single-document template of the lesson document, the
 // main frame and the browser view, the start-up choice, the lesson series (next and previous
 // lesson of a folder), the recent-file filter, the local lesson file dialog and the About box.
+// It owns the lesson download manager.
+#include "FtpManager.h"
 #include "afxwin.h"
 
 class CRavelinApp : public CWinApp
@@ -20,19 +22,28 @@ public:
     // when a lesson opened.
     BOOL OpenNextFile(CString strFolder, CString strName);
     BOOL OpenPreviousFile(CString strFolder, CString strName);
-    // The start-up choice: 0 the last lesson, 1 the lesson after it, anything else nothing.
-    void RunStartupChoice();
+    // Start-up: with bChooseLesson the start-up choice (0 the last lesson, 1 the lesson after
+    // it, anything else nothing); then the lesson list of the download manager and the tips.
+    void RunStartupChoice(BOOL bChooseLesson = TRUE);
     BOOL OpenLastLesson();
     // File Open.
     void OnFileOpen();
     // The Open dialog for lesson files.
     void BrowseLocalLesson(CWnd* pParent);
     void OnAppAbout();
+    // Downloads every new lesson when automatic download is on, the lesson list is complete and
+    // no download runs.
+    void StartAutoDownload();
+    // Daily Pointers (also at start-up unless turned off); its check box is the manager's
+    // automatic download flag.
+    void ShowTips();
+    void ShowTipsAtStartup();
     // Sets the orientation of the current printer's settings for the next print (the lesson
     // browser before printing); nothing without a printer.
     void SetPrinterOrientation(BOOL bLandscape);
 
     int m_nStartup = 0;
+    CFtpManager m_ftpManager;
 
 protected:
     DECLARE_MESSAGE_MAP()

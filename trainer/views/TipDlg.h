@@ -3,6 +3,7 @@
 // position after the tip shown last is kept as the transcript's last edit position and saved
 // with it, so the next run goes on with the following tip.
 #include "afxwin.h"
+#include "WrenfieldRes.h"
 #include "model/DocPosition.h"
 
 class CFtpManager;
@@ -13,7 +14,6 @@ constexpr int IDC_TIP_TEXT = 1385;
 constexpr int IDC_TIP_STARTUP = 1918;
 constexpr int IDC_TIP_AUTODOWNLOAD = 1947;
 constexpr int IDC_TIP_NEXT = 4;
-constexpr UINT ID_VIEW_DAILY_POINTERS = 33896;
 
 class CTipDlg : public CDialogEx {
 public:
