@@ -21,40 +21,6 @@ ITranscriptViewHost* ViewHost()
     return dynamic_cast<ITranscriptViewHost*>(AfxGetMainWnd());
 }
 
-void ReportStartFailure(CDC* pDC, UINT nIDText = AFX_IDP_FAILED_TO_START_PRINT)
-{
-    CString text;
-    text.LoadString(nIDText);
-    const CString reason = pDC ? AfxGetPrintError(pDC) : CString();
-    if (!reason.IsEmpty())
-        text += "\n" + reason;
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-}
-
-// Enables the main window again when the job ends by any way out.
-class CMainWindowDisabled
-{
-public:
-    CMainWindowDisabled() : m_pWnd(AfxGetMainWnd())
-    {
-        if (m_pWnd && m_pWnd->GetSafeHwnd())
-            m_bWasEnabled = m_pWnd->EnableWindow(FALSE) == FALSE;
-    }
-    ~CMainWindowDisabled() { Enable(); }
-    void Enable()
-    {
-        if (m_pWnd && m_pWnd->GetSafeHwnd() && m_bWasEnabled)
-            m_pWnd->EnableWindow(TRUE);
-        m_bWasEnabled = false;
-    }
-    CMainWindowDisabled(const CMainWindowDisabled&) = delete;
-    CMainWindowDisabled& operator=(const CMainWindowDisabled&) = delete;
-
-private:
-    CWnd* m_pWnd;
-    bool m_bWasEnabled = false;
-};
-
 // The page list the user typed when the dialog was asked for pages, else strAll.
 CString DialogRangeText(const CPrintInfo* pInfo, const CString& strAll)
 {
@@ -397,7 +363,7 @@ void CTranscriptView::OnFilePrint()
     CPrintDialog* pd = printInfo.m_pPD;
     if (pd->m_pd.hDC == nullptr)
     {
-        ReportStartFailure(nullptr);
+        AfxReportPrintFailure(nullptr);
         return;
     }
 
@@ -423,13 +389,13 @@ void CTranscriptView::OnFilePrint()
     dcPrint.Attach(pd->m_pd.hDC);
     dcPrint.SetPrinting(TRUE);
     OnBeginPrinting(&dcPrint, &printInfo);
-    CMainWindowDisabled disabled;
+    CAfxPrintingDisablesMainWindow disabled;
     printInfo.m_nJobNumber = dcPrint.StartDoc(&docInfo);
     if (printInfo.m_nJobNumber == SP_ERROR)
     {
         disabled.Enable();
         OnEndPrinting(&dcPrint, &printInfo);
-        ReportStartFailure(&dcPrint);
+        AfxReportPrintFailure(&dcPrint);
         dcPrint.Detach();
         return;
     }
@@ -513,6 +479,6 @@ void CTranscriptView::OnFilePrint()
     disabled.Enable();
     OnEndPrinting(&dcPrint, &printInfo);
     if (bError)
-        ReportStartFailure(&dcPrint, AFX_IDP_PRINT_FAILED);
+        AfxReportPrintFailure(&dcPrint, AFX_IDP_PRINT_FAILED);
     dcPrint.Detach();
 }

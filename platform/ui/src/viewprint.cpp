@@ -26,8 +26,9 @@ BOOL PrinterDefaults(PRINTDLG* pPrintDlg)
     return TRUE;
 }
 
-// nIDText: the framework's text of the failure; the printer's reason follows it.
-void ReportPrintFailure(CDC* pDC, UINT nIDText = AFX_IDP_FAILED_TO_START_PRINT)
+}  // namespace
+
+void AfxReportPrintFailure(CDC* pDC, UINT nIDText)
 {
     CString text;
     text.LoadString(nIDText);
@@ -37,29 +38,18 @@ void ReportPrintFailure(CDC* pDC, UINT nIDText = AFX_IDP_FAILED_TO_START_PRINT)
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Keeps the main window disabled for the life of the object.
-class CMainWindowDisabled
+CAfxPrintingDisablesMainWindow::CAfxPrintingDisablesMainWindow() : m_pWnd(AfxGetMainWnd())
 {
-public:
-    CMainWindowDisabled() : m_pWnd(AfxGetMainWnd())
-    {
-        if (m_pWnd && m_pWnd->GetSafeHwnd())
-            m_bWasEnabled = m_pWnd->EnableWindow(FALSE) == FALSE;
-    }
-    ~CMainWindowDisabled()
-    {
-        if (m_pWnd && m_pWnd->GetSafeHwnd() && m_bWasEnabled)
-            m_pWnd->EnableWindow(TRUE);
-    }
-    CMainWindowDisabled(const CMainWindowDisabled&) = delete;
-    CMainWindowDisabled& operator=(const CMainWindowDisabled&) = delete;
+    if (m_pWnd && m_pWnd->GetSafeHwnd())
+        m_bWasEnabled = m_pWnd->EnableWindow(FALSE) == FALSE;
+}
 
-private:
-    CWnd* m_pWnd;
-    bool m_bWasEnabled = false;
-};
-
-}  // namespace
+void CAfxPrintingDisablesMainWindow::Enable()
+{
+    if (m_pWnd && m_pWnd->GetSafeHwnd() && m_bWasEnabled)
+        m_pWnd->EnableWindow(TRUE);
+    m_bWasEnabled = false;
+}
 
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo)
 {
@@ -102,7 +92,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
             return FALSE;
     }
     if (pd->m_pd.hDC == nullptr) {
-        ReportPrintFailure(nullptr);
+        AfxReportPrintFailure(nullptr);
         return FALSE;
     }
     CWinApp* app = AfxGetApp();
@@ -161,18 +151,18 @@ void CView::OnFilePrint()
     BOOL bError = FALSE;
     BOOL bStarted = FALSE;
     {
-        CMainWindowDisabled disabled;
+        CAfxPrintingDisablesMainWindow disabled;
         printInfo.m_nJobNumber = dcPrint.StartDoc(&docInfo);
         bStarted = printInfo.m_nJobNumber != SP_ERROR;
     }
     if (!bStarted) {
         OnEndPrinting(&dcPrint, &printInfo);
-        ReportPrintFailure(&dcPrint);
+        AfxReportPrintFailure(&dcPrint);
         dcPrint.Detach();
         return;
     }
     {
-        CMainWindowDisabled disabled;
+        CAfxPrintingDisablesMainWindow disabled;
 
         UINT nStartPage = printInfo.GetFromPage();
         UINT nEndPage = printInfo.GetToPage();
@@ -222,7 +212,7 @@ void CView::OnFilePrint()
     }
     OnEndPrinting(&dcPrint, &printInfo);
     if (bError)
-        ReportPrintFailure(&dcPrint, AFX_IDP_PRINT_FAILED);
+        AfxReportPrintFailure(&dcPrint, AFX_IDP_PRINT_FAILED);
     dcPrint.Detach();
 }
 

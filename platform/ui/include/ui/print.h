@@ -60,6 +60,24 @@ BOOL DeleteDC(HDC hDC);
 BOOL AfxChoosePrintOutputFile(CDC* pPrinterDC, const CString& strDocTitle, CString& strOutput);
 // Why the last printing step of pDC failed (a file that cannot be written ...); empty if unknown.
 CString AfxGetPrintError(CDC* pDC);
+// Tells the user a print job failed: the text nIDText, then the printer's reason when pDC has one.
+void AfxReportPrintFailure(CDC* pDC, UINT nIDText = AFX_IDP_FAILED_TO_START_PRINT);
+
+// Keeps the main window disabled while a print job runs; Enable() (or the end of the scope) gives
+// it back, only when it was enabled before.
+class CAfxPrintingDisablesMainWindow
+{
+public:
+    CAfxPrintingDisablesMainWindow();
+    ~CAfxPrintingDisablesMainWindow() { Enable(); }
+    void Enable();
+    CAfxPrintingDisablesMainWindow(const CAfxPrintingDisablesMainWindow&) = delete;
+    CAfxPrintingDisablesMainWindow& operator=(const CAfxPrintingDisablesMainWindow&) = delete;
+
+private:
+    CWnd* m_pWnd;
+    bool m_bWasEnabled = false;
+};
 
 class CPrintDialog : public CCommonDialog
 {
