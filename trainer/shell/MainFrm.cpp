@@ -4,6 +4,7 @@
 #include "HalvetteDoc.h"
 #include "PracticeStenoView.h"
 #include "RavelinApp.h"
+#include "TranscriptBookmarkView.h"
 #include "TranscriptBrowserView.h"
 #include "WrenfieldCommands.h"
 #include "WrenfieldRes.h"
