@@ -833,6 +833,19 @@ void CMainFrame::OnOpenPreviousFile()
         app->OpenPreviousFile(doc ? doc->GetPathNameFolder() : CString(), doc ? doc->GetPathNameShort() : CString());
 }
 
+BOOL CMainFrame::SaveUserOutlines(const CString& strExtension, BOOL bClear)
+{
+    CHalvetteDoc* doc = GetHalvetteDoc();
+    if (doc == nullptr || !doc->SavePracticeStrokes(strExtension))
+        return FALSE;
+    if (bClear) {
+        doc->ClearPracticeStrokes();
+        if (m_pPracticeView != nullptr)
+            m_pPracticeView->Invalidate(TRUE);
+    }
+    return TRUE;
+}
+
 BOOL CMainFrame::CanReadComments()
 {
     return FALSE;

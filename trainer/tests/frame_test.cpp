@@ -291,6 +291,31 @@ TEST_F(FrameTest, SavePracticeStrokesCommands)
     }
 }
 
+TEST_F(FrameTest, ClearingAfterSavingOnlyFollowsAWrittenFile)
+{
+    CMainFrame* f = frame();
+    for (int i = 0; i < 3; ++i)
+        doc()->AddPracticeStroke(CStroke());
+    const struct
+    {
+        std::string chosen;  // "": the dialog is cancelled
+        bool written;
+        int left;            // practice strokes afterwards
+    } cases[] = {
+        {"", false, 3},
+        {Path("no/such/folder/x.stn"), false, 3},  // the write fails: nothing is lost
+        {Path("kept.stn"), true, 0},
+    };
+    for (const auto& c : cases) {
+        m_ui.Clear();
+        if (!c.chosen.empty())
+            m_ui.QueueFile(c.chosen.c_str());
+        EXPECT_EQ(f->SaveUserOutlines("stn", TRUE) != FALSE, c.written) << c.chosen;
+        EXPECT_EQ(doc()->GetPracticeStrokeCount(), c.left) << c.chosen;
+    }
+    EXPECT_EQ(tesstest::ReadFile(Path("kept.stn")).size(), 24u);
+}
+
 class PlacementTest : public WrenTest
 {
 };
