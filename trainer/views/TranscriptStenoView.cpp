@@ -617,14 +617,12 @@ int CTranscriptStenoView::FitFontToWidth(int nWidth)
         return w;
     };
     int charWidth = measure(magnitude);
-    // Smaller while the row is too wide, larger while it is too narrow; either also stops at its
-    // bound and as soon as the character width no longer changes (a size the system cannot give).
+    // Smaller while the row is too wide (every step shrinks, down to the smallest size, since a
+    // step of 10 twips often leaves the pixel width as it was); then larger while it is too
+    // narrow, stopping at the largest size or as soon as the character width no longer changes.
     while (rowLength * charWidth > W && magnitude - 10 >= kMinFontHeight) {
-        const int next = measure(magnitude - 10);
         magnitude -= 10;
-        if (next == charWidth)
-            break;
-        charWidth = next;
+        charWidth = measure(magnitude);
     }
     while (rowLength * charWidth < W && magnitude + 10 <= kMaxFontHeight) {
         const int next = measure(magnitude + 10);
