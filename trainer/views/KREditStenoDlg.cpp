@@ -39,6 +39,18 @@ BOOL CKREditStenoDlg::OnInitDialog()
         for (UINT id : {IDC_INSERT_BEFORE, IDC_INSERT_AFTER})
             if (CWnd* w = GetDlgItem(id))
                 w->ShowWindow(SW_HIDE);
+        // Without the choice the dialog ends below the outline, with the margin it has at the left.
+        if (CWnd* outline = GetDlgItem(IDC_EDIT_STENO_OUTLINE)) {
+            CRect rcOutline, rcClient, rcWindow;
+            outline->GetWindowRect(&rcOutline);
+            ScreenToClient(&rcOutline);
+            GetClientRect(&rcClient);
+            GetWindowRect(&rcWindow);
+            const int spare = rcClient.Height() - (rcOutline.bottom + rcOutline.left);
+            if (spare > 0)
+                SetWindowPos(nullptr, 0, 0, rcWindow.Width(), rcWindow.Height() - spare,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     m_ctlSteno.SetFocus();
     return FALSE;
