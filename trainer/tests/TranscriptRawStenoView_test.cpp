@@ -407,3 +407,35 @@ TEST_F(RawTapeTest, EditAndInsertThroughTheEditStenoDialog)
     v->InsertOutline();
     EXPECT_EQ(m_doc.GetNumRawStrokes(), 5);
 }
+
+TEST_F(RawTapeTest, KeysOfTheTape)
+{
+    FillLinkedTracks(m_doc, {1, 1, 1, 1, 1, 1});
+    auto* v = Make();
+    ASSERT_NE(v, nullptr);
+    v->SetRawSelection(2, 2, 2);
+    const struct
+    {
+        bool isChar;
+        UINT key;
+        std::vector<int> raw;
+    } keys[] = {
+        {true, 'm', {3, 3, 3}}, {true, 'i', {2, 2, 2}}, {true, 's', {2, 3, 3}}, {true, 's', {2, 4, 4}},
+        {true, 'S', {2, 3, 3}}, {false, 'E', {5, 5, 5}}, {false, 'H', {0, 0, 0}},
+        {true, 'M', {0, 0, 0}},  // the last paint drew the whole track: no page below
+    };
+    for (const auto& k : keys) {
+        if (k.isChar)
+            v->OnChar(k.key, 1, 0);
+        else
+            v->OnKeyDown(k.key, 1, 0);
+        EXPECT_EQ(Raw(v), k.raw) << static_cast<char>(k.key);
+    }
+    // Delete (and D) cut the selection.
+    v->OnKeyDown(VK_DELETE, 1, 0);
+    EXPECT_EQ(m_doc.GetRawStenoState(0), 4);
+    EXPECT_EQ(v->GetRawCurrent(), 1);
+    v->OnKeyDown('D', 1, 0);
+    EXPECT_EQ(m_doc.GetRawStenoState(1), 4);
+    EXPECT_EQ(v->GetRawCurrent(), 2);
+}

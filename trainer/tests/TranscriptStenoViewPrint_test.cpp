@@ -4,6 +4,7 @@
 
 #include "WrenfieldRes.h"
 #include "storage/CorvanaDoc.h"
+#include "ui/preview.h"
 #include "ui/printer.h"
 
 #include <cstdio>
@@ -185,4 +186,19 @@ TEST_F(TapePrintTest, EmptyFolderPrintsNothing)
     Command(ID_FILE_PRINT_LESSONS_IN_FOLDER);
     EXPECT_TRUE(m_ui.Messages().empty());
     EXPECT_TRUE(m_ui.PrintRequests().empty());
+}
+
+TEST_F(TapePrintTest, PreviewShowsTheTapePagesAndRestoresTheViews)
+{
+    ASSERT_TRUE(Start({Lesson("Lesson 3.cvx", Words(60).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    Command(ID_FILE_PREVIEW_LESSON);
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(v->GetStenoPageCount(), 1);
+    preview->OnPreviewClose();
+    QApplication::processEvents();
+    EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+    // Nothing was printed.
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
 }

@@ -102,7 +102,7 @@ int CTranscriptStenoView::GetStrokeCount()
 
 int CTranscriptStenoView::Clamp(int n)
 {
-    return std::clamp(n, 0, std::max(0, GetStrokeCount() - 1));
+    return std::clamp(n, 0, std::max(0, CTranscriptStenoView::GetStrokeCount() - 1));
 }
 
 CSteno CTranscriptStenoView::GetStenoRange(int nFirst, int nLast)
@@ -141,7 +141,7 @@ int CTranscriptStenoView::GetSelectionLength()
 
 int CTranscriptStenoView::ShiftSelection(int n)
 {
-    if (m_nSelStart + n >= 0 && m_nSelEnd + n < GetStrokeCount()) {
+    if (m_nSelStart + n >= 0 && m_nSelEnd + n < CTranscriptStenoView::GetStrokeCount()) {
         m_nSelStart += n;
         m_nSelEnd += n;
         m_nCurrent += n;
@@ -257,7 +257,7 @@ void CTranscriptStenoView::ApplyStenoLink(CObject* pHint)
         m_nSelStart = 0;
         m_nSelEnd = -1;
         m_nTimeStroke = 0;
-        m_nFirstLine = std::max(0, GetStrokeCount() - m_nVisibleLines);
+        m_nFirstLine = std::max(0, CTranscriptStenoView::GetStrokeCount() - m_nVisibleLines);
     }
     Invalidate(FALSE);
 }
@@ -266,7 +266,7 @@ void CTranscriptStenoView::SetSelectionLength(int n)
 {
     if (GetSelectionLength() < n)
         m_nSelEnd = m_nSelStart + n - 1;
-    m_nSelEnd = std::min(m_nSelEnd, GetStrokeCount() - 1);
+    m_nSelEnd = std::min(m_nSelEnd, CTranscriptStenoView::GetStrokeCount() - 1);
     m_nCurrent = m_nSelEnd;
     SendSelectionLink();
     Invalidate(FALSE);
