@@ -23,6 +23,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
 #include <sys/stat.h>
 
 namespace wrenfield {

@@ -291,6 +291,40 @@ TEST_F(FrameTest, SavePracticeStrokesCommands)
     }
 }
 
+TEST_F(FrameTest, FocusMovesBetweenTheShownPanes)
+{
+    CMainFrame* f = frame();
+    auto active = [&] { return f->GetActiveView(); };
+    // From the browser, a visit to the theory view shows it; going back hides it again.
+    ASSERT_EQ(active(), f->GetBrowserView());
+    Command(ID_VIEW_TOGGLE_FOCUS_THEORY);
+    EXPECT_EQ(active(), f->GetTheoryView());
+    EXPECT_EQ(Panes(), "BT");
+    EXPECT_EQ(ProfileInt("StenoWindow", "ShowWindow"), 1);
+    Command(ID_VIEW_TOGGLE_FOCUS_THEORY);
+    EXPECT_EQ(active(), f->GetBrowserView());
+    EXPECT_EQ(Panes(), "B");
+    EXPECT_EQ(ProfileInt("StenoWindow", "ShowWindow"), 0);
+
+    // Toggle Focus (T, Tab) goes round the shown panes only.
+    Command(ID_VIEW_TOGGLE_FOCUS);
+    EXPECT_EQ(active(), f->GetBrowserView());  // nothing else is shown
+    Command(ID_VIEW_TOGGLE_PRACTICE);
+    Command(ID_VIEW_TOGGLE_FOCUS);
+    EXPECT_EQ(active(), f->GetPracticeView());
+    Command(ID_VIEW_TOGGLE_FOCUS);
+    EXPECT_EQ(active(), f->GetBrowserView());
+    Command(ID_VIEW_ACTIVATE_EDIT_WINDOW);
+    EXPECT_EQ(active(), f->GetBrowserView());
+
+    // After a print preview the panes come back as the flags say.
+    f->GetPracticeView()->ShowWindow(SW_HIDE);
+    f->GetBrowserView()->ShowWindow(SW_HIDE);
+    Command(ID_RESTORE_VIEWS_AFTER_PREVIEW);
+    EXPECT_EQ(Panes(), "BP");
+    EXPECT_EQ(active(), f->GetBrowserView());
+}
+
 TEST_F(FrameTest, ClearingAfterSavingOnlyFollowsAWrittenFile)
 {
     CMainFrame* f = frame();
