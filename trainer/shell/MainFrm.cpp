@@ -508,6 +508,8 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    StopRealtime();
+    DestroyCompactView();
     SavePlacement();
     m_pBrowserView = nullptr;
     m_pTheoryView = nullptr;
