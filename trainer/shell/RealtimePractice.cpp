@@ -86,7 +86,7 @@ BOOL CStenoSourceDlg::OnInitDialog()
             m_ctlWriter.AddString(m_streamManager.GetName(id));
     }
     CAppProfile* profile = AfxGetAppProfile();
-    const CString name = m_streamManager.GetName(static_cast<long>(profile->GetProfileInt("Writer", "Type", 2)));
+    const CString name = m_streamManager.GetName(static_cast<int>(profile->GetProfileInt("Writer", "Type", 2)));
     const int row = name.IsEmpty() ? -1 : m_ctlWriter.FindStringExact(-1, name);
     m_ctlWriter.SetCurSel(row);
     m_strWriterName = row >= 0 ? name : CString();
@@ -151,10 +151,10 @@ void CMainFrame::StartRealtime()
     // A source still open (of a type that is not realtime) goes before another is opened.
     StopRealtime();
     CAppProfile* profile = AfxGetAppProfile();
-    long id = static_cast<long>(profile->GetProfileInt("Writer", "Type", -1));
+    long id = static_cast<int>(profile->GetProfileInt("Writer", "Type", -1));
     if (id < 0) {
         OnStenoSource();
-        id = static_cast<long>(profile->GetProfileInt("Writer", "Type", -1));
+        id = static_cast<int>(profile->GetProfileInt("Writer", "Type", -1));
         if (id < 0)
             return;
     }
