@@ -52,3 +52,62 @@ TESS_GALLERY_ENTRY("wrenfield-frame", [](CCamera& camera) {
 TESS_GALLERY_MODAL("wrenfield-about", wrenfield::CAboutDlg().DoModal());
 
 }  // namespace
+
+// Realtime practice from the writer emulator: the practice column while strokes arrive, then the
+// compact view that stands in for the frame.
+#include "CompactView.h"
+#include "HalvetteDoc.h"
+#include "shell/MainFrm.h"
+#include "StenoSourceDlg.h"
+#include "afx/profile.h"
+#include "emulator/KREmulatorDlg.h"
+#include "emulator/KRWriterEmulator.h"
+
+namespace {
+
+TESS_GALLERY_ENTRY("wrenfield-realtime", [](CCamera& camera) {
+    const CString folder = CTessalyData().GetUserDir();
+    AfxCreateFolders(folder);
+    const CString path = folder + "\\Gallery Lesson.cvx";
+    if (!WriteSampleLesson(path, SampleLessonParagraphs()))
+        return;
+    CRavelinApp app;
+    std::string fsPath;
+    AfxPathToFs(path, fsPath);
+    char name[] = "Wrenfield";
+    char* args[] = {name, fsPath.data(), nullptr};
+    app.SetCommandLineArgs(2, args);
+    if (!app.InitInstance())
+        return;
+    auto* frame = dynamic_cast<wrenfield::CMainFrame*>(app.m_pMainWnd);
+    frame->GetWidget()->resize(960, 560);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "Type", 18);
+    AfxGetAppProfile()->WriteProfileString("Command Strokes", "Pause", "-FPLT");
+    frame->ReadPauseStroke();
+    frame->SendMessage(WM_COMMAND, ID_VIEW_TOGGLE_PRACTICE, 0);
+    frame->SendMessage(WM_COMMAND, ID_REALTIME_START, 0);
+    if (auto* emulator = dynamic_cast<CKRWriterEmulator*>(frame->m_pStream)) {
+        if (CKREmulatorDlg* dlg = emulator->GetEmulatorDialog()) {
+            for (const char* steno : {"THE", "KAT", "SAT", "OPB", "THE", "PHAT", "-FPLT", "SKWR", "RAPB", "-FPLT"}) {
+                dlg->m_ctlSteno.SetSteno(steno);
+                dlg->OnSend();
+            }
+            dlg->ShowWindow(SW_HIDE);
+        }
+    }
+    frame->SendMessage(WM_TIMER, 85, 0);
+    frame->UpdateCommandUI();
+    tessgallery::Settle();
+    camera.Window(frame, "practice");
+    frame->SendMessage(WM_COMMAND, ID_VIEW_COMPACT, 0);
+    tessgallery::Settle();
+    if (frame->m_pCompactView)
+        camera.Window(frame->m_pCompactView, "compact");
+    frame->DestroyWindow();
+    tessgallery::Settle();
+    app.ExitInstance();
+});
+
+TESS_GALLERY_MODAL("wrenfield-steno-source", wrenfield::CStenoSourceDlg().DoModal());
+
+}  // namespace

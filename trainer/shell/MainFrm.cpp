@@ -509,6 +509,8 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    StopRealtime();
+    DestroyCompactView();
     SavePlacement();
     m_pBrowserView = nullptr;
     m_pTheoryView = nullptr;
@@ -844,9 +846,10 @@ BOOL CMainFrame::SaveUserOutlines(const CString& strExtension, BOOL bClear)
     if (doc == nullptr || !doc->SavePracticeStrokes(strExtension))
         return FALSE;
     if (bClear) {
-        doc->ClearPracticeStrokes();
         if (m_pPracticeView != nullptr)
-            m_pPracticeView->Invalidate(TRUE);
+            m_pPracticeView->ClearStrokes();
+        else
+            doc->ClearPracticeStrokes();
     }
     return TRUE;
 }

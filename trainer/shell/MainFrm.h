@@ -11,6 +11,8 @@
 #include "catalogue/StenoStreamManager.h"
 #include "stroke/Stroke.h"
 
+#include <functional>
+
 class CTranscriptBrowserView;
 class CCorvanaStenoView;
 class CPracticeStenoView;
@@ -82,6 +84,21 @@ public:
 
     // The queries of the theory view that the browser asks through the frame.
     BOOL CanReadComments();
+
+    // Realtime practice (RealtimePractice.cpp): the steno source polled on timer 85.
+    void StartRealtime();
+    void StopRealtime();
+    BOOL IsRealtimeOpen() const;
+    void PollWriter();
+    void OnRealtimeStroke(const CStroke& stroke);
+    void OnStenoSource();
+    void OnTimer(UINT_PTR nIDEvent) override;
+    // Makes the source of a writer type: the stream manager's when empty.
+    std::function<CStenoStream*(long)> m_pfnNewStream;
+
+    // The compact view (CompactView.cpp).
+    void OnCompactView();
+    void DestroyCompactView();
 
     CTranscriptBrowserView* m_pBrowserView = nullptr;
     CWnd* m_pGlossaryDlg = nullptr;

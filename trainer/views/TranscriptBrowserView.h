@@ -25,9 +25,11 @@ public:
         Invalidate(FALSE);
     }
     COLORREF GetMarkedColor() const { return m_crMarkedText; }
+    int GetPlaybackSpeed() const { return m_nPlaybackSpeed; }
 
 protected:
     void OnDraw(CDC* pDC) override;
 
     COLORREF m_crMarkedText = RGB(192, 220, 243);
+    int m_nPlaybackSpeed = 50;
 };
