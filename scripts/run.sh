@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts a program of the suite: scripts/run.sh [Wrenfield|Glossarist] [args...]
 # Glossarist without a dictionary opens a sample dictionary, made on first use from the word list
-# in maintenance/tools/sample-words.txt.
+# in maintenance/tools/sample-words.txt. Wrenfield without a lesson opens a sample lesson, made on
+# first use (with its text spoken into the lesson's ".wav" where espeak-ng is installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh default
@@ -15,6 +16,18 @@ if [ -x "build/bin/$program" ]; then
       build/bin/glossarist-sample "$sample"
     fi
     set -- "$PWD/$sample"
+  fi
+  if [ "$program" = Wrenfield ] && [ $# -eq 0 ]; then
+    lesson="build/sample/Sample Lesson.cvx"
+    if [ ! -e "$lesson" ]; then
+      mkdir -p build/sample
+      build/bin/wrenfield-sample "$lesson"
+      if command -v espeak-ng >/dev/null 2>&1; then
+        build/bin/wrenfield-sample --text "$lesson" |
+          espeak-ng -s 140 -w "build/sample/Sample Lesson.wav" || true
+      fi
+    fi
+    set -- "$PWD/$lesson"
   fi
   exec "build/bin/$program" "$@"
 fi

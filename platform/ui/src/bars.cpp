@@ -1,15 +1,18 @@
 #include "ui/bars.h"
 #include "ui/frame.h"
+#include "ui/dc.h"
 #include "ui/text.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -104,7 +107,30 @@ IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 void CControlBar::SetBarStyle(DWORD dwStyle)
 {
+    const DWORD oldAlign = m_dwBarStyle & CBRS_ALIGN_ANY;
     m_dwBarStyle = dwStyle;
+    const DWORD align = dwStyle & CBRS_ALIGN_ANY;
+    auto* tb = qobject_cast<QToolBar*>(GetWidget());
+    if (tb == nullptr || align == oldAlign || align == 0)
+        return;
+    auto* mw = qobject_cast<QMainWindow*>(tb->parentWidget());
+    if (mw == nullptr)
+        return;
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    if (align & CBRS_ALIGN_TOP)
+        area = Qt::TopToolBarArea;
+    else if (align & CBRS_ALIGN_LEFT)
+        area = Qt::LeftToolBarArea;
+    else if (align & CBRS_ALIGN_BOTTOM)
+        area = Qt::BottomToolBarArea;
+    else if (align & CBRS_ALIGN_RIGHT)
+        area = Qt::RightToolBarArea;
+    if (mw->toolBarArea(tb) == area)
+        return;
+    const bool visible = tb->isVisibleTo(mw);
+    mw->removeToolBar(tb);
+    mw->addToolBar(area, tb);
+    tb->setVisible(visible);
 }
 
 void CControlBar::EnableDocking(DWORD dwDockStyle)
@@ -127,6 +153,30 @@ void CControlBar::EnableDocking(DWORD dwDockStyle)
 }
 
 // ---- CToolBar ----------------------------------------------------------------------------------
+
+namespace {
+
+// An item of a tool bar painted by the program.
+class CDrawnItem : public QWidget
+{
+public:
+    CDrawnItem(CToolBar::ItemPainter painter, QWidget* parent) : QWidget(parent), m_painter(std::move(painter)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_painter)
+            return;
+        QPainter p(this);
+        CDC dc(&p);
+        m_painter(&dc, CRect(0, 0, width(), height()));
+    }
+
+private:
+    CToolBar::ItemPainter m_painter;
+};
+
+}  // namespace
 
 CToolBar::CToolBar() = default;
 
@@ -362,4 +412,56 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
         // A pane without a handler stays as it is.
         ui.DoUpdate(pTarget, FALSE);
     }
+}
+
+int CToolBar::CommandToIndex(UINT nID) const
+{
+    QToolBar* tb = GetToolBar();
+    if (tb == nullptr)
+        return -1;
+    const QList<QAction*> actions = tb->actions();
+    for (int i = 0; i < actions.size(); ++i)
+        if (actions.at(i)->property("afxID").isValid() && actions.at(i)->property("afxID").toUInt() == nID)
+            return i;
+    return -1;
+}
+
+BOOL CToolBar::SetItemPainter(UINT nID, int nWidth, ItemPainter painter)
+{
+    QToolBar* tb = GetToolBar();
+    const int index = CommandToIndex(nID);
+    if (tb == nullptr || index < 0)
+        return FALSE;
+    QAction* old = tb->actions().at(index);
+    const QString tip = old->toolTip();
+    auto* item = new CDrawnItem(std::move(painter), tb);
+    item->setFixedSize(std::max(1, nWidth), std::max(tb->iconSize().height() + 6, 1));
+    item->setToolTip(tip);
+    QAction* a = tb->insertWidget(old, item);
+    a->setProperty("afxID", static_cast<uint>(nID));
+    a->setProperty("afxDrawn", true);
+    a->setToolTip(tip);
+    tb->removeAction(old);
+    old->deleteLater();
+    return TRUE;
+}
+
+void CToolBar::InvalidateItem(UINT nID)
+{
+    QToolBar* tb = GetToolBar();
+    const int index = CommandToIndex(nID);
+    if (tb == nullptr || index < 0)
+        return;
+    if (QWidget* w = tb->widgetForAction(tb->actions().at(index)))
+        w->update();
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    *lpRect = CRect(0, 0, 0, 0);
+    QToolBar* tb = GetToolBar();
+    if (tb == nullptr || nIndex < 0 || nIndex >= tb->actions().size())
+        return;
+    const QRect r = tb->actionGeometry(tb->actions().at(nIndex));
+    *lpRect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QShortcut>
+#include <QResizeEvent>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -221,7 +222,8 @@ void AfxUpdateActionCommands(QWidget* pOwner, CCmdTarget* pTarget, BOOL bDisable
             continue;
         }
         const QVariant id = a->property("afxID");
-        if (!id.isValid())
+        // A tool bar item drawn by the program has no command to update.
+        if (!id.isValid() || a->property("afxDrawn").toBool())
             continue;
         CActionCmdUI ui(a);
         ui.m_nID = id.toUInt();
@@ -347,6 +349,25 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
 }
 
 // ---- the frame's window -------------------------------------------------------------------
+
+// The client area of a frame that lays out its views itself: every resize runs the frame's
+// RecalcLayout (the frame is looked up by handle, so a frame being destroyed is left alone).
+class CAfxClientArea : public QWidget
+{
+public:
+    CAfxClientArea(HWND hFrame, QWidget* parent) : QWidget(parent), m_hFrame(hFrame) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (auto* f = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_hFrame)))
+            f->RecalcLayout();
+    }
+
+private:
+    HWND m_hFrame;
+};
 
 class CAfxFrameWidget : public QMainWindow
 {
@@ -518,6 +539,8 @@ CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd()
 {
+    if (m_pDeletedFlag)
+        *m_pDeletedFlag = true;
     if (g_pApp && g_pApp->m_pMainWnd == this)
         g_pApp->m_pMainWnd = nullptr;
 }
@@ -606,8 +629,11 @@ CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
         delete pView;
         return nullptr;
     }
-    if (mw && mw->centralWidget() == nullptr)
+    if (m_pClientArea) {
+        AdoptPaneWindow(pView);
+    } else if (mw && mw->centralWidget() == nullptr) {
         mw->setCentralWidget(pView->GetWidget());
+    }
     return pView;
 }
 
@@ -677,6 +703,71 @@ void CFrameWnd::SetMessageText(LPCTSTR lpszText)
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {}
+
+void CFrameWnd::EnableOwnPaneLayout()
+{
+    QMainWindow* mw = GetMainWindow();
+    if (mw == nullptr || m_pClientArea)
+        return;
+    auto* area = new CAfxClientArea(GetSafeHwnd(), mw);
+    mw->setCentralWidget(area);
+    m_pClientArea = area;
+}
+
+void CFrameWnd::AdoptPaneWindow(CWnd* pWnd)
+{
+    QWidget* w = pWnd ? pWnd->GetWidget() : nullptr;
+    if (w == nullptr || m_pClientArea == nullptr || w->parentWidget() == m_pClientArea)
+        return;
+    // Placed by the frame's RecalcLayout; shown as its style says.
+    const bool visible = (pWnd->GetStyle() & WS_VISIBLE) != 0;
+    w->setParent(m_pClientArea);
+    w->setVisible(visible);
+}
+
+void CFrameWnd::RepositionBars(UINT, UINT, UINT, UINT nFlag, LPRECT lpRectParam, LPCRECT, BOOL)
+{
+    if (nFlag != reposQuery || lpRectParam == nullptr)
+        return;
+    QWidget* area = m_pClientArea;
+    if (area == nullptr) {
+        QMainWindow* mw = GetMainWindow();
+        area = mw ? mw->centralWidget() : nullptr;
+    }
+    if (area == nullptr) {
+        *lpRectParam = CRect(0, 0, 0, 0);
+        return;
+    }
+    // The views of an own pane layout are children of the area: its own rectangle.
+    *lpRectParam = CRect(0, 0, area->width(), area->height());
+}
+
+BOOL CFrameWnd::IsOwnWindowMessage(const MSG* pMsg) const
+{
+    QWidget* own = m_widget;
+    if (pMsg == nullptr || own == nullptr)
+        return FALSE;
+    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+    QWidget* w = target ? target->GetWidget() : nullptr;
+    return w != nullptr && w->window() == own ? TRUE : FALSE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_bAccelInPreTranslate && pMsg && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) &&
+        IsOwnWindowMessage(pMsg)) {
+        BYTE mods = FVIRTKEY;
+        if (GetKeyState(VK_SHIFT) < 0)
+            mods |= FSHIFT;
+        if (GetKeyState(VK_CONTROL) < 0)
+            mods |= FCONTROL;
+        if (GetKeyState(VK_MENU) < 0)
+            mods |= FALT;
+        if (TranslateAccelerator(static_cast<UINT>(pMsg->wParam), mods))
+            return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
@@ -807,7 +898,7 @@ void CFrameWnd::SetAccelerators(const ACCEL* pTable, int nCount)
     m_shortcuts.clear();
     m_accelerators.assign(pTable, pTable + std::max(0, nCount));
     QWidget* w = m_widget;
-    if (!w)
+    if (!w || m_bAccelInPreTranslate)
         return;
     for (const ACCEL& a : m_accelerators) {
         int key = (a.fVirt & FVIRTKEY) ? QtKeyOf(a.key) : static_cast<int>(QChar(static_cast<char16_t>(a.key)).toUpper().unicode());
@@ -955,12 +1046,15 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
         delete obj;
         return nullptr;
     }
+    bool deleted = false;
+    frame->m_pDeletedFlag = &deleted;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW, nullptr, &ctx)) {
-        // A frame whose window was made deletes itself when it is destroyed.
-        if (!frame->GetWidget())
+        // A frame whose window was made has deleted itself when it was destroyed.
+        if (!deleted)
             delete frame;
         return nullptr;
     }
+    frame->m_pDeletedFlag = nullptr;
     return frame;
 }
 

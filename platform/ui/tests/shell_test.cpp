@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,4 +62,46 @@ TEST(ShellExecute, OpenReachesTheOpenerOrSaysWhyNot)
         EXPECT_EQ(Open(c.verb, c.file.c_str()), c.result) << c.verb << " " << c.file;
         EXPECT_EQ(opener.files.size(), c.asked) << c.verb << " " << c.file;
     }
+}
+
+TEST(StartProgram, AnAbsoluteProgramGetsItsArgumentsAsTheyAre)
+{
+    // The real starter: the argument reaches the program as one word, with its blanks, quotes and
+    // shell characters untouched (no shell reads it).
+    const std::string dir = tesstest::NewDir("start");
+    const std::string name = dir + "/a b; touch injected \"q\" $(touch x).txt";
+    ASSERT_TRUE(AfxStartProgram("/usr/bin/touch", {CString(name.c_str())}, dir.c_str()));
+    for (int i = 0; i < 500 && access(name.c_str(), F_OK) != 0; ++i)
+        usleep(10000);
+    EXPECT_EQ(access(name.c_str(), F_OK), 0);
+    // Run in that folder, a shell would have made these.
+    EXPECT_NE(access((dir + "/injected").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir + "/x").c_str(), F_OK), 0);
+}
+
+TEST(StartProgram, OnlyAnExecutableFileByAbsolutePathIsStarted)
+{
+    CRecordingShell shell;
+    CRecordingShellScope scope(&shell);
+    const std::string dir = tesstest::NewDir("start-refused");
+    tesstest::WriteFile(dir + "/plain", "data");
+    const struct
+    {
+        std::string program;
+        bool started;
+    } cases[] = {
+        {"touch", false},              // not absolute: never looked up on PATH
+        {"bin/touch", false},
+        {dir + "/plain", false},       // not executable
+        {dir, false},                  // a folder
+        {dir + "/missing", false},
+        {"/usr/bin/touch", true},
+    };
+    for (const auto& c : cases) {
+        shell.Clear();
+        EXPECT_EQ(AfxStartProgram(c.program.c_str(), {CString("x")}) != FALSE, c.started) << c.program;
+        EXPECT_EQ(shell.Starts().size(), c.started ? 1u : 0u) << c.program;
+    }
+    ASSERT_EQ(shell.Starts().size(), 1u);
+    EXPECT_EQ(shell.Starts()[0].args, (std::vector<CString>{CString("x")}));
 }

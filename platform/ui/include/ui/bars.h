@@ -6,10 +6,12 @@
 
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 class QToolBar;
 class QLabel;
+class CDC;
 class CFrameWnd;
 
 constexpr UINT ID_SEPARATOR = 0;
@@ -54,6 +56,8 @@ class CControlBar : public CWnd
     DECLARE_DYNAMIC(CControlBar)
 public:
     DWORD GetBarStyle() const { return m_dwBarStyle; }
+    // A tool bar of a frame moves to the frame's side that the alignment bits name (top, left,
+    // bottom, right) when they change.
     void SetBarStyle(DWORD dwStyle);
     void EnableDocking(DWORD dwDockStyle);
     // The items of the bar run their update handlers through the frame.
@@ -85,6 +89,18 @@ public:
     BOOL IsButtonEnabled(UINT nID) const;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     QToolBar* GetToolBar() const;
+
+    // Custom-drawn items: the button of nID becomes an item nWidth pixels wide (the bar's button
+    // height high) that sends no command and is painted by the caller through a device context
+    // (client coordinates of the item). Its tip stays the command string's. FALSE when the bar
+    // has no such button.
+    using ItemPainter = std::function<void(CDC* pDC, const CRect& rcItem)>;
+    BOOL SetItemPainter(UINT nID, int nWidth, ItemPainter painter);
+    // Repaints a custom-drawn item.
+    void InvalidateItem(UINT nID);
+    // The item's rectangle in the bar's coordinates (empty when the bar has no such item).
+    void GetItemRect(int nIndex, LPRECT lpRect) const;
+    int CommandToIndex(UINT nID) const;
 };
 
 class CStatusBar : public CControlBar

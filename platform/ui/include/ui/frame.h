@@ -26,6 +26,10 @@ class CPreviewView;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+// RepositionBars modes.
+constexpr UINT reposDefault = 0;
+constexpr UINT reposQuery = 1;
+constexpr UINT reposExtra = 2;
 
 // Accelerator flags.
 constexpr BYTE FVIRTKEY = 0x01;
@@ -212,6 +216,25 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     void SetMessageText(LPCTSTR lpszText);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // Several views in one frame: called before the views are made (in OnCreateClient), it makes
+    // one client area between the bars in which the views live side by side; the frame places
+    // them itself in RecalcLayout, which runs on every resize of that area.
+    void EnableOwnPaneLayout();
+    BOOL HasOwnPaneLayout() const { return m_pClientArea != nullptr; }
+    // Moves a child window made by the frame into that client area, keeping its visibility.
+    void AdoptPaneWindow(CWnd* pWnd);
+    // With reposQuery: *lpRectParam = the client area left free by the bars, in the coordinates
+    // in which the views are moved. The bars themselves are laid out by the window.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+    // Accelerators run from the frame's PreTranslateMessage (so a derived frame's key translation
+    // comes first) in place of shortcuts of the window; call before SetAccelerators.
+    void SetAcceleratorsInPreTranslate(BOOL bOn) { m_bAccelInPreTranslate = bOn; }
+    // With accelerators in PreTranslateMessage: a key-down of this frame's own window (not of a
+    // dialog above it) runs its accelerator; TRUE when one ran.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The message was made for a window inside this frame's own top-level window.
+    BOOL IsOwnWindowMessage(const MSG* pMsg) const;
 
     // Commands: the active view (and its document) first, then the frame, then the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -260,6 +283,13 @@ protected:
     std::vector<std::unique_ptr<CMenu>> m_menus;
     std::vector<ACCEL> m_accelerators;
     std::vector<QObject*> m_shortcuts;
+    QPointer<QWidget> m_pClientArea;
+    BOOL m_bAccelInPreTranslate = FALSE;
+
+private:
+    friend class CDocTemplate;
+    // Set by the destructor: a frame that failed after its window was made deletes itself.
+    bool* m_pDeletedFlag = nullptr;
 };
 
 class CDocTemplate : public CCmdTarget

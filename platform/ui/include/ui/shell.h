@@ -3,6 +3,9 @@
 // replaceable service: the desktop's default application, or one a test installs.
 #include "ui/wnd.h"
 
+#include <mutex>
+#include <vector>
+
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 
@@ -40,3 +43,73 @@ private:
 // SE_ERR_NOASSOC; a relative file is taken in lpDirectory when one is given.
 HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR lpParameters, LPCTSTR lpDirectory,
                        int nShowCmd);
+
+// Starting another program of the suite: its absolute path and an argument vector, never a
+// command line through a shell. The starter is a replaceable service like the opener.
+class IProgramStarter
+{
+public:
+    virtual ~IProgramStarter() = default;
+    // Starts the program detached in strDirectory (empty: the current folder); FALSE when it
+    // could not be started.
+    virtual BOOL StartProgram(const CString& strProgram, const std::vector<CString>& args, const CString& strDirectory) = 0;
+};
+
+IProgramStarter* AfxGetProgramStarter();
+void AfxSetProgramStarter(IProgramStarter* pStarter);
+
+class CProgramStarterScope
+{
+public:
+    explicit CProgramStarterScope(IProgramStarter* pStarter) : m_prev(AfxGetProgramStarter()) { AfxSetProgramStarter(pStarter); }
+    ~CProgramStarterScope() { AfxSetProgramStarter(m_prev); }
+    CProgramStarterScope(const CProgramStarterScope&) = delete;
+    CProgramStarterScope& operator=(const CProgramStarterScope&) = delete;
+
+private:
+    IProgramStarter* m_prev;
+};
+
+// Starts lpszProgram, which must be an absolute path of an executable regular file (else
+// FALSE and nothing runs), with the arguments as they are given.
+BOOL AfxStartProgram(LPCTSTR lpszProgram, const std::vector<CString>& args, LPCTSTR lpszDirectory = nullptr);
+
+// Test double for both services: records every open and start and runs nothing; each answers
+// success unless told otherwise.
+class CRecordingShell : public IShellOpener, public IProgramStarter
+{
+public:
+    struct Opened
+    {
+        CString verb, file, parameters;
+    };
+    struct Started
+    {
+        CString program;
+        std::vector<CString> args;
+        CString directory;
+    };
+    BOOL OpenFile(const CString& strVerb, const CString& strFile, const CString& strParameters, int nShowCmd) override;
+    BOOL StartProgram(const CString& strProgram, const std::vector<CString>& args, const CString& strDirectory) override;
+    std::vector<Opened> Opens() const;
+    std::vector<Started> Starts() const;
+    void Clear();
+    BOOL m_bSucceed = TRUE;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Opened> m_opens;
+    std::vector<Started> m_starts;
+};
+
+// Installs a recording shell as opener and starter for its life.
+class CRecordingShellScope
+{
+public:
+    explicit CRecordingShellScope(CRecordingShell* pShell) : m_open(pShell), m_start(pShell) {}
+
+private:
+    CShellOpenerScope m_open;
+    CProgramStarterScope m_start;
+};
+

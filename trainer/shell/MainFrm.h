@@ -1,0 +1,127 @@
+#pragma once
+// The trainer's main frame: three views on the one lesson document (the browser or the theory
+// view on the left, the practice column on the right, laid out by the frame itself), the tool
+// bar, a status bar that stays hidden, the key translation and accelerators, command routing,
+// the window placement kept between runs, Always On Top and the programs and documents started
+// from it.
+#include "TranscriptViewFrame.h"
+#include "afx/profile.h"
+#include "afxwin.h"
+#include "catalogue/StenoStreamManager.h"
+#include "stroke/Stroke.h"
+
+class CTranscriptBrowserView;
+class CCorvanaStenoView;
+class CPracticeStenoView;
+class CHalvetteDoc;
+class CStenoStream;
+
+namespace wrenfield {
+
+class CMainFrame : public CTranscriptViewFrame
+{
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCreateClient(CCreateContext* pContext) override;
+    void OnClose() override;
+    void OnDestroy() override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int TranslateKeystroke(MSG* pMsg, CWnd* pWnd) override;
+    CTranscriptView* GetEditWindow() override;
+    virtual int GetPracticeColumnWidth();
+    // Own handlers, then the families' registered commands, then the application.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CHalvetteDoc* GetHalvetteDoc() const;
+    CTranscriptBrowserView* GetBrowserView() const { return m_pBrowserView; }
+    CCorvanaStenoView* GetTheoryView() const { return m_pTheoryView; }
+    CPracticeStenoView* GetPracticeView() const { return m_pPracticeView; }
+
+    // Showing the views.
+    void ShowBrowser();
+    void ShowTheory(int bTranslations);
+    void TogglePractice();
+    int CountShownPanes() const;
+    void OnToggleViews();
+    void ToggleFocusTheory();
+    void ActivateEditWindow();
+    void OnToggleFocus();
+    void OnBookmarkMode();
+    void RestoreViewsAfterPreview();
+
+    void OnAlwaysOnTop();
+    void OnToggleToolBarPosition();
+    void OnCorvanaDictionary();
+    void OnQuickStartGuide();
+    void LaunchExhibits();
+    void OnOpenNextFile();
+    void OnOpenPreviousFile();
+    void OnAutoReplay();
+    void ReadTonelockOptions();
+    void WriteTonelockOptions();
+    void ReadPauseStroke();
+    void SavePauseStroke();
+
+    // The queries of the theory view that the browser asks through the frame.
+    BOOL CanReadComments();
+
+    CTranscriptBrowserView* m_pBrowserView = nullptr;
+    CWnd* m_pGlossaryDlg = nullptr;
+    CWnd* m_pVolumeDlg = nullptr;
+    CPracticeStenoView* m_pPracticeView = nullptr;
+    int m_bPracticeShown = 0;
+    int m_bPracticeCreated = 0;
+    CWnd* m_pCompactView = nullptr;
+    CCorvanaStenoView* m_pTheoryView = nullptr;
+    int m_bTheoryShown = 0;
+    int m_bTheoryCreated = 0;
+    int m_bBrowserShown = 1;
+    int m_bAlwaysOnTop = 0;
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    CStenoStreamManager m_streamManager;
+    CStenoStream* m_pStream = nullptr;
+    int m_nLevel = 0;
+    int m_bMeterOn = 0;
+    CStroke m_pauseStroke;
+    short m_nStenoLayout = 0;
+    int m_nRepeatTime = 3;
+    int m_bResetReplay = 0;
+    int m_bResetSpeed = 1;
+    int m_bAutoReplay = 1;
+    int m_bAutoPlay = 0;
+    int m_bScrollCaret = 1;
+    int m_nStrokeMilliseconds = 400;
+    int m_bToolBarTop = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void BuildMenus();
+    void RestorePlacement();
+    void SavePlacement();
+    void ApplyToolBarStyle();
+    void ShowPane(CWnd* pView, int bShown);
+    void WriteShownFlags();
+    // The active view becomes pView, gets the focus and repaints.
+    void Activate(CView* pView);
+    void SetUpdate(UINT nID, CCmdUI* pCmdUI);
+
+    int m_bInToggleFocusTheory = 0;
+    int m_bTheoryShownForVisit = -1;  // -1: not decided yet
+};
+
+// The images of the tool bar's buttons, drawn in code (one 16 by 15 cell a button).
+QImage WrenfieldToolBarImages();
+
+}  // namespace wrenfield
+
+using wrenfield::CMainFrame;

@@ -1,0 +1,250 @@
+#include "RavelinApp.h"
+
+#include "FileNameSeries.h"
+#include "HalvetteDoc.h"
+#include "MainFrm.h"
+#include "TranscriptBrowserView.h"
+#include "WrenfieldRes.h"
+#include "afx/path.h"
+#include "afx/strres.h"
+#include "settings/TessalyData.h"
+#include "ui/filedialog.h"
+
+#include <sys/stat.h>
+
+BEGIN_MESSAGE_MAP(CRavelinApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CRavelinApp::OnAppAbout)
+    ON_COMMAND(ID_FILE_OPEN, &CRavelinApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
+namespace {
+
+const AFX_STRING_RESOURCE kStrings[] = {
+    {IDR_WRENFIELD, "Wrenfield\n\nTranscript\nTranscript Files (*.cvx)\n.cvx\nHalvette.Transcript\nTranscript"},
+    {IDS_WRENFIELD_TITLE, "Wrenfield"},
+    {IDS_START_REALTIME, "&Start Realtime"},
+    {IDS_STOP_REALTIME, "&Stop Realtime"},
+    {IDS_ERROR_OPENING_FILE, "There was an error opening the file."},
+    // The hidden status bar's panes, sized by these texts.
+    {ID_WRENFIELD_STATUS_ZOOM, "Zoom 100%"},
+    {ID_WRENFIELD_STATUS_POSITION, "Page 9999 Line 99"},
+    // Prompts of the tool bar's buttons: the message-pane text, then the tip.
+    {ID_FILE_OPEN, "Open or download a lesson\nOpen / Download"},
+    {ID_FILE_OPEN_PREVIOUS, "Open the previous lesson of the series\nPrevious Lesson"},
+    {ID_FILE_OPEN_NEXT, "Open the next lesson of the series\nNext Lesson"},
+    {ID_AUDIO_LISTEN, "Play the lesson audio from the caret\nListen"},
+    {ID_AUDIO_SPEED_DISPLAY, "The playback speed\nSpeed"},
+    {ID_AUDIO_FASTER, "Play the audio faster\nFaster"},
+    {ID_AUDIO_SLOWER, "Play the audio slower\nSlower"},
+    {ID_AUDIO_NEUTRAL, "Play the audio at its own speed\nNeutral Speed"},
+    {ID_VIEW_TOGGLE_VIEWS, "Show the next arrangement of the lesson, theory and practice panes\nToggle Views"},
+    {ID_VIEW_COMPACT, "Switch to the compact view\nCompact View"},
+    {ID_AUDIO_AUTO_REPLAY, "Repeat the audio automatically\nRepeat Audio"},
+    {ID_AUDIO_LEVEL_METER, "The audio level\nLevel"},
+};
+const CStringTableRegistrar g_strings(AFX_APP_MODULE, kStrings);
+
+const char* const kHistory = "History";
+
+bool FileExists(const CString& path)
+{
+    struct stat st;
+    return AfxStat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const CString& path)
+{
+    struct stat st;
+    return !path.IsEmpty() && AfxStat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+CRavelinApp::CRavelinApp() : CWinApp("Wrenfield") {}
+
+CRavelinApp::~CRavelinApp() = default;
+
+CRavelinApp* RavelinApp()
+{
+    return dynamic_cast<CRavelinApp*>(AfxGetApp());
+}
+
+BOOL CRavelinApp::InitInstance()
+{
+    // Dialogs host the steno outline control through the window layer itself, and the
+    // desktop's file associations belong to the installed package: those start-up steps have
+    // nothing to do here.
+    SetRegistryKey("Veltrane");
+    LoadStdProfileSettings(10);
+    AddDocTemplate(new CSingleDocTemplate(IDR_WRENFIELD, RUNTIME_CLASS(CHalvetteDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CTranscriptBrowserView)));
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+    if (m_pMainWnd == nullptr)
+        return FALSE;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    m_pMainWnd->DragAcceptFiles();
+    // A lesson named on the command line has been opened: the start-up choice is for a plain
+    // start.
+    if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
+        RunStartupChoice();
+    return TRUE;
+}
+
+int CRavelinApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}
+
+void CRavelinApp::RunStartupChoice()
+{
+    if (m_nStartup == 0)
+        OpenLastLesson();
+    else if (m_nStartup == 1)
+        OpenNextFile(CString(), CString());
+}
+
+BOOL CRavelinApp::OpenLastLesson()
+{
+    const CString folder = GetProfileString(kHistory, "Last Folder", "");
+    if (folder.IsEmpty())
+        return FALSE;
+    const CString name = GetProfileString(kHistory, "Last File", "");
+    if (name.IsEmpty())
+        return FALSE;
+    const CString path = folder + "\\" + name;
+    if (!FileExists(path))
+        return FALSE;
+    return OpenDocumentFile(path) != nullptr;
+}
+
+void CRavelinApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (lpszPathName == nullptr)
+        return;
+    const CString path(lpszPathName);
+    const int dot = path.ReverseFind('.');
+    if (dot < 0 || path.Mid(dot + 1).CompareNoCase("cvx") != 0 || !FileExists(path))
+        return;
+    CWinApp::AddToRecentFileList(lpszPathName);
+}
+
+BOOL CRavelinApp::OpenLessonAt(const CString& strFolder, const CString& strName)
+{
+    return OpenDocumentFile(strFolder + "\\" + strName) != nullptr;
+}
+
+BOOL CRavelinApp::OpenNextFile(CString strFolder, CString strName)
+{
+    if (strFolder.IsEmpty()) {
+        strFolder = GetProfileString(kHistory, "Last Folder", "");
+        if (strFolder.IsEmpty())
+            return FALSE;
+        strName = GetProfileString(kHistory, "Last File", "");
+    }
+    CSortableFileNameSeriesArray lessons;
+    lessons.AddMatchingFiles(strFolder + "\\*.cvx");
+    lessons.Sort();
+    if (lessons.GetSize() == 0)
+        return FALSE;
+    int index = 0;
+    if (!strName.IsEmpty())
+        index = lessons.FindNoCase(strName) + 1;
+    for (; index >= 0 && index < static_cast<int>(lessons.GetSize()); ++index)
+        if (OpenLessonAt(strFolder, lessons[index]))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CRavelinApp::OpenPreviousFile(CString strFolder, CString strName)
+{
+    if (strFolder.IsEmpty()) {
+        strFolder = GetProfileString(kHistory, "Last Folder", "");
+        if (strFolder.IsEmpty())
+            return FALSE;
+        strName = GetProfileString(kHistory, "Last File", "");
+    }
+    CSortableFileNameSeriesArray lessons;
+    lessons.AddMatchingFiles(strFolder + "\\*.cvx");
+    lessons.Sort();
+    if (lessons.GetSize() == 0)
+        return FALSE;
+    int index = strName.IsEmpty() ? static_cast<int>(lessons.GetSize()) - 1 : lessons.FindNoCase(strName) - 1;
+    for (; index >= 0; --index)
+        if (OpenLessonAt(strFolder, lessons[index]))
+            return TRUE;
+    return FALSE;
+}
+
+void CRavelinApp::OnFileOpen()
+{
+    // The lesson picker (with the lesson server's downloads) comes first where it is built;
+    // its "browse local files" choice is this dialog.
+    BrowseLocalLesson(m_pMainWnd);
+}
+
+void CRavelinApp::BrowseLocalLesson(CWnd* pParent)
+{
+    CFileDialog dlg(TRUE, ".cvx", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                    "Corvana Transcripts (*.cvx)|*.cvx|All Files (*.*)|*.*||", pParent);
+    CString folder = GetProfileString(kHistory, "Last Folder", "");
+    if (!FolderExists(folder)) {
+        CTessalyData data(0x2001F);
+        folder = data.GetWrenfieldTrialDir();
+        if (!FolderExists(folder))
+            folder = data.GetWrenfieldTranscriptDir();
+        if (!FolderExists(folder))
+            folder.Empty();
+    }
+    if (!folder.IsEmpty())
+        dlg.m_ofn.lpstrInitialDir = folder;
+    dlg.m_ofn.nFilterIndex = 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    OpenDocumentFile(dlg.GetPathName());
+}
+
+void CRavelinApp::OnAppAbout()
+{
+    wrenfield::CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+// ---- About -------------------------------------------------------------------------------------
+
+namespace wrenfield {
+
+namespace {
+const CDialogTemplateRegistration g_about(IDD_WRENFIELD_ABOUT,
+    CDialogTemplate("About Wrenfield", 235, 84)
+        .LText("Wrenfield", -1, 10, 8, 150, 8)
+        .LText("The steno theory course trainer", -1, 10, 19, 150, 8)
+        .LText("System Version:", -1, 10, 36, 60, 8)
+        .LText("", IDC_WRENFIELD_ABOUT_VERSION, 74, 36, 90, 8)
+        .LText("Wrenfield build:", -1, 10, 51, 60, 8)
+        .Edit(IDC_WRENFIELD_ABOUT_BUILD, 74, 49, 90, 12, ES_READONLY | ES_AUTOHSCROLL)
+        .DefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP));
+}  // namespace
+
+CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_WRENFIELD_ABOUT, pParent) {}
+
+BOOL CAboutDlg::OnInitDialog()
+{
+    m_strSystemVersion = "TY-4";
+    m_strBuild = "2023.06.006";
+    return CDialog::OnInitDialog();
+}
+
+void CAboutDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_WRENFIELD_ABOUT_VERSION, m_strSystemVersion);
+    DDX_Text(pDX, IDC_WRENFIELD_ABOUT_BUILD, m_strBuild);
+}
+
+}  // namespace wrenfield

@@ -1,0 +1,7 @@
+#include "TranscriptRawStenoView.h"
+
+IMPLEMENT_DYNCREATE(CTranscriptRawStenoView, CTranscriptStenoView)
+
+CTranscriptRawStenoView::CTranscriptRawStenoView() = default;
+
+CTranscriptRawStenoView::~CTranscriptRawStenoView() = default;
