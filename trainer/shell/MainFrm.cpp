@@ -22,6 +22,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
 #include <sys/stat.h>
 
 namespace wrenfield {
@@ -832,6 +836,19 @@ void CMainFrame::OnOpenPreviousFile()
     CHalvetteDoc* doc = GetHalvetteDoc();
     if (CRavelinApp* app = RavelinApp())
         app->OpenPreviousFile(doc ? doc->GetPathNameFolder() : CString(), doc ? doc->GetPathNameShort() : CString());
+}
+
+BOOL CMainFrame::SaveUserOutlines(const CString& strExtension, BOOL bClear)
+{
+    CHalvetteDoc* doc = GetHalvetteDoc();
+    if (doc == nullptr || !doc->SavePracticeStrokes(strExtension))
+        return FALSE;
+    if (bClear) {
+        doc->ClearPracticeStrokes();
+        if (m_pPracticeView != nullptr)
+            m_pPracticeView->Invalidate(TRUE);
+    }
+    return TRUE;
 }
 
 BOOL CMainFrame::CanReadComments()

@@ -67,6 +67,10 @@ public:
     void OnOpenNextFile();
     void OnOpenPreviousFile();
     void OnAutoReplay();
+    // What Save User Outlines does once its options are chosen: the practice strokes saved with
+    // the extension ("rtf" or "stn") and, with bClear, cleared from the practice view, but only
+    // after a file was written. TRUE when one was.
+    BOOL SaveUserOutlines(const CString& strExtension, BOOL bClear);
     void ReadTonelockOptions();
     void WriteTonelockOptions();
     void ReadPauseStroke();

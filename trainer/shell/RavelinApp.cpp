@@ -9,6 +9,9 @@
 #include "afx/strres.h"
 #include "settings/TessalyData.h"
 #include "ui/filedialog.h"
+#include "ui/printer.h"
+
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -207,6 +210,20 @@ void CRavelinApp::BrowseLocalLesson(CWnd* pParent)
     if (dlg.DoModal() != IDOK)
         return;
     OpenDocumentFile(dlg.GetPathName());
+}
+
+void CRavelinApp::SetPrinterOrientation(BOOL bLandscape)
+{
+    AFX_PRINTER_DEFAULTS printer;
+    if (!AfxGetPrinterDeviceDefaults(printer))
+        return;
+    const short orientation = bLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    if (printer.nOrientation != orientation) {
+        // The paper is measured in the orientation it is printed in.
+        std::swap(printer.sizePaper.cx, printer.sizePaper.cy);
+        printer.nOrientation = orientation;
+    }
+    AfxSelectPrinter(printer);
 }
 
 void CRavelinApp::OnAppAbout()

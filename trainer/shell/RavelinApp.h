@@ -28,6 +28,9 @@ public:
     // The Open dialog for lesson files.
     void BrowseLocalLesson(CWnd* pParent);
     void OnAppAbout();
+    // Sets the orientation of the current printer's settings for the next print (the lesson
+    // browser before printing); nothing without a printer.
+    void SetPrinterOrientation(BOOL bLandscape);
 
     int m_nStartup = 0;
 

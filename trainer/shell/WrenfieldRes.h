@@ -8,7 +8,9 @@ constexpr UINT IDR_WRENFIELD = 128;      // document template string, menu, acce
 constexpr UINT IDR_WRENFIELD_TOOLBAR = 129;
 constexpr UINT IDS_WRENFIELD_TITLE = 57344;  // "Wrenfield", the profile name
 constexpr UINT IDB_WRENFIELD_LOGO = 453;
-constexpr UINT IDD_WRENFIELD_ABOUT = 200;
+// The About box (dialog 200 of the trainer): registered apart from the maintenance program's,
+// since one process (the gallery) holds both programs' templates.
+constexpr UINT IDD_WRENFIELD_ABOUT = 20200;
 constexpr UINT IDC_WRENFIELD_ABOUT_VERSION = 1065;
 constexpr UINT IDC_WRENFIELD_ABOUT_BUILD = 1035;
 

@@ -3,6 +3,7 @@
 #include "HalvetteDoc.h"
 
 #include "afx/file.h"
+#include "afxwin.h"
 #include "files/RtfStenoClient.h"
 #include "rtf/RtfParser.h"
 #include "settings/TessalyData.h"
@@ -75,6 +76,29 @@ TEST_F(PracticeDoc, StrokesAreKeptInOrderWithTheirStates)
     doc.ClearPracticeStrokes();
     EXPECT_EQ(doc.GetPracticeStrokeCount(), 0);
     EXPECT_EQ(doc.GetMediaExtension(), CString(".wav"));
+}
+
+// Records the hints a document sends its views.
+class CHintProbe : public CView
+{
+public:
+    std::vector<LPARAM> hints;
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { hints.push_back(lHint); }
+    void OnDraw(CDC*) override {}
+};
+
+TEST_F(PracticeDoc, AddingTellsTheViewsAndMarkingDoesNot)
+{
+    CHintProbe probe;
+    doc.AddView(&probe);
+    doc.AddPracticeStroke(Stroke("KAT", 1700000000));
+    doc.MarkPracticeStrokesDone();
+    doc.SetPracticeStrokeState(0, CHalvetteDoc::PracticeWritten);
+    EXPECT_EQ(probe.hints, (std::vector<LPARAM>{CHalvetteDoc::HintPracticeStrokeAdded}));
+    // The lock is free again after each change.
+    EXPECT_TRUE(doc.TryLock());
+    doc.Unlock();
+    doc.RemoveView(&probe);
 }
 
 TEST_F(PracticeDoc, OutOfRangeIndexes)

@@ -296,6 +296,65 @@ TEST_F(FrameTest, SavePracticeStrokesCommands)
     }
 }
 
+TEST_F(FrameTest, FocusMovesBetweenTheShownPanes)
+{
+    CMainFrame* f = frame();
+    auto active = [&] { return f->GetActiveView(); };
+    // From the browser, a visit to the theory view shows it; going back hides it again.
+    ASSERT_EQ(active(), f->GetBrowserView());
+    Command(ID_VIEW_TOGGLE_FOCUS_THEORY);
+    EXPECT_EQ(active(), f->GetTheoryView());
+    EXPECT_EQ(Panes(), "BT");
+    EXPECT_EQ(ProfileInt("StenoWindow", "ShowWindow"), 1);
+    Command(ID_VIEW_TOGGLE_FOCUS_THEORY);
+    EXPECT_EQ(active(), f->GetBrowserView());
+    EXPECT_EQ(Panes(), "B");
+    EXPECT_EQ(ProfileInt("StenoWindow", "ShowWindow"), 0);
+
+    // Toggle Focus (T, Tab) goes round the shown panes only.
+    Command(ID_VIEW_TOGGLE_FOCUS);
+    EXPECT_EQ(active(), f->GetBrowserView());  // nothing else is shown
+    Command(ID_VIEW_TOGGLE_PRACTICE);
+    Command(ID_VIEW_TOGGLE_FOCUS);
+    EXPECT_EQ(active(), f->GetPracticeView());
+    Command(ID_VIEW_TOGGLE_FOCUS);
+    EXPECT_EQ(active(), f->GetBrowserView());
+    Command(ID_VIEW_ACTIVATE_EDIT_WINDOW);
+    EXPECT_EQ(active(), f->GetBrowserView());
+
+    // After a print preview the panes come back as the flags say.
+    f->GetPracticeView()->ShowWindow(SW_HIDE);
+    f->GetBrowserView()->ShowWindow(SW_HIDE);
+    Command(ID_RESTORE_VIEWS_AFTER_PREVIEW);
+    EXPECT_EQ(Panes(), "BP");
+    EXPECT_EQ(active(), f->GetBrowserView());
+}
+
+TEST_F(FrameTest, ClearingAfterSavingOnlyFollowsAWrittenFile)
+{
+    CMainFrame* f = frame();
+    for (int i = 0; i < 3; ++i)
+        doc()->AddPracticeStroke(CStroke());
+    const struct
+    {
+        std::string chosen;  // "": the dialog is cancelled
+        bool written;
+        int left;            // practice strokes afterwards
+    } cases[] = {
+        {"", false, 3},
+        {Path("no/such/folder/x.stn"), false, 3},  // the write fails: nothing is lost
+        {Path("kept.stn"), true, 0},
+    };
+    for (const auto& c : cases) {
+        m_ui.Clear();
+        if (!c.chosen.empty())
+            m_ui.QueueFile(c.chosen.c_str());
+        EXPECT_EQ(f->SaveUserOutlines("stn", TRUE) != FALSE, c.written) << c.chosen;
+        EXPECT_EQ(doc()->GetPracticeStrokeCount(), c.left) << c.chosen;
+    }
+    EXPECT_EQ(tesstest::ReadFile(Path("kept.stn")).size(), 24u);
+}
+
 class PlacementTest : public WrenTest
 {
 };

@@ -2,6 +2,8 @@
 // lessons, next and previous lesson, and the recent-file filter.
 #include "wren_fixture.h"
 
+#include "ui/printer.h"
+
 using namespace wren;
 
 namespace {
@@ -147,6 +149,23 @@ TEST_F(StartupTest, RecentFilesKeepOnlyExistingLessons)
         m_app->AddToRecentFileList(path.c_str());
     ASSERT_EQ(m_app->m_pRecentFileList->GetSize(), 1);
     EXPECT_EQ((*m_app->m_pRecentFileList)[0], CString(lesson.c_str()));
+}
+
+TEST_F(StartupTest, PrinterOrientationForTheNextPrint)
+{
+    ASSERT_TRUE(Start());
+    AFX_PRINTER_DEFAULTS before;
+    if (!AfxGetPrinterDeviceDefaults(before))
+        GTEST_SKIP() << "no printer, not even the PDF printer";
+    for (BOOL landscape : {TRUE, FALSE, TRUE}) {
+        m_app->SetPrinterOrientation(landscape);
+        AFX_PRINTER_DEFAULTS now;
+        ASSERT_TRUE(AfxGetPrinterDeviceDefaults(now));
+        EXPECT_EQ(now.nOrientation, landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+        EXPECT_EQ(now.sizePaper.cx > now.sizePaper.cy, landscape != FALSE);
+        EXPECT_EQ(now.strName, before.strName);
+    }
+    m_app->SetPrinterOrientation(FALSE);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "stroke/Stroke.h"
 #include "ui/syscolor.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 IMPLEMENT_DYNCREATE(CTranscriptStenoView, CView)
 
 namespace {
