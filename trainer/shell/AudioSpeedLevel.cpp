@@ -81,7 +81,10 @@ void WrenDrawSpeedDisplay(CDC* pDC, const CRect& rc, int nSpeed)
     CFont* old = pDC->SelectObject(&font);
     pDC->SetTextColor(RGB(0, 0, 0));
     pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
-    pDC->TextOut(rc.left + 2, rc.top + 6, WrenSpeedText(nSpeed));
+    // 6 pixels down, or higher when the item is too short for the text below that.
+    const CString text = WrenSpeedText(nSpeed);
+    const int room = rc.Height() - pDC->GetTextExtent(text).cy;
+    pDC->TextOut(rc.left + 2, rc.top + std::clamp(room, 0, 6), text);
     pDC->SelectObject(old);
 }
 

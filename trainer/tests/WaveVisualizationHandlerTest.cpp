@@ -24,14 +24,18 @@ TEST(SpeedDisplay, TextsOfTheSpeedPositions)
         EXPECT_EQ(WrenSpeedPercent(r.speed), r.percent) << r.speed;
         EXPECT_STREQ(WrenSpeedText(r.speed), r.text) << r.speed;
     }
-    CRecordingDC dc;
-    WrenDrawSpeedDisplay(&dc, CRect(0, 0, 60, 22), 51);
-    std::vector<CDrawOp> texts = dc.TextOps();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_STREQ(texts[0].text, "+4");
-    EXPECT_EQ(texts[0].logical.left, 2);
-    EXPECT_EQ(texts[0].logical.top, 6);
-    EXPECT_STREQ(texts[0].fontFace, "Verdana");
+    // At (2, 6) in an item with room below; higher in a short one, so the text is never cut.
+    for (const auto& [height, top] : {std::pair{32, 6}, std::pair{22, 2}}) {
+        CRecordingDC dc;
+        WrenDrawSpeedDisplay(&dc, CRect(0, 0, 60, height), 51);
+        std::vector<CDrawOp> texts = dc.TextOps();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_STREQ(texts[0].text, "+4");
+        EXPECT_EQ(texts[0].logical.left, 2);
+        EXPECT_EQ(texts[0].logical.top, top) << height;
+        EXPECT_LE(texts[0].device.bottom, height);
+        EXPECT_STREQ(texts[0].fontFace, "Verdana");
+    }
 }
 
 TEST(LevelMeter, BarsRunToTheLevelOnAGrid)
