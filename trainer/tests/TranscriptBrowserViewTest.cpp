@@ -298,3 +298,21 @@ TEST_F(BrowserViewTest, StatusAndZoomTextsAndTheWheel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserViewTest, AnEmptyLineAtTheTopStillDrawsThePage)
+{
+    Open(4);
+    CTessString empty;
+    CDocPosition top(0, 0, 0);
+    doc()->InsertLine(top, empty);
+    ASSERT_EQ(doc()->GetLineTextLength(top), 0);
+    view->m_posTop = CDocPosition(0, 0, 0);
+    const std::vector<CDrawOp> numbers = TextsAt(Draw(), 15);
+    ASSERT_GE(numbers.size(), 5u);
+    EXPECT_STREQ(numbers[0].text, "   1");
+    EXPECT_STREQ(numbers[4].text, "   5");
+}
+
+}  // namespace

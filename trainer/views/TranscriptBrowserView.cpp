@@ -251,12 +251,17 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
         return;
     CRect rc = rcClient;
     pDC->DPtoLP(&rc);
+    // The top line must exist; an empty line is a line like any other.
+    auto lineExists = [pDoc](const CDocPosition& p) {
+        return p.Page() >= 0 && p.Page() < pDoc->GetNumPages() && p.Line() >= 0 &&
+               p.Line() < pDoc->GetPageNumLines(p.Page());
+    };
     CDocPosition pos = m_posTop;
     pos.Col() = 0;
-    if (!pDoc->IsPosValid(pos)) {
+    if (!lineExists(pos)) {
         pDoc->MovePosClosestValid(pos);
         pos.Col() = 0;
-        if (!pDoc->IsPosValid(pos))
+        if (!lineExists(pos))
             return;
     }
     UpdateCurrentStrokeMark();
