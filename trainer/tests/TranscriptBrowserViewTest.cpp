@@ -6,6 +6,7 @@
 #include "StenoWindowLinkHints.h"
 #include "model/TessPageProp.h"
 #include "model/TessString.h"
+#include "model/TessStringGroup.h"
 
 #include <algorithm>
 
@@ -313,6 +314,62 @@ TEST_F(BrowserViewTest, AnEmptyLineAtTheTopStillDrawsThePage)
     ASSERT_GE(numbers.size(), 5u);
     EXPECT_STREQ(numbers[0].text, "   1");
     EXPECT_STREQ(numbers[4].text, "   5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserViewTest, TimeStampPlacements)
+{
+    Open(6);
+    view->SetShowTimestamps(1);
+    const size_t numbered = TextsAt(Draw(), 1215).size();
+    // 0 every numbered line, 1 lines that begin a paragraph (every line of this lesson), 2 the
+    // first line of each page only.
+    struct Row
+    {
+        int where;
+        size_t stamps;
+    };
+    for (const Row& r : {Row{0, numbered}, Row{1, 6}, Row{2, 1}}) {
+        SetTimeStampFormat(2, r.where);
+        EXPECT_EQ(TextsAt(Draw(), 15).size(), r.stamps) << r.where;
+    }
+}
+
+TEST_F(BrowserViewTest, ThePageHeaderStandsAboveTheTextWithItsRule)
+{
+    Open(4);
+    CTessStringGroup header;
+    CTessString line1, line2;
+    line1.Set("Lesson header one", 0);
+    line2.Set("Lesson header two", 0);
+    header.InsertLine(0, line1);
+    header.InsertLine(1, line2);
+    const int id = doc()->AddHeader(header);
+    doc()->SetHeaderID(CDocPosition(0, 0, 0), id);
+    CDocPosition first(0, 0, 0);
+    const int lineH = view->GetScaledLineHeight(first);
+
+    view->SetShowHeader(0);
+    std::vector<CDrawOp> ops = Draw();
+    EXPECT_EQ(view->GetHeaderHeight(), 0);
+    const int plainTop = TextsAt(ops, 15).at(0).logical.top;
+
+    view->SetShowHeader(1);
+    EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("Header", "Show", 0), 1u);
+    ops = Draw();
+    EXPECT_EQ(view->GetHeaderHeight(), 3 * lineH);
+    std::vector<CString> texts;
+    for (const CDrawOp& op : ops)
+        if (op.kind == CDrawOp::Text && op.logical.left == 720)
+            texts.push_back(op.text);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_STREQ(texts[0], "Lesson header one");
+    EXPECT_STREQ(texts[1], "Lesson header two");
+    // The numbers move down by the header's lines and one more.
+    EXPECT_EQ(TextsAt(ops, 15).at(0).logical.top, plainTop - 3 * lineH);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "model/TessStringGroup.h"
 #include "ui/frame.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,6 +23,7 @@ ON_COMMAND_RANGE(ID_BROWSER_SELECT_NEXT_WORD, ID_SELECT_CTRL_PAGE_UP, &CTranscri
 ON_COMMAND(ID_BROWSER_CLEAR_SELECTION, &CTranscriptBrowserView::OnClearSelection)
 ON_COMMAND_RANGE(ID_BROWSER_SCROLL_DOWN, ID_BROWSER_SCROLL_END, &CTranscriptBrowserView::OnScrollCommand)
 ON_MESSAGE(WM_BROWSER_MEDIA_STATUS, &CTranscriptBrowserView::OnMediaStatus)
+ON_UPDATE_COMMAND_UI(ID_BROWSER_SAVE_AS, &CTranscriptBrowserView::OnUpdateSaveAs)
 END_MESSAGE_MAP()
 
 namespace {
@@ -86,6 +89,8 @@ void CTranscriptBrowserView::OnInitialUpdate()
     m_posCaret = CDocPosition(0, 0, 0);
     m_posSelStart = m_posSelEnd = m_posCaret;
     CTranscriptView::OnInitialUpdate();
+    if (QWidget* w = GetWidget())
+        w->setCursor(Qt::IBeamCursor);
     ShowScrollBar(SB_VERT, TRUE);
     CalcCurrentFont();
 }
@@ -305,6 +310,7 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
         }
     }
 
+    bool caretShown = false;
     int counter = pDoc->GetPrintLineNumber(pos);
     int currentPage = pos.Page();
     CPen solid(PS_SOLID, 1, RGB(0, 0, 0));
@@ -353,6 +359,7 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
         }
         const int x = ScaleNumber(720 - pDoc->GetPrintPageLeftMargin(pos)) + stampShift - m_nHScroll;
         DrawScaledLine(pDC, pos, CRect(rc.left, y, rc.right, y - rowHeight), x);
+        caretShown = caretShown || pos.LineCmp(m_posCaret) == 0;
         m_posBottom = pos;
         y -= rows * rowHeight;
         if (pDoc->MovePosDownLines(pos, 1) != 1)
@@ -362,6 +369,12 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
     (void)rowH;
     if (oldFont)
         pDC->SelectObject(oldFont);
+    // The caret where the base placed it on its line, while the view has the focus.
+    if (caretShown && m_bHasFocus && !m_bPrinting && !GetCaretRect().IsRectEmpty()) {
+        CRect caret = GetCaretRect();
+        pDC->DPtoLP(&caret);
+        pDC->InvertRect(&caret);
+    }
 
     // Scroll bars.
     if (GetSafeHwnd()) {
@@ -410,6 +423,13 @@ int CTranscriptBrowserView::OverrideDrawingColor(COLORREF& cr)
         return 1;
     }
     return CTranscriptView::OverrideDrawingColor(cr);
+}
+
+void CTranscriptBrowserView::OnUpdateSaveAs(CCmdUI* pCmdUI)
+{
+    // Saving under another name is a right the lesson may withhold.
+    CTranscriptDoc* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc != nullptr && pDoc->IsAllowed(16));
 }
 
 // ---- simple queries ------------------------------------------------------------------------------

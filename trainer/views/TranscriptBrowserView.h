@@ -132,6 +132,7 @@ public:
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
+    void OnUpdateSaveAs(CCmdUI* pCmdUI);
 
 protected:
     void OnDraw(CDC* pDC) override;
