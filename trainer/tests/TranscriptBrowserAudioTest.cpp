@@ -3,6 +3,7 @@
 // subclass notes the requests it is sent before it handles them.
 #include "wren_fixture.h"
 
+#include "audio/msacm.h"
 #include "audio/wave.h"
 #include "audio/wavebackend.h"
 #include "media/TessMediaThread.h"
@@ -38,6 +39,45 @@ std::string Wav(int ms)
     u32(bytes);
     for (std::uint32_t i = 0; i < frames; ++i)
         u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+    return s;
+}
+
+
+// A GSM media record file: one record of 2560 samples of a tone for each time.
+std::string Dm(const std::vector<std::int32_t>& times)
+{
+    GSM610WAVEFORMAT gsm{};
+    gsm.wfx = {WAVE_FORMAT_GSM610, 1, 11025, 2239, 65, 0, 2};
+    gsm.wSamplesPerBlock = 320;
+    WAVEFORMATEX pcm = {WAVE_FORMAT_PCM, 1, 11025, 22050, 2, 16, 0};
+    std::vector<short> samples(times.size() * 2560);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<short>(std::lround(9000 * std::sin(2 * M_PI * 300 * double(i) / 11025)));
+    HACMSTREAM stream = nullptr;
+    EXPECT_EQ(MMSYSERR_NOERROR, acmStreamOpen(&stream, nullptr, &pcm, &gsm.wfx, nullptr, 0, 0, 0));
+    std::vector<BYTE> src(samples.size() * 2), dst(times.size() * 520 + 520);
+    std::memcpy(src.data(), samples.data(), src.size());
+    ACMSTREAMHEADER h;
+    h.pbSrc = src.data();
+    h.cbSrcLength = static_cast<DWORD>(src.size());
+    h.pbDst = dst.data();
+    h.cbDstLength = static_cast<DWORD>(dst.size());
+    acmStreamPrepareHeader(stream, &h, 0);
+    EXPECT_EQ(MMSYSERR_NOERROR, acmStreamConvert(stream, &h, ACM_STREAMCONVERTF_BLOCKALIGN));
+    acmStreamUnprepareHeader(stream, &h, 0);
+    acmStreamClose(stream, 0);
+    std::string s;
+    auto i32 = [&](std::int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+    i32(1);
+    i32(8);
+    i32(sizeof(GSM610WAVEFORMAT));
+    i32(520);
+    s.append(reinterpret_cast<const char*>(&gsm), sizeof(gsm));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        i32(times[i]);
+        i32(520);
+        s.append(reinterpret_cast<const char*>(dst.data()) + i * 520, 520);
+    }
     return s;
 }
 
@@ -196,7 +236,8 @@ TEST_F(BrowserAudioTest, PlayFromTheCaretSeeksToItsStrokeAndPlaysWhenFound)
     const int stroke = CaretOnStroke(3);
     const CDocTranInfo info = doc()->GetTranInfo(stroke);
     spy->PlayFromCaret();
-    ASSERT_TRUE(Until([&] { return spy->made && spy->made->Plays() >= 1; }));
+    // No device ticks here: playback starts and stays at its first buffer.
+    ASSERT_TRUE(SpinUntil([&] { return spy->made && spy->made->Plays() >= 1 && spy->made->IsPauseEnabledPlay(); }));
     const auto seeks = spy->made->Seeks();
     ASSERT_EQ(seeks.size(), 1u);
     EXPECT_EQ(seeks[0].first, static_cast<LONG>(info.GetMediaSyncTimeStamp()) - 5);
@@ -353,6 +394,65 @@ TEST_F(BrowserAudioTest, SpeedFactorsAndSteps)
     EXPECT_EQ(spy->GetMediaThread()->GetPlaybackSpeedPosition(), 1);
     spy->SetNormalSpeed();
     EXPECT_EQ(spy->GetMediaThread()->GetPlaybackSpeedPosition(), 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserAudioTest, StopPutsTheCaretWhereTheAudioWasOnlyWhenAsked)
+{
+    Open(4000);
+    for (int scroll : {1, 0}) {
+        AfxGetAppProfile()->WriteProfileInt("TessAudio", "ScrollCaret2", scroll);
+        spy->m_posCaret = spy->m_posSelStart = spy->m_posSelEnd = CDocPosition(0, 0, 2);
+        spy->PlayFromCaret();
+        ASSERT_TRUE(Until([&] { return spy->made && spy->made->Plays() >= (scroll ? 1 : 2); }));
+        spy->FollowAudio(4000);  // the audio on a later line
+        const CDocPosition heard = spy->GetPlaybackPosition();
+        ASSERT_GT(heard.Line(), 0);
+        spy->OnAudioStop();
+        EXPECT_EQ(spy->m_posMarkEnd.Line(), 0);
+        if (scroll) {
+            EXPECT_EQ(spy->m_posCaret.LineCmp(heard), 0);
+            EXPECT_EQ(spy->m_posCaret.Col(), heard.Col());
+        } else {
+            EXPECT_EQ(spy->m_posCaret.Line(), 0);
+            EXPECT_EQ(spy->m_posCaret.Col(), 2);
+        }
+    }
+}
+
+TEST_F(BrowserAudioTest, ListenAfterTheLastStrokePlaysTheFileFromItsStart)
+{
+    Open(2000);
+    CDocPosition end;
+    doc()->MovePosEndOfDoc(end);
+    spy->m_posCaret = spy->m_posSelStart = spy->m_posSelEnd = end;
+    spy->OnAudioListen();
+    ASSERT_TRUE(Until([&] { return spy->made && spy->made->Plays() >= 1; }));
+    EXPECT_TRUE(spy->made->Seeks().empty());
+    EXPECT_GE(spy->made->StopPlays(), 1);
+}
+
+TEST_F(BrowserAudioTest, AnIndexEntryStopsAtItsEndTime)
+{
+    // A media record file with a record for each second around the lesson's strokes.
+    Open(0);
+    const LONG start = static_cast<LONG>(doc()->GetTranInfo(0).GetMediaSyncTimeStamp());
+    std::vector<std::int32_t> times;
+    for (LONG t = start - 5; t <= start + 40; ++t)
+        times.push_back(static_cast<std::int32_t>(t));
+    tesstest::WriteFile(Path("Lesson 3.dm"), Dm(times));
+    CaretOnStroke(0);
+    spy->SetIndexEndTime(CTime32(start + 3));
+    spy->OnAudioIndexPlay();
+    ASSERT_TRUE(Until([&] { return spy->Saw(TESSMEDIA_CHUNK_PLAYED); }));
+    ASSERT_TRUE(Until([&] { return !spy->GetMediaThread()->IsPauseEnabledPlay(); }));
+    EXPECT_FALSE(spy->Saw(TESSMEDIA_FINISHED));
+    // It stopped at the end time (less the lag), not before.
+    EXPECT_GE(static_cast<LONG>(spy->GetMediaThread()->GetPlayTime()), start + 3);
+    EXPECT_LT(static_cast<LONG>(spy->GetMediaThread()->GetPlayTime()), start + 10);
 }
 
 }  // namespace
