@@ -1,0 +1,204 @@
+// Printing the steno tape from the File menu: the lesson's pages and then its strokes in two
+// columns, read back from the PDF; a folder of lessons in one job; an empty folder.
+#include "wren_fixture.h"
+
+#include "WrenfieldRes.h"
+#include "storage/CorvanaDoc.h"
+#include "ui/preview.h"
+#include "ui/printer.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace wren;
+
+namespace {
+
+// A printer that writes PDF: 300 dpi Letter with a quarter inch it cannot print on.
+struct PdfPrinter : IPrinterSource
+{
+    CString strOutput;
+    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
+    {
+        out.strName = "Test PDF printer";
+        out.nPaperSize = DMPAPER_LETTER;
+        out.nDpiX = out.nDpiY = 300;
+        out.sizePaper = CSize(2550, 3300);
+        out.rectMargins = CRect(75, 75, 75, 75);
+        out.strOutput = strOutput;
+        return TRUE;
+    }
+};
+
+// pdftotext's text of every page, in drawing order.
+std::vector<std::string> PdfPages(const std::string& pdf)
+{
+    std::vector<std::string> pages;
+    const std::string cmd = "pdftotext -q -raw '" + pdf + "' - 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    std::size_t start = 0;
+    for (std::size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
+        pages.push_back(out.substr(start, ff - start));
+    return pages;
+}
+
+std::string NoBlanks(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+std::string Words(int n)
+{
+    const char* words[] = {"the", "cat", "sat", "on", "a", "mat", "and", "then", "ran", "home"};
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += std::string(i ? " " : "") + words[i % 10];
+    return text + ".";
+}
+
+class TapePrintTest : public WrenTest
+{
+protected:
+    void SetUp() override
+    {
+        WrenTest::SetUp();
+        m_pdf = Path("tape.pdf");
+        m_printer.strOutput = m_pdf.c_str();
+        AfxSetPrinterSource(&m_printer);
+    }
+    void TearDown() override
+    {
+        WrenTest::TearDown();
+        AfxSetPrinterSource(nullptr);
+    }
+    CTranscriptRawStenoView* tape() const { return frame()->GetTheoryView(); }
+    // The visible strokes of the tape's track, keys only, in order.
+    std::string TapeKeys(CTranscriptRawStenoView* v)
+    {
+        std::string keys;
+        for (int i = 0; i < v->GetStrokeCount(); ++i)
+            if (v->IsStrokeVisible(i))
+                keys += NoBlanks(v->GetStroke(i).GetStrSpaced(0).GetString());
+        return keys;
+    }
+    PdfPrinter m_printer;
+    std::string m_pdf;
+};
+
+}  // namespace
+
+TEST_F(TapePrintTest, LessonPagesThenStrokesInColumns)
+{
+    const std::string lesson = Lesson("Lesson 7.cvx", Words(90).c_str());
+    ASSERT_TRUE(Start({lesson}));
+    CTranscriptRawStenoView* v = tape();
+    const int strokes = v->CountStrokes(0, v->GetStrokeCount() - 1);
+    ASSERT_GT(strokes, 40);
+
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    const int transcriptPages = doc()->GetNumPages();
+    const int perPage = v->GetStrokesPerPage();
+    ASSERT_GT(perPage, 0);
+    const int stenoPages = (strokes + perPage - 1) / perPage;
+    EXPECT_EQ(v->GetStenoPageCount(), stenoPages);
+    EXPECT_GE(stenoPages, 2);
+
+    const auto pages = PdfPages(m_pdf);
+    ASSERT_EQ(static_cast<int>(pages.size()), transcriptPages + stenoPages);
+    std::string printed;
+    for (int p = 0; p < static_cast<int>(pages.size()); ++p) {
+        std::string text = NoBlanks(pages[p]);
+        // Every page is headed by the lesson's name and its number.
+        const std::string header = "Lesson7Page" + std::to_string(p + 1);
+        ASSERT_EQ(text.rfind(header, 0), 0u) << p << ": " << text.substr(0, 40);
+        if (p >= transcriptPages)
+            printed += text.substr(header.size());
+    }
+    // The strokes, one after another, each key in its column (read back without the blanks).
+    EXPECT_EQ(printed, TapeKeys(v));
+}
+
+TEST_F(TapePrintTest, FolderOfLessonsInOneJob)
+{
+    const std::string folder = Path("course");
+    std::filesystem::create_directories(folder);
+    std::vector<std::pair<std::string, int>> lessons = {{"Lesson 10.cvx", 70}, {"Lesson 9.cvx", 20}};
+    for (const auto& [name, words] : lessons)
+        ASSERT_TRUE(WriteSampleLesson(CString((folder + "/" + name).c_str()), {CString(Words(words).c_str())}));
+    {
+        FILE* f = std::fopen((folder + "/notes.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(Start({Lesson("Open.cvx")}));
+    CTranscriptRawStenoView* v = tape();
+
+    m_ui.QueueFolder(CString(folder.c_str()));
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSONS_IN_FOLDER);
+    const auto pages = PdfPages(m_pdf);
+
+    // Lesson 9 first (series order), each with its pages and its strokes.
+    int expected = 0;
+    std::vector<std::string> firstHeaders;
+    for (const char* name : {"Lesson 9.cvx", "Lesson 10.cvx"}) {
+        CCorvanaDoc lesson;
+        lesson.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(lesson.OpenCorvanaStorage(CString((folder + "/" + name).c_str())));
+        int visible = 0;
+        for (int i = 0; i < lesson.GetNumRawStrokes(); ++i)
+            if (v->StateVisible(lesson.GetRawStenoState(i)))
+                ++visible;
+        expected += lesson.GetNumPages() + (visible + v->GetStrokesPerPage() - 1) / v->GetStrokesPerPage();
+    }
+    ASSERT_EQ(static_cast<int>(pages.size()), expected);
+    EXPECT_EQ(NoBlanks(pages.front()).rfind("Lesson9Page1", 0), 0u);
+    EXPECT_EQ(NoBlanks(pages.back()).rfind("Lesson10Page", 0), 0u);
+    EXPECT_TRUE(v->GetLessonsToPrint().IsEmpty());
+    // The view's own lesson is back.
+    EXPECT_EQ(v->GetDocument(), doc());
+}
+
+TEST_F(TapePrintTest, EmptyFolderPrintsNothing)
+{
+    const std::string folder = Path("empty");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Start({Lesson("Open.cvx")}));
+    m_ui.QueueFolder(CString(folder.c_str()));
+    Command(ID_FILE_PRINT_LESSONS_IN_FOLDER);
+    EXPECT_EQ(m_ui.LastMessage(), "No lessons to print in the selected folder.");
+    EXPECT_TRUE(m_ui.PrintRequests().empty());
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+    // Cancelling the folder choice ends the command without a word.
+    m_ui.Clear();
+    Command(ID_FILE_PRINT_LESSONS_IN_FOLDER);
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_TRUE(m_ui.PrintRequests().empty());
+}
+
+TEST_F(TapePrintTest, PreviewShowsTheTapePagesAndRestoresTheViews)
+{
+    ASSERT_TRUE(Start({Lesson("Lesson 3.cvx", Words(60).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    Command(ID_FILE_PREVIEW_LESSON);
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(v->GetStenoPageCount(), 1);
+    preview->OnPreviewClose();
+    QApplication::processEvents();
+    EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+    // Nothing was printed.
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+}

@@ -1,0 +1,24 @@
+// The File menu's lesson printing: the theory view prints the lesson's strokes after its pages,
+// previews them, or prints every lesson of a folder.
+#include "CorvanaStenoView.h"
+#include "MainFrm.h"
+#include "WrenfieldCommands.h"
+#include "WrenfieldRes.h"
+
+namespace {
+
+void WithTheoryView(wrenfield::CMainFrame& frame, void (CTranscriptStenoView::*pfn)())
+{
+    if (CTranscriptStenoView* view = frame.GetTheoryView())
+        (view->*pfn)();
+}
+
+const CWrenfieldCommandRegistration g_stenoPrint{
+    {ID_FILE_PRINT_LESSON, [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintCurrentLesson); }},
+    {ID_FILE_PREVIEW_LESSON,
+     [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PreviewCurrentLesson); }},
+    {ID_FILE_PRINT_LESSONS_IN_FOLDER,
+     [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintLessonsInFolder); }},
+};
+
+}  // namespace
