@@ -121,6 +121,8 @@ void CTranscriptBrowserView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHi
         SendStenoWindowLink();
         CalcCurrentFont();
         ScrollIntoView(m_posCaret, 0);
+        MeasureWidestLine();
+        ApplyAutoFit();
         ApplyLessonAudioOptions();
         if (pDoc) {
             const CString folder = pDoc->GetPathNameFolder(), name = pDoc->GetPathNameShort();

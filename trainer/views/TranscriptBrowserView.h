@@ -134,6 +134,76 @@ public:
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnUpdateSaveAs(CCmdUI* pCmdUI);
 
+    // ---- copy, zoom, fitting and wrapping (TranscriptBrowserEdit.cpp) ----
+    // Copy: the selection as "Rich Text Format" and as text (CR LF, tabs, spaces for the marks).
+    void OnEditCopy();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnFileSaveAs();
+    void OnNextComment();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomNormal();
+    void ToggleAutoZoom();
+    void ToggleAutoWrap();
+    int IsAutoZoom() const { return m_bAutoZoom; }
+    int IsAutoWrap() const { return m_bAutoWrap; }
+    void ApplyAutoFit();
+    int GetWidestLine() const { return m_nWidestLine; }
+    // Measures every line of the lesson (device units) into the widest-line width.
+    void MeasureWidestLine();
+    // The width of pos's line in device units as drawn at the current zoom.
+    int GetLineWidth(CDC* pDC, CDocPosition pos);
+    // Re-wraps the lesson to the pane; the second form wraps to nWidth device units on a
+    // prepared context. Words move between lines only: the text, its paragraphs and the
+    // character under the caret stay as they were.
+    void WrapAllPages();
+    void WrapAllPages(CDC* pDC, int nWidth);
+    // Reads the lesson again from its file (undoing a wrap).
+    BOOL ReloadLesson();
+    CString GetSelectedText(int nMax);
+    CString GetSelectedTextExact(int nMax);
+    void SelectWordAtCaret();
+    void GetStrokeRangeExact(int& nFirst, int& nLast);
+    void SnapSelectionToStrokes();
+    CString GetStrokeSnappedText(int bKeepFinalSpace);
+    void MoveCaretRight();
+    BOOL IsHighlightOutOfView();
+    void SaveMarkingColor();
+    void SetPreviewContext(int bThree);
+    int GetPreviewLines() const { return m_nPreviewLines; }
+    CString ReplaceFolderWithLessonFolder(const CString& strPath);
+
+    // ---- printing (TranscriptBrowserPrint.cpp) ----
+    // The print commands; each first checks the lesson's printing permission.
+    void PrintLesson();
+    void PreviewLesson();
+    void PrintFromCaretPage();
+    void PrintInContext();
+    void PrintCapitals();
+    void PrintReduced();
+    void PreviewReduced();
+    void PrintLanReduced();
+    void PreviewLanReduced();
+    void PrintNoteLayout();
+    void PreviewNoteLayout();
+    void PrintLessonIndex();
+    void PreviewLessonIndex();
+    // FALSE (after "Printing for this document has been disabled") without the permission.
+    BOOL CheckPrintPermission(unsigned int nMask);
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC) override;
+    void PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* pAttribDC, int nCell, int bFront) override;
+    void PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC) override;
+    // An ordinary page of another document printed through this view.
+    void PrintTranscriptPageOf(CTranscriptDoc* pDoc, CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
+    int GetPrintedExtent(CDC* pDC, CDocPosition pos, int nCount, int bTrim);
+    // The places the context print lists ("... Page 3, Line 12 ..."), with the running index.
+    CStringArray m_arrContext;
+    int m_nContextIndex = 0;
+    // The frames drawn around reduced cells of the last print, in twips (for checks).
+    CArray<CRect, const CRect&> m_arrCellFrames;
+
 protected:
     void OnDraw(CDC* pDC) override;
     // Makes the media thread (tests make a recording one).
