@@ -544,6 +544,8 @@ void CMainFrame::RecalcLayout(BOOL bNotify)
     left->MoveWindow(rc.left, rc.top, std::max(0, right - rc.left), rc.Height());
     if (m_bPracticeShown)
         m_pPracticeView->MoveWindow(rc.right - w, rc.top, w, rc.Height());
+    if (m_bBrowserShown)
+        m_pBrowserView->ApplyAutoFit();
 }
 
 int CMainFrame::GetPracticeColumnWidth()

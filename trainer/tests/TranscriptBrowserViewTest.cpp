@@ -58,6 +58,10 @@ protected:
         QApplication::processEvents();
         view = frame()->GetBrowserView();
         ASSERT_NE(view, nullptr);
+        // These cases measure the page at the stored zoom, not fitted to the window.
+        if (view->IsAutoZoom())
+            view->ToggleAutoZoom();
+        view->ZoomNormal();
     }
     // The page as a recording context receives it.
     std::vector<CDrawOp> Draw()
