@@ -99,7 +99,7 @@ void CTranscriptBrowserView::OnEditCopy()
     Order(from, to);
 
     CMemFile rtf;
-    CRtfExportTranscript(pDoc, CRtfExportTranscript::ModeCopy).SaveBlock(&rtf, from, to, 1);
+    CRtfExportTranscript(pDoc, CRtfExportTranscript::ModeCopy).SaveBlock(&rtf, from, to, 0);
 
     CString text = GetSelectedTextExact(-1);
     CString plain;

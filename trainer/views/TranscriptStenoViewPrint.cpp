@@ -1,5 +1,6 @@
 // Printing of the steno tape: the lesson's pages through the browser's page printing, then the
 // strokes in two columns a page; or every lesson of a folder, one after the other in one job.
+#include "TranscriptBrowserView.h"
 #include "TranscriptStenoView.h"
 
 #include "TranscriptView.h"
@@ -160,12 +161,14 @@ void CTranscriptStenoView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     }
     PrintPageHeader(pDC, pInfo);
     if (page <= transcriptPages) {
-        // The lesson's own pages, as the browser prints them.
+        // The lesson's own pages, printed by the open lesson's browser (a lesson of the print
+        // folder has no views of its own).
         CTranscriptDoc* doc = m_pPrintDoc ? m_pPrintDoc : GetDocument();
-        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-        while (pos != nullptr) {
-            if (auto* browser = dynamic_cast<CTranscriptView*>(doc->GetNextView(pos))) {
-                browser->PrintTranscriptPage(pDC, pInfo, pDC);
+        CTranscriptDoc* own = GetDocument();
+        POSITION pos = own ? own->GetFirstViewPosition() : nullptr;
+        while (pos != nullptr && doc != nullptr) {
+            if (auto* browser = dynamic_cast<CTranscriptBrowserView*>(own->GetNextView(pos))) {
+                browser->PrintTranscriptPageOf(doc, pDC, pInfo, pDC);
                 break;
             }
         }
