@@ -325,6 +325,7 @@ void CTranscriptBrowserView::PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* 
     CTranscriptDoc* pDoc = GetDocument();
     if (pDoc == nullptr || m_nContextIndex >= m_arrContext.GetSize()) {
         pInfo->m_bContinuePrinting = FALSE;
+        m_nLogicalPage = std::max(m_nLogicalPage, m_nRangeTo);
         return;
     }
     CFont* old = pDoc->GetFont(0).Select(pDC, 0);
@@ -383,6 +384,9 @@ void CTranscriptBrowserView::PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* 
         y -= entryH;
     }
     pDC->SelectObject(old);
-    if (m_nContextIndex >= m_arrContext.GetSize())
+    // After the last place the base view's end test stops the loop.
+    if (m_nContextIndex >= m_arrContext.GetSize()) {
         pInfo->m_bContinuePrinting = FALSE;
+        m_nLogicalPage = std::max(m_nLogicalPage, m_nRangeTo);
+    }
 }
