@@ -4,6 +4,7 @@
 #include "wren_fixture.h"
 
 #include "WrenfieldRes.h"
+#include "tess_test_paths.h"
 #include "print/PrintReducedDlg.h"
 #include "storage/CorvanaDoc.h"
 #include "ui/printer.h"
@@ -214,6 +215,10 @@ TEST_F(BrowserPrintTest, ReducedSheetFramesFourCellsAndPermissionsAreChecked)
     EXPECT_EQ(view->m_nPrintKind, 1);
     const auto pages = PdfPages(m_pdf);
     ASSERT_EQ(pages.size(), 1u);
+    // Left beside the other test output to be looked at.
+    std::filesystem::create_directories(TESS_TEST_OUTPUT);
+    std::filesystem::copy_file(m_pdf, TESS_TEST_OUTPUT + "/browser-reduced.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(view->m_arrCellFrames.GetSize(), 4);
     // Cells 1, 3, 2, 4 (down the left, then the right): quarters of the sheet, apart.
     CRect c[4];

@@ -255,7 +255,13 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
     const int lpp = std::max(1, page.GetLinesPerPage());
 
     // The frame around the cell's text, its left edge 75 twips left of the text.
-    CRect frame = cell;
+    // Line numbers stand in a column at the cell's left; the frame goes round the text, its
+    // left edge 75 twips left of the text.
+    CFont* oldFont = pDoc->GetFont(m_nReducedFontID).Select(pDC, 0);
+    const int numberWidth = page.GetShowLineNumbers() ? static_cast<int>(pDC->GetTextExtent("00", 2).cx) : 0;
+    const int numberLeft = cell.left + 45;
+    const int textLeft = page.GetShowLineNumbers() ? numberLeft + numberWidth + 60 + 75 : cell.left + 75;
+    CRect frame(textLeft - 75, cell.top, cell.right, cell.bottom);
     m_arrCellFrames.Add(frame);
     CPen pen(PS_SOLID, 1, page.GetBorderColor());
     CPen* oldPen = pDC->SelectObject(&pen);
@@ -264,7 +270,6 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
     pDC->SelectObject(oldPen);
     if (auto* brush = dynamic_cast<CBrush*>(oldBrush))
         pDC->SelectObject(brush);
-    const int textLeft = frame.left + 75;
     const int textWidth = std::max(1, frame.right - textLeft - 45);
     const int frameHeight = std::abs(frame.Height());
     const int lineH = std::max(1, (frameHeight - 30) / (2 * (lpp + firstNumbered)));
@@ -277,7 +282,6 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
     if (rFooter.GetNumLines() > 0)
         PrintReducedHeader(pDC, textLeft, frame.bottom - 15, rFooter, textWidth, 5, 0);
 
-    CFont* oldFont = pDoc->GetFont(page.GetLineNumberFontID()).Select(pDC, 0);
     if (page.GetShowPageNumbers() && page.GetPageNumberYPos() < pDoc->GetPrintPageHeight() / 2) {
         const UINT align = pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
         pDC->TextOut(frame.right - 45, frame.top - 2 * lineH, pDoc->GetPrintPageNumber(nPage));
@@ -291,7 +295,7 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
             return;
         CString n;
         n.Format("%2d", r / 2 + 1);
-        pDC->TextOut(frame.left + 45 - 75 + 30, rowBaseline(r), n);
+        pDC->TextOut(numberLeft, rowBaseline(r), n);
     };
     for (int l = 0; l < lines; ++l) {
         while (row / 2 + 1 < firstNumbered) {
