@@ -239,6 +239,21 @@ TEST_F(BrowserPrintTest, ReducedSheetFramesFourCellsAndPermissionsAreChecked)
     }
 }
 
+TEST_F(BrowserPrintTest, NoteLayoutPrintsTheBookmarkBesideItsLine)
+{
+    Open({CString("A line with a note."), CString("A line without.")});
+    const int id = doc()->AddBookmark("Remember this");
+    doc()->SetBookmarkID(CDocPosition(0, 0, 2), id);
+    ConfirmReducedDialog();
+    m_ui.QueuePrint(CPrintDialogRequest());
+    view->PrintNoteLayout();
+    EXPECT_EQ(view->m_nPrintKind, 3);
+    const auto pages = PdfPages(m_pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Remember this"), std::string::npos) << pages[0];
+    EXPECT_NE(NoBlanks(pages[0]).find("Alinewithanote."), std::string::npos) << pages[0];
+}
+
 TEST_F(BrowserPrintTest, ContextListPrintsOneOrThreeLinesAPlace)
 {
     std::vector<CString> paragraphs;

@@ -311,6 +311,21 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
         }
         const int y = rowBaseline(row);
         DrawReducedLine(pDC, pos, CRect(textLeft, y + 2 * lineH, frame.right, y), textLeft, textWidth);
+        if (m_nPrintKind == 3 && m_bNoteComments) {
+            // The note column beside the cell: the description of the line's bookmark.
+            const CTessString line = pDoc->CopyLine(pos);
+            const int at = line.FindNextCommand('K', 0);
+            if (at >= 0) {
+                const CString note = pDoc->GetBookmark(static_cast<int>(line.GetCommandParam(at)));
+                if (!note.IsEmpty()) {
+                    CRect notes;
+                    CSize noteSize;
+                    int noteLeft = 0, noteRight = 0;
+                    GetReducedPageDimensions(pAttribDC, nCell + 1, bFront, notes, noteSize, noteLeft, noteRight);
+                    pDC->TextOut(notes.left + 30, y, ShownText(note));
+                }
+            }
+        }
         row += Rows(pDoc, pos);
     }
     // Rows after the last line up to the page's length still get their numbers.
