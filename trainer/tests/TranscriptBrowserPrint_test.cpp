@@ -34,7 +34,7 @@ struct PdfPrinter : IPrinterSource
     }
 };
 
-std::string Run(const std::string& cmd)
+std::string Shell(const std::string& cmd)
 {
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -49,7 +49,7 @@ std::string Run(const std::string& cmd)
 
 std::vector<std::string> PdfPages(const std::string& pdf)
 {
-    const std::string out = Run("pdftotext -q -raw '" + pdf + "' - 2>/dev/null");
+    const std::string out = Shell("pdftotext -q -raw '" + pdf + "' - 2>/dev/null");
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
@@ -60,7 +60,7 @@ std::vector<std::string> PdfPages(const std::string& pdf)
 // The words of the first page with the top of each (points from the top of the sheet).
 std::vector<std::pair<std::string, double>> WordTops(const std::string& pdf)
 {
-    const std::string out = Run("pdftotext -q -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+    const std::string out = Shell("pdftotext -q -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
     std::vector<std::pair<std::string, double>> words;
     for (std::size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
         const std::size_t y = out.find("yMin=\"", at);
@@ -252,6 +252,30 @@ TEST_F(BrowserPrintTest, NoteLayoutPrintsTheBookmarkBesideItsLine)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("Remember this"), std::string::npos) << pages[0];
     EXPECT_NE(NoBlanks(pages[0]).find("Alinewithanote."), std::string::npos) << pages[0];
+}
+
+TEST_F(BrowserPrintTest, LandscapedTwoUpTurnsThePrinterForItsJobOnly)
+{
+    Open({CString("Left and right.")});
+    ConfirmReducedDialog();
+    // The user confirms the print dialog as it is shown.
+    CPrintDialogRequest asShown;
+    asShown.nOrientation = DMORIENT_LANDSCAPE;
+    m_ui.QueuePrint(asShown);
+    view->PrintLanReduced();
+    EXPECT_EQ(view->m_nPrintKind, 5);
+    ASSERT_FALSE(m_ui.PrintRequests().empty());
+    EXPECT_EQ(m_ui.PrintRequests().back().nOrientation, DMORIENT_LANDSCAPE);
+    const std::string info = Shell("pdfinfo '" + m_pdf + "' 2>/dev/null");
+    double w = 0, h = 0;
+    const std::size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + at + 10, " %lf x %lf", &w, &h), 2);
+    EXPECT_GT(w, h);
+    AFX_PRINTER_DEFAULTS after;
+    ASSERT_TRUE(AfxGetPrinterDeviceDefaults(after));
+    EXPECT_EQ(after.nOrientation, DMORIENT_PORTRAIT);
+    EXPECT_NE(NoBlanks(PdfPages(m_pdf).at(0)).find("Leftandright."), std::string::npos);
 }
 
 TEST_F(BrowserPrintTest, ContextListPrintsOneOrThreeLinesAPlace)
