@@ -7,6 +7,7 @@
 #include "tess_test_paths.h"
 #include "print/PrintReducedDlg.h"
 #include "storage/CorvanaDoc.h"
+#include "ui/preview.h"
 #include "ui/printer.h"
 
 #include <QTimer>
@@ -276,6 +277,35 @@ TEST_F(BrowserPrintTest, LandscapedTwoUpTurnsThePrinterForItsJobOnly)
     ASSERT_TRUE(AfxGetPrinterDeviceDefaults(after));
     EXPECT_EQ(after.nOrientation, DMORIENT_PORTRAIT);
     EXPECT_NE(NoBlanks(PdfPages(m_pdf).at(0)).find("Leftandright."), std::string::npos);
+}
+
+TEST_F(BrowserPrintTest, PreviewOpensOnTheCaretsPageAndDrawsIt)
+{
+    Open({CString("Page one text."), CString("Page two text.")});
+    doc()->DemoteLine(0);
+    ASSERT_EQ(doc()->GetNumPages(), 2);
+    view->m_posCaret = CDocPosition(1, 0, 0);
+    view->PreviewLesson();
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
+    const QImage sheet = preview->RenderPage(2, 400);
+    int dark = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            dark += qGray(sheet.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 0);
+    preview->OnPreviewClose();
+    QApplication::processEvents();
+    EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+
+    // Without the print right there is no preview.
+    doc()->SetViewerPermissions(0);
+    view->PreviewLesson();
+    EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_STREQ(Messages()[0], "Printing for this document has been disabled");
 }
 
 TEST_F(BrowserPrintTest, ContextListPrintsOneOrThreeLinesAPlace)
