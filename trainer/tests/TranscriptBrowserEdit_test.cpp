@@ -202,3 +202,63 @@ TEST_F(BrowserEditTest, CopyPutsRtfAndTextWithMarksReplaced)
     Command(ID_BROWSER_COPY);
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }
+
+TEST_F(BrowserEditTest, WordAtCaretAndSelectedText)
+{
+    Open({CString("The cat sat."), CString("On the mat.")});
+    struct Case
+    {
+        int col;
+        const char* word;  // the selection SelectWordAtCaret leaves
+    } cases[] = {{5, "cat"}, {4, "cat"}, {3, "The"}, {0, "The"}, {10, "sat"}, {11, "sat"}};
+    for (const Case& c : cases) {
+        view->m_posCaret = view->m_posSelStart = view->m_posSelEnd = CDocPosition(0, 0, c.col);
+        EXPECT_STREQ(view->GetSelectedText(-1), c.word) << c.col;
+        EXPECT_EQ(view->m_posCaret, view->m_posSelEnd);
+    }
+    // A limit counts characters from the selection start; without a selection the exact form
+    // is empty.
+    view->m_posCaret = view->m_posSelStart = view->m_posSelEnd = CDocPosition(0, 0, 5);
+    EXPECT_STREQ(view->GetSelectedTextExact(5), "");
+    EXPECT_STREQ(view->GetSelectedText(2), "ca");
+    // Across the paragraph: the line end adds nothing, the mark stands as it is stored.
+    view->m_posSelStart = CDocPosition(0, 0, 8);
+    view->m_posSelEnd = CDocPosition(0, 1, 2);
+    CString across = view->GetSelectedTextExact(-1);
+    across.Remove('<');
+    EXPECT_STREQ(across, "sat.On");
+}
+
+TEST_F(BrowserEditTest, NextCommentGoesToTheNextCommentedStrokeOnly)
+{
+    Open({CString(Words(12, 0).c_str())});
+    ASSERT_GT(doc()->GetNumRawStrokes(), 8);
+    CDocTranInfo info = doc()->GetRawTranInfo(6);
+    info.SetComment("Watch this outline");
+    doc()->SetRawTranInfo(6, info);
+    view->m_posCaret = view->m_posSelStart = view->m_posSelEnd = CDocPosition(0, 0, 0);
+    // Where the link of the commented stroke stands, walking the links from the start.
+    CDocPosition expected(-1, -1, -1);
+    for (CDocPosition q(0, 0, 0);;) {
+        int f = 0, c = 0;
+        CDocPosition l = q;
+        if (doc()->FindTranSourceLinkInfoEx(l, 1, f, c) < 0)
+            break;
+        if (doc()->GetRawStrokeNumByStrokeNum(f) == 6) {
+            expected = l;
+            break;
+        }
+        q = l;
+        ASSERT_TRUE(doc()->MovePosDownChars(q, 1, 0));
+    }
+    ASSERT_GE(expected.Page(), 0);
+    Command(ID_BROWSER_NEXT_COMMENT);
+    const CDocPosition found = view->m_posCaret;
+    EXPECT_NE(found, CDocPosition(0, 0, 0));
+    EXPECT_EQ(view->m_posSelStart, found);
+    EXPECT_EQ(view->m_posSelEnd, found);
+    EXPECT_EQ(found, expected);
+    // No commented stroke after it: nothing moves.
+    Command(ID_BROWSER_NEXT_COMMENT);
+    EXPECT_EQ(view->m_posCaret, found);
+}

@@ -215,18 +215,15 @@ void CTranscriptBrowserView::SnapSelectionToStrokes()
     Order(start, end);
     int first = 0, count = 0;
     CDocPosition a = start;
-    if (!pDoc->FindTranSourceLinkInfoEx(a, 0, first, count)) {
+    if (pDoc->FindTranSourceLinkInfoEx(a, 0, first, count) < 0) {
         m_posSelStart = m_posSelEnd = m_posCaret;
         Invalidate(FALSE);
         return;
     }
     CDocPosition b = end;
     int f2 = 0, c2 = 0;
-    if (pDoc->FindTranSourceLinkInfoEx(b, 1, f2, c2)) {
-        // b is the link that follows the end: the selection ends where it starts.
-    } else {
+    if (pDoc->FindTranSourceLinkInfoEx(b, 1, f2, c2) < 0)
         b = end;
-    }
     auto toNextLine = [&](CDocPosition& p) {
         if (pDoc->LineExists(p) && p.Col() >= pDoc->LineGetTextLength(p)) {
             CDocPosition n = p;
@@ -308,19 +305,16 @@ void CTranscriptBrowserView::OnNextComment()
     const int bound = pDoc->GetNumStrokes() + 1;
     for (int guard = 0; guard < bound; ++guard) {
         CDocPosition link = pos;
-        if (!pDoc->FindTranSourceLinkInfoEx(link, 1, first, count))
-            return;
-        if (!Before(pos, link) && guard > 0)
+        if (pDoc->FindTranSourceLinkInfoEx(link, 1, first, count) < 0 || link < pos)
             return;
         const int raw = pDoc->GetRawStrokeNumByStrokeNum(first);
-        if (raw >= 0 && raw < pDoc->GetNumRawStrokes() && !pDoc->GetRawTranInfo(raw).GetComment().IsEmpty()) {
-            if (!(link.Page() == m_posCaret.Page() && link.Line() == m_posCaret.Line() && link.Col() == m_posCaret.Col())) {
-                m_posCaret = m_posSelStart = m_posSelEnd = link;
-                SendStenoWindowLink();
-                ScrollIntoView(m_posCaret, 0);
-                SetFocus();
-                return;
-            }
+        if (link != m_posCaret && raw >= 0 && raw < pDoc->GetNumRawStrokes() &&
+            !pDoc->GetRawTranInfo(raw).GetComment().IsEmpty()) {
+            m_posCaret = m_posSelStart = m_posSelEnd = link;
+            SendStenoWindowLink();
+            ScrollIntoView(m_posCaret, 0);
+            SetFocus();
+            return;
         }
         pos = link;
         if (!pDoc->MovePosDownChars(pos, 1, 0))
