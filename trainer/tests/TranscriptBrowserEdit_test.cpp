@@ -262,3 +262,20 @@ TEST_F(BrowserEditTest, NextCommentGoesToTheNextCommentedStrokeOnly)
     Command(ID_BROWSER_NEXT_COMMENT);
     EXPECT_EQ(view->m_posCaret, found);
 }
+
+TEST_F(BrowserEditTest, SnappingWidensTheSelectionToWholeStrokes)
+{
+    Open({CString("the cat sat on a mat.")});
+    struct Case
+    {
+        int from, to;
+        int bKeepSpace;
+        const char* text;
+    } cases[] = {{5, 9, 0, "cat sat"}, {5, 9, 1, "cat sat "}, {4, 7, 0, "cat"}};
+    for (const Case& c : cases) {
+        view->m_posSelStart = CDocPosition(0, 0, c.from);
+        view->m_posSelEnd = view->m_posCaret = CDocPosition(0, 0, c.to);
+        EXPECT_STREQ(view->GetStrokeSnappedText(c.bKeepSpace), c.text) << c.from << "-" << c.to;
+        EXPECT_EQ(view->m_posCaret, view->m_posSelEnd);
+    }
+}
