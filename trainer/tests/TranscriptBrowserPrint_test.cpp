@@ -308,6 +308,21 @@ TEST_F(BrowserPrintTest, PreviewOpensOnTheCaretsPageAndDrawsIt)
     EXPECT_STREQ(Messages()[0], "Printing for this document has been disabled");
 }
 
+TEST_F(BrowserPrintTest, FromTheCaretPagePrintsTheCaretsPage)
+{
+    Open({CString("Alpha page text."), CString("Beta page text."), CString("Gamma page text.")});
+    doc()->DemoteLine(0);
+    doc()->DemoteLine(0);
+    doc()->DemoteLine(1);
+    ASSERT_EQ(doc()->GetNumPages(), 3);
+    view->m_posCaret = CDocPosition(1, 0, 0);
+    m_ui.QueuePrint(CPrintDialogRequest());
+    view->PrintFromCaretPage();
+    const auto pages = PdfPages(m_pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(NoBlanks(pages[0]), "Betapagetext.");
+}
+
 TEST_F(BrowserPrintTest, ContextListPrintsOneOrThreeLinesAPlace)
 {
     std::vector<CString> paragraphs;
