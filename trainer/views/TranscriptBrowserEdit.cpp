@@ -13,6 +13,7 @@
 #include "ui/frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -399,10 +400,13 @@ void CTranscriptBrowserView::ApplyAutoFit()
             CRect rc;
             GetClientRect(&rc);
             // The widest line was measured at the zoom in force then.
-            const long long base = static_cast<long long>(m_nWidestLine) * 100 / std::max(1, m_nZoom);
-            if (base > 0)
-                m_nZoom = std::max(1, static_cast<int>(static_cast<long long>(rc.Width()) * 100 / base));
-            MeasureWidestLine();
+            const int old = std::max(1, m_nZoom);
+            const long long base = static_cast<long long>(m_nWidestLine) * 100 / old;
+            if (base > 0) {
+                m_nZoom = std::max(1, static_cast<int>(std::min<long long>(static_cast<long long>(rc.Width()) * 100 / base, INT_MAX)));
+                // The widest line at the new zoom, without measuring the lesson again.
+                m_nWidestLine = static_cast<int>(std::min<long long>(static_cast<long long>(m_nWidestLine) * m_nZoom / old, INT_MAX));
+            }
             Invalidate(FALSE);
         }
     } else if (m_bAutoWrap) {
