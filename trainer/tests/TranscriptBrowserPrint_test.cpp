@@ -154,6 +154,9 @@ TEST_F(BrowserPrintTest, LessonPrintsItsLinesAndTheFirstNumberedLineMovesThemDow
     view->PrintLesson();
     const auto pages = PdfPages(m_pdf);
     ASSERT_EQ(static_cast<int>(pages.size()), doc()->GetNumPages());
+    std::filesystem::create_directories(TESS_TEST_OUTPUT);
+    std::filesystem::copy_file(m_pdf, TESS_TEST_OUTPUT + "/browser-lesson.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     EXPECT_NE(pages[0].find("First line of the lesson."), std::string::npos) << pages[0];
     EXPECT_NE(pages[0].find("Second line here."), std::string::npos);
     const auto one = WordTops(m_pdf);
