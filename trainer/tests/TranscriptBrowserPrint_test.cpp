@@ -303,12 +303,16 @@ TEST_F(BrowserPrintTest, PreviewOpensOnTheCaretsPageAndDrawsIt)
     EXPECT_EQ(CPreviewView::GetActive(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_pdf));
 
-    // Without the print right there is no preview.
+    // Without the print right there is no preview; without bit 4 no index preview.
     doc()->SetViewerPermissions(0);
     view->PreviewLesson();
     EXPECT_EQ(CPreviewView::GetActive(), nullptr);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_STREQ(Messages()[0], "Printing for this document has been disabled");
+    doc()->SetViewerPermissions(3);
+    Command(33079);
+    EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+    ASSERT_EQ(Messages().size(), 2u);
+    for (const CString& m : Messages())
+        EXPECT_STREQ(m, "Printing for this document has been disabled");
 }
 
 TEST_F(BrowserPrintTest, FromTheCaretPagePrintsTheCaretsPage)

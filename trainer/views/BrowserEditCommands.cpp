@@ -5,6 +5,9 @@
 #include "WrenfieldCommands.h"
 #include "WrenfieldRes.h"
 
+// "Preview Transcript Index" of the lesson.
+constexpr UINT ID_BROWSER_PREVIEW_INDEX = 33079;
+
 namespace {
 
 using Frame = wrenfield::CMainFrame;
@@ -53,6 +56,7 @@ const CWrenfieldCommandRegistration g_browserEdit{
              ui->Enable(FALSE);
      }},
     BrowserCommand(ID_BROWSER_NEXT_COMMENT, &CTranscriptBrowserView::OnNextComment),
+    BrowserCommand(ID_BROWSER_PREVIEW_INDEX, &CTranscriptBrowserView::PreviewLessonIndex),
 };
 
 }  // namespace
