@@ -1,5 +1,7 @@
 // Printing of the steno tape: the lesson's pages through the browser's page printing, then the
 // strokes in two columns a page; or every lesson of a folder, one after the other in one job.
+#include "MainFrm.h"
+#include "TranscriptBrowserView.h"
 #include "TranscriptStenoView.h"
 
 #include "TranscriptView.h"
@@ -160,15 +162,12 @@ void CTranscriptStenoView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     }
     PrintPageHeader(pDC, pInfo);
     if (page <= transcriptPages) {
-        // The lesson's own pages, as the browser prints them.
+        // The lesson's own pages, printed by the frame's browser (a lesson of the print folder
+        // has no views of its own).
         CTranscriptDoc* doc = m_pPrintDoc ? m_pPrintDoc : GetDocument();
-        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-        while (pos != nullptr) {
-            if (auto* browser = dynamic_cast<CTranscriptView*>(doc->GetNextView(pos))) {
-                browser->PrintTranscriptPage(pDC, pInfo, pDC);
-                break;
-            }
-        }
+        auto* frame = dynamic_cast<wrenfield::CMainFrame*>(AfxGetMainWnd());
+        if (CTranscriptBrowserView* browser = frame ? frame->GetBrowserView() : nullptr; browser && doc)
+            browser->PrintTranscriptPageOf(doc, pDC, pInfo, pDC);
         OnPrepareDC(pDC, nullptr);
     } else {
         PrintStenoPage(pDC, pInfo, page - transcriptPages);

@@ -401,7 +401,11 @@ void CTranscriptView::OnFilePrint()
     }
 
     const int nPages = GetDocument() ? GetDocument()->GetNumPages() : 0;
-    const CString strRange = DialogRangeText(&printInfo, AllPages(m_nPrintKind == 8 ? 2 * nPages : nPages));
+    // A context list has its own number of sheets, set by the deriving view.
+    const int nAll = m_nPrintKind == 8 ? 2 * nPages
+                     : m_nPrintKind == 7 ? static_cast<int>(printInfo.GetMaxPage())
+                                         : nPages;
+    const CString strRange = DialogRangeText(&printInfo, AllPages(nAll));
     CPageRangeArray ranges;
     ParseRange(strRange, &ranges, &printInfo);
 

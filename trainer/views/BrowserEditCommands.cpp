@@ -1,0 +1,62 @@
+// The View menu's zoom and fit commands and the browser's copy, Save As and next comment,
+// routed from the frame to the lesson browser.
+#include "MainFrm.h"
+#include "TranscriptBrowserView.h"
+#include "WrenfieldCommands.h"
+#include "WrenfieldRes.h"
+
+// "Preview Transcript Index" of the lesson.
+constexpr UINT ID_BROWSER_PREVIEW_INDEX = 33079;
+
+namespace {
+
+using Frame = wrenfield::CMainFrame;
+
+void WithBrowser(Frame& frame, void (CTranscriptBrowserView::*pfn)())
+{
+    if (CTranscriptBrowserView* view = frame.GetBrowserView())
+        (view->*pfn)();
+}
+
+WrenfieldCommand BrowserCommand(UINT nID, void (CTranscriptBrowserView::*pfn)())
+{
+    return {nID, [pfn](Frame& f) { WithBrowser(f, pfn); },
+            [](Frame& f, CCmdUI* ui) { ui->Enable(f.GetBrowserView() != nullptr); }};
+}
+
+WrenfieldCommand CheckedCommand(UINT nID, void (CTranscriptBrowserView::*pfn)(),
+                                int (CTranscriptBrowserView::*pfnChecked)() const)
+{
+    return {nID, [pfn](Frame& f) { WithBrowser(f, pfn); },
+            [pfnChecked](Frame& f, CCmdUI* ui) {
+                CTranscriptBrowserView* view = f.GetBrowserView();
+                ui->Enable(view != nullptr);
+                ui->SetCheck(view != nullptr && (view->*pfnChecked)() ? 1 : 0);
+            }};
+}
+
+const CWrenfieldCommandRegistration g_browserEdit{
+    BrowserCommand(ID_VIEW_ZOOM_IN, &CTranscriptBrowserView::ZoomIn),
+    BrowserCommand(ID_VIEW_ZOOM_OUT, &CTranscriptBrowserView::ZoomOut),
+    BrowserCommand(ID_VIEW_ZOOM_NORMAL, &CTranscriptBrowserView::ZoomNormal),
+    CheckedCommand(ID_VIEW_AUTO_ZOOM, &CTranscriptBrowserView::ToggleAutoZoom, &CTranscriptBrowserView::IsAutoZoom),
+    CheckedCommand(ID_VIEW_AUTO_WRAP, &CTranscriptBrowserView::ToggleAutoWrap, &CTranscriptBrowserView::IsAutoWrap),
+    {ID_BROWSER_COPY, [](Frame& f) { WithBrowser(f, &CTranscriptBrowserView::OnEditCopy); },
+     [](Frame& f, CCmdUI* ui) {
+         if (CTranscriptBrowserView* view = f.GetBrowserView())
+             view->OnUpdateEditCopy(ui);
+         else
+             ui->Enable(FALSE);
+     }},
+    {ID_BROWSER_SAVE_AS, [](Frame& f) { WithBrowser(f, &CTranscriptBrowserView::OnFileSaveAs); },
+     [](Frame& f, CCmdUI* ui) {
+         if (CTranscriptBrowserView* view = f.GetBrowserView())
+             view->OnUpdateSaveAs(ui);
+         else
+             ui->Enable(FALSE);
+     }},
+    BrowserCommand(ID_BROWSER_NEXT_COMMENT, &CTranscriptBrowserView::OnNextComment),
+    BrowserCommand(ID_BROWSER_PREVIEW_INDEX, &CTranscriptBrowserView::PreviewLessonIndex),
+};
+
+}  // namespace

@@ -1,0 +1,411 @@
+// The lesson browser's printing: its print commands with the lesson's printing permissions, and
+// the three page layouts the base view's print loop calls (an ordinary page, one reduced cell,
+// a context list).
+#include "TranscriptBrowserView.h"
+
+#include "RavelinApp.h"
+#include "afx/profile.h"
+#include "model/TessPageProp.h"
+#include "model/TessParaProp.h"
+#include "model/TessStringGroup.h"
+#include "ui/print.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+CSize ToLogical(CDC* pDC, int cx, int cy)
+{
+    CSize s(cx, cy);
+    pDC->DPtoLP(&s);
+    return CSize(std::abs(static_cast<int>(s.cx)), std::abs(static_cast<int>(s.cy)));
+}
+
+// Half of what the printer cannot print on, in twips: page positions are measured from the
+// paper's edge, the context's origin is the printable area's corner.
+CSize PaperOffset(CDC* pAttribDC)
+{
+    const CSize off = ToLogical(pAttribDC, pAttribDC->GetDeviceCaps(PHYSICALOFFSETX), pAttribDC->GetDeviceCaps(PHYSICALOFFSETY));
+    return off;
+}
+
+CRavelinApp* App()
+{
+    return dynamic_cast<CRavelinApp*>(AfxGetApp());
+}
+
+// The marks of transcript text as printed: a tab and a hard space as spaces, no paragraph mark.
+CString ShownText(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char c = text[i];
+        if (c == '<')
+            continue;
+        out += (c == '>' || c == '^') ? ' ' : c;
+    }
+    return out;
+}
+
+int Rows(CTranscriptDoc* pDoc, CDocPosition& pos)
+{
+    return std::max(1, pDoc->GetLineSpacing(pos));
+}
+
+}  // namespace
+
+BOOL CTranscriptBrowserView::CheckPrintPermission(unsigned int nMask)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return FALSE;
+    if (nMask != 0 && !pDoc->IsAllowed(nMask)) {
+        AfxMessageBox("Printing for this document has been disabled", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CTranscriptBrowserView::PrintLesson()
+{
+    if (!CheckPrintPermission(1))
+        return;
+    m_nPrintKind = 0;
+    OnFilePrint();
+}
+
+void CTranscriptBrowserView::PreviewLesson()
+{
+    if (!CheckPrintPermission(1))
+        return;
+    m_nPrintKind = 0;
+    OnFilePrintPreview();
+}
+
+void CTranscriptBrowserView::PrintFromCaretPage()
+{
+    if (!CheckPrintPermission(1))
+        return;
+    m_nPrintKind = 4;
+    OnFilePrint();
+}
+
+void CTranscriptBrowserView::PrintCapitals()
+{
+    if (!CheckPrintPermission(1))
+        return;
+    m_nPrintKind = 6;
+    OnFilePrint();
+}
+
+void CTranscriptBrowserView::PrintInContext()
+{
+    if (!CheckPrintPermission(0))
+        return;
+    m_nPrintKind = 7;
+    m_nContextIndex = 0;
+    OnFilePrint();
+}
+
+#define WREN_PRINT_COMMAND(name, mask, base) \
+    void CTranscriptBrowserView::name()      \
+    {                                        \
+        if (CheckPrintPermission(mask))      \
+            base();                          \
+    }
+WREN_PRINT_COMMAND(PrintReduced, 3, OnPrintReduced)
+WREN_PRINT_COMMAND(PreviewReduced, 3, OnPreviewReduced)
+WREN_PRINT_COMMAND(PrintLanReduced, 3, OnPrintLanReduced)
+WREN_PRINT_COMMAND(PreviewLanReduced, 3, OnPreviewLanReduced)
+WREN_PRINT_COMMAND(PrintNoteLayout, 3, OnPrintMargent)
+WREN_PRINT_COMMAND(PreviewNoteLayout, 3, OnPreviewMargent)
+WREN_PRINT_COMMAND(PrintLessonIndex, 5, OnPrintIndex)
+WREN_PRINT_COMMAND(PreviewLessonIndex, 5, OnPreviewIndex)
+#undef WREN_PRINT_COMMAND
+
+BOOL CTranscriptBrowserView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (m_nPrintKind == 5)
+        if (CRavelinApp* app = App())
+            app->SetPrinterOrientation(TRUE);
+    if (m_nPrintKind != 7)
+        return CTranscriptView::OnPreparePrinting(pInfo);
+    // The context list: one sheet holds at least one place, and the layout ends the job after
+    // its last place.
+    if (m_arrContext.GetSize() == 0)
+        return FALSE;
+    if (!CTranscriptView::OnPreparePrinting(pInfo))
+        return FALSE;
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(static_cast<UINT>(m_arrContext.GetSize()));
+    pInfo->m_nCurPage = 1;
+    m_nLogicalPage = 0;
+    m_nContextIndex = 0;
+    return DoPreparePrinting(pInfo);
+}
+
+void CTranscriptBrowserView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_nPrintKind == 5)
+        if (CRavelinApp* app = App())
+            app->SetPrinterOrientation(FALSE);
+    CTranscriptView::OnEndPrinting(pDC, pInfo);
+}
+
+int CTranscriptBrowserView::GetPrintedExtent(CDC* pDC, CDocPosition pos, int nCount, int bTrim)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || !pDoc->LineExists(pos))
+        return 0;
+    pos.Col() = 0;
+    const int len = pDoc->LineGetTextLength(pos);
+    const int n = std::min(nCount < 0 ? len : std::min(nCount, len), 500);
+    const int wasPrinting = m_bPrinting;
+    m_bPrinting = 1;
+    const int x = GetScaledExtentLength(pDC, pos, n, bTrim);
+    m_bPrinting = wasPrinting;
+    return x;
+}
+
+void CTranscriptBrowserView::PrintTranscriptPageOf(CTranscriptDoc* pDoc, CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC)
+{
+    CDocument* own = m_pDocument;
+    const int wasPrinting = m_bPrinting;
+    m_pDocument = pDoc;
+    m_bPrinting = 1;
+    try {
+        PrintTranscriptPage(pDC, pInfo, pAttribDC);
+    } catch (...) {
+        m_pDocument = own;
+        m_bPrinting = wasPrinting;
+        throw;
+    }
+    m_pDocument = own;
+    m_bPrinting = wasPrinting;
+}
+
+void CTranscriptBrowserView::PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || pDoc->GetNumPages() <= 0)
+        return;
+    const int sheet = static_cast<int>(pInfo->m_nCurPage);
+    // Kind 4 prints the caret's page; the others the sheet's own page.
+    const int nPage = m_nPrintKind == 4 ? m_posCaret.Page() : sheet - 1;
+    if (nPage < 0 || nPage >= pDoc->GetNumPages())
+        return;
+    const CTessPageProp page = pDoc->GetPageProp(nPage);
+    const CSize off = PaperOffset(pAttribDC);
+    const int gutter = (sheet % 2 == 1) ? page.GetPageGutter() : 0;
+    const int left = page.GetPageLeftMargin() - off.cx + gutter;
+
+    // Header in force at the end of the page.
+    const int lines = pDoc->GetPageNumLines(nPage);
+    CDocPosition lastPos(nPage, std::max(0, lines - 1), 0);
+    const int headerID = pDoc->GetHeaderID(lastPos);
+    const CTessStringGroup header = pDoc->GetHeader(headerID);
+    const int firstNumbered = std::max(1, page.GetTextStartLine());
+    const int rowH = std::max(1, page.GetPrintLineHeight(pDoc->GetPrintPageHeight()));
+    const int top = page.GetTextTop() - off.cy;
+    const int margin = pDoc->GetPageMarginWidth(CDocPosition(nPage, 0, 0));
+    if (header.GetNumLines() > 0) {
+        if (page.IsHeaderOnLine1())
+            PrintHeader(pDC, left, -(top + (2 * (firstNumbered - 1) + 2) * rowH), margin, header, 0, 4);
+        else
+            PrintHeader(pDC, left, -(page.GetHeaderTop() - off.cy), margin, header, 0, 4);
+    }
+
+    int row = 0;
+    for (int l = 0; l < lines; ++l) {
+        // Rows of numbered lines before the first numbered line stay empty.
+        while (row / 2 + 1 < firstNumbered)
+            row += 2;
+        CDocPosition pos(nPage, l, 0);
+        const int baseline = -(top + (row + 2) * rowH);
+        if (pDoc->IsQuestionParagraph(pos)) {
+            CString num;
+            num.Format("%-4d", static_cast<int>(pDoc->GetQuestionNum(pos)));
+            CFont* old = pDoc->GetFont(page.GetLineNumberFontID()).Select(pDC, 0);
+            pDC->TextOut(page.GetPageLeftMargin() - off.cx + gutter, baseline, num);
+            pDC->SelectObject(old);
+        }
+        DrawPrintedLine(pDC, pos, CRect(left, baseline + 2 * rowH, left + margin, baseline), left);
+        row += Rows(pDoc, pos);
+    }
+
+    if (page.GetShowFooter()) {
+        const CTessStringGroup footer = pDoc->GetFooter();
+        if (footer.GetNumLines() > 0)
+            PrintHeader(pDC, left, -(page.GetFooterTop() - off.cy), margin, footer, 0, 4);
+    }
+}
+
+void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* pAttribDC, int nCell, int bFront)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || nPage < 0 || nPage >= pDoc->GetNumPages())
+        return;
+    CRect cell;
+    CSize size;
+    int nLeft = 0, nRight = 0;
+    GetReducedPageDimensions(pAttribDC, nCell, bFront, cell, size, nLeft, nRight);
+    const CTessPageProp page = pDoc->GetPageProp(nPage);
+    const int firstNumbered = std::max(1, page.GetTextStartLine());
+    const int lpp = std::max(1, page.GetLinesPerPage());
+
+    // The frame around the cell's text, its left edge 75 twips left of the text.
+    // Line numbers stand in a column at the cell's left; the frame goes round the text, its
+    // left edge 75 twips left of the text.
+    CFont* oldFont = pDoc->GetFont(m_nReducedFontID).Select(pDC, 0);
+    const int numberWidth = page.GetShowLineNumbers() ? static_cast<int>(pDC->GetTextExtent("00", 2).cx) : 0;
+    const int numberLeft = cell.left + 45;
+    const int textLeft = page.GetShowLineNumbers() ? numberLeft + numberWidth + 60 + 75 : cell.left + 75;
+    CRect frame(textLeft - 75, cell.top, cell.right, cell.bottom);
+    m_arrCellFrames.Add(frame);
+    CPen pen(PS_SOLID, 1, page.GetBorderColor());
+    CPen* oldPen = pDC->SelectObject(&pen);
+    CGdiObject* oldBrush = pDC->SelectStockObject(HOLLOW_BRUSH);
+    pDC->Rectangle(frame);
+    pDC->SelectObject(oldPen);
+    if (auto* brush = dynamic_cast<CBrush*>(oldBrush))
+        pDC->SelectObject(brush);
+    const int textWidth = std::max(1, frame.right - textLeft - 45);
+    const int frameHeight = std::abs(frame.Height());
+    const int lineH = std::max(1, (frameHeight - 30) / (2 * (lpp + firstNumbered)));
+
+    // Reduced header and footer groups in the cell's top and bottom areas.
+    const CTessStringGroup rHeader = pDoc->GetReducedHeader();
+    if (rHeader.GetNumLines() > 0)
+        PrintReducedHeader(pDC, textLeft, frame.top + 15, rHeader, textWidth, 4, 0);
+    const CTessStringGroup rFooter = pDoc->GetReducedFooter();
+    if (rFooter.GetNumLines() > 0)
+        PrintReducedHeader(pDC, textLeft, frame.bottom - 15, rFooter, textWidth, 5, 0);
+
+    if (page.GetShowPageNumbers() && page.GetPageNumberYPos() < pDoc->GetPrintPageHeight() / 2) {
+        const UINT align = pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
+        pDC->TextOut(frame.right - 45, frame.top - 2 * lineH, pDoc->GetPrintPageNumber(nPage));
+        pDC->SetTextAlign(align);
+    }
+    const int lines = pDoc->GetPageNumLines(nPage);
+    int row = 0;
+    auto rowBaseline = [&](int r) { return frame.top - 15 - (r + 2) * lineH; };
+    auto lineNumber = [&](int r) {
+        if (!page.GetShowLineNumbers() || r % 2 != 0)
+            return;
+        CString n;
+        n.Format("%2d", r / 2 + 1);
+        pDC->TextOut(numberLeft, rowBaseline(r), n);
+    };
+    for (int l = 0; l < lines; ++l) {
+        while (row / 2 + 1 < firstNumbered) {
+            lineNumber(row);
+            row += 2;
+        }
+        CDocPosition pos(nPage, l, 0);
+        lineNumber(row);
+        if (pDoc->IsQuestionParagraph(pos)) {
+            CString num;
+            num.Format("%-4d", static_cast<int>(pDoc->GetQuestionNum(pos)));
+            pDC->TextOut(textLeft - 60, rowBaseline(row), num);
+        }
+        const int y = rowBaseline(row);
+        DrawReducedLine(pDC, pos, CRect(textLeft, y + 2 * lineH, frame.right, y), textLeft, textWidth);
+        if (m_nPrintKind == 3 && m_bNoteComments) {
+            // The note column beside the cell: the description of the line's bookmark.
+            const CTessString line = pDoc->CopyLine(pos);
+            const int at = line.FindNextCommand('K', 0);
+            if (at >= 0) {
+                const CString note = pDoc->GetBookmark(static_cast<int>(line.GetCommandParam(at)));
+                if (!note.IsEmpty()) {
+                    CRect notes;
+                    CSize noteSize;
+                    int noteLeft = 0, noteRight = 0;
+                    GetReducedPageDimensions(pAttribDC, nCell + 1, bFront, notes, noteSize, noteLeft, noteRight);
+                    pDC->TextOut(notes.left + 30, y, ShownText(note));
+                }
+            }
+        }
+        row += Rows(pDoc, pos);
+    }
+    // Rows after the last line up to the page's length still get their numbers.
+    for (; row < 2 * lpp; row += 2)
+        lineNumber(row);
+    if (page.GetShowPageNumbers() && page.GetPageNumberYPos() >= pDoc->GetPrintPageHeight() / 2) {
+        const UINT align = pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
+        pDC->TextOut(frame.right - 45, rowBaseline(row), pDoc->GetPrintPageNumber(nPage));
+        pDC->SetTextAlign(align);
+    }
+    pDC->SelectObject(oldFont);
+}
+
+void CTranscriptBrowserView::PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || m_nContextIndex >= m_arrContext.GetSize()) {
+        pInfo->m_bContinuePrinting = FALSE;
+        m_nLogicalPage = std::max(m_nLogicalPage, m_nRangeTo);
+        return;
+    }
+    CFont* old = pDoc->GetFont(0).Select(pDC, 0);
+    TEXTMETRIC tm{};
+    pDC->GetTextMetrics(&tm);
+    const int textH = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
+    const int printable = ToLogical(pAttribDC, pAttribDC->GetDeviceCaps(HORZRES), pAttribDC->GetDeviceCaps(VERTRES)).cy;
+    const int preview = m_nPreviewLines == 1 ? 1 : 3;
+    const int entryH = (preview + 1) * textH;
+    int y = -2 * textH;
+    bool printed = false;
+    while (m_nContextIndex < m_arrContext.GetSize() && (!printed || -y + entryH <= printable)) {
+        const CString entry = m_arrContext[m_nContextIndex++];
+        printed = true;
+        // "... Page 3, Line 12": the printed page between "ge " and ",", the line after "ne ".
+        const int g = entry.Find("ge ");
+        const int comma = g >= 0 ? entry.Find(',', g) : -1;
+        const int n = entry.Find("ne ");
+        if (g < 0 || n < 0) {
+            y -= entryH;
+            continue;
+        }
+        CString pageText = comma > g ? entry.Mid(g + 3, comma - g - 3) : entry.Mid(g + 3);
+        const int nLine = std::atoi(entry.Mid(n + 3).GetString());
+        const int nPage = pDoc->GetPageFromPrintPage(pageText.Trim());
+        if (nPage < 0 || nPage >= pDoc->GetNumPages()) {
+            y -= entryH;
+            continue;
+        }
+        // The document line of that page whose rows reach the numbered line.
+        CDocPosition pos(nPage, 0, 0);
+        int sum = 0;
+        for (int l = 0; l < pDoc->GetPageNumLines(nPage); ++l) {
+            pos = CDocPosition(nPage, l, 0);
+            sum += Rows(pDoc, pos);
+            if ((sum + 1) / 2 >= nLine)
+                break;
+        }
+        int count = preview;
+        if (preview == 3) {
+            CDocPosition prev = pos;
+            if (pDoc->MovePosUpLines(prev, 1) == 1)
+                pos = prev;
+            else
+                count = 2;
+        }
+        int ly = y - textH;
+        for (int i = 0; i < count; ++i) {
+            if (!pDoc->LineExists(pos))
+                break;
+            pDC->TextOut(100, ly, ShownText(pDoc->LineGetText(pos)));
+            ly -= textH;
+            if (!pDoc->MovePosDownLines(pos, 1))
+                break;
+        }
+        y -= entryH;
+    }
+    pDC->SelectObject(old);
+    // After the last place the base view's end test stops the loop.
+    if (m_nContextIndex >= m_arrContext.GetSize()) {
+        pInfo->m_bContinuePrinting = FALSE;
+        m_nLogicalPage = std::max(m_nLogicalPage, m_nRangeTo);
+    }
+}
