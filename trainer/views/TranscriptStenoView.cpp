@@ -133,3 +133,27 @@ int CTranscriptStenoView::FitFontToWidth(int nWidth)
     m_nStenoColumnWidth = static_cast<int>(std::abs(back.cx));
     return m_nStenoColumnWidthDevice;
 }
+
+void CTranscriptStenoView::SetFontBold(int bBold)
+{
+    m_nFontWeight = bBold ? 800 : 400;
+    AfxGetAppProfile()->WriteProfileInt("StenoWindow", "FontWeight", m_nFontWeight);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+void CTranscriptStenoView::SetFontName(const CString& strFace)
+{
+    m_strFontFace = strFace;
+    AfxGetAppProfile()->WriteProfileString("StenoWindow", "Font", strFace);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+void CTranscriptStenoView::SetShowRawSteno(int bShow)
+{
+    m_bShowRawSteno = bShow ? 1 : 0;
+    AfxGetAppProfile()->WriteProfileInt("GeneralOptions", "ShowRawSteno", m_bShowRawSteno);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}

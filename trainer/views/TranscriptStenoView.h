@@ -35,6 +35,12 @@ public:
     void SetVSpacing(int nSpacing) { m_nVSpacing = nSpacing; }
     CString GetFontName() const { return m_strFontFace; }
     int IsFontBold() const { return m_nFontWeight > 400; }
+    // Weight 800 or 400, saved as "StenoWindow"/"FontWeight"; the face as "StenoWindow"/"Font".
+    void SetFontBold(int bBold);
+    void SetFontName(const CString& strFace);
+    // The raw steno column, saved as "GeneralOptions"/"ShowRawSteno".
+    int GetShowRawSteno() const { return m_bShowRawSteno; }
+    void SetShowRawSteno(int bShow);
 
     void SetShowTimeHeader(int bShow) { m_bShowTimeHeader = bShow; }
     int GetShowTimeHeader() const { return m_bShowTimeHeader; }
@@ -69,4 +75,5 @@ protected:
     CString m_strFontFace = "MS Sans Serif";
     int m_bShowTimeHeader = 1;
     short m_nStenoLayout = 0;
+    int m_bShowRawSteno = 0;
 };
