@@ -152,6 +152,7 @@ TEST_F(OptionDlgsTest, CancelAfterThePreviewRestoresTheLook)
 TEST_F(OptionDlgsTest, SaveUserOutlinesWritesTheChosenFormatAndClearsOnlyAfterAWrite)
 {
     ASSERT_TRUE(StartOn());
+    EXPECT_TRUE(Update(ID_FILE_SAVE_USER_OUTLINES).enabled);
     CHalvetteDoc* d = doc();
     CStroke stroke;
     stroke.SetStrHex("010000");

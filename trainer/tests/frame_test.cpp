@@ -110,7 +110,7 @@ TEST_F(FrameTest, CommandsAndTheirUpdateState)
     const UpdateState realtime = Update(ID_REALTIME_START);
     EXPECT_EQ(realtime.text, CString("&Start Realtime"));
     // Commands whose families are not here are disabled, never silently accepted.
-    for (UINT id : {ID_AUDIO_LISTEN, ID_AUDIO_FASTER, ID_FILE_SAVE_USER_OUTLINES, ID_VIEW_COMPACT})
+    for (UINT id : {ID_AUDIO_LISTEN, ID_AUDIO_FASTER, ID_VIEW_COMPACT})
         EXPECT_FALSE(Update(id).enabled) << id;
     EXPECT_TRUE(Update(ID_FILE_OPEN).enabled);
     EXPECT_TRUE(Update(ID_APP_ABOUT).enabled);
