@@ -22,7 +22,7 @@ const char* const kVisibleNames[] = {"Translated", "Commands", "Deleted", "Cut",
 CDialogTemplate OptionsTemplate()
 {
     CDialogTemplate t("Options", 262, 214);
-    t.GroupBox("When Wrenfield starts", -1, 7, 7, 248, 50)
+    t.GroupBox("When Wrenfield starts", -1, 7, 5, 248, 52)
         .RadioButton("Open the last file you were working on", IDC_TONE_STARTUP_LAST, 15, 18, 200, 10, WS_GROUP | WS_TABSTOP)
         .RadioButton("Open the next file", IDC_TONE_STARTUP_NEXT, 15, 30, 200, 10)
         .RadioButton("Start with a blank file", IDC_TONE_STARTUP_BLANK, 15, 42, 200, 10)
@@ -45,7 +45,7 @@ CDialogTemplate OptionsTemplate()
 
 CDialogTemplate StenoSettingsTemplate()
 {
-    CDialogTemplate t("Steno View Settings", 282, 222);
+    CDialogTemplate t("Steno View Settings", 282, 206);
     t.LText("Font", -1, 7, 9, 30, 10)
         .ComboBox(IDC_SFS_FACE, 40, 7, 150, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .CheckBox("Bold", IDC_SFS_BOLD, 200, 8, 50, 10, WS_TABSTOP)
@@ -53,7 +53,7 @@ CDialogTemplate StenoSettingsTemplate()
         .Control(AfxControlKind::Trackbar, "", IDC_SFS_SIZE, 70, 25, 205, 16, TBS_NOTICKS | WS_TABSTOP)
         .LText("Vertical spacing", -1, 7, 48, 60, 10)
         .Control(AfxControlKind::Trackbar, "", IDC_SFS_SPACING, 70, 45, 205, 16, TBS_NOTICKS | WS_TABSTOP)
-        .GroupBox("Strokes", -1, 7, 66, 268, 128);
+        .GroupBox("Strokes", -1, 7, 66, 268, 114);
     for (int i = 0; i < 7; ++i) {
         const int y = 78 + 14 * i;
         t.CheckBox(kVisibleNames[i], IDC_SFS_VISIBLE_FIRST + i, 15, y, 90, 10, WS_TABSTOP)
@@ -64,8 +64,8 @@ CDialogTemplate StenoSettingsTemplate()
         .LText("Secondary highlight", -1, 150, 92, 80, 10)
         .PushButton("", IDC_SFS_COLOR_FIRST + 8, 235, 91, 30, 12, BS_OWNERDRAW | WS_TABSTOP)
         .CheckBox("Show Raw Steno", IDC_SFS_RAW_STENO, 150, 120, 100, 10, WS_TABSTOP)
-        .DefPushButton("OK", IDOK, 171, 201, 50, 14)
-        .PushButton("Cancel", IDCANCEL, 225, 201, 50, 14);
+        .DefPushButton("OK", IDOK, 171, 186, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 225, 186, 50, 14);
     return t;
 }
 
