@@ -39,6 +39,14 @@ const CDialogTemplateRegistration g_volume(IDD_AUDIO_OPTION_VOLUME,
         .LText("Recording Device", -1, 4, 112, 70, 10)
         .ComboBox(IDC_AUDIO_DEVICE, 4, 123, 204, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
 
+const CDialogTemplateRegistration g_backup(IDD_AUDIO_OPTION_BACKUP,
+    CDialogTemplate("", 214, 60)
+        .Style(WS_CHILD | DS_SETFONT)
+        .CheckBox("Back&up audio", IDC_AUDIO_BACKUP, 4, 6, 100, 10, WS_TABSTOP)
+        .LText("Location", -1, 4, 24, 60, 10)
+        .Edit(IDC_AUDIO_BACKUP_DIR, 4, 36, 150, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP)
+        .PushButton("&Browse...", IDC_AUDIO_BACKUP_BROWSE, 158, 36, 50, 14, WS_TABSTOP));
+
 // The name a device is listed by: cut before the first "(", trimmed.
 CString DeviceLabel(const char* name)
 {
@@ -539,6 +547,8 @@ LRESULT CAudioOptionVolumeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
+void CAudioOptionVolumeDlg::OnOK() { CAudioOptionDlg::Trace("Volume Dialog OK"); }
+
 void CAudioOptionVolumeDlg::OnCancel()
 {
     CAudioOptionDlg::Trace("Volume Dialog Cancel 1");
@@ -555,6 +565,46 @@ void CAudioOptionVolumeDlg::OnDestroy()
     StopTestSound();
     m_bReady = FALSE;
     CAudioOptionDlg::Trace("Volume Dialog Destroy 3");
+    CDialog::OnDestroy();
+}
+
+// ---- the backup page ----
+
+BEGIN_MESSAGE_MAP(CAudioOptionBackupDlg, CDialog)
+    ON_BN_CLICKED(IDC_AUDIO_BACKUP_BROWSE, &CAudioOptionBackupDlg::OnBrowse)
+END_MESSAGE_MAP()
+
+BOOL CAudioOptionBackupDlg::OnInitDialog()
+{
+    CAppProfile* profile = AfxGetAppProfile();
+    m_bBackup = profile->GetProfileInt(kAudio, "Backup", 0) != 0;
+    m_strBackupDir = profile->GetProfileString(kAudio, "BackupDir", "");
+    return CDialog::OnInitDialog();
+}
+
+void CAudioOptionBackupDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, IDC_AUDIO_BACKUP, m_bBackup);
+    DDX_Text(pDX, IDC_AUDIO_BACKUP_DIR, m_strBackupDir);
+}
+
+void CAudioOptionBackupDlg::OnBrowse()
+{
+    CString path = m_strBackupDir;
+    if (AfxGetUI()->FolderDialog("Choose a Location", path))
+        SetDlgItemText(IDC_AUDIO_BACKUP_DIR, path);
+}
+
+void CAudioOptionBackupDlg::OnDestroy()
+{
+    CAudioOptionDlg::Trace("Backup Dialog Destroy 1");
+    UpdateData(TRUE);
+    CAudioOptionDlg::Trace("Backup Dialog Destroy 2");
+    CAppProfile* profile = AfxGetAppProfile();
+    profile->WriteProfileInt(kAudio, "Backup", m_bBackup);
+    profile->WriteProfileString(kAudio, "BackupDir", m_strBackupDir);
+    CAudioOptionDlg::Trace("Backup Dialog Destroy 3");
     CDialog::OnDestroy();
 }
 

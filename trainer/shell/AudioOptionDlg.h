@@ -62,7 +62,7 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnCancel() override;
-    void OnOK() override {}
+    void OnOK() override;
     void OnDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -87,6 +87,33 @@ protected:
     WAVEHDR m_toneHeader{};
     std::vector<short> m_tone;
     BOOL m_bReady = FALSE;
+};
+
+constexpr UINT IDD_AUDIO_OPTION_BACKUP = 337;
+constexpr int IDC_AUDIO_BACKUP = 1804;
+constexpr int IDC_AUDIO_BACKUP_DIR = 1780;
+constexpr int IDC_AUDIO_BACKUP_BROWSE = 1322;
+
+// A page kept for a backup of recordings: "TessAudio" "Backup" (default 0) and "BackupDir"
+// (default empty), read when it starts and written when it is destroyed. The tab dialog does not
+// add it.
+class CAudioOptionBackupDlg : public CDialog
+{
+public:
+    CAudioOptionBackupDlg() : CDialog(IDD_AUDIO_OPTION_BACKUP) {}
+    BOOL Create(CWnd* pParent) { return CDialog::Create(IDD_AUDIO_OPTION_BACKUP, pParent); }
+
+    int m_bBackup = 0;
+    CString m_strBackupDir;
+
+    void OnBrowse();
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnDestroy() override;
+    void OnOK() override {}
+    DECLARE_MESSAGE_MAP()
 };
 
 class CAudioOptionDlg : public CDialog

@@ -229,4 +229,22 @@ TEST_F(AudioOptionTest, WithoutAMixerTheControlsAreDisabled)
     EXPECT_EQ(m_card.OpenCount(true), 0);
 }
 
+TEST_F(AudioOptionTest, TheBackupPageKeepsItsTwoValues)
+{
+    Profile().WriteProfileInt("TessAudio", "Backup", 1);
+    Profile().WriteProfileString("TessAudio", "BackupDir", "/srv/recordings");
+    CAudioOptionBackupDlg page;
+    ASSERT_TRUE(page.Create(frame()));
+    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_AUDIO_BACKUP));
+    CString dir;
+    page.GetDlgItemText(IDC_AUDIO_BACKUP_DIR, dir);
+    EXPECT_EQ(dir, CString("/srv/recordings"));
+    m_ui.QueueFolder("/srv/backup");
+    page.SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(IDC_AUDIO_BACKUP_BROWSE, BN_CLICKED)), 0);
+    page.CheckDlgButton(IDC_AUDIO_BACKUP, 0);
+    page.DestroyWindow();
+    EXPECT_EQ(Profile().GetProfileInt("TessAudio", "Backup", 7), 0u);
+    EXPECT_EQ(Profile().GetProfileString("TessAudio", "BackupDir", ""), CString("/srv/backup"));
+}
+
 }  // namespace
