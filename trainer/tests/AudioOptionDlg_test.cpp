@@ -4,6 +4,7 @@
 
 #include "AudioOptionDlg.h"
 #include "audio/volume.h"
+#include "settings/TessalyData.h"
 #include "audio/wavebackend.h"
 
 #include <QProgressBar>
@@ -245,6 +246,22 @@ TEST_F(AudioOptionTest, TheBackupPageKeepsItsTwoValues)
     page.DestroyWindow();
     EXPECT_EQ(Profile().GetProfileInt("TessAudio", "Backup", 7), 0u);
     EXPECT_EQ(Profile().GetProfileString("TessAudio", "BackupDir", ""), CString("/srv/backup"));
+}
+
+TEST_F(AudioOptionTest, DebugModeElevenTracesOkAndTheTeardown)
+{
+    CTessalyData(0x2001F).SetDebugMode(11);
+    WithVolume([&](CAudioOptionDlg&, CAudioOptionVolumeDlg&) {});
+    CTessalyData(0x2001F).SetDebugMode(0);
+    std::vector<std::string> texts;
+    for (const CScriptedUI::Message& m : m_ui.Messages())
+        texts.push_back(m.text.GetString());
+    const std::vector<std::string> expected = {"Audio Dialog OK 1", "Audio Dialog Stop Mic 0", "Audio Dialog OK 2",
+                                               "Audio Dialog OK 3", "Audio Dialog Destroy 1", "Audio Dialog Stop Mic 0",
+                                               "Audio Dialog Destroy 2", "Audio Dialog Destroy Loop 0",
+                                               "Volume Dialog Destroy 1", "Volume Dialog Destroy 2",
+                                               "Volume Dialog Destroy 3", "Audio Dialog Destroy End"};
+    EXPECT_EQ(texts, expected);
 }
 
 }  // namespace
