@@ -9,6 +9,7 @@
 #include "afx/ui_service.h"
 
 #include <QProgressBar>
+#include <QSlider>
 #include <QTabBar>
 
 #include <algorithm>
@@ -234,6 +235,17 @@ BOOL CAudioOptionVolumeDlg::OnInitDialog()
         m_microphone.SetRange(-mixer.GetMaximalMicrophoneVolume(), 0);
         m_speaker.SetPos(-std::max(0L, mixer.GetVolume()));
         m_microphone.SetPos(-std::max(0L, mixer.GetMicrophoneVolume()));
+        // Arrow keys step a 32nd of the maximum, page keys a tenth; a held thumb stops the sync.
+        for (CSliderCtrl* slider : {&m_speaker, &m_microphone}) {
+            auto* s = qobject_cast<QSlider*>(slider->GetWidget());
+            if (!s)
+                continue;
+            const long max = slider == &m_speaker ? mixer.GetMaximalVolume() : mixer.GetMaximalMicrophoneVolume();
+            s->setSingleStep(static_cast<int>(max / 32));
+            s->setPageStep(static_cast<int>(max / 10));
+            QObject::connect(s, &QSlider::sliderPressed, s, [this] { m_bDragging = TRUE; });
+            QObject::connect(s, &QSlider::sliderReleased, s, [this] { m_bDragging = FALSE; });
+        }
         m_meter.SetRange32(0, mixer.GetMaximalMicrophoneVolume());
     } else {
         m_speaker.SetRange(0, 0);

@@ -209,6 +209,11 @@ TEST_F(AudioOptionTest, SlidersStepByA32ndAndFollowTheMixer)
         page.OnSliderScroll(IDC_AUDIO_SPEAKER, SB_LINEDOWN);
         page.OnSliderScroll(IDC_AUDIO_SPEAKER, SB_LINEDOWN);
         EXPECT_NEAR(dlg.GetMixer().GetVolume(), before - 0xFFFF / 32, 2);
+        // The arrow keys on the slider itself step the same.
+        QWidget* speaker = page.GetDlgItem(IDC_AUDIO_SPEAKER)->GetWidget();
+        const long atKey = dlg.GetMixer().GetVolume();
+        Key(speaker, Qt::Key_Up);
+        EXPECT_NEAR(dlg.GetMixer().GetVolume(), atKey + 0xFFFF / 32, 2);
         // A change made elsewhere shows on the next sync.
         m_mixer.microphone->SetLevel(0.25f);
         page.SyncSliders();
