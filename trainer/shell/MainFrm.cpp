@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "CorvanaStenoView.h"
+#include "OptionDlgs.h"
 #include "HalvetteDoc.h"
 #include "PracticeStenoView.h"
 #include "RavelinApp.h"
@@ -1007,6 +1008,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_WREN_FONT_PREVIEW)
+        return OnFontPreview(*this, wParam, lParam);
     return CTranscriptViewFrame::WindowProc(message, wParam, lParam);
 }
 

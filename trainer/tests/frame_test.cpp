@@ -109,11 +109,9 @@ TEST_F(FrameTest, CommandsAndTheirUpdateState)
     // follows the source, and the item waits for realtime practice.
     const UpdateState realtime = Update(ID_REALTIME_START);
     EXPECT_EQ(realtime.text, CString("&Start Realtime"));
-    // Commands whose families are not here are disabled, never silently accepted.
-    for (UINT id : {ID_FILE_SAVE_USER_OUTLINES})
-        EXPECT_FALSE(Update(id).enabled) << id;
-    // Realtime practice, the compact view and the audio family have joined.
-    for (UINT id : {ID_REALTIME_START, ID_REALTIME_SOURCE, ID_VIEW_COMPACT, ID_AUDIO_LISTEN, ID_AUDIO_FASTER})
+    // The families of realtime practice, the compact view, audio and the save options are here.
+    for (UINT id : {ID_REALTIME_START, ID_REALTIME_SOURCE, ID_VIEW_COMPACT, ID_AUDIO_LISTEN, ID_AUDIO_FASTER,
+                    ID_FILE_SAVE_USER_OUTLINES})
         EXPECT_TRUE(Update(id).enabled) << id;
     EXPECT_TRUE(Update(ID_FILE_OPEN).enabled);
     EXPECT_TRUE(Update(ID_APP_ABOUT).enabled);

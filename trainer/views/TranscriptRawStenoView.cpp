@@ -1039,3 +1039,59 @@ void CTranscriptRawStenoView::SetCutVisible(int b) { SaveFlag("CutVisible", m_bC
 void CTranscriptRawStenoView::SetPastedVisible(int b) { SaveFlag("PastedVisible", m_bPastedVisible, b); }
 void CTranscriptRawStenoView::SetEditedVisible(int b) { SaveFlag("EditedVisible", m_bEditedVisible, b); }
 void CTranscriptRawStenoView::SetInsertedVisible(int b) { SaveFlag("InsertedVisible", m_bInsertedVisible, b); }
+
+int CTranscriptRawStenoView::GetKindVisible(int nKind) const
+{
+    switch (nKind) {
+    case kRegular: return GetRegularVisible();
+    case kCommand: return GetCommandVisible();
+    case kDeleted: return GetDeletedVisible();
+    case kCut: return GetCutVisible();
+    case kPasted: return GetPastedVisible();
+    case kEdited: return GetEditedVisible();
+    case kInserted: return GetInsertedVisible();
+    default: return 0;
+    }
+}
+
+void CTranscriptRawStenoView::SetKindVisible(int nKind, int bVisible)
+{
+    switch (nKind) {
+    case kRegular: SetRegularVisible(bVisible); break;
+    case kCommand: SetCommandVisible(bVisible); break;
+    case kDeleted: SetDeletedVisible(bVisible); break;
+    case kCut: SetCutVisible(bVisible); break;
+    case kPasted: SetPastedVisible(bVisible); break;
+    case kEdited: SetEditedVisible(bVisible); break;
+    case kInserted: SetInsertedVisible(bVisible); break;
+    default: return;
+    }
+}
+
+COLORREF CTranscriptRawStenoView::GetKindColor(int nKind) const
+{
+    switch (nKind) {
+    case kRegular: return GetRegularColor();
+    case kCommand: return GetCommandColor();
+    case kDeleted: return GetDeletedColor();
+    case kCut: return GetCutColor();
+    case kPasted: return GetPastedColor();
+    case kEdited: return GetEditedColor();
+    case kInserted: return GetInsertedColor();
+    default: return 0;
+    }
+}
+
+void CTranscriptRawStenoView::SetKindColor(int nKind, COLORREF cr)
+{
+    switch (nKind) {
+    case kRegular: SetRegularColor(cr); break;
+    case kCommand: SetCommandColor(cr); break;
+    case kDeleted: SetDeletedColor(cr); break;
+    case kCut: SetCutColor(cr); break;
+    case kPasted: SetPastedColor(cr); break;
+    case kEdited: SetEditedColor(cr); break;
+    case kInserted: SetInsertedColor(cr); break;
+    default: return;
+    }
+}

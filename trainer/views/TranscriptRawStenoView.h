@@ -172,6 +172,12 @@ public:
     void SetPastedVisible(int b);
     void SetEditedVisible(int b);
     void SetInsertedVisible(int b);
+    // The same settings by stroke kind, in the order of the option dialog's list.
+    enum StenoKind { kRegular, kCommand, kDeleted, kCut, kPasted, kEdited, kInserted, kStenoKinds };
+    int GetKindVisible(int nKind) const;
+    void SetKindVisible(int nKind, int bVisible);
+    COLORREF GetKindColor(int nKind) const;
+    void SetKindColor(int nKind, COLORREF cr);
 
     // The colour of a stroke in the state, and whether the state is shown and part of outlines.
     COLORREF StateColor(int nState) const;

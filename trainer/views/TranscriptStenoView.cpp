@@ -66,24 +66,6 @@ CString CTranscriptStenoView::GetKeyRow() const
 
 // ---- settings ------------------------------------------------------------------------------
 
-void CTranscriptStenoView::SetFontName(const CString& strFace)
-{
-    m_strFontFace = strFace;
-    AfxGetAppProfile()->WriteProfileString(kSection, "Font", strFace);
-}
-
-void CTranscriptStenoView::SetFontBold(int bBold)
-{
-    m_nFontWeight = bBold ? 800 : 400;
-    AfxGetAppProfile()->WriteProfileInt(kSection, "FontWeight", m_nFontWeight);
-}
-
-void CTranscriptStenoView::SetShowRawSteno(int bShow)
-{
-    m_bShowRawSteno = bShow;
-    AfxGetAppProfile()->WriteProfileInt("GeneralOptions", "ShowRawSteno", bShow);
-}
-
 // ---- track queries ---------------------------------------------------------------------------
 
 bool CTranscriptStenoView::ShowsRawTrack()
@@ -640,4 +622,28 @@ int CTranscriptStenoView::FitFontToWidth(int nWidth)
     dc.DPtoLP(&back);
     m_nStenoColumnWidth = static_cast<int>(std::abs(back.cx));
     return m_nStenoColumnWidthDevice;
+}
+
+void CTranscriptStenoView::SetFontBold(int bBold)
+{
+    m_nFontWeight = bBold ? 800 : 400;
+    AfxGetAppProfile()->WriteProfileInt("StenoWindow", "FontWeight", m_nFontWeight);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+void CTranscriptStenoView::SetFontName(const CString& strFace)
+{
+    m_strFontFace = strFace;
+    AfxGetAppProfile()->WriteProfileString("StenoWindow", "Font", strFace);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+void CTranscriptStenoView::SetShowRawSteno(int bShow)
+{
+    m_bShowRawSteno = bShow ? 1 : 0;
+    AfxGetAppProfile()->WriteProfileInt("GeneralOptions", "ShowRawSteno", m_bShowRawSteno);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
 }

@@ -104,9 +104,11 @@ public:
     int GetVSpacing() const { return m_nVSpacing; }
     void SetVSpacing(int nSpacing) { m_nVSpacing = nSpacing; }
     CString GetFontName() const { return m_strFontFace; }
-    void SetFontName(const CString& strFace);
     int IsFontBold() const { return m_nFontWeight > 400; }
+    // Weight 800 or 400, saved as "StenoWindow"/"FontWeight"; the face as "StenoWindow"/"Font".
     void SetFontBold(int bBold);
+    void SetFontName(const CString& strFace);
+    // The raw steno column, saved as "GeneralOptions"/"ShowRawSteno".
     int GetShowRawSteno() const { return m_bShowRawSteno; }
     void SetShowRawSteno(int bShow);
 

@@ -542,12 +542,19 @@ CDaoDatabase::~CDaoDatabase() {
 
 namespace {
 
-void OpenConnection(Connection* c, const CString& path, int flags) {
+void OpenConnection(Connection* c, const CString& path, int flags, bool defensive = false) {
     // A connection, like its recordsets, is used by one thread at a time: no engine mutex.
     const int rc = sqlite3_open_v2(FsPath(path).c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (!FileExists(path)) AfxThrowDaoError(DAOERR_FILE_NOT_FOUND, path);
         AfxThrowDaoError(DAOERR_CANNOT_OPEN, path);
+    }
+    if (defensive) {
+        // A file from elsewhere: no writes to the schema or pages by SQL, no functions or
+        // virtual tables run from its schema, no extensions.
+        sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(c->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     }
     ApplyPragmas(c);
     c->ShareGeneration();
@@ -606,7 +613,7 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
     auto conn = std::make_unique<Connection>();
     conn->path = path;
     conn->readOnly = bReadOnly != FALSE;
-    OpenConnection(conn.get(), path, bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    OpenConnection(conn.get(), path, bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, m_bDefensive);
     // A write-protected file opens for reading only: every write is refused up front.
     if (sqlite3_db_readonly(conn->db, "main") == 1) conn->readOnly = true;
     if (bExclusive) {

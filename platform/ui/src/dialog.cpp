@@ -258,6 +258,9 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
                 return FALSE;
     QWidget* parent = pParentWnd && pParentWnd->GetWidget() ? pParentWnd->GetWidget()->window() : nullptr;
     auto* dlg = new CAfxDialogWidget(this, parent);
+    // A child template (WS_CHILD) is a page inside its parent window, not a window of its own.
+    if (tmpl && (tmpl->m_dwStyle & WS_CHILD) && pParentWnd && pParentWnd->GetWidget())
+        dlg->setParent(pParentWnd->GetWidget(), Qt::Widget);
     m_bOwnsWidget = TRUE;
     AttachWidget(dlg);
     if (tmpl) {

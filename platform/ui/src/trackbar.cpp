@@ -38,6 +38,12 @@ QWidget* AfxCreateTrackbarWidget(DWORD dwStyle, QWidget* parent)
     auto* s = new QSlider((dwStyle & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
     s->setRange(0, 100);
     s->setTickPosition((dwStyle & TBS_NOTICKS) ? QSlider::NoTicks : QSlider::TicksBelow);
+    // A vertical trackbar has its minimum at the top, as the system's does.
+    if (dwStyle & TBS_VERT)
+    {
+        s->setInvertedAppearance(true);
+        s->setInvertedControls(true);
+    }
     QObject::connect(s, &QSlider::valueChanged, s, [s]() { NotifyCustomDraw(s); });
     return s;
 }

@@ -175,6 +175,9 @@ public:
     // Opens an existing file; the connect string carries ";PWD=password" for a protected one.
     virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = "");
     virtual void Close();
+    // Set before Open for a file from outside: the engine's defensive mode, schema functions not
+    // trusted, extension loading off.
+    void SetDefensive(BOOL bDefensive) { m_bDefensive = bDefensive != FALSE; }
     // Keeps every other connection to the file from writing (their readers go on) until Close:
     // the engine's write lock, held without writing. 3045 when another connection is writing.
     void LockOutWriters();
@@ -200,6 +203,7 @@ private:
     std::unique_ptr<tessdao::Connection> m_pConn;
     CString m_strName;
     CString m_strConnect;
+    bool m_bDefensive = false;
 };
 
 class CDaoTableDef : public CObject {
