@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CTranscriptViewFrame)
     ON_COMMAND(ID_FILE_OPEN_NEXT, &CMainFrame::OnOpenNextFile)
     ON_COMMAND(ID_RESTORE_VIEWS_AFTER_PREVIEW, &CMainFrame::RestoreViewsAfterPreview)
     ON_COMMAND(ID_AUDIO_AUTO_REPLAY, &CMainFrame::OnAutoReplay)
+    ON_MESSAGE(WM_WREN_AUDIO_LEVEL, &CMainFrame::OnAudioLevel)
     ON_COMMAND(ID_VIEW_TOGGLE_TOOLBAR_POSITION, &CMainFrame::OnToggleToolBarPosition)
     ON_COMMAND(ID_TOOLS_CORVANA_DICTIONARY, &CMainFrame::OnCorvanaDictionary)
     ON_COMMAND(ID_VIEW_ALWAYS_ON_TOP_TRAINER, &CMainFrame::OnAlwaysOnTop)
@@ -431,8 +432,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         !m_wndToolBar.LoadToolBar(IDR_WRENFIELD_TOOLBAR))
         return -1;
     // The speed display and the level meter are drawn by the frame, not pressed.
-    m_wndToolBar.SetItemPainter(ID_AUDIO_SPEED_DISPLAY, 60, nullptr);
-    m_wndToolBar.SetItemPainter(ID_AUDIO_LEVEL_METER, 24, nullptr);
+    m_wndToolBar.SetItemPainter(ID_AUDIO_SPEED_DISPLAY, 60, [this](CDC* dc, const CRect& rc) { DrawSpeedDisplay(dc, rc); });
+    m_wndToolBar.SetItemPainter(ID_AUDIO_LEVEL_METER, 24, [this](CDC* dc, const CRect& rc) { DrawLevelMeter(dc, rc); });
     m_bToolBarTop = AfxGetAppProfile()->GetProfileInt("ToolBar", "AlignTop", 0) != 0;
     ApplyToolBarStyle();
 
@@ -508,6 +509,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    m_levelHandler.Attach(nullptr);
     SavePlacement();
     m_pBrowserView = nullptr;
     m_pTheoryView = nullptr;

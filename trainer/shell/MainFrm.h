@@ -9,6 +9,9 @@
 #include "afxwin.h"
 #include "catalogue/StenoStreamManager.h"
 #include "stroke/Stroke.h"
+#include "WaveVisualizationHandler.h"
+
+#include <atomic>
 
 class CTranscriptBrowserView;
 class CCorvanaStenoView;
@@ -76,6 +79,21 @@ public:
     // The queries of the theory view that the browser asks through the frame.
     BOOL CanReadComments();
 
+    // Audio speed, level and volume (AudioSpeedLevel.cpp).
+    void AttachMediaThread(CTessMediaThread* pThread);
+    void ResetPlaybackSpeed();
+    void OnAudioFaster();
+    void OnAudioSlower();
+    void VolumeUp();
+    void VolumeDown();
+    // From the media threads: the latest level and whether the meter shows.
+    void SetAudioLevel(int nLevel);
+    void SetMeterOn(int bOn);
+    LRESULT OnAudioLevel(WPARAM, LPARAM);
+    void DrawSpeedDisplay(CDC* pDC, const CRect& rcItem);
+    void DrawLevelMeter(CDC* pDC, const CRect& rcItem);
+    CWaveVisualizationHandler m_levelHandler;
+
     CTranscriptBrowserView* m_pBrowserView = nullptr;
     CWnd* m_pGlossaryDlg = nullptr;
     CWnd* m_pVolumeDlg = nullptr;
@@ -92,8 +110,8 @@ public:
     CStatusBar m_wndStatusBar;
     CStenoStreamManager m_streamManager;
     CStenoStream* m_pStream = nullptr;
-    int m_nLevel = 0;
-    int m_bMeterOn = 0;
+    std::atomic<int> m_nLevel{0};
+    std::atomic<int> m_bMeterOn{0};
     CStroke m_pauseStroke;
     short m_nStenoLayout = 0;
     int m_nRepeatTime = 3;

@@ -110,8 +110,11 @@ TEST_F(FrameTest, CommandsAndTheirUpdateState)
     const UpdateState realtime = Update(ID_REALTIME_START);
     EXPECT_EQ(realtime.text, CString("&Start Realtime"));
     // Commands whose families are not here are disabled, never silently accepted.
-    for (UINT id : {ID_AUDIO_LISTEN, ID_AUDIO_FASTER, ID_FILE_SAVE_USER_OUTLINES, ID_VIEW_COMPACT})
+    for (UINT id : {ID_FILE_SAVE_USER_OUTLINES, ID_VIEW_COMPACT})
         EXPECT_FALSE(Update(id).enabled) << id;
+    // The audio family is here.
+    for (UINT id : {ID_AUDIO_LISTEN, ID_AUDIO_FASTER})
+        EXPECT_TRUE(Update(id).enabled) << id;
     EXPECT_TRUE(Update(ID_FILE_OPEN).enabled);
     EXPECT_TRUE(Update(ID_APP_ABOUT).enabled);
 }
@@ -183,18 +186,20 @@ TEST_F(FrameTest, PracticeAndBookmarkMode)
 
 TEST_F(FrameTest, ArrowKeysBecomeCaretCommandsAndLettersRunAccelerators)
 {
-    static std::vector<UINT> seen;
-    static const CWrenfieldCommandRegistration reg{
-        {ID_CARET_DOWN, [](CMainFrame&) { seen.push_back(ID_CARET_DOWN); }, nullptr},
-        {ID_SELECT_PAGE_UP, [](CMainFrame&) { seen.push_back(ID_SELECT_PAGE_UP); }, nullptr},
-        {ID_CARET_CTRL_PAGE_DOWN, [](CMainFrame&) { seen.push_back(ID_CARET_CTRL_PAGE_DOWN); }, nullptr}};
-    seen.clear();
-    QWidget* browser = frame()->GetBrowserView()->GetWidget();
+    // The caret commands reach the browser: Ctrl+PageDown goes to the end of the lesson, and
+    // Shift+Left then selects the last stroke.
+    CTranscriptBrowserView* view = frame()->GetBrowserView();
+    QWidget* browser = view->GetWidget();
     Key(browser, Qt::Key_Down);
-    Key(browser, Qt::Key_PageUp, Qt::ShiftModifier);
     Key(browser, Qt::Key_PageDown, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(seen, (std::vector<UINT>{ID_CARET_DOWN, ID_SELECT_PAGE_UP, ID_CARET_CTRL_PAGE_DOWN}));
+    CDocPosition end;
+    doc()->MovePosEndOfDoc(end);
+    EXPECT_EQ(view->m_posCaret.Col(), end.Col());
+    EXPECT_FALSE(view->IsSelection());
+    Key(browser, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->IsSelection());
     // "V" is an accelerator: Toggle Views.
     Key(browser, Qt::Key_V, Qt::NoModifier, "v");
     QApplication::processEvents();

@@ -1,10 +1,35 @@
 #pragma once
 // The lesson browser: the open lesson's transcript text page by page, read-only, the main view
-// of the trainer's frame (the pane "Browser"). This part draws the lines from the top line down;
-// the caret, selection, audio and command families of the browser join it.
+// of the trainer's frame (the pane "Browser"). It draws the page column (line numbers, page
+// rules, time stamps, the page header), moves a caret and a selection, keeps the steno views on
+// the strokes under the caret (hints 1003 and 1004), and plays the lesson audio from the caret
+// through its own media thread, highlighting the lines being dictated.
+#include "StenoWindowLinkHints.h"
 #include "TranscriptView.h"
+#include "time/Time32.h"
+
+#include <memory>
 
 class CHalvetteDoc;
+class CTessMediaThread;
+
+// Commands of the browser beyond the frame's caret commands.
+constexpr UINT ID_BROWSER_CLEAR_SELECTION = 32819;
+constexpr UINT ID_BROWSER_NEXT_WORD = 32822;
+constexpr UINT ID_BROWSER_PREV_WORD = 32823;
+constexpr UINT ID_BROWSER_SELECT_NEXT_WORD = 32834;
+constexpr UINT ID_BROWSER_SELECT_PREV_WORD = 32835;
+constexpr UINT ID_BROWSER_SCROLL_DOWN = 32846;
+constexpr UINT ID_BROWSER_SCROLL_UP = 32847;
+constexpr UINT ID_BROWSER_SCROLL_BEGIN = 32848;
+constexpr UINT ID_BROWSER_SCROLL_END = 32849;
+constexpr UINT ID_BROWSER_NEXT_COMMENT = 33831;
+constexpr UINT ID_BROWSER_COPY = 57634;
+constexpr UINT ID_BROWSER_SAVE_AS = 57604;
+// The media thread's status reports (wParam the status, lParam its value).
+constexpr UINT WM_BROWSER_MEDIA_STATUS = 0x8061;
+constexpr UINT BROWSER_TIMER_DRAG = 136;
+constexpr UINT BROWSER_TIMER_REPLAY = 20481;
 
 class CTranscriptBrowserView : public CTranscriptView
 {
@@ -17,17 +42,138 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void DoCaretPageDown() override;
+    void DoCaretPageUp() override;
+    char GetNextCharToDraw(CDC* pDC, CDocPosition& pos, int x, int y) override;
+    int OverrideDrawingColor(COLORREF& cr) override;
 
     // The marked-text colour (the steno views' marked strokes), set by the frame.
     void SetMarkedColor(COLORREF cr)
     {
-        m_crMarkedText = cr;
+        m_crHighlight = cr;
         Invalidate(FALSE);
     }
-    COLORREF GetMarkedColor() const { return m_crMarkedText; }
+    COLORREF GetMarkedColor() const { return m_crHighlight; }
+
+    // "Num: %s  Pg: %d/%d  Col: %d" of the caret.
+    CString GetStatusText();
+    CString GetZoomText() const;
+    void SetShowHeader(int bShow);
+    void SetShowTimestamps(int bShow);
+    int GetShowHeader() const { return m_bShowHeader; }
+    int GetShowTimestamps() const { return m_bShowTimestamps; }
+    void CenterOnPosition(CDocPosition pos);
+
+    // The page column and the text of the lines that fit rcClient (device units) on a context
+    // prepared by OnPrepareDC; OnDraw calls it on its memory bitmap.
+    void DrawPage(CDC* pDC, const CRect& rcClient);
+    // The time-stamp text beside the line of pos, in the page style's format.
+    CString GetTimeStampText(CDocPosition pos);
+    static CString FormatTimeStamp(const CTime32& time, int nFormat);
+
+    // Links with the steno views.
+    void SendStenoWindowLink();
+    void GetSelectedStrokeRange(int& nFirst, int& nLast, int& nCurrent, int bFallback);
+    void SelectStrokeRange(int nFirst, int nLast);
+
+    // Caret movement (the plain commands); each ends with the caret scrolled into view and
+    // SendStenoWindowLink.
+    void OnCaretCommand(UINT nID);
+    void OnSelectCommand(UINT nID);
+    void OnClearSelection();
+    void OnScrollCommand(UINT nID);
+
+    // ---- lesson audio ----
+    // Creates the media thread on first use and asks it to open the lesson's ".dm" or ".wav";
+    // FALSE without a thread or without a media file.
+    BOOL OpenMediaFile();
+    void PlayFromCaret();
+    void RestartPlayback();
+    void OnAudioListen();
+    void OnAudioStop();
+    void PauseAudio();
+    void StopAudio();
+    void OnAudioIndexPlay();
+    void SetPlaybackSpeed(int nSpeed);
+    int GetPlaybackSpeed() const { return m_nPlaybackSpeed; }
+    void SpeedUp();
+    void SlowDown();
+    void SetNormalSpeed();
+    BOOL IsAudioPlaying() const;
+    BOOL IsAudioPaused() const;
+    BOOL CanPauseAudio() const;
+    BOOL CanStop() const { return TRUE; }
+    // The highlight around the stroke dictated at nElapsedMs, centred in the view.
+    void FollowAudio(UINT nElapsedMs);
+    void OnPlaybackEnded();
+    void ApplyLessonAudioOptions();
+    // Stops the media thread from reporting to this view and the frame, and ends it (bounded).
+    void EndMediaThread();
+    LRESULT OnMediaStatus(WPARAM wParam, LPARAM lParam);
+    static double SpeedFactor(int nSpeed);
+    // The media path beside the lesson ("%s\\%s.dm", else "%s\\%s.wav"), empty when none exists.
+    CString FindMediaFile() const;
+    CTessMediaThread* GetMediaThread() const { return m_pMediaThread.get(); }
+
+    CDocPosition GetPlaybackPosition() const { return m_posPlayback; }
+    void SetIndexEndTime(const CTime32& t) { m_timeIndexEnd = t; }
+
+    // Handlers (public for the frame's forwarding and the tests).
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnUpdateSaveAs(CCmdUI* pCmdUI);
 
 protected:
     void OnDraw(CDC* pDC) override;
+    // Makes the media thread (tests make a recording one).
+    virtual std::shared_ptr<CTessMediaThread> CreateMediaThread();
 
-    COLORREF m_crMarkedText = RGB(192, 220, 243);
+    // Caret helpers.
+    void AfterCaretMove();
+    void MoveCaretLines(int nLines);
+    void MoveCaretNextStroke();
+    void MoveCaretPrevStroke();
+    void MoveCaretNextWord();
+    void MoveCaretPrevWord();
+    // The position a page below or above pos (lines summed to the client height).
+    CDocPosition PageDownFrom(CDocPosition pos);
+    CDocPosition PageUpFrom(CDocPosition pos);
+    void ScrollLines(int nLines);
+    void UpdateCurrentStrokeMark();
+    void CenterOnPlaybackLine();
+    void HitTest(CPoint point, CDocPosition& out);
+    void DragStep(CPoint point);
+    int ClientHeightLogical();
+    void ShowStatusText(const CString& text);
+    static void Order(CDocPosition& a, CDocPosition& b);
+
+    DECLARE_MESSAGE_MAP()
+
+    // Own members.
+    CDocPosition m_posPlayback;
+    int m_bDragging = 0;
+    CTime32 m_timeIndexEnd;
+    int m_nPlaybackSpeed = 50;
+    int m_bIndexPlay = 0;
+    int m_bShowHeader = 0;
+    int m_nPreviewLines = 3;
+    int m_nWheelAccumulator = 0;
+    std::shared_ptr<CTessMediaThread> m_pMediaThread;
+    int m_bCommentColor = 0;
+    CPoint m_ptDragLast;
+    int m_bShowTimestamps = 0;
+    int m_bAutoZoom = 1;
+    int m_nWidestLine = 0;
+    int m_bAutoWrap = 0;
 };

@@ -1,0 +1,354 @@
+// The lesson audio of the browser: one media thread made on first use, playback from the stroke
+// under the caret, the speed steps, and the answers to the thread's status reports (the three
+// highlighted lines that follow the dictation, the index stop, the replay after a pause).
+#include "HalvetteDoc.h"
+#include "MainFrm.h"
+#include "TranscriptBrowserView.h"
+#include "afx/path.h"
+#include "afx/profile.h"
+#include "media/TessMediaThread.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+int ProfileInt(const char* section, const char* entry, int nDefault)
+{
+    return static_cast<int>(AfxGetAppProfile()->GetProfileInt(section, entry, nDefault));
+}
+
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
+int ScrollCaretOnStop()
+{
+    return ProfileInt("TessAudio", "ScrollCaret2", 1);
+}
+
+bool IsRegularFile(const CString& path)
+{
+    struct stat st;
+    return AfxStat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::shared_ptr<CTessMediaThread> CTranscriptBrowserView::CreateMediaThread()
+{
+    return std::make_shared<CTessMediaThread>();
+}
+
+double CTranscriptBrowserView::SpeedFactor(int nSpeed)
+{
+    if (nSpeed == 50)
+        return 1.0;
+    if (nSpeed > 50)
+        return (nSpeed - 50) / 25.0 + 1.0;
+    return nSpeed / 25.0 / 3.0 + 0.33;
+}
+
+CString CTranscriptBrowserView::FindMediaFile() const
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return CString();
+    const CString folder = pDoc->GetPathNameFolder(), name = pDoc->GetPathNameShortNoExt();
+    if (name.IsEmpty())
+        return CString();
+    for (const char* format : {"%s\\%s.dm", "%s\\%s.wav"}) {
+        CString path;
+        path.Format(format, folder.GetString(), name.GetString());
+        if (IsRegularFile(path))
+            return path;
+    }
+    return CString();
+}
+
+BOOL CTranscriptBrowserView::OpenMediaFile()
+{
+    if (!m_pMediaThread) {
+        std::shared_ptr<CTessMediaThread> thread = CreateMediaThread();
+        if (!thread || !thread->CreateThread())
+            return FALSE;  // the object goes with the last reference
+        m_pMediaThread = thread;
+        m_pMediaThread->SetPlaybackSpeed(m_nPlaybackSpeed, GetDocument());
+        if (CMainFrame* frame = MainFrame())
+            frame->AttachMediaThread(m_pMediaThread.get());
+    }
+    m_pMediaThread->SetCallbackWnd(GetSafeHwnd(), static_cast<int>(WM_BROWSER_MEDIA_STATUS));
+    const CString path = FindMediaFile();
+    if (path.IsEmpty())
+        return FALSE;
+    if (!m_pMediaThread->IsFileOpen(path))
+        m_pMediaThread->OpenMediaFile(path, 0);
+    return TRUE;
+}
+
+void CTranscriptBrowserView::PlayFromCaret()
+{
+    const int lag = ProfileInt("GeneralOptions", "PlaybackLagTime", 2);
+    OpenMediaFile();
+    if (!m_pMediaThread)
+        return;
+    m_pMediaThread->SetPlaybackLagTime(lag);
+    CTranscriptDoc* pDoc = GetDocument();
+    int first = -1, count = 0;
+    pDoc->FindStenoLinkInfo(m_posCaret, 1, first, count);
+    if (first < 0 || first >= pDoc->GetNumStrokes()) {
+        RestartPlayback();
+        return;
+    }
+    const CDocTranInfo info = pDoc->GetTranInfo(first);
+    const LONG time = static_cast<LONG>(info.GetMediaSyncTimeStamp()) - lag;
+    m_pMediaThread->Seek(CTime32(time), info.GetStroke().GetElapsed());
+}
+
+void CTranscriptBrowserView::RestartPlayback()
+{
+    OpenMediaFile();
+    if (!m_pMediaThread)
+        return;
+    m_pMediaThread->StopPlay();
+    m_pMediaThread->Play();
+}
+
+void CTranscriptBrowserView::OnAudioListen()
+{
+    m_bIndexPlay = 0;
+    if (m_pMediaThread && m_pMediaThread->IsPlaying())
+        StopAudio();
+    else if (m_pMediaThread && m_pMediaThread->IsPaused())
+        PauseAudio();
+    else if (m_pMediaThread && (m_pMediaThread->IsPauseEnabledPlay() || m_pMediaThread->IsPauseEnabledRecord()))
+        return;
+    else
+        PlayFromCaret();
+}
+
+void CTranscriptBrowserView::OnAudioStop()
+{
+    StopAudio();
+    m_posMarkStart.Reset();
+    m_posMarkEnd.Reset();
+    Invalidate(FALSE);
+}
+
+void CTranscriptBrowserView::PauseAudio()
+{
+    if (!m_pMediaThread) {
+        m_bIndexPlay = 0;
+        PlayFromCaret();
+        return;
+    }
+    m_pMediaThread->PausePlay();
+    CTranscriptDoc* pDoc = GetDocument();
+    if (ScrollCaretOnStop() && pDoc->IsPosValid(m_posPlayback)) {
+        m_posCaret = m_posSelStart = m_posSelEnd = m_posPlayback;
+        Invalidate(FALSE);
+    }
+}
+
+void CTranscriptBrowserView::StopAudio()
+{
+    if (m_pMediaThread) {
+        m_pMediaThread->Stop();
+        m_posMarkStart.Reset();
+        m_posMarkEnd.Reset();
+        CTranscriptDoc* pDoc = GetDocument();
+        if (ScrollCaretOnStop() && !(m_posPlayback.Page() == 0 && m_posPlayback.Line() == 0 && m_posPlayback.Col() == 0) &&
+            pDoc->IsPosValid(m_posPlayback)) {
+            m_posCaret = m_posSelStart = m_posSelEnd = m_posPlayback;
+        }
+        Invalidate(FALSE);
+    }
+    KillTimer(BROWSER_TIMER_REPLAY);
+}
+
+void CTranscriptBrowserView::OnAudioIndexPlay()
+{
+    const int scroll = ScrollCaretOnStop();
+    m_bIndexPlay = 1;
+    if (scroll)
+        m_posSelStart = m_posSelEnd = m_posCaret;
+    PlayFromCaret();
+}
+
+void CTranscriptBrowserView::SetPlaybackSpeed(int nSpeed)
+{
+    m_nPlaybackSpeed = std::clamp(nSpeed, 0, 100);
+    if (m_pMediaThread)
+        m_pMediaThread->SetPlaybackSpeed(m_nPlaybackSpeed, GetDocument());
+}
+
+void CTranscriptBrowserView::SpeedUp()
+{
+    if (m_nPlaybackSpeed < 100)
+        SetPlaybackSpeed(m_nPlaybackSpeed + 1);
+}
+
+void CTranscriptBrowserView::SlowDown()
+{
+    if (m_nPlaybackSpeed > 0)
+        SetPlaybackSpeed(m_nPlaybackSpeed - 1);
+}
+
+void CTranscriptBrowserView::SetNormalSpeed()
+{
+    SetPlaybackSpeed(50);
+}
+
+BOOL CTranscriptBrowserView::IsAudioPlaying() const
+{
+    return m_pMediaThread && m_pMediaThread->IsFileOpen() && m_pMediaThread->IsPlaying();
+}
+
+BOOL CTranscriptBrowserView::IsAudioPaused() const
+{
+    return m_pMediaThread && m_pMediaThread->IsPaused();
+}
+
+BOOL CTranscriptBrowserView::CanPauseAudio() const
+{
+    return m_pMediaThread && (m_pMediaThread->IsPauseEnabledPlay() || m_pMediaThread->IsPauseEnabledRecord());
+}
+
+void CTranscriptBrowserView::EndMediaThread()
+{
+    std::shared_ptr<CTessMediaThread> thread = std::move(m_pMediaThread);
+    if (!thread)
+        return;
+    // No report reaches this view or the frame's meter from here on.
+    thread->SetCallbackWnd(nullptr, 0);
+    thread->RegisterCallbackHandler(nullptr);
+    thread->Quit();
+}
+
+LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pMediaThread)
+        return 0;
+    const int code = static_cast<int>(wParam);
+    const CString text = m_pMediaThread->GetStatusString(code);
+    switch (code) {
+    case TESSMEDIA_FINISHED: OnPlaybackEnded(); break;
+    case TESSMEDIA_RECORDING:
+        if (CTranscriptDoc* pDoc = GetDocument())
+            pDoc->SetModifiedFlag(TRUE);
+        ShowStatusText(text);
+        break;
+    case TESSMEDIA_POSITION:
+        ShowStatusText(text);
+        FollowAudio(m_pMediaThread->GetPlayElapsed());
+        break;
+    case TESSMEDIA_CLOSED: break;
+    case TESSMEDIA_SEEK_FOUND:
+        m_posPlayback = m_posCaret;
+        m_pMediaThread->Play();
+        break;
+    case TESSMEDIA_ERROR: {
+        const long error = m_pMediaThread->GetLastError();
+        if (error == TESSMEDIA_ERR_SEEK || (error == 0 && lParam == TESSMEDIA_ERR_SEEK))
+            RestartPlayback();
+        else
+            ShowStatusText(CTessMediaThread::GetErrorString(static_cast<int>(lParam)));
+        break;
+    }
+    case TESSMEDIA_CHUNK_PLAYED:
+        if (m_bIndexPlay && static_cast<LONG>(m_pMediaThread->GetPlayTime()) >= static_cast<LONG>(m_timeIndexEnd))
+            StopAudio();
+        break;
+    default: ShowStatusText(text); break;
+    }
+    return 0;
+}
+
+void CTranscriptBrowserView::FollowAudio(UINT nElapsedMs)
+{
+    CMainFrame* frame = MainFrame();
+    CTranscriptDoc* pDoc = GetDocument();
+    if (nElapsedMs == 0 || frame == nullptr || pDoc == nullptr)
+        return;
+    // A stroke length of 0 would divide by zero; the default stands in.
+    const unsigned strokeMs = frame->m_nStrokeMilliseconds > 0 ? static_cast<unsigned>(frame->m_nStrokeMilliseconds) : 400u;
+    const unsigned n = static_cast<unsigned>(nElapsedMs / SpeedFactor(m_nPlaybackSpeed)) / strokeMs;
+    CDocPosition pos = pDoc->FindStenoLink(static_cast<int>(n));
+    if (!pDoc->IsPosValid(pos))
+        return;
+    m_posPlayback = pos;
+    pDoc->MovePosBegOfLine(m_posPlayback);
+    m_posMarkStart = m_posPlayback;
+    pDoc->MovePosUpLines(m_posMarkStart, 1);
+    pDoc->MovePosBegOfLine(m_posMarkStart);
+    m_posMarkEnd = m_posPlayback;
+    pDoc->MovePosDownLines(m_posMarkEnd, 1);
+    pDoc->MovePosEndOfLine(m_posMarkEnd);
+    CenterOnPlaybackLine();
+}
+
+void CTranscriptBrowserView::CenterOnPlaybackLine()
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    const int half = ClientHeightLogical() / 2;
+    CDocPosition top = m_posPlayback;
+    int sum = GetScaledLineHeight(top);
+    while (sum < half) {
+        if (pDoc->MovePosUpLines(top, 1) != 1)
+            break;
+        sum += GetScaledLineHeight(top);
+    }
+    if (sum > half && top.LineCmp(m_posPlayback) != 0)
+        pDoc->MovePosDownLines(top, 1);
+    else if (sum == half && m_posPlayback.LineCmp(m_posBottom) == 0 && !pDoc->IsPosLastLine(m_posPlayback))
+        pDoc->MovePosDownLines(top, 1);
+    top.Col() = 0;
+    m_posTop = top;
+
+    if (m_nHScrollMax > 0) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.DPtoLP(&rc);
+        const int width = rc.Width();
+        int x = GetScaledExtentLength(&dc, m_posPlayback, m_posPlayback.Col(), 0) - m_nHScroll -
+                ScaleNumber(pDoc->GetPrintPageLeftMargin(m_posPlayback) - 720);
+        if (pDoc->GetLineParaProp(m_posPlayback).GetJustify() == CTessParaProp::JustifyCenter)
+            x += GetScaledSpaceToCenter(m_posPlayback, &dc);
+        if (x > width)
+            m_nHScroll = std::min(m_nHScrollMax, m_nHScroll + width / 2);
+        else if (x < 0)
+            m_nHScroll = std::max(0, m_nHScroll - width / 2);
+    }
+    Invalidate(FALSE);
+}
+
+void CTranscriptBrowserView::OnPlaybackEnded()
+{
+    m_posPlayback.Reset();
+    m_posMarkStart.Reset();
+    m_posMarkEnd.Reset();
+    Invalidate(FALSE);
+    CMainFrame* frame = MainFrame();
+    if (frame && frame->m_bAutoReplay)
+        SetTimer(BROWSER_TIMER_REPLAY, static_cast<UINT>(std::max(0, frame->m_nRepeatTime)) * 1000u);
+}
+
+void CTranscriptBrowserView::ApplyLessonAudioOptions()
+{
+    KillTimer(BROWSER_TIMER_REPLAY);
+    if (m_pMediaThread)
+        m_pMediaThread->Stop();
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return;
+    if (frame->m_bResetReplay)
+        frame->m_nRepeatTime = 0;
+    if (frame->m_bResetSpeed)
+        frame->ResetPlaybackSpeed();
+    if (frame->m_bAutoPlay)
+        PlayFromCaret();
+}
