@@ -316,17 +316,25 @@ CString CKRFindResultDlg::BuildContext(int i, int& nHitStart) const
     CDocPosition pos = hit;
     pos.Col() = 0;
     const int nBack = m_pDoc->MovePosUpLines(pos, m_nContextLines);
+    // A line as plain text: the paragraph mark dropped, tabs and hard spaces as they look.
+    auto line = [this](CDocPosition p) {
+        CString s = m_pDoc->LineGetText(p);
+        s.Remove('<');
+        s.Replace('>', '\t');
+        s.Replace('^', ' ');
+        return s + "\r\n";
+    };
     CString text;
     for (int n = 0; n < nBack; ++n) {
-        text += m_pDoc->LineGetText(pos) + "\r\n";
+        text += line(pos);
         m_pDoc->MovePosDownLines(pos, 1);
     }
     nHitStart = text.GetLength();
-    text += m_pDoc->LineGetText(pos) + "\r\n";
+    text += line(pos);
     for (int n = 0; n < m_nContextLines; ++n) {
         if (m_pDoc->MovePosDownLines(pos, 1) != 1)
             break;
-        text += m_pDoc->LineGetText(pos) + "\r\n";
+        text += line(pos);
     }
     return text;
 }
@@ -339,10 +347,19 @@ void CKRFindResultDlg::OnSelChangeList()
     int nHitStart = 0;
     const CString text = BuildContext(i, nHitStart);
     m_context.SetWindowText(text);
-    CString upper = text, search = m_strSearch;
+    // Offsets as the box holds the text (it may keep a line break as one character).
+    CString shown;
+    m_context.GetWindowText(shown);
+    int nBreaks = 0;
+    for (int k = 0; k < nHitStart; ++k)
+        nBreaks += text[k] == '\n';
+    int nLineStart = 0;
+    while (nBreaks > 0 && nLineStart < shown.GetLength())
+        nBreaks -= shown[nLineStart++] == '\n';
+    CString upper = shown, search = m_strSearch;
     upper.MakeUpper();
     search.MakeUpper();
-    const int at = search.IsEmpty() ? -1 : upper.Find(search, nHitStart);
+    const int at = search.IsEmpty() ? -1 : upper.Find(search, nLineStart);
     if (at >= 0)
         m_context.SetSel(at, at + m_strSearch.GetLength());
     CDocPosition hit = m_arrHits[i];

@@ -149,10 +149,10 @@ public:
     explicit CFindTimeDlg(CWnd* pParent = nullptr);
     CTime32 m_time;
     CDateTimeCtrl m_picker;
+    void OnOK() override;
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override;
 };
 
 class CInputDlg : public CDialog

@@ -71,7 +71,8 @@ int CTranscriptBrowserView::CollectContextHits(const CString& primary, const CSt
             CDocPosition near = pDoc->FindTextA(hit, context, bMatchCase, bWholeWords, bForward);
             if (!pDoc->IsPosValid(near))
                 continue;
-            const int nApart = near < hit ? pDoc->GetNumLines(near, hit) : pDoc->GetNumLines(hit, near);
+            // GetNumLines counts both ends' lines: the same line is 1, 0 lines apart.
+            const int nApart = pDoc->GetNumLines(hit, near) - 1;
             if (nApart > nLines)
                 continue;
             bool bListed = false;
