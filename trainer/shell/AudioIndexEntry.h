@@ -44,8 +44,8 @@ using CAudioIndexArray = CArray<CAudioIndexEntry, const CAudioIndexEntry&>;
 
 // The smallest stored entry: an empty name (1 byte) and six 32-bit numbers.
 constexpr int kAudioIndexMinEntryBytes = 1 + 6 * 4;
-// Longest entry name kept from a file (the naming dialog takes 40 characters).
-constexpr int kAudioIndexMaxName = 255;
+// Longest entry name kept from a file: the naming dialog's 40 characters.
+constexpr int kAudioIndexMaxName = 40;
 
 // Writes the count and every entry to strPath, replacing the file only once all of it is
 // written. FALSE when the file cannot be made.
