@@ -269,8 +269,11 @@ BOOL CKRFindResultDlg::OnInitDialog()
     CAppProfile* profile = AfxGetAppProfile();
     const int x = static_cast<int>(profile->GetProfileInt("Result Dialog", "x", -1));
     const int y = static_cast<int>(profile->GetProfileInt("Result Dialog", "y", -1));
-    if (x >= 0 && y >= 0)
-        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (x >= 0 && y >= 0) {
+        CRect rc;
+        GetWindowRect(&rc);
+        MoveWindow(CRect(x, y, x + rc.Width(), y + rc.Height()));
+    }
     if (!m_bShowContext)
         ApplyContextState();
     m_bInitializing = 0;
