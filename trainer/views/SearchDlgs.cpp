@@ -218,7 +218,9 @@ void CBooleanFindDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CBooleanFindDlg::OnInitDialog()
 {
+    m_bFilled = 0;
     CDialog::OnInitDialog();
+    m_bFilled = 1;
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);
     OnChangeText();
@@ -227,6 +229,9 @@ BOOL CBooleanFindDlg::OnInitDialog()
 
 void CBooleanFindDlg::OnChangeText()
 {
+    // While the boxes are being filled the members are the source.
+    if (!m_bFilled)
+        return;
     // The words are read straight from their boxes: a lines value being typed is not checked here.
     CString primary, context;
     if (CWnd* w = GetDlgItem(IDC_BOOL_PRIMARY))
@@ -284,6 +289,8 @@ void CKRFindResultDlg::ApplyContextState()
 {
     if (CWnd* toggle = GetDlgItem(IDC_RESULT_TOGGLE))
         toggle->SetWindowText(m_bShowContext ? "<< Hide C&ontext" : "Show C&ontext >>");
+    // The pane beyond the narrow window is hidden with it.
+    Show(this, IDC_RESULT_CONTEXT, m_bShowContext != 0);
     CRect rc;
     GetWindowRect(&rc);
     SetWindowPos(nullptr, 0, 0, m_bShowContext ? kWideWidth : kNarrowWidth, rc.Height(), SWP_NOMOVE | SWP_NOZORDER);

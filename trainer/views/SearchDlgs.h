@@ -97,6 +97,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
+
+    int m_bFilled = 0;
 };
 
 class CKRFindResultDlg : public CDialog
