@@ -3,9 +3,28 @@
 #include "MainFrm.h"
 #include "TranscriptBrowserView.h"
 #include "WrenfieldCommands.h"
+#include "afx/strres.h"
 #include "model/TranscriptDoc.h"
 
 namespace {
+
+// The commands' message-pane texts.
+const AFX_STRING_RESOURCE kPrompts[] = {
+    {ID_BROWSER_FIND_ALL, "Find all occurrences of the specified text"},
+    {ID_BROWSER_FIND, "Find previous or next occurrence of specified text"},
+    {ID_BROWSER_FIND_NEXT, "Find next occurrence of last searched for text"},
+    {ID_BROWSER_FIND_PREVIOUS, "Find previous occurrence of last searched for text"},
+    {ID_BROWSER_FIND_IN_CONTEXT, "Find primary text as it relates positionally to specified text"},
+    {ID_BROWSER_FIND_TIME, "Go to the time specified"},
+    {ID_BROWSER_GO_TO_PAGE, "Go to a page number"},
+    {ID_BROWSER_ADD_BOOKMARK, "Add a Bookmark to the Transcript"},
+    {ID_BROWSER_NEXT_BOOKMARK, "Go to the Next Bookmark"},
+    {ID_BROWSER_PREVIOUS_BOOKMARK, "Go to the Previous Bookmark"},
+    {ID_BROWSER_LIST_BOOKMARKS, "View a List of All Bookmarks"},
+    {ID_BROWSER_OPEN_AUDIO_INDEX, "Opens the audio index for the current file"},
+    {ID_BROWSER_ADD_AUDIO_INDEX, "Add selected text to the audio index for this file"},
+};
+const CStringTableRegistrar g_prompts(AFX_APP_MODULE, kPrompts);
 
 using Handler = void (CTranscriptBrowserView::*)();
 
