@@ -284,6 +284,48 @@ TEST_F(BrowserFindTest, FindTimeScan)
     OnModal<CFindTimeDlg>([&](CFindTimeDlg& dlg) { dlg.EndDialog(IDCANCEL); });
     Command(ID_BROWSER_FIND_TIME);
     EXPECT_EQ(view->m_posCaret, caret);
+
+    // An hour no stroke has: the end of the lesson.
+    OnModal<CFindTimeDlg>([&](CFindTimeDlg& dlg) {
+        SYSTEMTIME st{};
+        dlg.m_picker.GetTime(&st);
+        st.wHour = static_cast<WORD>(absentHour);
+        dlg.m_picker.SetTime(&st);
+        dlg.OnOK();
+    });
+    Command(ID_BROWSER_FIND_TIME);
+    CDocPosition end;
+    d->MovePosEndOfDoc(end);
+    EXPECT_EQ(view->m_posCaret, end);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserFindTest, ResultContextStopsAtTheEndsOfTheLesson)
+{
+    Open(kLesson);
+    CKRFindResultDlg res;
+    res.m_pDoc = doc();
+    res.m_nContextLines = 3;
+    res.m_arrHits.Add(CDocPosition(0, 0, 4));  // the first line
+    res.m_arrHits.Add(CDocPosition(0, 4, 0));  // the last line
+    // The first hit: its own line first, then three after; the last: three before, none after.
+    struct Case
+    {
+        int hit;
+        const char* want;
+    } cases[] = {
+        {0, "One two three.\r\nFour five six.\r\nThen the cat saw the cat nap.\r\nA dog ran.\r\n"},
+        {1, "Four five six.\r\nThen the cat saw the cat nap.\r\nA dog ran.\r\nThe end. \r\n"},
+    };
+    for (const Case& c : cases) {
+        int hitStart = -1;
+        const CString text = res.BuildContext(c.hit, hitStart);
+        EXPECT_EQ(text, CString(c.want)) << c.hit;
+        EXPECT_EQ(text.Mid(hitStart).Left(3), CString(c.hit == 0 ? "One" : "The")) << c.hit;
+    }
 }
 
 }  // namespace

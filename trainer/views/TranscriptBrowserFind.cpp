@@ -281,6 +281,14 @@ void CTranscriptBrowserView::OnFindTime()
     if (dlg.DoModal() != IDOK)
         return;
     const int i = FindStrokeByTime(pDoc, dlg.m_time.GetHour(), dlg.m_time.GetMinute(), dlg.m_time.GetSecond());
+    if (i >= pDoc->GetNumStrokes()) {
+        // Past the last stroke: the end of the lesson (there is no stroke i to select).
+        pDoc->MovePosEndOfDoc(m_posCaret);
+        m_posSelStart = m_posSelEnd = m_posCaret;
+        ScrollIntoView(m_posCaret, 0);
+        Invalidate(FALSE);
+        return;
+    }
     CHintUpdateEditWindowLink hint(i, i, i);
     OnUpdate(this, WREN_HINT_EDIT_WINDOW_LINK, &hint);
 }
