@@ -10,6 +10,15 @@ class CHalvetteDoc : public CCorvanaDoc
     DECLARE_DYNCREATE(CHalvetteDoc)
 
 public:
+    // The transcript document's Append File shares its command number with the trainer's
+    // audio index command, which the browser handles; the trainer appends no files.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nID == ID_FILE_APPEND)
+            return FALSE;
+        return CCorvanaDoc::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+
     // Practice stroke states.
     enum
     {

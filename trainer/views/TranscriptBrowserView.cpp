@@ -114,6 +114,8 @@ void CTranscriptBrowserView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHi
         SendStenoWindowLink();
         break;
     case 1007: {
+        m_arrAudioIndex.RemoveAll();
+        LoadAudioIndex();
         m_posTop = m_posCaret = m_posSelStart = m_posSelEnd = CDocPosition(0, 0, 0);
         m_posPlayback.Reset();
         m_posMarkStart.Reset();
@@ -139,6 +141,7 @@ void CTranscriptBrowserView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHi
             pDoc->SetLastEditPosition(m_posCaret);
         break;
     case 1011:
+        m_arrAudioIndex.RemoveAll();
         if (m_pMediaThread)
             EndMediaThread();
         m_posCaret = m_posTop = m_posBottom = m_posSelStart = m_posSelEnd = CDocPosition(0, 0, 0);

@@ -4,6 +4,7 @@
 // rules, time stamps, the page header), moves a caret and a selection, keeps the steno views on
 // the strokes under the caret (hints 1003 and 1004), and plays the lesson audio from the caret
 // through its own media thread, highlighting the lines being dictated.
+#include "AudioIndexEntry.h"
 #include "StenoWindowLinkHints.h"
 #include "TranscriptView.h"
 #include "time/Time32.h"
@@ -26,6 +27,26 @@ constexpr UINT ID_BROWSER_SCROLL_END = 32849;
 constexpr UINT ID_BROWSER_NEXT_COMMENT = 33831;
 constexpr UINT ID_BROWSER_COPY = 57634;
 constexpr UINT ID_BROWSER_SAVE_AS = 57604;
+// Find and go-to.
+constexpr UINT ID_BROWSER_FIND_ALL = 57636;
+constexpr UINT ID_BROWSER_FIND = 32929;
+constexpr UINT ID_BROWSER_FIND_NEXT = 32930;
+constexpr UINT ID_BROWSER_FIND_PREVIOUS = 32931;
+constexpr UINT ID_BROWSER_FIND_AGAIN = 32812;
+constexpr UINT ID_BROWSER_FIND_IN_CONTEXT = 32933;
+constexpr UINT ID_BROWSER_FIND_TIME = 32817;
+constexpr UINT ID_BROWSER_GO_TO_PAGE = 32879;
+// Bookmarks, paragraph fonts, the audio index.
+constexpr UINT ID_BROWSER_ADD_BOOKMARK = 33800;
+constexpr UINT ID_BROWSER_NEXT_BOOKMARK = 33801;
+constexpr UINT ID_BROWSER_PREVIOUS_BOOKMARK = 33802;
+constexpr UINT ID_BROWSER_LIST_BOOKMARKS = 33803;
+constexpr UINT ID_BROWSER_PARA_FONT_3 = 33804;
+constexpr UINT ID_BROWSER_PARA_FONT_0 = 33805;
+constexpr UINT ID_BROWSER_PARA_FONT_1 = 33806;
+constexpr UINT ID_BROWSER_PARA_FONT_2 = 33807;
+constexpr UINT ID_BROWSER_OPEN_AUDIO_INDEX = 32938;
+constexpr UINT ID_BROWSER_ADD_AUDIO_INDEX = 32939;
 // The media thread's status reports (wParam the status, lParam its value).
 constexpr UINT WM_BROWSER_MEDIA_STATUS = 0x8061;
 constexpr UINT BROWSER_TIMER_DRAG = 136;
@@ -118,6 +139,50 @@ public:
 
     CDocPosition GetPlaybackPosition() const { return m_posPlayback; }
     void SetIndexEndTime(const CTime32& t) { m_timeIndexEnd = t; }
+
+    // ---- find and go-to (TranscriptBrowserFind.cpp) ----
+    void OnFindAll();
+    void OnFind();
+    void OnFindNext();
+    void OnFindPrevious();
+    void OnFindAgain();
+    void OnFindInContext();
+    void OnFindTime();
+    void OnGoToPage();
+    // The selected text; without a selection the word at the caret is selected and taken.
+    CString GetProposedFindText();
+    // Every place of text from the start of the lesson, in order.
+    int CollectFindAllHits(const CString& text, int bMatchCase, int bWholeWords,
+                           CArray<CDocPosition, const CDocPosition&>& hits);
+    // Places of primary with context within nLines lines, one a line.
+    int CollectContextHits(const CString& primary, const CString& context, int nLines, int bMatchCase,
+                           int bWholeWords, CArray<CDocPosition, const CDocPosition&>& hits);
+    // The stroke Find Time goes to: the first of the hour, then of the minute, then the second.
+    static int FindStrokeByTime(CTranscriptDoc* pDoc, int nHour, int nMinute, int nSecond);
+    CString m_strLastFind;
+    int m_bMatchCase = 0;
+    int m_bWholeWords = 0;
+    int m_nFindDirection = 1;
+    int m_nContextLines = 3;
+
+    // ---- bookmarks, paragraph fonts, audio index (TranscriptBrowserBookmarks.cpp) ----
+    void OnAddBookmark();
+    void OnNextBookmark();
+    void OnPreviousBookmark();
+    void OnListBookmarks();
+    void OnParagraphFont(UINT nID);
+    static short ParagraphStyleOfCommand(UINT nID);
+    void OnOpenAudioIndex();
+    void OnAddToAudioIndex();
+    int GetAudioIndexCount() const;
+    CAudioIndexEntry FindAudioIndexEntry(const CString& strName) const;
+    void RemoveAudioIndexEntry(const CString& strName);
+    BOOL SaveAudioIndex();
+    void LoadAudioIndex();
+    // "AudioIndex"/"Audio Index Path" (the transcripts folder by default), ending in a separator.
+    static CString GetAudioIndexFolder();
+    CString GetAudioIndexPath() const;
+    CAudioIndexArray m_arrAudioIndex;
 
     // Handlers (public for the frame's forwarding and the tests).
     void OnTimer(UINT_PTR nIDEvent) override;
@@ -227,6 +292,11 @@ protected:
     int ClientHeightLogical();
     void ShowStatusText(const CString& text);
     static void Order(CDocPosition& a, CDocPosition& b);
+    BOOL FindFromCaret(int bForward, int bCaretAtStartBackward);
+    void OnFindNextPrevious(int bForward);
+    // The bookmark command at or before pos (pos moves to its line); page -1 and nSlot -1 when none.
+    CDocPosition BookmarkCommandPos(CDocPosition& pos, int& nSlot);
+    void GoToBookmark(const CDocPosition& pos);
 
     DECLARE_MESSAGE_MAP()
 

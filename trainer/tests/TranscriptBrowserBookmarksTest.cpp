@@ -1,0 +1,178 @@
+// Bookmarks added, stepped through and listed, and a paragraph style's font, on a real lesson in
+// the running trainer.
+#include "wren_fixture.h"
+
+#include "KRBookmarksDlg.h"
+#include "KRGeneralDlg.h"
+#include "model/TessFontDlg.h"
+#include "modal_driver.h"
+#include "settings/TessalyData.h"
+#include "ui/printer.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include <filesystem>
+
+using namespace wren;
+
+namespace {
+
+class BrowserBookmarksTest : public WrenTest
+{
+protected:
+    void Open(const std::vector<CString>& paragraphs)
+    {
+        const std::string path = Path("Marks.cvx");
+        ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs));
+        ASSERT_TRUE(Start({path}));
+        view = frame()->GetBrowserView();
+        ASSERT_NE(view, nullptr);
+    }
+    void Caret(int line, int col) { view->m_posCaret = view->m_posSelStart = view->m_posSelEnd = CDocPosition(0, line, col); }
+    // Add Bookmark, answering the description dialog with text (nullptr: keep the proposal).
+    CString AddBookmark(const char* text = nullptr)
+    {
+        CString proposed;
+        OnModal<CKRGeneralDlg>([&](CKRGeneralDlg& dlg) {
+            dlg.GetDlgItem(IDC_TESS_GENERAL_EDIT)->GetWindowText(proposed);
+            if (text)
+                Type(dlg, IDC_TESS_GENERAL_EDIT, text);
+            dlg.OnOK();
+        });
+        Command(ID_BROWSER_ADD_BOOKMARK);
+        return proposed;
+    }
+    QString Status() const
+    {
+        auto* mw = qobject_cast<QMainWindow*>(frame()->GetWidget());
+        return mw ? mw->statusBar()->currentMessage() : QString();
+    }
+    CTranscriptBrowserView* view = nullptr;
+};
+
+TEST_F(BrowserBookmarksTest, ASeventyCharacterSelectionGivesASixtyCharacterDescription)
+{
+    Open({"abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi end.", "Second line."});
+    view->m_posSelStart = CDocPosition(0, 0, 0);
+    view->m_posSelEnd = view->m_posCaret = CDocPosition(0, 0, 70);
+    const CString proposed = AddBookmark();
+    EXPECT_EQ(proposed.GetLength(), 60);
+    ASSERT_EQ(doc()->GetBookmarkCount(), 1);
+    EXPECT_EQ(doc()->GetBookmark(0), CString("abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi "));
+    EXPECT_EQ(doc()->GetBookmark(0).GetLength(), 60);
+    // The selected-character count stays the whole selection's.
+    EXPECT_EQ(doc()->GetBookmarkCharsSelected(0), 70);
+    // A typed description is cut the same way; the command sits at the caret.
+    Caret(1, 3);
+    AddBookmark("0123456789012345678901234567890123456789012345678901234567890123456789");
+    EXPECT_EQ(doc()->GetBookmark(1).GetLength(), 60);
+    CDocPosition at(0, 1, 3);
+    const int slot = doc()->FindBookmarkPos(at);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(at.Line(), 1);
+    EXPECT_EQ(doc()->LineAPtoCP(at, slot), 3);
+    EXPECT_EQ(doc()->LineGetCommandParam(at, slot), 1);
+    EXPECT_TRUE(doc()->IsModified());
+}
+
+TEST_F(BrowserBookmarksTest, NextAndPreviousWithTheirStatusTexts)
+{
+    Open({"One two three.", "Four five six.", "Seven eight nine.", "Ten eleven."});
+    EXPECT_FALSE(Update(ID_BROWSER_NEXT_BOOKMARK).enabled);
+    Command(ID_BROWSER_NEXT_BOOKMARK);  // disabled: nothing
+    view->OnNextBookmark();
+    EXPECT_EQ(Status().toStdString(), "No bookmarks Found.");
+    Caret(1, 5);
+    AddBookmark("B1");
+    Caret(2, 6);
+    AddBookmark("B2");
+    EXPECT_TRUE(Update(ID_BROWSER_NEXT_BOOKMARK).enabled);
+
+    struct Step
+    {
+        UINT command;
+        int line, col;          // the caret before
+        int wantLine, wantCol;  // after (-1: stays)
+        const char* status;
+    } steps[] = {
+        {ID_BROWSER_NEXT_BOOKMARK, 0, 0, 1, 5, nullptr},
+        {ID_BROWSER_NEXT_BOOKMARK, 1, 5, 2, 6, nullptr},  // on a bookmark: the following one
+        {ID_BROWSER_NEXT_BOOKMARK, 2, 6, -1, -1, "No bookmark was found beyond this point."},
+        {ID_BROWSER_PREVIOUS_BOOKMARK, 3, 2, 2, 6, nullptr},
+        {ID_BROWSER_PREVIOUS_BOOKMARK, 2, 6, 1, 5, nullptr},
+        {ID_BROWSER_PREVIOUS_BOOKMARK, 1, 5, -1, -1, "No previous bookmark was found."},
+    };
+    for (const Step& s : steps) {
+        Caret(s.line, s.col);
+        frame()->SetMessageText("");
+        Command(s.command);
+        if (s.wantLine < 0) {
+            EXPECT_EQ(view->m_posCaret, CDocPosition(0, s.line, s.col)) << s.status;
+            EXPECT_EQ(Status().toStdString(), s.status);
+        } else {
+            EXPECT_EQ(view->m_posCaret, CDocPosition(0, s.wantLine, s.wantCol)) << s.line << "," << s.col;
+        }
+    }
+    EXPECT_TRUE(m_ui.Messages().empty());  // never a message box
+}
+
+TEST_F(BrowserBookmarksTest, ListFromLastToFirstAndGoToTheChosenOne)
+{
+    Open({"One two three.", "Four five six.", "Seven eight nine."});
+    Caret(0, 4);
+    AddBookmark("first");
+    Caret(2, 6);
+    AddBookmark("second");
+    std::vector<CString> descriptions;
+    OnModal<CKRBookmarksDlg>([&](CKRBookmarksDlg& dlg) {
+        for (INT_PTR i = 0; i < dlg.m_arrDescriptions.GetSize(); ++i)
+            descriptions.push_back(dlg.m_arrDescriptions[i]);
+        dlg.m_posGoTo = dlg.GetBookmarkPosition(0);
+        dlg.EndDialog(IDOK);
+    });
+    Caret(1, 1);
+    Command(ID_BROWSER_LIST_BOOKMARKS);
+    EXPECT_EQ(descriptions, (std::vector<CString>{"second", "first"}));
+    EXPECT_EQ(view->m_posCaret, CDocPosition(0, 0, 4));
+}
+
+struct TestPrinter : IPrinterSource
+{
+    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
+    {
+        out.nPaperSize = DMPAPER_LETTER;
+        out.nDpiX = out.nDpiY = 600;
+        out.sizePaper = CSize(5100, 6600);
+        return TRUE;
+    }
+};
+
+TEST_F(BrowserBookmarksTest, AParagraphFontChangesTheStyleAndTheDefaultTemplate)
+{
+    TestPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    const std::string transcripts = Path("transcripts");
+    std::filesystem::create_directories(transcripts);
+    CTessalyData(0x2001F).SetTranscriptDir(transcripts.c_str());
+    Open({"One two three.", "Four five six."});
+    const BYTE before = doc()->GetParaProp(0).GetFontID();
+    CString caption;
+    OnModal<CTessFontDlg>([&](CTessFontDlg& dlg) {
+        dlg.GetWindowText(caption);
+        dlg.SetDlgItemText(AFX_IDC_FONT_SIZE, "19");
+        static_cast<CButton*>(dlg.GetDlgItem(IDOK))->Click();
+    });
+    Command(ID_BROWSER_PARA_FONT_0);
+    EXPECT_EQ(caption, doc()->GetParaProp(0).GetName() + " Font");
+    const BYTE after = doc()->GetParaProp(0).GetFontID();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(std::filesystem::exists(transcripts + "/Default.dtm"));
+
+    // Cancel changes nothing.
+    OnModal<CTessFontDlg>([&](CTessFontDlg& dlg) { static_cast<CButton*>(dlg.GetDlgItem(IDCANCEL))->Click(); });
+    Command(ID_BROWSER_PARA_FONT_0);
+    EXPECT_EQ(doc()->GetParaProp(0).GetFontID(), after);
+}
+
+}  // namespace
