@@ -274,7 +274,8 @@ CString CCorvanaStenoView::GetExplanationPath(int i)
     if (doc != nullptr)
         path.Format("%s\\%s comment %d.dm", doc->GetPathNameFolder().GetString(),
                     doc->GetPathNameShortNoExt().GetString(), i);
-    return path;
+    // The media layer takes the file system's own separators.
+    return path.IsEmpty() ? path : AfxNormalizePath(path);
 }
 
 void CCorvanaStenoView::ScanExplanations()
@@ -317,14 +318,14 @@ BOOL CCorvanaStenoView::PreparePlayer(int i, int nMode)
     const CString path = GetExplanationPath(i);
     if (nMode == 1) {
         m_pPlayer->CloseMediaFile();
-        return m_pPlayer->OpenMediaFile(path, 1) != 0;
+        return m_pPlayer->OpenMediaFile(path, 1) == 0;
     }
     CFileStatus status;
     if (!CFile::GetStatus(path, status))
         return FALSE;
     if (!m_pPlayer->IsFileOpen(path)) {
         m_pPlayer->CloseMediaFile();
-        return m_pPlayer->OpenMediaFile(path, 0) != 0;
+        return m_pPlayer->OpenMediaFile(path, 0) == 0;
     }
     return TRUE;
 }

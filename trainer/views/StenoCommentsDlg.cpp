@@ -173,8 +173,9 @@ void CStenoCommentsDlg::OnDestroy()
 BOOL CStenoCommentsDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_SPACE || pMsg->wParam == 'C')) {
+        CWnd* edit = GetDlgItem(IDC_COMMENTS_EDIT);
         CWnd* focus = CWnd::GetFocus();
-        const bool inEdit = focus != nullptr && focus == GetDlgItem(IDC_COMMENTS_EDIT);
+        const bool inEdit = edit != nullptr && (focus == edit || pMsg->hwnd == edit->GetSafeHwnd());
         if (m_bAdmin && inEdit)
             return CDialogEx::PreTranslateMessage(pMsg);
         if (m_bAdmin && pMsg->wParam == VK_SPACE && GetKeyState(VK_SHIFT) < 0) {
