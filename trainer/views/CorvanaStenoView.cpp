@@ -1,6 +1,7 @@
 #include "CorvanaStenoView.h"
 
 #include "RavelinApp.h"
+#include "OutlineExport.h"
 #include "StenoCommentsDlg.h"
 #include "WrenfieldRes.h"
 #include "afx/file.h"
@@ -438,6 +439,7 @@ void CCorvanaStenoView::DestroyPlayer()
 void CCorvanaStenoView::OnDestroy()
 {
     DestroyPlayer();
+    m_pExportSound.reset();
     CTranscriptRawStenoView::OnDestroy();
 }
 

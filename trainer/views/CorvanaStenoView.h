@@ -9,6 +9,7 @@
 #include <memory>
 
 class CTessMediaThread;
+class CExportSound;
 
 // Commands of the theory view.
 constexpr UINT ID_THEORY_NEXT_COMMENT = 33831;
@@ -138,6 +139,7 @@ protected:
     int m_bAdminMode = 0;
     int m_bShowTranslations = 1;
     std::shared_ptr<CTessMediaThread> m_pPlayer;
+    std::unique_ptr<CExportSound> m_pExportSound;
     CString m_strExportStatus;
     int m_nExportStatusStroke = -1;
     int m_bShowExportMessage = 1;

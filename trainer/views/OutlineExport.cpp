@@ -39,53 +39,6 @@ CString LessonsFolder()
     return data.GetWrenfieldTranscriptDir();
 }
 
-// The export sound: a short two-note chime played on the default device without waiting.
-// The buffer stays with the player until the next sound or the program's end.
-class CExportSound
-{
-public:
-    ~CExportSound() { Close(); }
-    void Play()
-    {
-        Close();
-        const int rate = 11025;
-        m_samples.clear();
-        for (double hz : {880.0, 1320.0})
-            for (int i = 0; i < rate / 8; ++i)
-                m_samples.push_back(static_cast<short>(6000 * std::sin(2 * M_PI * hz * i / rate)));
-        WAVEFORMATEX fmt{WAVE_FORMAT_PCM, 1, static_cast<DWORD>(rate), static_cast<DWORD>(rate * 2), 2, 16, 0};
-        if (waveOutOpen(&m_hwo, WAVE_MAPPER, &fmt, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
-            m_hwo = nullptr;
-            return;
-        }
-        m_hdr = WAVEHDR{};
-        m_hdr.lpData = reinterpret_cast<LPSTR>(m_samples.data());
-        m_hdr.dwBufferLength = static_cast<DWORD>(m_samples.size() * sizeof(short));
-        waveOutPrepareHeader(m_hwo, &m_hdr, sizeof(m_hdr));
-        waveOutWrite(m_hwo, &m_hdr, sizeof(m_hdr));
-    }
-    void Close()
-    {
-        if (m_hwo == nullptr)
-            return;
-        waveOutReset(m_hwo);
-        waveOutUnprepareHeader(m_hwo, &m_hdr, sizeof(m_hdr));
-        waveOutClose(m_hwo);
-        m_hwo = nullptr;
-    }
-
-private:
-    HWAVEOUT m_hwo = nullptr;
-    WAVEHDR m_hdr{};
-    std::vector<short> m_samples;
-};
-
-CExportSound& ExportSound()
-{
-    static CExportSound sound;
-    return sound;
-}
-
 void SetIcon(CWnd* pWnd, QStyle::StandardPixmap which, BOOL bShow)
 {
     if (pWnd == nullptr)
@@ -96,6 +49,41 @@ void SetIcon(CWnd* pWnd, QStyle::StandardPixmap which, BOOL bShow)
 }
 
 }  // namespace
+
+CExportSound::~CExportSound()
+{
+    Close();
+}
+
+void CExportSound::Play()
+{
+    Close();
+    const int rate = 11025;
+    m_samples.clear();
+    for (double hz : {880.0, 1320.0})
+        for (int i = 0; i < rate / 8; ++i)
+            m_samples.push_back(static_cast<short>(6000 * std::sin(2 * M_PI * hz * i / rate)));
+    WAVEFORMATEX fmt{WAVE_FORMAT_PCM, 1, static_cast<DWORD>(rate), static_cast<DWORD>(rate * 2), 2, 16, 0};
+    if (waveOutOpen(&m_hwo, WAVE_MAPPER, &fmt, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+        m_hwo = nullptr;
+        return;
+    }
+    m_hdr = WAVEHDR{};
+    m_hdr.lpData = reinterpret_cast<LPSTR>(m_samples.data());
+    m_hdr.dwBufferLength = static_cast<DWORD>(m_samples.size() * sizeof(short));
+    waveOutPrepareHeader(m_hwo, &m_hdr, sizeof(m_hdr));
+    waveOutWrite(m_hwo, &m_hdr, sizeof(m_hdr));
+}
+
+void CExportSound::Close()
+{
+    if (m_hwo == nullptr)
+        return;
+    waveOutReset(m_hwo);
+    waveOutUnprepareHeader(m_hwo, &m_hdr, sizeof(m_hdr));
+    waveOutClose(m_hwo);
+    m_hwo = nullptr;
+}
 
 CString WrenfieldCopiedOutlinesPath(const char* pszExtension)
 {
@@ -211,7 +199,11 @@ void CCorvanaStenoView::ExportOutline()
     const BOOL dictOk = AddOutlineToUserDictionary();
     if (rtfOk && dictOk && !m_bShowExportMessage) {
         if (m_bPlayExportSound)
-            ExportSound().Play();
+        {
+            if (!m_pExportSound)
+                m_pExportSound = std::make_unique<CExportSound>();
+            m_pExportSound->Play();
+        }
         m_strExportStatus = "Outline successfully exported";
         m_nExportStatusStroke = m_nRawCurrent;
         Invalidate(TRUE);

@@ -2,7 +2,10 @@
 // Copying the theory view's current outline into the student's own dictionaries: an RTF/CRE
 // file that grows by one entry per export and a dictionary database, both in the lessons folder.
 #include "afxwin.h"
+#include "audio/wave.h"
 #include "rtfdict/RtfDictExport.h"
+
+#include <vector>
 
 class CCorvanaStenoView;
 
@@ -19,6 +22,24 @@ constexpr int IDC_EXPORT_DCT_TEXT = 1959;
 
 // The two files in the lessons folder.
 CString WrenfieldCopiedOutlinesPath(const char* pszExtension);
+
+// The export sound: a short two-note chime played on the default device without waiting. The
+// buffer stays with the player until the next sound or the player's end.
+class CExportSound
+{
+public:
+    CExportSound() = default;
+    ~CExportSound();
+    CExportSound(const CExportSound&) = delete;
+    CExportSound& operator=(const CExportSound&) = delete;
+    void Play();
+    void Close();
+
+private:
+    HWAVEOUT m_hwo = nullptr;
+    WAVEHDR m_hdr{};
+    std::vector<short> m_samples;
+};
 
 class CRtfStenoViewExport : public CRtfDictExport
 {
