@@ -12,6 +12,7 @@
 #include "storage/CorvanaDoc.h"
 
 #include <QLineEdit>
+#include <climits>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -249,6 +250,46 @@ TEST_F(TheoryTest, ExplanationsAreRecordedPlayedAndDeleted)
     v->OnPlayExplanation();  // no file: nothing
     EXPECT_FALSE(v->GetExplanationPlayer()->IsPlaying());
     Stop();  // the player ends with the view, before the sound card goes
+}
+
+}  // namespace
+
+namespace {
+
+// Lessons whose text links name strokes the raw track does not have.
+class HostileTheoryTest : public TheoryTest
+{
+};
+
+TEST_F(HostileTheoryTest, LinksOutsideTheTrackGiveNoGroupAndKeepTheirText)
+{
+    struct Case
+    {
+        const char* name;
+        int first, count;  // given to the second link
+        const char* expected;
+    } cases[] = {
+        {"past the end", 1000, 1, "0,0,\"The\" -1,-1,\"\" 2,2,\"catsat\" "},
+        {"negative first", -7, 2, "0,0,\"The\" -1,-1,\"\" 2,2,\"catsat\" "},
+        {"a count that would wrap", 1, 0x7fffffff, "0,0,\"The\" -1,-1,\"\" 2,2,\"catsat\" "},
+        {"no strokes", 1, 0, "0,0,\"The\" -1,-1,\"\" 2,2,\"catsat\" "},
+        {"the most negative values", INT_MIN, INT_MIN, "0,0,\"The\" -1,-1,\"\" 2,2,\"catsat\" "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_lesson = Path("Hostile.cvx");
+        ASSERT_TRUE(WriteLesson(m_lesson, {{"The ", {"-T"}}, {"cat ", {"KAT"}}, {"sat ", {"SAT"}}}, false, {},
+                                [&](CCorvanaDoc& doc) {
+                                    CDocPosition p(0, 0, 0);
+                                    int b = doc.FindNextCommandById(p, 'S', -1);
+                                    b = doc.FindNextCommandById(p, 'S', b);
+                                    ASSERT_NE(-1, b);
+                                    doc.LineSetStenoLink(p, b, c.first, c.count);
+                                }));
+        ASSERT_TRUE(Start({m_lesson}));
+        EXPECT_EQ(c.expected, Pairing(view()));
+        Stop();
+    }
 }
 
 }  // namespace

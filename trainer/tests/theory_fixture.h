@@ -7,6 +7,7 @@
 #include "steno/Steno.h"
 #include "storage/CorvanaDoc.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ public:
 
 // Writes a lesson of the pieces; with bSource each link's text is opened by a source link.
 inline bool WriteLesson(const std::string& path, const std::vector<Piece>& pieces, bool bSource = true,
-                 const std::vector<std::pair<int, const char*>>& comments = {})
+                 const std::vector<std::pair<int, const char*>>& comments = {},
+                 const std::function<void(CCorvanaDoc&)>& change = nullptr)
 {
     LessonDoc doc;
     if (!doc.DoNewDocument(0))
@@ -68,6 +70,8 @@ inline bool WriteLesson(const std::string& path, const std::vector<Piece>& piece
         info.SetComment(c);
         doc.SetRawTranInfo(i, info);
     }
+    if (change)
+        change(doc);
     return doc.SaveCorvanaStorage(path.c_str(), 220, 220) != 0;
 }
 

@@ -28,7 +28,8 @@ int CCorvanaStenoView::FirstRawOfLink(int nFirst, int nCount)
     const int n = GetRawCount();
     if (doc == nullptr || nCount < 1 || nFirst < 0 || nFirst >= n)
         return -1;
-    const int lastSteno = nFirst + nCount - 1;
+    // Counts come from the lesson file: the sum is taken wide so that no count can wrap it.
+    const long long lastSteno = static_cast<long long>(nFirst) + nCount - 1;
     int i = nFirst;
     while (i < n && doc->GetRawTranInfo(i).GetStenoLink() < nFirst)
         ++i;
@@ -60,9 +61,9 @@ int CCorvanaStenoView::LastRawOfLink(int nFirst, int nCount)
 {
     CTranscriptDoc* doc = GetDocument();
     const int n = GetRawCount();
-    const int last = nFirst + nCount - 1;
-    if (doc == nullptr || nCount < 1 || nFirst < 0 || nFirst >= n || last >= n)
+    if (doc == nullptr || nCount < 1 || nFirst < 0 || nFirst >= n || static_cast<long long>(nFirst) + nCount - 1 >= n)
         return -1;
+    const int last = nFirst + nCount - 1;
     int i = last;
     while (i < n && doc->GetRawTranInfo(i).GetStenoLink() < last)
         ++i;
