@@ -181,8 +181,17 @@ TEST_F(TheoryTest, AdminTypesSpaceIntoTheComment)
     v->SetAdminMode(1);
     v->SetRawCurrent(1);
     CString typed;
+    bool selectedAfterFocus = true;
     WhenDialogShows([&](CStenoCommentsDlg* dlg) {
         CWnd* edit = dlg->GetDlgItem(IDC_COMMENTS_EDIT);
+        // Coming into the edit leaves nothing selected, so typing never replaces the comment.
+        auto* text = qobject_cast<QPlainTextEdit*>(edit->GetWidget());
+        text->setPlainText("old");
+        text->selectAll();
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(text, &in);
+        selectedAfterFocus = text->textCursor().hasSelection();
+        text->clear();
         edit->SetFocus();
         Key(edit->GetWidget(), Qt::Key_A, Qt::NoModifier, "a");
         Key(edit->GetWidget(), Qt::Key_Space, Qt::NoModifier, " ");
@@ -191,6 +200,7 @@ TEST_F(TheoryTest, AdminTypesSpaceIntoTheComment)
         dlg->EndDialog(IDCANCEL);
     });
     v->OnReadComments();
+    EXPECT_FALSE(selectedAfterFocus);
     EXPECT_EQ(CString("a c"), typed);
 }
 

@@ -5,6 +5,9 @@
 #include "storage/CorvanaDoc.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QStyle>
 
@@ -24,6 +27,26 @@ const CDialogTemplateRegistration g_comments(IDD_STENO_COMMENTS,
         .PushButton("Delete Explanation", IDC_COMMENTS_DELETE, 77, 156, 72, 16)
         .PushButton("Save Comments", IDC_COMMENTS_SAVE, 153, 156, 66, 16)
         .DefPushButton("OK", IDOK, 243, 156, 50, 16));
+
+// The comment edit gets the focus without a selection (the multi-line edit sends no EN_SETFOCUS).
+class CFocusClearsSelection : public QObject
+{
+public:
+    explicit CFocusClearsSelection(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            // The caret stays where it was; only the selection goes.
+            QTextCursor c = m_edit->textCursor();
+            c.clearSelection();
+            m_edit->setTextCursor(c);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPlainTextEdit* m_edit;
+};
 
 }  // namespace
 
@@ -76,6 +99,8 @@ BOOL CStenoCommentsDlg::OnInitDialog()
         GetDlgItem(id)->ShowWindow(m_bAdmin ? SW_SHOW : SW_HIDE);
     static_cast<CEdit*>(GetDlgItem(IDC_COMMENTS_EDIT))->SetReadOnly(m_bAdmin ? FALSE : TRUE);
 
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_COMMENTS_EDIT)->GetWidget()))
+        edit->installEventFilter(new CFocusClearsSelection(edit));
     GetWindowRect(&m_rcInitial);
     CDialogEx::OnInitDialog();
     ShowGroupSteno();
