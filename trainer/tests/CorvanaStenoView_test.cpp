@@ -229,12 +229,12 @@ TEST_F(TheoryTest, ExplanationsAreRecordedPlayedAndDeleted)
     ASSERT_TRUE(SpinUntil([&] { return v->GetExplanationPlayer()->IsRecording(); }))
         << v->GetExplanationPlayer()->GetLastError() << " open " << v->GetExplanationPlayer()->IsFileOpen() << " "
         << v->GetExplanationPath(1).GetString();
-    for (int i = 0; i < 8; ++i) {
+    // The sound card moves on one buffer a tick; tick until recorded audio is in the file.
+    ASSERT_TRUE(SpinUntil([&] {
         fake.Tick();
-        for (int k = 0; k < 5; ++k)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
         clock.Advance(1000);
-    }
+        return v->GetExplanationPlayer()->GetElapsed() > 0;
+    }, 20000));
     v->OnRecordExplanation();
     ASSERT_TRUE(SpinUntil([&] { return !v->GetExplanationPlayer()->IsRecording(); }));
     v->GetExplanationPlayer()->CloseMediaFile();
@@ -249,7 +249,7 @@ TEST_F(TheoryTest, ExplanationsAreRecordedPlayedAndDeleted)
     ASSERT_TRUE(SpinUntil([&] {
         fake.Tick();
         return !fake.Played().empty();
-    }));
+    }, 20000));
 
     // Deleting stops playback and removes the file.
     v->DeleteExplanation(1);
