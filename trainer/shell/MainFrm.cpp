@@ -362,6 +362,12 @@ void CMainFrame::BuildMenus()
         {ID_TOOLS_SHOW_EXPORT_MESSAGES, "Show Export &Messages"},
         {ID_TOOLS_PLAY_EXPORT_SOUNDS, "Play Export &Sounds"},
         {0, nullptr},
+        {ID_EXPORT_OUTLINE, "E&xport Outline...\tX"},
+        {ID_THEORY_READ_COMMENTS, "Read &Comments\tC"},
+        {ID_THEORY_NEXT_COMMENT, "Next Comment/Explanation\tSpace"},
+        {ID_THEORY_MAKE_WEB_PAGE, "Make Web Page"},
+        {ID_THEORY_MAKE_WEB_PAGE_COMMENTS, "Make Web Page with Comments"},
+        {0, nullptr},
         {ID_TOOLS_ADMIN_MODE, "Admin Mode"},
     });
     Fill(AddMenu("&Help"), {
@@ -861,7 +867,7 @@ BOOL CMainFrame::SaveUserOutlines(const CString& strExtension, BOOL bClear)
 
 BOOL CMainFrame::CanReadComments()
 {
-    return FALSE;
+    return m_pTheoryView != nullptr && m_pTheoryView->CanReadComments();
 }
 
 // ---- keys --------------------------------------------------------------------------------------------
