@@ -334,11 +334,7 @@ void CTranscriptRawStenoView::GoToTime(int nHour, int nMinute, int nSecond)
     }
     const int count = GetStrokeCount();
     int i = 0;
-    while (i < count && GetStroke(i).GetTimeStamp().GetHour() < nHour)
-        ++i;
-    while (i < count && GetStroke(i).GetTimeStamp().GetMinute() < nMinute)
-        ++i;
-    while (i < count && GetStroke(i).GetTimeStamp().GetSecond() < nSecond)
+    while (i < count && IsBeforeTimeOfDay(GetStroke(i).GetTimeStamp(), nHour, nMinute, nSecond))
         ++i;
     m_nRawStart = m_nRawEnd = m_nRawCurrent = m_nRawTimeStroke = i;
     LinkAndRepaint();

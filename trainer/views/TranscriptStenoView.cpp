@@ -277,15 +277,17 @@ void CTranscriptStenoView::GoToTime(int nHour, int nMinute, int nSecond)
     CTranscriptDoc* doc = GetDocument();
     const int count = doc ? doc->GetNumStrokes() : 0;
     int i = 0;
-    while (i < count && doc->GetStroke(i).GetTimeStamp().GetHour() < nHour)
-        ++i;
-    while (i < count && doc->GetStroke(i).GetTimeStamp().GetMinute() < nMinute)
-        ++i;
-    while (i < count && doc->GetStroke(i).GetTimeStamp().GetSecond() < nSecond)
+    while (i < count && IsBeforeTimeOfDay(doc->GetStroke(i).GetTimeStamp(), nHour, nMinute, nSecond))
         ++i;
     m_nSelStart = m_nSelEnd = m_nCurrent = m_nTimeStroke = i;
     SendSelectionLink();
     Invalidate(FALSE);
+}
+
+bool CTranscriptStenoView::IsBeforeTimeOfDay(const CTime32& t, int nHour, int nMinute, int nSecond)
+{
+    const int have = (t.GetHour() * 60 + t.GetMinute()) * 60 + t.GetSecond();
+    return have < (nHour * 60 + nMinute) * 60 + nSecond;
 }
 
 // ---- framework messages ------------------------------------------------------------------------
