@@ -191,8 +191,9 @@ TEST_F(TapeTest, FitFontToWidthEndsForEveryWidth)
         // Wider columns never get a smaller font; a column the font can fill is not overrun.
         EXPECT_GE(height, previous) << width;
         previous = height;
-        if (width >= 300)
+        if (width >= 300) {
             EXPECT_LE(device, width + 1) << width;
+        }
     }
 }
 
