@@ -439,3 +439,21 @@ TEST_F(RawTapeTest, KeysOfTheTape)
     EXPECT_EQ(m_doc.GetRawStenoState(1), 4);
     EXPECT_EQ(v->GetRawCurrent(), 2);
 }
+
+TEST_F(RawTapeTest, ClipboardHeldElsewhereLeavesTheStrokesCut)
+{
+    FillLinkedTracks(m_doc, {1, 1, 1});
+    auto* v = Make();
+    auto* other = MakeView<CSpyView>(m_doc);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(other, nullptr);
+    m_views.push_back(other);
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    ASSERT_TRUE(other->OpenClipboard());
+    v->SetRawSelection(1, 1, 1);
+    v->DeleteOutline();
+    CloseClipboard();
+    EXPECT_EQ(ui.LastMessage(), "Failed to open Clipboard!");
+    EXPECT_EQ(m_doc.GetRawStenoState(1), 4);
+}

@@ -2,6 +2,8 @@
 // columns, read back from the PDF; a folder of lessons in one job; an empty folder.
 #include "wren_fixture.h"
 
+#include "steno_tape_fixture.h"
+
 #include "WrenfieldRes.h"
 #include "storage/CorvanaDoc.h"
 #include "ui/preview.h"
@@ -201,4 +203,54 @@ TEST_F(TapePrintTest, PreviewShowsTheTapePagesAndRestoresTheViews)
     EXPECT_EQ(CPreviewView::GetActive(), nullptr);
     // Nothing was printed.
     EXPECT_FALSE(std::filesystem::exists(m_pdf));
+}
+
+// A tape of its own on a transcript of n strokes, printed to the PDF printer.
+TEST(TapePrintEdges, OneStrokeMoreThanFullPagesTakesOneMorePage)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    const std::string dir = tesstest::NewDir("tapeprint");
+    PdfPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    struct Printed
+    {
+        int perPage = 0, transcriptPages = 0, stenoPages = 0;
+        std::vector<std::string> pages;
+    };
+    // Odd strokes are KAT, even ones STKPW.
+    auto print = [&](int strokes, const std::string& name) {
+        Printed out;
+        CTranscriptDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        for (int i = 0; i < strokes; ++i)
+            doc.AppendStroke(tape::Stroke(i % 2 ? "STKPW" : "KAT"), -1);
+        auto* view = new CTranscriptStenoView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        EXPECT_TRUE(view->Create(nullptr, "Tape", 0, CRect(0, 0, 200, 200), nullptr, AFX_IDW_PANE_FIRST, &context));
+        view->SetShowRawSteno(0);
+        const std::string pdf = dir + "/" + name;
+        printer.strOutput = pdf.c_str();
+        ui.QueuePrint(CPrintDialogRequest());
+        view->PrintCurrentLesson();
+        out.perPage = view->GetStrokesPerPage();
+        out.transcriptPages = doc.GetNumPages();
+        out.stenoPages = view->GetStenoPageCount();
+        view->DestroyWindow();
+        QApplication::processEvents();
+        for (const std::string& page : PdfPages(pdf))
+            out.pages.push_back(NoBlanks(page));
+        EXPECT_EQ(static_cast<int>(out.pages.size()), out.transcriptPages + out.stenoPages) << name;
+        return out;
+    };
+    const int perPage = print(1, "one.pdf").perPage;
+    ASSERT_GT(perPage, 0);
+    EXPECT_EQ(print(perPage, "full.pdf").stenoPages, 1);
+    const Printed plusOne = print(perPage + 1, "plus-one.pdf");
+    ASSERT_EQ(plusOne.stenoPages, 2);
+    ASSERT_FALSE(plusOne.pages.empty());
+    // The last page holds the one stroke left, under its header.
+    const std::string lastStroke = perPage % 2 ? "STKPW" : "KAT";
+    EXPECT_EQ(plusOne.pages.back(), "Page" + std::to_string(plusOne.transcriptPages + 2) + lastStroke);
 }

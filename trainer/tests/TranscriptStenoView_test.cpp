@@ -191,7 +191,34 @@ TEST_F(TapeTest, FitFontToWidthEndsForEveryWidth)
         // Wider columns never get a smaller font; a column the font can fill is not overrun.
         EXPECT_GE(height, previous) << width;
         previous = height;
-        if (width >= 300)
+        if (width >= 300) {
             EXPECT_LE(device, width + 1) << width;
+        }
+    }
+}
+
+TEST_F(TapeTest, GoToTimeSelectsTheFirstStrokeAtOrAfterIt)
+{
+    const int times[][3] = {{10, 0, 0}, {10, 0, 30}, {10, 1, 10}, {11, 0, 5}};
+    for (const auto& t : times) {
+        CStroke s = Stroke("KAT");
+        s.SetTimeStamp(CTime32(2026, 3, 2, t[0], t[1], t[2]));
+        m_doc.AppendStroke(s, -1);
+    }
+    auto* view = Make<CTranscriptStenoView>();
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        int h, m, s, stroke;
+    } cases[] = {
+        {9, 0, 0, 0},  {10, 0, 0, 0}, {10, 0, 1, 1}, {10, 1, 0, 2},
+        {10, 0, 40, 2},  // a later minute with fewer seconds still counts as later
+        {10, 59, 59, 3}, {11, 0, 5, 3}, {11, 0, 6, 4},  // after the last stroke: the stroke count
+    };
+    for (const auto& c : cases) {
+        view->GoToTime(c.h, c.m, c.s);
+        EXPECT_EQ(view->GetSelStart(), c.stroke) << c.h << ":" << c.m << ":" << c.s;
+        EXPECT_EQ(view->GetCurrent(), c.stroke);
+        EXPECT_EQ(view->GetTimeStroke(), c.stroke);
     }
 }

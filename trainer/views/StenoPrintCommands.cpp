@@ -14,11 +14,11 @@ void WithTheoryView(wrenfield::CMainFrame& frame, void (CTranscriptStenoView::*p
 }
 
 const CWrenfieldCommandRegistration g_stenoPrint{
-    {ID_FILE_PRINT_LESSON, [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintCurrentLesson); }},
+    {ID_FILE_PRINT_LESSON, [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintCurrentLesson); }, {}},
     {ID_FILE_PREVIEW_LESSON,
-     [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PreviewCurrentLesson); }},
+     [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PreviewCurrentLesson); }, {}},
     {ID_FILE_PRINT_LESSONS_IN_FOLDER,
-     [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintLessonsInFolder); }},
+     [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintLessonsInFolder); }, {}},
 };
 
 }  // namespace

@@ -334,11 +334,7 @@ void CTranscriptRawStenoView::GoToTime(int nHour, int nMinute, int nSecond)
     }
     const int count = GetStrokeCount();
     int i = 0;
-    while (i < count && GetStroke(i).GetTimeStamp().GetHour() < nHour)
-        ++i;
-    while (i < count && GetStroke(i).GetTimeStamp().GetMinute() < nMinute)
-        ++i;
-    while (i < count && GetStroke(i).GetTimeStamp().GetSecond() < nSecond)
+    while (i < count && IsBeforeTimeOfDay(GetStroke(i).GetTimeStamp(), nHour, nMinute, nSecond))
         ++i;
     m_nRawStart = m_nRawEnd = m_nRawCurrent = m_nRawTimeStroke = i;
     LinkAndRepaint();
@@ -352,7 +348,7 @@ CSteno CTranscriptRawStenoView::GetSelectedSteno()
     const int count = GetStrokeCount();
     if (m_nRawStart < 0)
         return steno;
-    const int lo = std::min(m_nRawStart, m_nRawEnd), hi = std::min(std::max(m_nRawStart, m_nRawEnd), count - 1);
+    const int lo = m_nRawStart, hi = std::min(m_nRawEnd, count - 1);
     for (int i = std::max(0, lo); i <= hi; ++i)
         if (IsStrokeInOutline(i))
             steno.Append(GetStroke(i));
@@ -718,7 +714,7 @@ void CTranscriptRawStenoView::DrawStrokes(CDC* pDC, int y, const CRect& rc, int 
     m_nFirstLine = std::max(0, CalcFirstLine());
     const int count = GetStrokeCount();
     const COLORREF back = ViewBackground();
-    const int lo = std::min(m_nRawStart, m_nRawEnd), hi = std::max(m_nRawStart, m_nRawEnd);
+    const int lo = m_nRawStart, hi = m_nRawEnd;
     int previous = -1;
     int i = m_nFirstLine;
     for (; i < count && y > rc.bottom + 2 * H; ++i) {

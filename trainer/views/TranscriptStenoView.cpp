@@ -105,7 +105,7 @@ CSteno CTranscriptStenoView::GetSelectedSteno()
     CTranscriptDoc* doc = GetDocument();
     if (doc == nullptr || doc->GetNumStrokes() == 0 || m_nSelStart < 0)
         return CSteno();
-    return GetStenoRange(std::min(m_nSelStart, m_nSelEnd), std::max(m_nSelStart, m_nSelEnd));
+    return GetStenoRange(m_nSelStart, m_nSelEnd);
 }
 
 CTime32 CTranscriptStenoView::GetSelectionTime()
@@ -259,15 +259,17 @@ void CTranscriptStenoView::GoToTime(int nHour, int nMinute, int nSecond)
     CTranscriptDoc* doc = GetDocument();
     const int count = doc ? doc->GetNumStrokes() : 0;
     int i = 0;
-    while (i < count && doc->GetStroke(i).GetTimeStamp().GetHour() < nHour)
-        ++i;
-    while (i < count && doc->GetStroke(i).GetTimeStamp().GetMinute() < nMinute)
-        ++i;
-    while (i < count && doc->GetStroke(i).GetTimeStamp().GetSecond() < nSecond)
+    while (i < count && IsBeforeTimeOfDay(doc->GetStroke(i).GetTimeStamp(), nHour, nMinute, nSecond))
         ++i;
     m_nSelStart = m_nSelEnd = m_nCurrent = m_nTimeStroke = i;
     SendSelectionLink();
     Invalidate(FALSE);
+}
+
+bool CTranscriptStenoView::IsBeforeTimeOfDay(const CTime32& t, int nHour, int nMinute, int nSecond)
+{
+    const int have = (t.GetHour() * 60 + t.GetMinute()) * 60 + t.GetSecond();
+    return have < (nHour * 60 + nMinute) * 60 + nSecond;
 }
 
 // ---- framework messages ------------------------------------------------------------------------
@@ -456,7 +458,7 @@ void CTranscriptStenoView::DrawSteno(CDC* pDC, int y, const CRect& rc, int nHead
     const int count = doc ? doc->GetNumStrokes() : 0;
     m_nVisibleLines = std::max(0, (std::abs(rc.bottom - rc.top) - L - nHeaderHeight) / L - 2);
     m_nFirstLine = CalcTapeFirstLine(m_nSelStart, m_nSelEnd, m_nCurrent, count, m_nVisibleLines);
-    const int lo = std::min(m_nSelStart, m_nSelEnd), hi = std::max(m_nSelStart, m_nSelEnd);
+    const int lo = m_nSelStart, hi = m_nSelEnd;
     int i = m_nFirstLine;
     for (; i < count && y > rc.bottom + 2 * L; ++i) {
         DrawKeys(pDC, doc->GetStroke(i).GetStrSpaced(m_nStenoLayout), y, m_nKeyCharWidth);
@@ -509,7 +511,7 @@ void CTranscriptStenoView::DrawRawSteno(CDC* pDC, int y, const CRect& rc, int nH
     int s = 0;
     while (s < stenoCount && raw(s) < m_nFirstRawLine)
         ++s;
-    const int lo = std::min(m_nSelStart, m_nSelEnd), hi = std::max(m_nSelStart, m_nSelEnd);
+    const int lo = m_nSelStart, hi = m_nSelEnd;
     int j = m_nFirstRawLine;
     for (; j < rawCount && y > rc.bottom + 2 * L; ++j) {
         const bool linked = s < stenoCount && raw(s) == j;

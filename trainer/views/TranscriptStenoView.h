@@ -122,6 +122,10 @@ public:
     }
     int GetShownIndex() const { return m_nShownIndex; }
 
+    // Whether the time of day of t is before hh:mm:ss (GoToTime stops at the first stroke that
+    // is not).
+    static bool IsBeforeTimeOfDay(const CTime32& t, int nHour, int nMinute, int nSecond);
+
     // The first line of the steno-track tape: from the selection and the current stroke, kept
     // within the track (nVisible lines shown).
     static int CalcTapeFirstLine(int nStart, int nEnd, int nCurrent, int nCount, int nVisible);
