@@ -339,6 +339,16 @@ TEST_F(BrowserAudioTest, NoAudioBesideTheLessonLeavesTheThreadWithoutAFile)
 
 TEST_F(BrowserAudioTest, ListenPlaysToTheEndAndTheHighlightResets)
 {
+    // ALSA's null device when it opens here (it plays in real time), else the test sound card.
+    std::unique_ptr<tessaudio::IWaveBackend> alsa = tessaudio::CreateAlsaWaveBackend("null", "null");
+    std::unique_ptr<CWaveBackendScope> alsaScope = std::make_unique<CWaveBackendScope>(*alsa);
+    WAVEFORMATEX pcm = {WAVE_FORMAT_PCM, 1, 11025, 22050, 2, 16, 0};
+    HWAVEOUT probe = nullptr;
+    if (waveOutOpen(&probe, WAVE_MAPPER, &pcm, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR)
+        waveOutClose(probe);
+    else
+        alsaScope.reset();
+    RecordProperty("device", alsaScope ? "alsa null" : "test sound card");
     Open(2000);
     CaretOnStroke(0);
     spy->OnAudioListen();
@@ -350,6 +360,9 @@ TEST_F(BrowserAudioTest, ListenPlaysToTheEndAndTheHighlightResets)
     EXPECT_EQ(spy->m_posMarkEnd.Line(), 0);
     EXPECT_EQ(spy->m_posMarkEnd.Col(), 0);
     EXPECT_EQ(spy->GetPlaybackPosition().Line(), 0);
+    // The thread and its device go before the sound system's scope does.
+    spy->DestroyWindow();
+    spy = nullptr;
 }
 
 TEST_F(BrowserAudioTest, ClosingTheViewWhilePlayingEndsItsThread)

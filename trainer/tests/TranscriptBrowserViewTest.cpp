@@ -377,3 +377,25 @@ TEST_F(BrowserViewTest, ThePageHeaderStandsAboveTheTextWithItsRule)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserViewTest, TheStrokeUnderTheCaretIsMarkedWithoutASelection)
+{
+    Open(3);
+    // The caret inside "two": its text, without the space after it, is the marked range.
+    view->m_posCaret = view->m_posSelStart = view->m_posSelEnd = CDocPosition(0, 0, 5);
+    Draw();
+    EXPECT_EQ(view->m_posHighStart.Line(), 0);
+    EXPECT_EQ(view->m_posHighStart.Col(), 4);
+    EXPECT_EQ(view->m_posHighEnd.Col(), 7);
+    EXPECT_EQ(view->m_crHighlight, frame()->GetTheoryView()->GetMarkedColor());
+    // With a selection the marked range stays as it was.
+    view->m_posCaret = view->m_posSelEnd = CDocPosition(0, 1, 3);
+    view->m_posSelStart = CDocPosition(0, 0, 0);
+    Draw();
+    EXPECT_EQ(view->m_posHighStart.Col(), 4);
+    EXPECT_EQ(view->m_posHighEnd.Col(), 7);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 IMPLEMENT_DYNCREATE(CTranscriptBrowserView, CTranscriptView)
 
@@ -277,12 +278,18 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
     UpdateCurrentStrokeMark();
 
     const int stampShift = m_bShowTimestamps ? ScaleNumber(1215) : 0;
+    // Every font selected here lives until the context has its own font back.
+    std::deque<CTessFont> fonts;
     CFont* oldFont = nullptr;
-    auto selectFont = [&](CTessFont font) {
-        CFont* old = font.Select(pDC, m_bColor);
+    auto keepFont = [&](const CTessFont& font) -> CTessFont* {
+        fonts.push_back(font);
+        return &fonts.back();
+    };
+    auto selectFont = [&](CTessFont* font) {
+        CFont* old = font->Select(pDC, m_bColor);
         if (oldFont == nullptr)
             oldFont = old;
-        pDC->SetTextColor(font.GetTextColor());
+        pDC->SetTextColor(font->GetTextColor());
     };
 
     // The page header above the text.
@@ -296,8 +303,8 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
             CTessStringGroup header = pDoc->GetHeader(id);
             const int n = header.GetNumLines();
             const int lineH = std::max(1, GetScaledLineHeight(pos));
-            CTessFont font = pDoc->GetFont(page.GetLineNumberFontID());
-            ScaleFont(font);
+            CTessFont* font = keepFont(pDoc->GetFont(page.GetLineNumberFontID()));
+            ScaleFont(*font);
             selectFont(font);
             const int x = ScaleNumber(720) + stampShift - m_nHScroll;
             for (int i = 0; i < n; ++i) {
@@ -321,10 +328,21 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
     CPen solid(PS_SOLID, 1, RGB(0, 0, 0));
     CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
     const int rowH = page.GetPrintLineHeight(ScaleNumber(pDoc->GetPrintPageHeight()));
+    // The page style's line-number and time-stamp fonts, made again at each page.
+    CTessFont* numberFont = nullptr;
+    CTessFont* stampFont = nullptr;
+    auto pageFonts = [&]() {
+        numberFont = keepFont(pDoc->GetFont(page.GetLineNumberFontID()));
+        ScaleFont(*numberFont);
+        stampFont = keepFont(pDoc->GetFont(page.GetTimeStampFontID()));
+        stampFont->SetHeight(ScaleNumber(200));
+    };
+    pageFonts();
     while (y > rc.bottom) {
         if (pos.Page() != currentPage) {
             currentPage = pos.Page();
             page = pDoc->GetPageProp(pos.Page());
+            pageFonts();
             counter = 0;
         }
         const int rowHeight = page.GetPrintLineHeight(ScaleNumber(pDoc->GetPrintPageHeight()));
@@ -332,8 +350,6 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
         if (h <= 0 || rowHeight <= 0)
             break;
         const int rows = std::max(1, h / rowHeight);
-        CTessFont numberFont = pDoc->GetFont(page.GetLineNumberFontID());
-        ScaleFont(numberFont);
         for (int r = 0; r < rows; ++r) {
             const int rowTop = y - r * rowHeight;
             const int baseline = rowTop - rowHeight;
@@ -354,8 +370,6 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
                 const bool stamp = (where == 0 && counter % 2 == 0) || (where == 1 && r == 0 && pDoc->IsParagraph(pos)) ||
                                    (where == 2 && r == 0 && pos.Line() == 0);
                 if (stamp) {
-                    CTessFont stampFont = pDoc->GetFont(page.GetTimeStampFontID());
-                    stampFont.SetHeight(ScaleNumber(200));
                     selectFont(stampFont);
                     pDC->TextOut(15 - m_nHScroll, baseline, GetTimeStampText(pos));
                 }
