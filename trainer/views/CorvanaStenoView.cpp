@@ -487,8 +487,18 @@ void CCorvanaStenoView::OnMakeWebPageComments()
 
 // ---- drawing ---------------------------------------------------------------------------------------
 
+void CCorvanaStenoView::SetStrokeTextColor(CDC* pDC, int i)
+{
+    if (HasGroupComment(i))
+        pDC->SetTextColor(GetStrokeTextColor(i));
+    else
+        CTranscriptRawStenoView::SetStrokeTextColor(pDC, i);
+}
+
 void CCorvanaStenoView::OnDraw(CDC* pDC)
 {
+    // The tape (time header, keys in their columns, the selection, the counter), then each drawn
+    // stroke's translation on its row, right of the steno column.
     CTranscriptRawStenoView::OnDraw(pDC);
     CTranscriptDoc* doc = GetDocument();
     if (doc == nullptr)
@@ -496,42 +506,33 @@ void CCorvanaStenoView::OnDraw(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     pDC->DPtoLP(&rc);
-    CFont keys, text;
-    MakeViewFont(keys, m_nFontHeight);
+    CFont text;
     text.CreateFont(m_nFontHeight, 0, 0, 0, m_nFontWeight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_MODERN, "Courier New");
-    CFont* old = pDC->SelectObject(&keys);
+    CFont* old = pDC->SelectObject(&text);
     pDC->SetBkMode(TRANSPARENT);
-    const int lineHeight = std::max(1, m_nFontHeight < 0 ? -m_nFontHeight : m_nFontHeight) * 5 / 4;
-    const int lines = std::max(1, std::abs(rc.bottom - rc.top) / lineHeight - 2);
+    const int lineHeight = std::max(1, m_nScreenLineHeight);
     const int x = GetKeyCharWidth() / 2 + GetStenoColumnWidthLogical();
-    const int n = GetRawCount();
     if (m_nExportStatusStroke != m_nRawCurrent)
         m_strExportStatus.Empty();
-    int y = rc.top;
-    int drawn = 0;
-    for (int i = std::max(0, m_nFirstLine); i < n && drawn < lines; ++i) {
-        if (!IsStrokeVisible(i))
-            continue;
-        CDocTranInfo info = GetTranInfo(i);
-        if (i == m_nRawCurrent) {
-            CRect line(rc.left, y, rc.right, y - lineHeight);
-            pDC->FillSolidRect(&line, m_crMarked);
+    if (m_bShowTranslations) {
+        const int n = GetRawCount();
+        const int first = std::max(0, m_nFirstLine);
+        int y = m_nFirstLinePos;
+        for (int i = first; i < n && i < first + m_nStrokesDrawn; ++i) {
+            if (!IsStrokeVisible(i))
+                continue;
+            const CDocTranInfo info = GetTranInfo(i);
+            if (!info.GetTranslation().IsEmpty()) {
+                pDC->SetTextColor(GetStrokeTextColor(i));
+                pDC->TextOut(x, y, info.GetTranslation());
+            }
+            y -= lineHeight;
         }
-        pDC->SelectObject(&keys);
-        pDC->SetTextColor(GetStrokeTextColor(i));
-        pDC->TextOut(0, y, info.GetStroke().GetStrSpaced(m_nStenoLayout));
-        if (m_bShowTranslations && !info.GetTranslation().IsEmpty()) {
-            pDC->SelectObject(&text);
-            pDC->TextOut(x, y, info.GetTranslation());
-        }
-        y -= lineHeight;
-        ++drawn;
     }
     pDC->MoveTo(GetStenoColumnWidthLogical(), rc.top);
     pDC->LineTo(GetStenoColumnWidthLogical(), rc.bottom);
     if (!m_strExportStatus.IsEmpty()) {
-        pDC->SelectObject(&keys);
         pDC->SetTextColor(RGB(0, 0, 0));
         pDC->TextOut(GetStenoColumnWidthLogical(), rc.bottom + lineHeight, m_strExportStatus);
     }

@@ -45,6 +45,7 @@ public:
 
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
+    void SetStrokeTextColor(CDC* pDC, int i) override;
 
     // ---- pairing of strokes with the lesson text ----
     // Writes each raw stroke's group (linked up .. linked down) and, on a group's last stroke,
