@@ -4,6 +4,7 @@
 #include "RavelinApp.h"
 #include "TranscriptBrowserView.h"
 #include "WrenfieldCommands.h"
+#include "WaveVisualizationHandler.h"
 #include "WrenfieldRes.h"
 #include "afx/profile.h"
 #include "ui/syscolor.h"
@@ -116,16 +117,6 @@ protected:
 }  // namespace
 
 namespace wrenfield {
-
-int CompactSpeedPercent(int nSpeed)
-{
-    const double speed = nSpeed;
-    if (nSpeed == 50)
-        return 100;
-    if (nSpeed < 50)
-        return static_cast<int>((speed / 25.0 / 3.0 + 0.33) * 100.0);
-    return static_cast<int>(((speed - 50.0) / 25.0 + 1.0) * 100.0);
-}
 
 // ---- the compact view ----------------------------------------------------------------------------
 
@@ -379,8 +370,7 @@ void CCompactView::UpdateControls()
     int speed = 50;
     if (m_pMainFrame != nullptr && m_pMainFrame->GetBrowserView() != nullptr)
         speed = m_pMainFrame->GetBrowserView()->GetPlaybackSpeed();
-    CString text;
-    text.Format("%+d", CompactSpeedPercent(speed) - 100);
+    const CString text = WrenSpeedText(speed);
     if (text != m_strSpeed) {
         m_strSpeed = text;
         m_ctlSpeed.SetWindowText(m_strSpeed);

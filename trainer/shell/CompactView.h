@@ -22,9 +22,6 @@ namespace wrenfield {
 
 class CMainFrame;
 
-// The percentage of a playback speed (0 to 100, 50 neutral): 33 at 0, 100 at 50, 300 at 100.
-int CompactSpeedPercent(int nSpeed);
-
 class CCompactView : public CDialogEx
 {
 public:

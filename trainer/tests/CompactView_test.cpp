@@ -4,6 +4,7 @@
 #include "wren_fixture.h"
 
 #include "CompactView.h"
+#include "WaveVisualizationHandler.h"
 #include "ui/dc.h"
 #include "ui/syscolor.h"
 
@@ -196,7 +197,7 @@ TEST_F(CompactViewTest, SignedSpeedAsOnTheToolBar)
         int speed, percent;
     } cases[] = {{0, 33}, {25, 66}, {49, 98}, {50, 100}, {51, 104}, {75, 200}, {100, 300}};
     for (const auto& c : cases)
-        EXPECT_EQ(wrenfield::CompactSpeedPercent(c.speed), c.percent) << c.speed;
+        EXPECT_EQ(WrenSpeedPercent(c.speed), c.percent) << c.speed;
     Command(ID_VIEW_COMPACT);
     CString shown;
     Compact()->GetDlgItem(IDC_COMPACT_SPEED)->GetWindowText(shown);
