@@ -723,45 +723,74 @@ LOGFONT CDC::DeviceLogFont() const
     return lf;
 }
 
+struct CDCFontCache
+{
+    LOGFONT lf{};
+    const QPaintDevice* device = nullptr;
+    int dpiX = 0, dpiY = 0;
+    bool valid = false;
+    QFont font;
+    std::optional<QFontMetrics> fm;
+    std::optional<CDC::FontMetrics> metrics;
+};
+
+const CDCFontCache& CDC::DeviceFontCache() const
+{
+    const LOGFONT lf = DeviceLogFont();
+    const QPaintDevice* device = m_pPainter ? m_pPainter->device() : nullptr;
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    if (!m_pFontCache)
+        m_pFontCache = std::make_shared<CDCFontCache>();
+    CDCFontCache& c = *m_pFontCache;
+    if (!c.valid || c.device != device || c.dpiX != dpiX || c.dpiY != dpiY ||
+        std::memcmp(&c.lf, &lf, sizeof(LOGFONT)) != 0) {
+        c.lf = lf;
+        c.device = device;
+        c.dpiX = dpiX;
+        c.dpiY = dpiY;
+        // Whole-pixel advances, as the device contexts the drawing code was written for have:
+        // columns of fixed-pitch text stay on their cells.
+        c.font = AfxQFontFromLogFont(lf);
+        c.font.setHintingPreference(QFont::PreferFullHinting);
+        c.fm.emplace(device ? QFontMetrics(c.font, device) : QFontMetrics(c.font));
+        c.metrics.reset();
+        c.valid = true;
+    }
+    return c;
+}
+
 QFont CDC::DeviceQFont() const
 {
-    // Whole-pixel advances, as the device contexts the drawing code was written for have:
-    // columns of fixed-pitch text stay on their cells.
-    QFont font = AfxQFontFromLogFont(DeviceLogFont());
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
+    return DeviceFontCache().font;
 }
 
 CDC::FontMetrics CDC::DeviceMetrics() const
 {
-    const QFont font = DeviceQFont();
-    const QFontMetrics fm = m_pPainter && m_pPainter->device() ? QFontMetrics(font, m_pPainter->device())
-                                                                 : QFontMetrics(font);
-    FontMetrics m;
-    m.ascent = fm.ascent();
-    m.descent = fm.descent();
-    const int em = font.pixelSize() > 0 ? font.pixelSize() : fm.height();
-    m.internalLeading = std::max(0, fm.height() - em);
-    m.externalLeading = std::max(0, fm.leading());
-    m.aveWidth = fm.averageCharWidth();
-    m.maxWidth = fm.maxWidth();
-    return m;
+    const CDCFontCache& c = DeviceFontCache();
+    if (!c.metrics) {
+        const QFontMetrics& fm = *c.fm;
+        FontMetrics m;
+        m.ascent = fm.ascent();
+        m.descent = fm.descent();
+        const int em = c.font.pixelSize() > 0 ? c.font.pixelSize() : fm.height();
+        m.internalLeading = std::max(0, fm.height() - em);
+        m.externalLeading = std::max(0, fm.leading());
+        m.aveWidth = fm.averageCharWidth();
+        m.maxWidth = fm.maxWidth();
+        m_pFontCache->metrics = m;
+    }
+    return *c.metrics;
 }
 
 int CDC::DeviceTextWidth(const CString& str) const
 {
-    const QFont font = DeviceQFont();
-    const QFontMetrics fm = m_pPainter && m_pPainter->device() ? QFontMetrics(font, m_pPainter->device())
-                                                                 : QFontMetrics(font);
-    return fm.horizontalAdvance(ToQt(str));
+    return DeviceFontCache().fm->horizontalAdvance(ToQt(str));
 }
 
 int CDC::DeviceTextWidthQ(const QString& str) const
 {
-    const QFont font = DeviceQFont();
-    const QFontMetrics fm = m_pPainter && m_pPainter->device() ? QFontMetrics(font, m_pPainter->device())
-                                                                 : QFontMetrics(font);
-    return fm.horizontalAdvance(str);
+    return DeviceFontCache().fm->horizontalAdvance(str);
 }
 
 bool CDC::DeviceScriptMetrics(ScriptMetrics& out) const

@@ -492,6 +492,9 @@ protected:
     // The selected font as a LOGFONT whose height is in device pixels.
     LOGFONT DeviceLogFont() const;
     QFont DeviceQFont() const;
+    // The Qt font and metrics of the selected font on the painter's device, made again only
+    // when the font or the device changes (text is measured a character at a time).
+    const struct CDCFontCache& DeviceFontCache() const;
     int ScaleX(int v) const;  // logical length -> device, along x
     int ScaleY(int v) const;
     int UnscaleX(int v) const; // device length -> logical
@@ -518,6 +521,8 @@ protected:
     State m_state;
     std::vector<State> m_saved;
     QPainter* m_pPainter = nullptr;
+    mutable std::shared_ptr<struct CDCFontCache> m_pFontCache;
+    friend struct CDCFontCache;
     BOOL m_bOwnsPainter = FALSE;
     BOOL m_bMemory = FALSE;
     BOOL m_bPrinting = FALSE;
