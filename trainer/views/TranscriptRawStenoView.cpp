@@ -1036,58 +1036,48 @@ void CTranscriptRawStenoView::SetPastedVisible(int b) { SaveFlag("PastedVisible"
 void CTranscriptRawStenoView::SetEditedVisible(int b) { SaveFlag("EditedVisible", m_bEditedVisible, b); }
 void CTranscriptRawStenoView::SetInsertedVisible(int b) { SaveFlag("InsertedVisible", m_bInsertedVisible, b); }
 
+namespace {
+
+// The per-kind accessors, in StenoKind order.
+using RawView = CTranscriptRawStenoView;
+constexpr int (RawView::*kKindVisible[])() const = {
+    &RawView::GetRegularVisible, &RawView::GetCommandVisible, &RawView::GetDeletedVisible, &RawView::GetCutVisible,
+    &RawView::GetPastedVisible,  &RawView::GetEditedVisible,  &RawView::GetInsertedVisible};
+constexpr void (RawView::*kKindSetVisible[])(int) = {
+    &RawView::SetRegularVisible, &RawView::SetCommandVisible, &RawView::SetDeletedVisible, &RawView::SetCutVisible,
+    &RawView::SetPastedVisible,  &RawView::SetEditedVisible,  &RawView::SetInsertedVisible};
+constexpr COLORREF (RawView::*kKindColor[])() const = {
+    &RawView::GetRegularColor, &RawView::GetCommandColor, &RawView::GetDeletedColor, &RawView::GetCutColor,
+    &RawView::GetPastedColor,  &RawView::GetEditedColor,  &RawView::GetInsertedColor};
+constexpr void (RawView::*kKindSetColor[])(COLORREF) = {
+    &RawView::SetRegularColor, &RawView::SetCommandColor, &RawView::SetDeletedColor, &RawView::SetCutColor,
+    &RawView::SetPastedColor,  &RawView::SetEditedColor,  &RawView::SetInsertedColor};
+
+bool ValidKind(int nKind)
+{
+    return nKind >= 0 && nKind < RawView::kStenoKinds;
+}
+
+}  // namespace
+
 int CTranscriptRawStenoView::GetKindVisible(int nKind) const
 {
-    switch (nKind) {
-    case kRegular: return GetRegularVisible();
-    case kCommand: return GetCommandVisible();
-    case kDeleted: return GetDeletedVisible();
-    case kCut: return GetCutVisible();
-    case kPasted: return GetPastedVisible();
-    case kEdited: return GetEditedVisible();
-    case kInserted: return GetInsertedVisible();
-    default: return 0;
-    }
+    return ValidKind(nKind) ? (this->*kKindVisible[nKind])() : 0;
 }
 
 void CTranscriptRawStenoView::SetKindVisible(int nKind, int bVisible)
 {
-    switch (nKind) {
-    case kRegular: SetRegularVisible(bVisible); break;
-    case kCommand: SetCommandVisible(bVisible); break;
-    case kDeleted: SetDeletedVisible(bVisible); break;
-    case kCut: SetCutVisible(bVisible); break;
-    case kPasted: SetPastedVisible(bVisible); break;
-    case kEdited: SetEditedVisible(bVisible); break;
-    case kInserted: SetInsertedVisible(bVisible); break;
-    default: return;
-    }
+    if (ValidKind(nKind))
+        (this->*kKindSetVisible[nKind])(bVisible);
 }
 
 COLORREF CTranscriptRawStenoView::GetKindColor(int nKind) const
 {
-    switch (nKind) {
-    case kRegular: return GetRegularColor();
-    case kCommand: return GetCommandColor();
-    case kDeleted: return GetDeletedColor();
-    case kCut: return GetCutColor();
-    case kPasted: return GetPastedColor();
-    case kEdited: return GetEditedColor();
-    case kInserted: return GetInsertedColor();
-    default: return 0;
-    }
+    return ValidKind(nKind) ? (this->*kKindColor[nKind])() : 0;
 }
 
 void CTranscriptRawStenoView::SetKindColor(int nKind, COLORREF cr)
 {
-    switch (nKind) {
-    case kRegular: SetRegularColor(cr); break;
-    case kCommand: SetCommandColor(cr); break;
-    case kDeleted: SetDeletedColor(cr); break;
-    case kCut: SetCutColor(cr); break;
-    case kPasted: SetPastedColor(cr); break;
-    case kEdited: SetEditedColor(cr); break;
-    case kInserted: SetInsertedColor(cr); break;
-    default: return;
-    }
+    if (ValidKind(nKind))
+        (this->*kKindSetColor[nKind])(cr);
 }
