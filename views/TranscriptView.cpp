@@ -484,7 +484,8 @@ void CTranscriptView::FlushText(CDC* pDC, int x, int y, const char* pszText, int
     if (OverrideDrawingColor(cr))
         m_fontDraw.SetTextColor(cr);
     COLORREF crBack = 0;
-    if (OverrideDrawingBackground(crBack))
+    const bool bBack = OverrideDrawingBackground(crBack) != 0;
+    if (bBack)
         m_fontDraw.SetBkColor(crBack);
     else
         m_fontDraw.SetBkTransparent(1);
@@ -501,6 +502,15 @@ void CTranscriptView::FlushText(CDC* pDC, int x, int y, const char* pszText, int
     }
     else if (bCpi)
     {
+        if (bBack)
+        {
+            // A glyph's own background is narrower than its cell: one band under all the cells.
+            m_fontDraw.Select(pDC, m_bColor);
+            TEXTMETRIC tm{};
+            pDC->GetTextMetrics(&tm);
+            pDC->FillSolidRect(x + m_nDrawX, y + static_cast<int>(tm.tmAscent), m_nCellWidth * nCount,
+                               -static_cast<int>(tm.tmAscent + tm.tmDescent), crBack);
+        }
         for (int i = 0; i < nCount; ++i)
         {
             if (pszWide)

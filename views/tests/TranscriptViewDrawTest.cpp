@@ -379,3 +379,41 @@ TEST_F(DrawDoc, RendersToAnImage)
 }
 
 }  // namespace
+
+// A highlighted word in characters-per-inch cells is one band: no column between its first
+// and last cell is left without the highlight colour.
+TEST_F(DrawDoc, HighlightedCellsFormOneBand)
+{
+    QImage image(600, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC idc;
+    ASSERT_TRUE(idc.AttachImage(&image));
+    doc.m_bUseCharPerInch = 1;
+    view.OnPrepareDC(&idc);
+    SetViewPages(doc, {{"ab Welcome to"}});
+    view.m_posHighStart = CDocPosition(0, 0, 3);
+    view.m_posHighEnd = CDocPosition(0, 0, 10);
+    view.OnDraw(&idc);
+    view.DrawScaledLine(&idc, CDocPosition(0, 0, 0), CRect(0, 0, 12240, -600), -1440);
+    idc.DeleteDC();
+    const QRgb band = qRgb(GetRValue(view.m_crHighlight), GetGValue(view.m_crHighlight), GetBValue(view.m_crHighlight));
+    auto columnHasBand = [&](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == band)
+                return true;
+        return false;
+    };
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (columnHasBand(x))
+        {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0);
+    // Seven cells of 160 twips at 15 twips a pixel.
+    EXPECT_NEAR(last + 1 - first, 7 * 160 / 15, 2);
+    for (int x = first; x <= last; ++x)
+        EXPECT_TRUE(columnHasBand(x)) << "gap at column " << x;
+}
