@@ -244,10 +244,46 @@ void CTranscriptStenoView::PrintStenoPage(CDC* pDC, CPrintInfo* pInfo, int nPage
     pDC->SelectObject(old);
 }
 
+void CTranscriptStenoView::ShowPrintStatus(const CString& strTitle)
+{
+    if (m_printStatusDlg.GetSafeHwnd() == nullptr) {
+        if (!m_printStatusDlg.Create(IDD_PRINT_STATUS, this))
+            return;
+        m_printStatusDlg.SetOwner(&m_bPrintCancel);
+    }
+    m_printStatusDlg.SetStatus(strTitle);
+    m_printStatusDlg.SetCount("");
+    // A window of its own: it still takes input (Cancel) while the main window is disabled.
+    m_printStatusDlg.ShowWindow(SW_SHOW);
+    m_printStatusDlg.UpdateWindow();
+}
+
+void CTranscriptStenoView::ShowPrintStatusPage(UINT nPage)
+{
+    if (m_printStatusDlg.GetSafeHwnd() == nullptr)
+        return;
+    CString format;
+    format.LoadString(AFX_IDS_PRINTPAGENUM);
+    CString text;
+    text.Format(format.IsEmpty() ? CString("Page %u") : format, nPage);
+    m_printStatusDlg.SetCount(text);
+    m_printStatusDlg.UpdateWindow();
+}
+
+void CTranscriptStenoView::PumpBetweenPages()
+{
+    QApplication::processEvents(QEventLoop::AllEvents);
+    if (CWinApp* app = AfxGetApp()) {
+        LONG idle = 0;
+        while (app->OnIdle(idle++)) {
+        }
+    }
+}
+
 BOOL CTranscriptStenoView::PrintDocument(CDC* pDC, CPrintInfo* pInfo)
 {
     CalcPrintPages(pDC, pInfo);
-    AfxGetUI()->SetStatusText("Printing " + m_pPrintDoc->GetTitle());
+    ShowPrintStatus(m_pPrintDoc->GetTitle());
     const UINT from = std::max(1u, pInfo->GetFromPage());
     const UINT to = std::min(pInfo->GetToPage(), pInfo->GetMaxPage());
     const UINT copies = pInfo->m_bDirect ? 1 : static_cast<UINT>(std::max(1, pInfo->m_pPD->GetCopies()));
@@ -260,9 +296,7 @@ BOOL CTranscriptStenoView::PrintDocument(CDC* pDC, CPrintInfo* pInfo)
             if (m_bPrintStop || m_bPrintCancel)
                 return TRUE;
             pInfo->m_nCurPage = page;
-            CString status;
-            status.Format("Printing page %u", page);
-            AfxGetUI()->SetStatusText(status);
+            ShowPrintStatusPage(page);
             for (UINT copy = 0; copy < repeats; ++copy) {
                 pInfo->m_rectDraw.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
                 OnPrepareDC(pDC, nullptr);
@@ -274,8 +308,7 @@ BOOL CTranscriptStenoView::PrintDocument(CDC* pDC, CPrintInfo* pInfo)
                 if (pDC->EndPage() < 0)
                     return FALSE;
             }
-            // Pending messages between pages (a Cancel, a repaint).
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            PumpBetweenPages();
         }
     }
     return TRUE;
@@ -356,7 +389,11 @@ void CTranscriptStenoView::DoPrint(BOOL)
     dcPrint.Attach(pd->m_pd.hDC);
     dcPrint.SetPrinting(TRUE);
     OnBeginPrinting(&dcPrint, &info);
+    // Only the status window takes input until the job ends: the view's document may be a
+    // lesson of the print folder meanwhile.
+    CAfxPrintingDisablesMainWindow disabled;
     if (dcPrint.StartDoc(&docInfo) == SP_ERROR) {
+        disabled.Enable();
         OnEndPrinting(&dcPrint, &info);
         AfxMessageBox(PrintFailureText(), MB_OK | MB_ICONEXCLAMATION);
         dcPrint.Detach();
@@ -373,7 +410,9 @@ void CTranscriptStenoView::DoPrint(BOOL)
         dcPrint.AbortDoc();
     }
     OnEndPrinting(&dcPrint, &info);
-    AfxGetUI()->SetStatusText("");
+    if (m_printStatusDlg.GetSafeHwnd())
+        m_printStatusDlg.ShowWindow(SW_HIDE);
+    disabled.Enable();
     if (failed)
         AfxMessageBox(PrintFailureText(), MB_OK | MB_ICONEXCLAMATION);
     dcPrint.Detach();
