@@ -337,6 +337,13 @@ TEST_F(TapePrintTest, CancelDuringAFolderPrintEndsItAfterThatPage)
         ASSERT_TRUE(WriteSampleLesson(CString((folder + "/" + name).c_str()), {CString(Words(words).c_str())}));
     ASSERT_TRUE(Start({Lesson("Open.cvx", Words(90).c_str())}));
     CTranscriptRawStenoView* v = tape();
+    // A first print in full leaves the status window made, as it is for every later print.
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    const int fullPages = static_cast<int>(PdfPages(m_pdf).size());
+    ASSERT_GT(fullPages, 2);
+    ASSERT_NE(v->GetPrintStatusDlg().GetSafeHwnd(), nullptr);
+    std::filesystem::remove(m_pdf);
 
     bool clicked = false;
     StatusWatch watch(v, frame(), [&clicked](const StatusWatch::Seen& seen, CPrintStatusDlg& dlg) {
@@ -369,6 +376,5 @@ TEST_F(TapePrintTest, CancelDuringAFolderPrintEndsItAfterThatPage)
     std::filesystem::remove(m_pdf);
     m_ui.QueuePrint(CPrintDialogRequest());
     Command(ID_FILE_PRINT_LESSON);
-    EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), doc()->GetNumPages() + v->GetStenoPageCount());
-    EXPECT_GT(doc()->GetNumPages() + v->GetStenoPageCount(), 2);
+    EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), fullPages);
 }

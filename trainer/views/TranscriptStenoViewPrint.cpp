@@ -253,8 +253,10 @@ void CTranscriptStenoView::ShowPrintStatus(const CString& strTitle)
     }
     m_printStatusDlg.SetStatus(strTitle);
     m_printStatusDlg.SetCount("");
-    // A window of its own: it still takes input (Cancel) while the main window is disabled.
     m_printStatusDlg.ShowWindow(SW_SHOW);
+    // Disabling the main window disables the windows it holds, this one too when it was made by
+    // an earlier print; it alone takes input (Cancel) while the job runs.
+    m_printStatusDlg.EnableWindow(TRUE);
     m_printStatusDlg.UpdateWindow();
 }
 
