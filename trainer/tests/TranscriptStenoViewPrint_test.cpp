@@ -378,3 +378,24 @@ TEST_F(TapePrintTest, CancelDuringAFolderPrintEndsItAfterThatPage)
     Command(ID_FILE_PRINT_LESSON);
     EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), fullPages);
 }
+
+TEST_F(TapePrintTest, TheFrameIsNotClosedUnderARunningPrint)
+{
+    ASSERT_TRUE(Start({Lesson("Lesson 7.cvx", Words(90).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    QWidget* window = frame()->GetWidget();
+    int closes = 0;
+    StatusWatch watch(v, frame(), [&](const StatusWatch::Seen&, CPrintStatusDlg&) {
+        if (closes++ == 0)
+            window->close();  // the window's close box, pressed between two pages
+    });
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    ASSERT_GT(closes, 0);
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), doc()->GetNumPages() + v->GetStenoPageCount());
+    // Once the job has ended the close box closes the window again.
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame(), nullptr);
+}

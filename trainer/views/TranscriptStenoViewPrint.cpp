@@ -11,6 +11,9 @@
 #include "ui/qtui.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -26,6 +29,38 @@ CString PrintFailureText()
     text.LoadString(AFX_IDP_FAILED_TO_START_PRINT);
     return text.IsEmpty() ? CString("Failed to start printing.") : text;
 }
+
+// The main window's close box is refused while a job runs (the window is disabled, and the pages
+// still to print need its views); the user can close it once the job has ended.
+class CRefuseCloseWhilePrinting : public QObject
+{
+public:
+    CRefuseCloseWhilePrinting()
+    {
+        CWnd* main = AfxGetMainWnd();
+        m_pWidget = main ? main->GetWidget() : nullptr;
+        if (m_pWidget)
+            m_pWidget->installEventFilter(this);
+    }
+    ~CRefuseCloseWhilePrinting() override
+    {
+        if (m_pWidget)
+            m_pWidget->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pWidget && pEvent->type() == QEvent::Close) {
+            pEvent->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_pWidget;
+};
 
 }  // namespace
 
@@ -394,6 +429,7 @@ void CTranscriptStenoView::DoPrint(BOOL)
     // Only the status window takes input until the job ends: the view's document may be a
     // lesson of the print folder meanwhile.
     CAfxPrintingDisablesMainWindow disabled;
+    CRefuseCloseWhilePrinting refuseClose;
     if (dcPrint.StartDoc(&docInfo) == SP_ERROR) {
         disabled.Enable();
         OnEndPrinting(&dcPrint, &info);
