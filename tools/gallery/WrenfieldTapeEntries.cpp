@@ -1,5 +1,6 @@
 // The trainer's steno tapes in the gallery: the steno-track tape with a selection, the raw tape
-// with its state colours (cut strokes shown), and the Edit and Insert Steno dialogs.
+// with its state colours (cut strokes shown), the Edit and Insert Steno dialogs, and the print
+// status window of a tape print.
 #include "Gallery.h"
 
 #include "KREditStenoDlg.h"
@@ -108,5 +109,22 @@ TESS_GALLERY_MODAL("wrenfield-insert-steno", [] {
     dlg.m_nInsertAfter = 1;
     return dlg.DoModal();
 }());
+
+// The print status window as a tape print shows it: the lesson's title and the page under way.
+TESS_GALLERY_ENTRY("wrenfield-print-status-printing", [](CCamera& camera) {
+    auto doc = GalleryLesson();
+    if (!doc)
+        return;
+    auto* view = TapeOn<CTranscriptStenoView>(doc.get());
+    if (!view)
+        return;
+    view->ShowPrintStatus(doc->GetTitle());
+    view->ShowPrintStatusPage(3);
+    tessgallery::Settle();
+    camera.Window(&view->GetPrintStatusDlg());
+    view->GetPrintStatusDlg().DestroyWindow();
+    view->DestroyWindow();
+    tessgallery::Settle();
+});
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "ui/preview.h"
 #include "ui/printer.h"
 
+#include <QAbstractButton>
+#include <QTimer>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -97,6 +100,51 @@ protected:
     PdfPrinter m_printer;
     std::string m_pdf;
 };
+
+// What the print status window showed whenever the print let messages through, as the user saw
+// it; act (when given) runs then too, as a user's click would.
+class StatusWatch
+{
+public:
+    struct Seen
+    {
+        std::string title, count;
+        bool visible, enabled, mainEnabled;
+    };
+    StatusWatch(CTranscriptStenoView* view, CWnd* main, std::function<void(const Seen&, CPrintStatusDlg&)> act = {})
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, view, main, act] {
+            CPrintStatusDlg& dlg = view->GetPrintStatusDlg();
+            if (dlg.GetSafeHwnd() == nullptr || !dlg.IsWindowVisible())
+                return;
+            CString title, count;
+            dlg.GetDlgItemText(IDC_PRINT_STATUS_TEXT, title);
+            dlg.GetDlgItemText(IDC_PRINT_STATUS_COUNT, count);
+            Seen seen{title.GetString(), count.GetString(), true, dlg.IsWindowEnabled() != FALSE,
+                      main->IsWindowEnabled() != FALSE};
+            if (!m_seen.empty() && m_seen.back().title == seen.title && m_seen.back().count == seen.count)
+                return;
+            m_seen.push_back(seen);
+            if (act)
+                act(seen, dlg);
+        });
+        m_timer.start();
+    }
+    const std::vector<Seen>& seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    std::vector<Seen> m_seen;
+};
+
+// Presses the window's Cancel button (nothing happens when the button cannot be pressed).
+void ClickCancel(CPrintStatusDlg& dlg)
+{
+    if (CWnd* button = dlg.GetDlgItem(IDCANCEL))
+        if (auto* b = qobject_cast<QAbstractButton*>(button->GetWidget()))
+            b->click();
+}
 
 }  // namespace
 
@@ -253,4 +301,101 @@ TEST(TapePrintEdges, OneStrokeMoreThanFullPagesTakesOneMorePage)
     // The last page holds the one stroke left, under its header.
     const std::string lastStroke = perPage % 2 ? "STKPW" : "KAT";
     EXPECT_EQ(plusOne.pages.back(), "Page" + std::to_string(plusOne.transcriptPages + 2) + lastStroke);
+}
+
+TEST_F(TapePrintTest, StatusWindowShowsTheLessonAndEachPageWhilePrinting)
+{
+    ASSERT_TRUE(Start({Lesson("Lesson 7.cvx", Words(90).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    StatusWatch watch(v, frame());
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    const int pages = static_cast<int>(PdfPages(m_pdf).size());
+    ASSERT_GE(pages, 3);
+
+    // One look per page: the lesson's title and the page's number; only the status window took
+    // input meanwhile.
+    ASSERT_EQ(static_cast<int>(watch.seen().size()), pages);
+    for (int p = 0; p < pages; ++p) {
+        const auto& seen = watch.seen()[p];
+        EXPECT_EQ(seen.title, doc()->GetTitle().GetString());
+        EXPECT_EQ(seen.count, "Page " + std::to_string(p + 1));
+        EXPECT_TRUE(seen.enabled);
+        EXPECT_FALSE(seen.mainEnabled);
+    }
+    // Afterwards the window is gone and the frame takes input again.
+    EXPECT_FALSE(v->GetPrintStatusDlg().IsWindowVisible());
+    EXPECT_TRUE(frame()->IsWindowEnabled());
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+TEST_F(TapePrintTest, CancelDuringAFolderPrintEndsItAfterThatPage)
+{
+    const std::string folder = Path("course");
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, words] : {std::pair{"Lesson 9.cvx", 90}, std::pair{"Lesson 10.cvx", 40}})
+        ASSERT_TRUE(WriteSampleLesson(CString((folder + "/" + name).c_str()), {CString(Words(words).c_str())}));
+    ASSERT_TRUE(Start({Lesson("Open.cvx", Words(90).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    // A first print in full leaves the status window made, as it is for every later print.
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    const int fullPages = static_cast<int>(PdfPages(m_pdf).size());
+    ASSERT_GT(fullPages, 2);
+    ASSERT_NE(v->GetPrintStatusDlg().GetSafeHwnd(), nullptr);
+    std::filesystem::remove(m_pdf);
+
+    bool clicked = false;
+    StatusWatch watch(v, frame(), [&clicked](const StatusWatch::Seen& seen, CPrintStatusDlg& dlg) {
+        if (seen.count == "Page 2" && !clicked) {
+            clicked = true;
+            ClickCancel(dlg);
+        }
+    });
+    m_ui.QueueFolder(CString(folder.c_str()));
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSONS_IN_FOLDER);
+
+    // The page under way was finished, nothing after it was printed, and the file is whole.
+    const auto pages = PdfPages(m_pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(NoBlanks(pages[0]).rfind("Lesson9Page1", 0), 0u);
+    EXPECT_EQ(NoBlanks(pages[1]).rfind("Lesson9Page2", 0), 0u);
+    ASSERT_EQ(watch.seen().size(), 2u);
+    EXPECT_EQ(watch.seen()[0].title, "Lesson 9.cvx");
+    // The job ended cleanly: no failure reported, the window gone, the frame enabled, and the
+    // view back on its own lesson.
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_FALSE(v->GetPrintStatusDlg().IsWindowVisible());
+    EXPECT_TRUE(frame()->IsWindowEnabled());
+    EXPECT_EQ(v->GetDocument(), doc());
+    EXPECT_TRUE(v->GetLessonsToPrint().IsEmpty());
+
+    // The next print is not cut short by the earlier Cancel.
+    ASSERT_TRUE(clicked);
+    std::filesystem::remove(m_pdf);
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), fullPages);
+}
+
+TEST_F(TapePrintTest, TheFrameIsNotClosedUnderARunningPrint)
+{
+    ASSERT_TRUE(Start({Lesson("Lesson 7.cvx", Words(90).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    QWidget* window = frame()->GetWidget();
+    int closes = 0;
+    StatusWatch watch(v, frame(), [&](const StatusWatch::Seen&, CPrintStatusDlg&) {
+        if (closes++ == 0)
+            window->close();  // the window's close box, pressed between two pages
+    });
+    m_ui.QueuePrint(CPrintDialogRequest());
+    Command(ID_FILE_PRINT_LESSON);
+    ASSERT_GT(closes, 0);
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), doc()->GetNumPages() + v->GetStenoPageCount());
+    // Once the job has ended the close box closes the window again.
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame(), nullptr);
 }

@@ -5,6 +5,7 @@
 // the wheel, and prints the lesson's strokes (or every lesson of a folder) after its pages.
 // Indexes are steno-track numbers unless a name says raw; the derived views replace the track.
 #include "FileNameSeries.h"
+#include "SearchDlgs.h"
 #include "afxwin.h"
 #include "model/TranscriptDoc.h"
 #include "steno/Steno.h"
@@ -137,6 +138,12 @@ public:
     int GetStenoPageCount() const { return m_nStenoPages; }
     int GetStrokesPerPage() const { return m_nStrokesPerPage; }
     const CSortableFileNameSeriesArray& GetLessonsToPrint() const { return m_lessonsToPrint; }
+    // The window that shows the print's progress and takes its Cancel (made at the first print).
+    CPrintStatusDlg& GetPrintStatusDlg() { return m_printStatusDlg; }
+    // Shows the status window with a document's title (item 201), then the page being printed
+    // (item 204), repainted at once: the print loop does not return to the event loop.
+    void ShowPrintStatus(const CString& strTitle);
+    void ShowPrintStatusPage(UINT nPage);
 
     // The view's own shown flag, which the frame sets together with its own.
     int m_bShown = 0;
@@ -161,6 +168,8 @@ protected:
     // FALSE when a page failed (ends the whole job).
     BOOL PrintLessons(CDC* pDC, CPrintInfo* pInfo);
     BOOL PrintDocument(CDC* pDC, CPrintInfo* pInfo);
+    // Pending messages (Cancel, repaints) and idle work between two printed pages.
+    void PumpBetweenPages();
     void CalcPrintPages(CDC* pDC, CPrintInfo* pInfo);
     void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo);
     void PrintStenoPage(CDC* pDC, CPrintInfo* pInfo, int nPage);
@@ -170,6 +179,7 @@ protected:
 
     CString m_strPrintFolder;
     CSortableFileNameSeriesArray m_lessonsToPrint;
+    CPrintStatusDlg m_printStatusDlg{this};
     int m_bPrintStop = 0;
     int m_bPrintCancel = 0;
     int m_nStenoPages = 0;

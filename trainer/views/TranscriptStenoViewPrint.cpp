@@ -11,6 +11,9 @@
 #include "ui/qtui.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -26,6 +29,38 @@ CString PrintFailureText()
     text.LoadString(AFX_IDP_FAILED_TO_START_PRINT);
     return text.IsEmpty() ? CString("Failed to start printing.") : text;
 }
+
+// The main window's close box is refused while a job runs (the window is disabled, and the pages
+// still to print need its views); the user can close it once the job has ended.
+class CRefuseCloseWhilePrinting : public QObject
+{
+public:
+    CRefuseCloseWhilePrinting()
+    {
+        CWnd* main = AfxGetMainWnd();
+        m_pWidget = main ? main->GetWidget() : nullptr;
+        if (m_pWidget)
+            m_pWidget->installEventFilter(this);
+    }
+    ~CRefuseCloseWhilePrinting() override
+    {
+        if (m_pWidget)
+            m_pWidget->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pWidget && pEvent->type() == QEvent::Close) {
+            pEvent->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_pWidget;
+};
 
 }  // namespace
 
@@ -244,10 +279,48 @@ void CTranscriptStenoView::PrintStenoPage(CDC* pDC, CPrintInfo* pInfo, int nPage
     pDC->SelectObject(old);
 }
 
+void CTranscriptStenoView::ShowPrintStatus(const CString& strTitle)
+{
+    if (m_printStatusDlg.GetSafeHwnd() == nullptr) {
+        if (!m_printStatusDlg.Create(IDD_PRINT_STATUS, this))
+            return;
+        m_printStatusDlg.SetOwner(&m_bPrintCancel);
+    }
+    m_printStatusDlg.SetStatus(strTitle);
+    m_printStatusDlg.SetCount("");
+    m_printStatusDlg.ShowWindow(SW_SHOW);
+    // Disabling the main window disables the windows it holds, this one too when it was made by
+    // an earlier print; it alone takes input (Cancel) while the job runs.
+    m_printStatusDlg.EnableWindow(TRUE);
+    m_printStatusDlg.UpdateWindow();
+}
+
+void CTranscriptStenoView::ShowPrintStatusPage(UINT nPage)
+{
+    if (m_printStatusDlg.GetSafeHwnd() == nullptr)
+        return;
+    CString format;
+    format.LoadString(AFX_IDS_PRINTPAGENUM);
+    CString text;
+    text.Format(format.IsEmpty() ? CString("Page %u") : format, nPage);
+    m_printStatusDlg.SetCount(text);
+    m_printStatusDlg.UpdateWindow();
+}
+
+void CTranscriptStenoView::PumpBetweenPages()
+{
+    QApplication::processEvents(QEventLoop::AllEvents);
+    if (CWinApp* app = AfxGetApp()) {
+        LONG idle = 0;
+        while (app->OnIdle(idle++)) {
+        }
+    }
+}
+
 BOOL CTranscriptStenoView::PrintDocument(CDC* pDC, CPrintInfo* pInfo)
 {
     CalcPrintPages(pDC, pInfo);
-    AfxGetUI()->SetStatusText("Printing " + m_pPrintDoc->GetTitle());
+    ShowPrintStatus(m_pPrintDoc->GetTitle());
     const UINT from = std::max(1u, pInfo->GetFromPage());
     const UINT to = std::min(pInfo->GetToPage(), pInfo->GetMaxPage());
     const UINT copies = pInfo->m_bDirect ? 1 : static_cast<UINT>(std::max(1, pInfo->m_pPD->GetCopies()));
@@ -260,9 +333,7 @@ BOOL CTranscriptStenoView::PrintDocument(CDC* pDC, CPrintInfo* pInfo)
             if (m_bPrintStop || m_bPrintCancel)
                 return TRUE;
             pInfo->m_nCurPage = page;
-            CString status;
-            status.Format("Printing page %u", page);
-            AfxGetUI()->SetStatusText(status);
+            ShowPrintStatusPage(page);
             for (UINT copy = 0; copy < repeats; ++copy) {
                 pInfo->m_rectDraw.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
                 OnPrepareDC(pDC, nullptr);
@@ -274,8 +345,7 @@ BOOL CTranscriptStenoView::PrintDocument(CDC* pDC, CPrintInfo* pInfo)
                 if (pDC->EndPage() < 0)
                     return FALSE;
             }
-            // Pending messages between pages (a Cancel, a repaint).
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            PumpBetweenPages();
         }
     }
     return TRUE;
@@ -356,7 +426,12 @@ void CTranscriptStenoView::DoPrint(BOOL)
     dcPrint.Attach(pd->m_pd.hDC);
     dcPrint.SetPrinting(TRUE);
     OnBeginPrinting(&dcPrint, &info);
+    // Only the status window takes input until the job ends: the view's document may be a
+    // lesson of the print folder meanwhile.
+    CAfxPrintingDisablesMainWindow disabled;
+    CRefuseCloseWhilePrinting refuseClose;
     if (dcPrint.StartDoc(&docInfo) == SP_ERROR) {
+        disabled.Enable();
         OnEndPrinting(&dcPrint, &info);
         AfxMessageBox(PrintFailureText(), MB_OK | MB_ICONEXCLAMATION);
         dcPrint.Detach();
@@ -373,7 +448,9 @@ void CTranscriptStenoView::DoPrint(BOOL)
         dcPrint.AbortDoc();
     }
     OnEndPrinting(&dcPrint, &info);
-    AfxGetUI()->SetStatusText("");
+    if (m_printStatusDlg.GetSafeHwnd())
+        m_printStatusDlg.ShowWindow(SW_HIDE);
+    disabled.Enable();
     if (failed)
         AfxMessageBox(PrintFailureText(), MB_OK | MB_ICONEXCLAMATION);
     dcPrint.Detach();
