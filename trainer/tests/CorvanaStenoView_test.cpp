@@ -250,6 +250,8 @@ TEST_F(TheoryTest, ExplanationsAreRecordedPlayedAndDeleted)
         fake.Tick();
         return !fake.Played().empty();
     }, 20000));
+    // The first buffer reaches the card just before the player calls itself playing.
+    ASSERT_TRUE(SpinUntil([&] { return v->GetExplanationPlayer()->IsPlaying(); }));
 
     // Deleting stops playback and removes the file.
     v->DeleteExplanation(1);
