@@ -59,8 +59,9 @@ BOOL AfxPrepareCommandLinePrinter(UINT nCommand, CPrintInfo* pInfo)
     if (hDC == nullptr) {
         CString text;
         text.LoadString(AFX_IDP_FAILED_TO_START_PRINT);
-        CString reason;
-        reason.Format("There is no printer named \"%s\".", cmd->m_strPrinterName.GetString());
+        CString reason = "The command line names no printer.";
+        if (!cmd->m_strPrinterName.IsEmpty())
+            reason.Format("There is no printer named \"%s\".", cmd->m_strPrinterName.GetString());
         AfxMessageBox(text + "\n" + reason, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

@@ -273,7 +273,9 @@ TEST_F(ShellPrintTest, AnUnknownPrinterPrintsNothingAndSaysSo)
         ASSERT_EQ(ui.Messages().size(), 1u);
         const CString message = ui.LastMessage();
         EXPECT_EQ(message.Find("Could not start print job."), 0) << message.GetString();
-        EXPECT_GE(message.Find(CString("\"") + name + "\""), 0) << message.GetString();
+        const CString reason =
+            *name ? CString("There is no printer named \"") + name + "\"." : CString("The command line names no printer.");
+        EXPECT_EQ(message, CString("Could not start print job.\n") + reason);
         EXPECT_EQ(g_nPrinted, 0);
         EXPECT_TRUE(NoPdfs());
         EXPECT_TRUE(ui.PrintRequests().empty());
