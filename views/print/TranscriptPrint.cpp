@@ -11,6 +11,7 @@
 #include "ui/qtui.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -107,9 +108,16 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
     CTranscriptDoc* pDoc = GetDocument();
     const int nPages = pDoc ? pDoc->GetNumPages() : 0;
 
-    delete pInfo->m_pPD;
     auto* pDlg = new CTessPrintDlg(FALSE, PD_PAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE,
                                    nullptr);
+    // A printer already chosen for the job (the command line's) stays with the new dialog.
+    if (CPrintDialog* pOld = pInfo->m_pPD; pOld && pOld->m_pd.hDC)
+    {
+        pDlg->m_pd.hDC = std::exchange(pOld->m_pd.hDC, nullptr);
+        pDlg->m_pd.devMode = pOld->m_pd.devMode;
+        pDlg->m_pd.bDevMode = pOld->m_pd.bDevMode;
+    }
+    delete pInfo->m_pPD;
     pInfo->m_pPD = pDlg;
     CString strAll = AllPages(nPages);
     pDlg->SetPageRange(strAll);
@@ -357,7 +365,10 @@ void CTranscriptView::OnFilePrint()
 {
     CPrintInfo printInfo;
     CWaitCursor wait;
-    printInfo.m_bDirect = m_bPrintDirect;
+    if (!AfxPrepareCommandLinePrinter(m_nCurrentCommand, &printInfo))
+        return;
+    // The direct command prints on the printer already chosen, without the dialog.
+    printInfo.m_bDirect = m_bPrintDirect || m_nCurrentCommand == ID_FILE_PRINT_DIRECT;
     if (!OnPreparePrinting(&printInfo))
         return;
     CPrintDialog* pd = printInfo.m_pPD;

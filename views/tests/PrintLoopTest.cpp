@@ -320,3 +320,77 @@ TEST_F(PrintLoop, ParseRangeAppendsInTextOrder)
         EXPECT_EQ(got, c.want) << c.text;
     }
 }
+
+namespace {
+
+// The test printer, and one more by name that writes its own file.
+struct NamedPrinters : PdfPrinter
+{
+    CString strOfficeOutput;
+    BOOL GetPrinter(const CString& strName, AFX_PRINTER_DEFAULTS& out) override
+    {
+        if (strName != "Office Laser")
+            return PdfPrinter::GetPrinter(strName, out);
+        GetDefaults(out);
+        out.strName = strName;
+        out.strOutput = strOfficeOutput;
+        return TRUE;
+    }
+};
+
+// A view whose direct print command runs the transcript print loop.
+class CDirectPrintView : public CRecordingPrintView
+{
+public:
+    using CRecordingPrintView::CRecordingPrintView;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDirectPrintView, CRecordingPrintView)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CTranscriptView::OnFilePrint)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(PrintLoop, PrintToANamedPrinterFromTheCommandLine)
+{
+    const std::string office = (dir / "office.pdf").string();
+    NamedPrinters printers;
+    printers.strOutput = pdf.c_str();
+    printers.strOfficeOutput = office.c_str();
+    CPrinterSourceScope scope(&printers);
+    CWinApp app;
+    CDirectPrintView direct(&doc);
+    direct.m_nPrintKind = 0;
+
+    // The named printer prints every page, without the dialog.
+    CCommandLineInfo toOffice;
+    AfxParseCommandLine(toOffice, {"/pt", "lesson.cvx", "Office Laser", "driver", "port"});
+    app.m_pCmdInfo = &toOffice;
+    ASSERT_TRUE(direct.OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(direct.pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(PdfPageCount(office), 10);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(ui.PrintRequests().empty());
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage().GetString();
+
+    // A printer nobody has: the message, and nothing printed anywhere.
+    std::filesystem::remove(office);
+    direct.pages.clear();
+    CCommandLineInfo toNowhere;
+    AfxParseCommandLine(toNowhere, {"/pt", "lesson.cvx", "Nowhere"});
+    app.m_pCmdInfo = &toNowhere;
+    ASSERT_TRUE(direct.OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), CString("Could not start print job.\nThere is no printer named \"Nowhere\"."));
+    EXPECT_TRUE(direct.pages.empty());
+    EXPECT_FALSE(std::filesystem::exists(office));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    // The print command itself still asks, and prints on the printer chosen there.
+    ui.QueuePrint(PagesAnswer("2"));
+    direct.OnFilePrint();
+    EXPECT_EQ(direct.pages, (std::vector<int>{2}));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(ui.PrintRequests().size(), 1u);
+    app.m_pCmdInfo = nullptr;
+}

@@ -22,6 +22,12 @@ void CCommandLineInfo::ParseParamFlag(const char* pszParam)
     } else if (flag.CompareNoCase("Automation") == 0) {
         m_bRunAutomated = TRUE;
         m_bShowSplash = FALSE;
+    } else if (flag.CompareNoCase("pt") == 0) {
+        m_nShellCommand = FilePrintTo;
+        m_bShowSplash = FALSE;
+    } else if (flag.CompareNoCase("p") == 0) {
+        m_nShellCommand = FilePrint;
+        m_bShowSplash = FALSE;
     }
 }
 
@@ -29,6 +35,12 @@ void CCommandLineInfo::ParseParamNotFlag(const char* pszParam)
 {
     if (m_strFileName.IsEmpty())
         m_strFileName = pszParam;
+    else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty())
+        m_strPrinterName = pszParam;
+    else if (m_nShellCommand == FilePrintTo && m_strDriverName.IsEmpty())
+        m_strDriverName = pszParam;
+    else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty())
+        m_strPortName = pszParam;
 }
 
 void CCommandLineInfo::ParseLast(BOOL bLast)

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -1286,9 +1287,32 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
     case CCommandLineInfo::FileNothing:
         return TRUE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        PrintShellFile(rCmdInfo);
+        return FALSE;
     default:
         return FALSE;
     }
+}
+
+void CWinApp::PrintShellFile(CCommandLineInfo& rCmdInfo)
+{
+    if (m_templates.empty())
+        return;
+    CDocument* pDoc = m_templates.front()->OpenDocumentFile(rCmdInfo.m_strFileName, FALSE);
+    if (pDoc == nullptr)
+        return;  // the open has told the user why
+    if (m_pMainWnd) {
+        CCommandLineInfo* pPrev = std::exchange(m_pCmdInfo, &rCmdInfo);
+        AFX_CMDHANDLERINFO info;
+        if (m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, CN_COMMAND, nullptr, &info))
+            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+        else
+            AfxReportPrintFailure(nullptr);  // nothing here prints this document without a dialog
+        m_pCmdInfo = pPrev;
+    }
+    pDoc->OnCloseDocument();
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)

@@ -26,8 +26,28 @@ short PaperCode(QPageSize::PageSizeId id)
     }
 }
 
+// The settings of a printer the print system lists.
+BOOL SettingsOf(const QPrinterInfo& info, AFX_PRINTER_DEFAULTS& out)
+{
+    out = AFX_PRINTER_DEFAULTS();
+    QPrinter printer(info, QPrinter::HighResolution);
+    const int dpi = printer.resolution() > 0 ? printer.resolution() : 600;
+    const QPageLayout layout = printer.pageLayout();
+    const QRect full = layout.fullRectPixels(dpi);
+    out.strName = FromQt(info.printerName());
+    out.nPaperSize = PaperCode(layout.pageSize().id());
+    out.nDpiX = dpi;
+    out.nDpiY = dpi;
+    out.sizePaper = CSize(full.width(), full.height());
+    out.nOrientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    const QMargins m = layout.marginsPixels(dpi);
+    out.rectMargins = CRect(m.left(), m.top(), m.right(), m.bottom());
+    return TRUE;
+}
+
 // The system's default printer, as the print system lists it (else its first printer); on a
-// machine without printers, the printer that writes PDF files.
+// machine without printers, the printer that writes PDF files. Printers by name are the print
+// system's queues (CUPS).
 class CSystemPrinterSource : public IPrinterSource
 {
 public:
@@ -40,19 +60,23 @@ public:
                 return AfxGetPdfPrinterDefaults(out);
             info = all.front();
         }
-        QPrinter printer(info, QPrinter::HighResolution);
-        const int dpi = printer.resolution() > 0 ? printer.resolution() : 600;
-        const QPageLayout layout = printer.pageLayout();
-        const QRect full = layout.fullRectPixels(dpi);
-        out.strName = FromQt(info.printerName());
-        out.nPaperSize = PaperCode(layout.pageSize().id());
-        out.nDpiX = dpi;
-        out.nDpiY = dpi;
-        out.sizePaper = CSize(full.width(), full.height());
-        out.nOrientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-        const QMargins m = layout.marginsPixels(dpi);
-        out.rectMargins = CRect(m.left(), m.top(), m.right(), m.bottom());
-        return TRUE;
+        return SettingsOf(info, out);
+    }
+
+    BOOL GetPrinter(const CString& strName, AFX_PRINTER_DEFAULTS& out) override
+    {
+        if (strName.IsEmpty())
+            return FALSE;
+        const QString name = ToQt(strName);
+        QPrinterInfo info = QPrinterInfo::printerInfo(name);
+        if (info.isNull()) {
+            for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+                if (p.printerName().compare(name, Qt::CaseInsensitive) == 0) {
+                    info = p;
+                    break;
+                }
+        }
+        return !info.isNull() && SettingsOf(info, out);
     }
 };
 
@@ -87,6 +111,22 @@ BOOL AfxGetPdfPrinterDefaults(AFX_PRINTER_DEFAULTS& out)
 BOOL AfxIsPdfPrinter(const CString& strName)
 {
     return strName == AFX_PDF_PRINTER_NAME;
+}
+
+BOOL IPrinterSource::GetPrinter(const CString& strName, AFX_PRINTER_DEFAULTS& out)
+{
+    AFX_PRINTER_DEFAULTS d;
+    if (strName.IsEmpty() || !GetDefaults(d) || d.strName.CompareNoCase(strName) != 0)
+        return FALSE;
+    out = d;
+    return TRUE;
+}
+
+BOOL AfxGetNamedPrinterDefaults(const CString& strName, AFX_PRINTER_DEFAULTS& out)
+{
+    if (AfxGetPrinterSource()->GetPrinter(strName, out))
+        return TRUE;
+    return AfxIsPdfPrinter(strName) && AfxGetPdfPrinterDefaults(out);
 }
 
 IPrinterSource* AfxGetPrinterSource()

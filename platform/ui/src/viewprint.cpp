@@ -38,6 +38,41 @@ void AfxReportPrintFailure(CDC* pDC, UINT nIDText)
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+HDC CreateDC(LPCTSTR, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const void*)
+{
+    AFX_PRINTER_DEFAULTS d;
+    if (lpszDevice == nullptr || !AfxGetNamedPrinterDefaults(lpszDevice, d))
+        return nullptr;
+    return AfxCreatePrinterHDC(d, lpszOutput);
+}
+
+BOOL AfxPrepareCommandLinePrinter(UINT nCommand, CPrintInfo* pInfo)
+{
+    CWinApp* app = AfxGetApp();
+    const CCommandLineInfo* cmd = app ? app->m_pCmdInfo : nullptr;
+    if (nCommand != ID_FILE_PRINT_DIRECT || cmd == nullptr || cmd->m_nShellCommand != CCommandLineInfo::FilePrintTo)
+        return TRUE;
+    AFX_PRINTER_DEFAULTS d;
+    HDC hDC = nullptr;
+    if (AfxGetNamedPrinterDefaults(cmd->m_strPrinterName, d))
+        hDC = ::CreateDC(cmd->m_strDriverName, d.strName, nullptr, nullptr);
+    if (hDC == nullptr) {
+        CString text;
+        text.LoadString(AFX_IDP_FAILED_TO_START_PRINT);
+        CString reason = "The command line names no printer.";
+        if (!cmd->m_strPrinterName.IsEmpty())
+            reason.Format("There is no printer named \"%s\".", cmd->m_strPrinterName.GetString());
+        AfxMessageBox(text + "\n" + reason, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    PRINTDLG& pd = pInfo->m_pPD->m_pd;
+    ::DeleteDC(pd.hDC);
+    pd.hDC = hDC;
+    pd.devMode = d;
+    pd.bDevMode = TRUE;
+    return TRUE;
+}
+
 CAfxPrintingDisablesMainWindow::CAfxPrintingDisablesMainWindow() : m_pWnd(AfxGetMainWnd())
 {
     if (m_pWnd && m_pWnd->GetSafeHwnd())
@@ -104,6 +139,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 void CView::OnFilePrint()
 {
     CPrintInfo printInfo;
+    if (!AfxPrepareCommandLinePrinter(m_nCurrentCommand, &printInfo))
+        return;
     printInfo.m_bDirect = m_nCurrentCommand == ID_FILE_PRINT_DIRECT;
     if (!OnPreparePrinting(&printInfo))
         return;

@@ -22,14 +22,21 @@ public:
 
     enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 } m_nShellCommand = FileNew;
     CString m_strFileName;
+    // "/pt <file> <printer> [<driver> [<port>]]": the printer (a print-system queue) and, kept
+    // but not used here, its driver and port.
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
     BOOL m_bShowSplash = TRUE;
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
 
 protected:
-    // Flags the framework knows nothing of are ignored.
+    // "p" prints the file on the current printer, "pt" on the printer named after it; flags the
+    // framework knows nothing of are ignored.
     void ParseParamFlag(const char* pszParam);
-    // The first plain parameter is the file to open.
+    // The first plain parameter is the file to open; after "pt" the next three are the
+    // printer, driver and port names.
     void ParseParamNotFlag(const char* pszParam);
     // After the last parameter: a file name turns a new document into an open.
     void ParseLast(BOOL bLast);

@@ -363,8 +363,13 @@ public:
     void SetCommandLineArgs(int argc, char** argv);
     const std::vector<CString>& GetCommandLineArgs() const { return m_args; }
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
-    // New document, or open the named file; FALSE when that fails.
+    // New document, or open the named file; FALSE when that fails. Print ("/p") and print to
+    // ("/pt"): the file is opened without showing the main window, its view gets
+    // ID_FILE_PRINT_DIRECT (m_pCmdInfo is the command line meanwhile), the document is closed
+    // and FALSE ends the start.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // The command line being processed while ProcessShellCommand prints; null otherwise.
+    CCommandLineInfo* m_pCmdInfo = nullptr;
     // Reads the recent-file list (nMaxMRU entries, section "Recent File List"); ExitInstance
     // writes it back.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
@@ -412,6 +417,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The print and print-to shell commands.
+    void PrintShellFile(CCommandLineInfo& rCmdInfo);
     std::vector<CDocTemplate*> m_templates;
     std::vector<CString> m_args;
 };

@@ -171,3 +171,15 @@ private:
     int m_nPrinterResX;
     int m_nPrinterResY;
 };
+
+// A printer context for the printer named lpszDevice: a print-system (CUPS) queue, or the PDF
+// printer by its name. The driver and port names are accepted and not used; lpszOutput, when
+// given, is a PDF file to write instead. Null when there is no such printer. Free it with
+// ::DeleteDC.
+HDC CreateDC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const void* lpInitData);
+
+// For the print command nCommand: when it is ID_FILE_PRINT_DIRECT and the program's command line
+// prints to a named printer ("/pt <file> <printer> [<driver> [<port>]]"), a context for that
+// printer and its settings go into pInfo's print dialog. FALSE, after the message
+// AFX_IDP_FAILED_TO_START_PRINT, when there is no such printer; TRUE otherwise.
+BOOL AfxPrepareCommandLinePrinter(UINT nCommand, CPrintInfo* pInfo);

@@ -32,6 +32,9 @@ public:
     virtual ~IPrinterSource() = default;
     // FALSE when there is no printer.
     virtual BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) = 0;
+    // The printer of that name (the system's: a print-system queue; names compare without
+    // case); FALSE when there is none. By default only the source's default printer is known.
+    virtual BOOL GetPrinter(const CString& strName, AFX_PRINTER_DEFAULTS& out);
 };
 
 // The printer that writes PDF files (each job asks for its file unless one is named): the
@@ -39,6 +42,10 @@ public:
 constexpr const char* AFX_PDF_PRINTER_NAME = "PDF File";
 BOOL AfxGetPdfPrinterDefaults(AFX_PRINTER_DEFAULTS& out);
 BOOL AfxIsPdfPrinter(const CString& strName);
+
+// The settings of the printer named strName in the installed source (the PDF printer by its
+// name too); FALSE when there is no such printer.
+BOOL AfxGetNamedPrinterDefaults(const CString& strName, AFX_PRINTER_DEFAULTS& out);
 
 // The installed source (the system's default printer unless replaced); the caller keeps ownership.
 IPrinterSource* AfxGetPrinterSource();
