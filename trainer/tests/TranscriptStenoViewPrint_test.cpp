@@ -253,6 +253,20 @@ TEST_F(TapePrintTest, PreviewShowsTheTapePagesAndRestoresTheViews)
     EXPECT_FALSE(std::filesystem::exists(m_pdf));
 }
 
+TEST_F(TapePrintTest, ThePreviewsPrintButtonPrintsTheLesson)
+{
+    ASSERT_TRUE(Start({Lesson("Lesson 3.cvx", Words(60).c_str())}));
+    CTranscriptRawStenoView* v = tape();
+    Command(ID_FILE_PREVIEW_LESSON);
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    m_ui.QueuePrint(CPrintDialogRequest());
+    preview->OnPreviewPrint();
+    QApplication::processEvents();
+    EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+    EXPECT_EQ(static_cast<int>(PdfPages(m_pdf).size()), doc()->GetNumPages() + v->GetStenoPageCount());
+}
+
 // A tape of its own on a transcript of n strokes, printed to the PDF printer.
 TEST(TapePrintEdges, OneStrokeMoreThanFullPagesTakesOneMorePage)
 {

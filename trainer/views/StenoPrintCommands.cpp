@@ -15,6 +15,8 @@ void WithTheoryView(wrenfield::CMainFrame& frame, void (CTranscriptStenoView::*p
 
 const CWrenfieldCommandRegistration g_stenoPrint{
     {ID_FILE_PRINT_LESSON, [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintCurrentLesson); }, {}},
+    // The framework's print command (a print preview's Print button sends it) prints the lesson too.
+    {ID_FILE_PRINT, [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PrintCurrentLesson); }, {}},
     {ID_FILE_PREVIEW_LESSON,
      [](wrenfield::CMainFrame& f) { WithTheoryView(f, &CTranscriptStenoView::PreviewCurrentLesson); }, {}},
     {ID_FILE_PRINT_LESSONS_IN_FOLDER,
