@@ -519,6 +519,7 @@ void CMainFrame::OnDestroy()
 {
     StopRealtime();
     DestroyCompactView();
+    DestroyVolumePopup();
     m_levelHandler.Attach(nullptr);
     SavePlacement();
     m_pBrowserView = nullptr;

@@ -21,6 +21,7 @@ class CCorvanaStenoView;
 class CPracticeStenoView;
 class CHalvetteDoc;
 class CStenoStream;
+class CMixer;
 
 namespace wrenfield {
 
@@ -110,6 +111,14 @@ public:
     void OnAudioSlower();
     void VolumeUp();
     void VolumeDown();
+    // The volume popup (VolumePopup.cpp): shown for kVolumePopupTime ms after each volume step.
+    static constexpr UINT_PTR kVolumePopupTimer = 102;
+    static constexpr UINT kVolumePopupTime = 1300;
+    void ShowVolumePopup(int nFirst, int nSecond);
+    void DestroyVolumePopup();
+    void OnVolumePopupTimer();
+    // The trainer's volume and the default output's on a 0 to 100 scale.
+    void ShowVolumeLevels(CMixer& mixer);
     // From the media threads: the latest level and whether the meter shows.
     void SetAudioLevel(int nLevel);
     void SetMeterOn(int bOn);
