@@ -125,6 +125,11 @@ public:
     LRESULT OnAudioLevel(WPARAM, LPARAM);
     void DrawSpeedDisplay(CDC* pDC, const CRect& rcItem);
     void DrawLevelMeter(CDC* pDC, const CRect& rcItem);
+    // The logo (ToolBarLogo.cpp): drawn on the bar right of the meter, only with the bar at the top.
+    void LoadLogo();
+    BOOL DrawLogo(CDC* pDC, const CRect& rcDrawn);
+    CImageList m_logoImages;
+    int m_nLogoWidth = 0;
     CWaveVisualizationHandler m_levelHandler;
 
     CTranscriptBrowserView* m_pBrowserView = nullptr;
@@ -176,6 +181,8 @@ private:
 
 // The images of the tool bar's buttons, drawn in code (one 16 by 15 cell a button).
 QImage WrenfieldToolBarImages();
+// The tool bar's logo on the light grey 0xC0C0C0 that its mask leaves out.
+QImage WrenfieldLogoImage();
 
 }  // namespace wrenfield
 
