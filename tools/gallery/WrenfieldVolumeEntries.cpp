@@ -1,4 +1,4 @@
-// The trainer's volume popup with the trainer's and the system's volume.
+// The trainer's volume popup, and its frame with the tool bar at the top where the logo stands.
 #include "Gallery.h"
 
 #include "VolumeDlg.h"
