@@ -6,6 +6,7 @@
 #include "audio/volume.h"
 
 #include <QPointer>
+#include <cstdlib>
 #include <QTimer>
 
 using namespace wren;
@@ -100,18 +101,28 @@ TEST_F(VolumePopupTest, VolumeCommandsShowBothVolumesUntilTheTimerEndsThePopup)
     }
     EXPECT_TRUE(PopupTimerRunning());
 
-    // A second step while shown keeps the one popup, shows the new values and starts the timer anew.
+    // Further steps while shown keep the one popup, show the new values and start the timer anew.
     CVolumeDlg* first = Popup();
-    frame()->KillTimer(CMainFrame::kVolumePopupTimer);
-    QApplication::processEvents();
-    ASSERT_FALSE(PopupTimerRunning());
-    Command(ID_AUDIO_VOLUME_DOWN);
-    Command(ID_AUDIO_VOLUME_DOWN);
-    EXPECT_EQ(Popup(), first);
-    EXPECT_STREQ(Text(IDC_VOLUME_FIRST_TEXT), "45");
-    EXPECT_EQ(Popup()->m_sliderSecond.GetPos(), 45);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(PopupTimerRunning());
+    const struct
+    {
+        UINT command;
+        int presses;
+        const char* shown;
+    } steps[] = {{ID_AUDIO_VOLUME_UP, 1, "60"}, {ID_AUDIO_VOLUME_DOWN, 3, "45"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        frame()->KillTimer(CMainFrame::kVolumePopupTimer);
+        QApplication::processEvents();
+        ASSERT_FALSE(PopupTimerRunning());
+        for (int i = 0; i < step.presses; ++i)
+            Command(step.command);
+        EXPECT_EQ(Popup(), first);
+        EXPECT_STREQ(Text(IDC_VOLUME_FIRST_TEXT), step.shown);
+        EXPECT_STREQ(Text(IDC_VOLUME_SECOND_TEXT), step.shown);
+        EXPECT_EQ(Popup()->m_sliderFirst.GetPos(), atoi(step.shown));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(PopupTimerRunning());
+    }
 
     // The timer ends the popup and stops.
     QPointer<QWidget> widget(w);
