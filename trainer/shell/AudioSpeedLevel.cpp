@@ -208,6 +208,7 @@ void CMainFrame::VolumeUp()
             SetEndpointVolume(std::min(1.0f, endpoint + 0.05f));
     }
     mixer.SetVolume(volume);
+    ShowVolumeLevels(mixer);
 }
 
 void CMainFrame::VolumeDown()
@@ -219,6 +220,7 @@ void CMainFrame::VolumeDown()
     if (current < 0)
         return;
     mixer.SetVolume(std::max(0L, current - mixer.GetMaximalVolume() / 20));
+    ShowVolumeLevels(mixer);
 }
 
 }  // namespace wrenfield

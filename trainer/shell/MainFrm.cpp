@@ -261,6 +261,7 @@ CMainFrame::CMainFrame()
     m_nStenoLayout = data.GetStenoKeyboardLayout();
     ReadPauseStroke();
     ReadTonelockOptions();
+    LoadLogo();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -442,6 +443,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // The speed display and the level meter are drawn by the frame, not pressed.
     m_wndToolBar.SetItemPainter(ID_AUDIO_SPEED_DISPLAY, 60, [this](CDC* dc, const CRect& rc) { DrawSpeedDisplay(dc, rc); });
     m_wndToolBar.SetItemPainter(ID_AUDIO_LEVEL_METER, 24, [this](CDC* dc, const CRect& rc) { DrawLevelMeter(dc, rc); });
+    m_wndToolBar.SetBarPainter([this](CDC* dc, const CRect& rc) { DrawLogo(dc, rc); });
     m_bToolBarTop = AfxGetAppProfile()->GetProfileInt("ToolBar", "AlignTop", 0) != 0;
     ApplyToolBarStyle();
 
@@ -519,6 +521,7 @@ void CMainFrame::OnDestroy()
 {
     StopRealtime();
     DestroyCompactView();
+    DestroyVolumePopup();
     m_levelHandler.Attach(nullptr);
     SavePlacement();
     m_pBrowserView = nullptr;

@@ -21,6 +21,7 @@ class CCorvanaStenoView;
 class CPracticeStenoView;
 class CHalvetteDoc;
 class CStenoStream;
+class CMixer;
 
 namespace wrenfield {
 
@@ -110,12 +111,25 @@ public:
     void OnAudioSlower();
     void VolumeUp();
     void VolumeDown();
+    // The volume popup (VolumePopup.cpp): shown for kVolumePopupTime ms after each volume step.
+    static constexpr UINT_PTR kVolumePopupTimer = 102;
+    static constexpr UINT kVolumePopupTime = 1300;
+    void ShowVolumePopup(int nFirst, int nSecond);
+    void DestroyVolumePopup();
+    void OnVolumePopupTimer();
+    // The trainer's volume and the default output's on a 0 to 100 scale.
+    void ShowVolumeLevels(CMixer& mixer);
     // From the media threads: the latest level and whether the meter shows.
     void SetAudioLevel(int nLevel);
     void SetMeterOn(int bOn);
     LRESULT OnAudioLevel(WPARAM, LPARAM);
     void DrawSpeedDisplay(CDC* pDC, const CRect& rcItem);
     void DrawLevelMeter(CDC* pDC, const CRect& rcItem);
+    // The logo (ToolBarLogo.cpp): drawn on the bar right of the meter, only with the bar at the top.
+    void LoadLogo();
+    BOOL DrawLogo(CDC* pDC, const CRect& rcDrawn);
+    CImageList m_logoImages;
+    int m_nLogoWidth = 0;
     CWaveVisualizationHandler m_levelHandler;
 
     CTranscriptBrowserView* m_pBrowserView = nullptr;
@@ -167,6 +181,8 @@ private:
 
 // The images of the tool bar's buttons, drawn in code (one 16 by 15 cell a button).
 QImage WrenfieldToolBarImages();
+// The tool bar's logo on the light grey 0xC0C0C0 that its mask leaves out.
+QImage WrenfieldLogoImage();
 
 }  // namespace wrenfield
 

@@ -184,6 +184,10 @@ void CMainFrame::StopRealtime()
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kVolumePopupTimer) {
+        OnVolumePopupTimer();
+        return;
+    }
     if (nIDEvent != kRealtimeTimer) {
         CTranscriptViewFrame::OnTimer(nIDEvent);
         return;

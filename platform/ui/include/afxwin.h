@@ -16,6 +16,7 @@
 #include "ui/font.h"
 #include "ui/fontdialog.h"
 #include "ui/frame.h"
+#include "ui/imagelist.h"
 #include "ui/placement.h"
 #include "ui/preview.h"
 #include "ui/print.h"

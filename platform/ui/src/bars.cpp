@@ -176,6 +176,36 @@ private:
     CToolBar::ItemPainter m_painter;
 };
 
+// Runs the bar's own paint, then the program's painter on top of it; the bar's items are child
+// widgets and paint after both.
+class CBarPainterFilter : public QObject
+{
+public:
+    CBarPainterFilter(CToolBar::ItemPainter painter, QObject* parent) : QObject(parent), m_painter(std::move(painter))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* bar = qobject_cast<QWidget*>(watched);
+        if (e->type() != QEvent::Paint || bar == nullptr || m_bInPaint)
+            return false;
+        m_bInPaint = true;
+        static_cast<QObject*>(bar)->event(e);  // QObject::event is public
+        {
+            QPainter p(bar);
+            CDC dc(&p);
+            m_painter(&dc, CRect(0, 0, bar->width(), bar->height()));
+        }
+        m_bInPaint = false;
+        return true;
+    }
+
+private:
+    CToolBar::ItemPainter m_painter;
+    bool m_bInPaint = false;
+};
+
 }  // namespace
 
 CToolBar::CToolBar() = default;
@@ -464,4 +494,24 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
         return;
     const QRect r = tb->actionGeometry(tb->actions().at(nIndex));
     *lpRect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CToolBar::SetBarPainter(ItemPainter painter)
+{
+    QToolBar* tb = GetToolBar();
+    if (tb == nullptr)
+        return;
+    delete m_pBarPainter.data();
+    if (painter) {
+        m_pBarPainter = new CBarPainterFilter(std::move(painter), tb);
+        tb->installEventFilter(m_pBarPainter);
+    }
+    tb->update();
+}
+
+void CToolBar::GetBarClientRect(LPRECT lpRect) const
+{
+    *lpRect = CRect(0, 0, 0, 0);
+    if (QToolBar* tb = GetToolBar())
+        *lpRect = CRect(0, 0, tb->width(), tb->height());
 }

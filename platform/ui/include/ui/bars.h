@@ -5,6 +5,7 @@
 #include "ui/wnd.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -101,6 +102,14 @@ public:
     // The item's rectangle in the bar's coordinates (empty when the bar has no such item).
     void GetItemRect(int nIndex, LPRECT lpRect) const;
     int CommandToIndex(UINT nID) const;
+    // Paints on the bar itself after its background and before its items, with the bar's client
+    // rectangle; an empty painter removes it.
+    void SetBarPainter(ItemPainter painter);
+    // The bar's client rectangle (empty without a bar).
+    void GetBarClientRect(LPRECT lpRect) const;
+
+private:
+    QPointer<QObject> m_pBarPainter;
 };
 
 class CStatusBar : public CControlBar
