@@ -3,6 +3,7 @@
 // recorded and played on the fake sound card, and the keys of the view and the dialog.
 #include "theory_fixture.h"
 
+#include "chordpad/ChordpadCtrl.h"
 #include "StenoCommentsDlg.h"
 #include "afx/clock.h"
 #include "audio/wavebackend.h"
@@ -12,6 +13,7 @@
 #include "storage/CorvanaDoc.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <climits>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -172,6 +174,29 @@ TEST_F(TheoryTest, StudentsSpaceAndCCloseTheDialogWithoutStoring)
         EXPECT_EQ(CString("A comment"), v->GetDocument()->GetRawTranInfo(1).GetComment());
         Stop();
     }
+}
+
+TEST_F(TheoryTest, TheDialogShowsEveryStrokeOfTheGroup)
+{
+    ASSERT_TRUE(Open({{"The ", {"-T"}}, {"everything ", {"EFR", "THEU", "-PBG"}}}, true, {{1, "Three strokes"}}));
+    CCorvanaStenoView* v = view();
+    v->SetRawCurrent(2);
+    int rows = 0;
+    CString steno;
+    WhenDialogShows([&](CStenoCommentsDlg* dlg) {
+        COleControlSite* site = AfxGetControlSite(dlg->GetDlgItem(IDC_COMMENTS_STENO));
+        auto* ctrl = site ? dynamic_cast<CChordpadCtrl*>(site->GetControl()) : nullptr;
+        if (ctrl) {
+            ctrl->SendMessage(WM_PAINT);
+            rows = ctrl->GetVisibleRows();
+        }
+        steno = dlg->m_strSteno;
+        dlg->EndDialog(IDCANCEL);
+    });
+    v->OnReadComments();
+    // The group's three strokes, each on a row of its own that the control shows.
+    EXPECT_EQ(2, std::count(steno.GetString(), steno.GetString() + steno.GetLength(), '/')) << steno.GetString();
+    EXPECT_GE(rows, 3);
 }
 
 TEST_F(TheoryTest, AdminTypesSpaceIntoTheComment)

@@ -19,9 +19,9 @@ const AFX_CONTROL_PROPERTIES kSteno{{"MaxStrokes", "16"}, {"BorderStyle", "3"}};
 
 const CDialogTemplateRegistration g_comments(IDD_STENO_COMMENTS,
     CDialogTemplate("Instructor Comments", 300, 180)
-        .OleControl(CChordpad::kClassID, IDC_COMMENTS_STENO, 7, 7, 200, 16, WS_TABSTOP, kSteno)
-        .LText("", IDC_COMMENTS_TRANSLATION, 7, 28, 286, 16)
-        .Edit(IDC_COMMENTS_EDIT, 7, 48, 286, 100, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER)
+        .OleControl(CChordpad::kClassID, IDC_COMMENTS_STENO, 7, 7, 200, 54, WS_TABSTOP, kSteno)
+        .LText("", IDC_COMMENTS_TRANSLATION, 7, 66, 286, 16)
+        .Edit(IDC_COMMENTS_EDIT, 7, 84, 286, 64, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER)
         .PushButton("Play", IDC_COMMENTS_PLAY, 213, 7, 80, 16)
         .PushButton("Record Comment", IDC_COMMENTS_RECORD, 7, 156, 66, 16)
         .PushButton("Delete Explanation", IDC_COMMENTS_DELETE, 77, 156, 72, 16)
