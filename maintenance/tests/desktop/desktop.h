@@ -38,8 +38,10 @@ std::string TitleOf(unsigned long window);
 // Override-redirect windows now mapped (menus and dropped lists open).
 std::vector<Rect> OpenPopups();
 
-// The program under test, started with the run's home, registry and display.
+// The program under test, started with the run's home, registry and display: the test path
+// named by key ("program" is the maintenance program, "wrenfield" the trainer).
 struct Program {
+    std::string key = "program";
     long pid = -1;
     bool Start(const std::vector<std::string>& args);
     // Waits for the end; the exit status, or -1 when it was killed by a signal or did not end.

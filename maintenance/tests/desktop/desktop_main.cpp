@@ -264,7 +264,7 @@ std::vector<Rect> OpenPopups() {
 }
 
 bool Program::Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{tesstest::TestPath("program")};
+    std::vector<std::string> argv{tesstest::TestPath(key.c_str())};
     argv.insert(argv.end(), args.begin(), args.end());
     pid = Spawn(argv, g_home + "/program.log");
     return pid > 0;

@@ -72,37 +72,6 @@ CWnd* LookupHandle(HWND h)
 
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class CPostedMessageEvent : public QEvent
-{
-public:
-    CPostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l)
-        : QEvent(kPostedMessageEvent), hWnd(h), message(m), wParam(w), lParam(l) {}
-    HWND hWnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-// Receives posted messages on the user-interface thread and hands them to their window, if it
-// still exists.
-class CMessagePump : public QObject
-{
-public:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != kPostedMessageEvent)
-            return QObject::event(e);
-        auto* m = static_cast<CPostedMessageEvent*>(e);
-        if (CWnd* pWnd = LookupHandle(m->hWnd))
-            AfxCallWndProc(pWnd, m->message, m->wParam, m->lParam);
-        return true;
-    }
-};
-
-std::atomic<CMessagePump*> g_pump{nullptr};
-
-const char* const kWndProperty = "afxWnd";
-
 // Modifier keys of the key event being handed out, for GetKeyState: like the system call, it
 // answers the state at the time of the message being processed, not the keyboard's state now.
 thread_local const Qt::KeyboardModifiers* t_pKeyEventModifiers = nullptr;
@@ -115,6 +84,49 @@ struct CModifierScope {
     CModifierScope(const CModifierScope&) = delete;
     CModifierScope& operator=(const CModifierScope&) = delete;
 };
+
+class CPostedMessageEvent : public QEvent
+{
+public:
+    CPostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l)
+        : QEvent(kPostedMessageEvent), hWnd(h), message(m), wParam(w), lParam(l) {}
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    // Posted while a key event was handed out: the modifiers of that event. The system hands a
+    // posted message out before the input behind it, so its GetKeyState still sees them.
+    bool bKeyModifiers = false;
+    Qt::KeyboardModifiers keyModifiers;
+};
+
+// Receives posted messages on the user-interface thread and hands them to their window, if it
+// still exists.
+class CMessagePump : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kPostedMessageEvent)
+            return QObject::event(e);
+        auto* m = static_cast<CPostedMessageEvent*>(e);
+        CWnd* pWnd = LookupHandle(m->hWnd);
+        if (pWnd == nullptr)
+            return true;
+        if (m->bKeyModifiers) {
+            CModifierScope scope(&m->keyModifiers);
+            AfxCallWndProc(pWnd, m->message, m->wParam, m->lParam);
+        } else {
+            AfxCallWndProc(pWnd, m->message, m->wParam, m->lParam);
+        }
+        return true;
+    }
+};
+
+std::atomic<CMessagePump*> g_pump{nullptr};
+
+const char* const kWndProperty = "afxWnd";
+
 
 // Idle work is due after a message of the kinds that make the system's message loop idle again:
 // input, a posted message, a window's timer, activation; not after paints or the platform's own
@@ -383,7 +395,12 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     CMessagePump* pump = g_pump.load();
     if (pump == nullptr || !IsWindow(hWnd))
         return FALSE;
-    QCoreApplication::postEvent(pump, new CPostedMessageEvent(hWnd, message, wParam, lParam));
+    auto* e = new CPostedMessageEvent(hWnd, message, wParam, lParam);
+    if (t_pKeyEventModifiers) {
+        e->bKeyModifiers = true;
+        e->keyModifiers = *t_pKeyEventModifiers;
+    }
+    QCoreApplication::postEvent(pump, e);
     return TRUE;
 }
 

@@ -388,3 +388,54 @@ TEST(ComboBoxDropped, TypingGoesOnInTheEditWhileTheListIsDropped)
     EXPECT_EQ(text, CString("test"));
     dlg.DestroyWindow();
 }
+
+namespace {
+
+// Posts a command from its key handler, as a frame's key translation does, and records the Ctrl
+// state that the command's handler sees.
+class CPostingEdit : public CEdit
+{
+public:
+    std::vector<bool> ctrlSeen;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RIGHT)
+            PostMessage(WM_COMMAND, 4242, 0);
+        return FALSE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 4242) {
+            ctrlSeen.push_back(GetKeyState(VK_CONTROL) < 0);
+            return TRUE;
+        }
+        return CEdit::OnCommand(wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(PreTranslate, APostedMessageSeesTheModifiersOfTheKeyThatPostedIt)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(0));
+    CPostingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 100, 20), &dlg, 31));
+    // A quick typist: Ctrl+Right, then the next key without Ctrl, all before the posted command runs.
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::NoModifier)}) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, mods);
+        QApplication::sendEvent(edit.GetWidget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, mods);
+        QApplication::sendEvent(edit.GetWidget(), &up);
+        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(edit.GetWidget(), &ctrlUp);
+        QKeyEvent next(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(edit.GetWidget(), &next);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(edit.ctrlSeen, (std::vector<bool>{true, false}));
+    // Posted outside any key event, it sees the keyboard as it is.
+    edit.PostMessage(WM_COMMAND, 4242, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(edit.ctrlSeen, (std::vector<bool>{true, false, false}));
+}
