@@ -35,6 +35,8 @@ std::vector<unsigned long> ClientWindowsOf(long pid);
 Rect ClientRect(unsigned long window);
 std::vector<long> FrameExtents(unsigned long window);
 std::string TitleOf(unsigned long window);
+// Waits until the window's area has stayed the same for 400 ms (placed by the window manager).
+void WaitUntilAtRest(unsigned long window);
 // Override-redirect windows now mapped (menus and dropped lists open).
 std::vector<Rect> OpenPopups();
 

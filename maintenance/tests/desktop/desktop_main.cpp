@@ -211,6 +211,18 @@ bool WaitUntil(const std::function<bool()>& f, int ms) {
     return true;
 }
 
+void WaitUntilAtRest(unsigned long window) {
+    Rect last = ClientRect(window);
+    int still = 0;
+    WaitUntil([&] {
+        QThread::msleep(50);
+        const Rect now = ClientRect(window);
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still >= 8;
+    });
+}
+
 std::vector<unsigned long> ClientWindowsOf(long pid) {
     std::vector<unsigned long> out;
     for (long w : Longs(DefaultRootWindow(g_dpy), "_NET_CLIENT_LIST", XA_WINDOW)) {

@@ -37,15 +37,7 @@ unsigned long MainWindowOf(const Program& p) {
         return false;
     });
     if (!shown) return 0;
-    Rect last = ClientRect(win);
-    int still = 0;
-    WaitUntil([&] {
-        QThread::msleep(50);
-        const Rect now = ClientRect(win);
-        still = now == last ? still + 1 : 0;
-        last = now;
-        return still >= 8;
-    });
+    WaitUntilAtRest(win);
     return win;
 }
 

@@ -2,7 +2,6 @@
 // the series, typed as real keys into its window.
 #include "desktop.h"
 
-#include <QThread>
 
 using namespace desk;
 
@@ -40,15 +39,7 @@ TEST_F(TrainerOnDesktop, CtrlArrowsOpenTheNextAndThePreviousLessonOfTheSeries) {
     const unsigned long win = TrainerWindow(p, "Lesson 2.cvx");
     ASSERT_NE(win, 0u) << "no trainer window on Lesson 2";
     // Keys go to it once the window manager has placed it and it has come to rest.
-    Rect last = ClientRect(win);
-    int still = 0;
-    WaitUntil([&] {
-        QThread::msleep(50);
-        const Rect now = ClientRect(win);
-        still = now == last ? still + 1 : 0;
-        last = now;
-        return still >= 8;
-    });
+    WaitUntilAtRest(win);
     // Series order: Lesson 3 comes before Lesson 10.
     const struct {
         const char* key;
