@@ -413,3 +413,39 @@ TEST_F(TapePrintTest, TheFrameIsNotClosedUnderARunningPrint)
     QApplication::processEvents();
     EXPECT_EQ(frame(), nullptr);
 }
+
+// The shell's print verbs: "/pt <lesson> <printer> [<driver> <port>]" and "/p <lesson>" print the
+// lesson and its strokes with no dialog and end the start; a printer that does not exist prints
+// nothing and says so.
+TEST_F(TapePrintTest, ThePrintVerbsOnTheCommandLinePrintTheLessonAndEndTheStart)
+{
+    const std::string lesson = Lesson("Lesson 4.cvx", Words(60).c_str());
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* message;  // nullptr: printed
+    } cases[] = {
+        {{"/pt", lesson, "Test PDF printer", "driver", "port"}, nullptr},
+        {{"/p", lesson}, nullptr},
+        {{"/pt", lesson, "Nowhere"}, "Could not start print job.\nThere is no printer named \"Nowhere\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        std::filesystem::remove(m_pdf);
+        m_ui.Clear();
+        EXPECT_FALSE(Start(c.args));
+        EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+        EXPECT_TRUE(m_ui.PrintRequests().empty());
+        if (c.message == nullptr) {
+            const auto pages = PdfPages(m_pdf);
+            ASSERT_GE(pages.size(), 2u);
+            EXPECT_EQ(NoBlanks(pages.front()).rfind("Lesson4Page1", 0), 0u) << pages.front();
+            EXPECT_EQ(NoBlanks(pages.back()).rfind("Lesson4Page" + std::to_string(pages.size()), 0), 0u);
+            EXPECT_EQ(m_ui.LastMessage(), CString());
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(m_pdf));
+            EXPECT_EQ(m_ui.LastMessage(), CString(c.message));
+        }
+        Stop();
+    }
+}

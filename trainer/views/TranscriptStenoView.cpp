@@ -26,6 +26,8 @@ BEGIN_MESSAGE_MAP(CTranscriptStenoView, CView)
     ON_COMMAND(ID_STENO_SELECT_DOWN, &CTranscriptStenoView::OnCmdSelectDown)
     ON_COMMAND(32837, &CTranscriptStenoView::OnCmdSelectUp)
     ON_COMMAND(ID_STENO_SELECT_UP, &CTranscriptStenoView::OnCmdSelectUp)
+    // The shell's print verb ("/p", "/pt" on the command line): the lesson on the printer named.
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CTranscriptStenoView::PrintCurrentLesson)
 END_MESSAGE_MAP()
 
 namespace {

@@ -388,7 +388,8 @@ void CTranscriptStenoView::DoPrint(BOOL)
     m_pPrintDoc = GetDocument();
     CPrintInfo info;
     info.m_bDirect = m_nCurrentCommand == ID_FILE_PRINT_DIRECT;
-    if (!OnPreparePrinting(&info) || info.m_pPD->m_pd.hDC == nullptr) {
+    if (!AfxPrepareCommandLinePrinter(m_nCurrentCommand, &info) || !OnPreparePrinting(&info) ||
+        info.m_pPD->m_pd.hDC == nullptr) {
         m_strPrintFolder.Empty();
         m_lessonsToPrint.RemoveAll();
         return;
