@@ -72,11 +72,22 @@ CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszE
 {
 }
 
+namespace {
+// A path as the system writes it: code that builds paths with "\\" and the command line's "/"
+// name the same file, and the menu shows it one way.
+CString NativePath(const CString& path)
+{
+    CString native(path);
+    native.Replace('\\', '/');
+    return native;
+}
+}  // namespace
+
 void CRecentFileList::Add(LPCTSTR lpszPathName)
 {
     if (lpszPathName == nullptr || *lpszPathName == '\0' || m_nMaxSize == 0)
         return;
-    const CString path(lpszPathName);
+    const CString path = NativePath(lpszPathName);
     // Names on disk are case-sensitive: only the same text is the same file.
     m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
     m_paths.insert(m_paths.begin(), path);
@@ -97,8 +108,8 @@ void CRecentFileList::ReadList()
     for (int i = 0; i < m_nMaxSize; ++i) {
         CString entry;
         entry.Format(m_strEntryFormat.GetString(), i + 1);
-        const CString path = AfxGetAppProfile()->GetProfileString(m_strSection, entry, "");
-        if (!path.IsEmpty())
+        const CString path = NativePath(AfxGetAppProfile()->GetProfileString(m_strSection, entry, ""));
+        if (!path.IsEmpty() && std::find(m_paths.begin(), m_paths.end(), path) == m_paths.end())
             m_paths.push_back(path);
     }
 }

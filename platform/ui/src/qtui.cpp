@@ -3,6 +3,7 @@
 #include "ui/font.h"
 #include "ui/printer.h"
 #include "ui/text.h"
+#include "ui/wnd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -35,11 +37,7 @@ namespace {
 // be deleted while the dialog runs).
 QWidget* DialogParent()
 {
-    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
-        return w;
-    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible())
-        return w;
-    return nullptr;
+    return AfxDefaultOwnerWidget();
 }
 
 QMessageBox::StandardButton QtButton(int id)
@@ -133,6 +131,17 @@ int CQtUserInterface::MessageBox(const CString& strText, const CString& strCapti
             box.setDefaultButton(static_cast<QPushButton*>(button));
         if (id == IDCANCEL || (ids.size() == 1 && id == IDOK))
             box.setEscapeButton(button);
+    }
+    // A message box has a title and a close box only (no minimise or maximise), and is wide
+    // enough to show its whole caption.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        // The window manager's title bar: the caption in a bold face, an icon and the buttons.
+        const int need = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 160;
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     box.exec();
     auto it = idOf.find(box.clickedButton());
