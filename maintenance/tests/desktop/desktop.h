@@ -39,11 +39,18 @@ std::string TitleOf(unsigned long window);
 void WaitUntilAtRest(unsigned long window);
 // Override-redirect windows now mapped (menus and dropped lists open).
 std::vector<Rect> OpenPopups();
+// The window manager's stacking order of its client windows, bottom first.
+std::vector<unsigned long> StackingOrder();
+// TRUE when the window manager keeps the window above others (_NET_WM_STATE_ABOVE).
+bool IsKeptAbove(unsigned long window);
+// The screen's size in pixels.
+Rect ScreenRect();
 
 // The program under test, started with the run's home, registry and display: the test path
 // named by key ("program" is the maintenance program, "wrenfield" the trainer).
 struct Program {
     std::string key = "program";
+    std::vector<std::string> env;  // NAME=value pairs set for the program alone
     long pid = -1;
     bool Start(const std::vector<std::string>& args);
     // Waits for the end; the exit status, or -1 when it was killed by a signal or did not end.
