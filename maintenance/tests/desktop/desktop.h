@@ -51,6 +51,7 @@ Rect ScreenRect();
 struct Program {
     std::string key = "program";
     std::vector<std::string> env;  // NAME=value pairs set for the program alone
+    std::string log;               // where its output goes; empty: the run's program.log
     long pid = -1;
     bool Start(const std::vector<std::string>& args);
     // Waits for the end; the exit status, or -1 when it was killed by a signal or did not end.

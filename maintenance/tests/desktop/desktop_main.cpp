@@ -300,7 +300,7 @@ Rect ScreenRect() {
 bool Program::Start(const std::vector<std::string>& args) {
     std::vector<std::string> argv{tesstest::TestPath(key.c_str())};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid = Spawn(argv, g_home + "/program.log", -1, env);
+    pid = Spawn(argv, log.empty() ? g_home + "/program.log" : log, -1, env);
     return pid > 0;
 }
 

@@ -7,7 +7,9 @@
 #include "database/Dictionary.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace desk;
 
@@ -205,4 +207,31 @@ TEST_F(WindowsOnDesktop, AtTwiceTheScaleMainWindowsLieInsideTheScreenAtFirstStar
             EXPECT_EQ(p.Wait(), 0);
         }
     }
+}
+
+// The gallery's own command, unattended: every modal window it meets (the trainer's Daily
+// Pointers at start once a tips file exists) is closed, so it ends by itself with every picture
+// written and no layout fault.
+TEST_F(WindowsOnDesktop, TheGalleryEndsByItselfWithEveryPictureWritten) {
+    const std::string dir = NewDir("gallery");
+    const std::string out = dir + "/pictures";
+    Program p;
+    p.key = "gallery";
+    p.log = dir + "/gallery.log";
+    ASSERT_TRUE(p.Start({out}));
+    const int status = p.Wait(170000);
+    std::ifstream in(p.log);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(status, 0) << "the gallery did not end cleanly by itself:\n" << log;
+    const std::size_t at = log.find(" pictures in ");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::size_t from = log.rfind('\n', at);
+    from = from == std::string::npos ? 0 : from + 1;
+    const int told = std::stoi(log.substr(from, at - from));
+    int written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out))
+        if (e.path().extension() == ".png" && e.file_size() > 0) ++written;
+    EXPECT_GT(told, 100);
+    EXPECT_EQ(written, told);
+    EXPECT_NE(log.find(", 0 layout faults"), std::string::npos) << log;
 }

@@ -589,7 +589,7 @@ BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const REC
         } else {
             const CRect fit = AfxFitToWorkArea(CRect(area.left, area.top, area.left + 800 + kFrameAllowanceX,
                                                      area.top + 600 + kFrameAllowanceY));
-            w->move(fit.left, fit.top);
+            w->resize(800, 600);
             CWnd::MoveWindow(fit.left, fit.top, fit.Width(), fit.Height());
         }
     }

@@ -942,8 +942,16 @@ void ResizeWindow(QWidget* w, int cx, int cy)
 class CFramedSizeRequest : public QObject
 {
 public:
-    CFramedSizeRequest(QWidget* w, const QRect& rect) : QObject(w), m_rect(rect) { w->installEventFilter(this); }
+    // keepWidth / keepHeight: that side was given back as the window reported it (the client's
+    // own, before the frame was known), so the frame does not come off it.
+    CFramedSizeRequest(QWidget* w, const QRect& rect, bool keepWidth = false, bool keepHeight = false)
+        : QObject(w), m_rect(rect), m_keepWidth(keepWidth), m_keepHeight(keepHeight)
+    {
+        w->installEventFilter(this);
+    }
     const QRect& Rect() const { return m_rect; }
+    bool KeepsWidth() const { return m_keepWidth; }
+    bool KeepsHeight() const { return m_keepHeight; }
     static CFramedSizeRequest* Of(const QWidget* w)
     {
         if (w != nullptr)
@@ -974,13 +982,17 @@ protected:
         if (extra.isNull())
             return false;  // not framed yet (or never: then the size is already right)
         const QRect rect = m_rect;
+        const bool keepWidth = m_keepWidth, keepHeight = m_keepHeight;
         Drop(w);
-        ResizeWindow(w, rect.width() - extra.width(), rect.height() - extra.height());
+        ResizeWindow(w, keepWidth ? rect.width() : rect.width() - extra.width(),
+                     keepHeight ? rect.height() : rect.height() - extra.height());
         return false;
     }
 
 private:
     QRect m_rect;
+    bool m_keepWidth = false;
+    bool m_keepHeight = false;
 };
 
 // Sizes a top-level window to a window rectangle of cx x cy at its position.
@@ -991,10 +1003,14 @@ void SizeFramedWindow(QWidget* w, int cx, int cy)
         // Not framed yet. The size the window reports now, given back, keeps it as it is (a
         // dialog moved to a stored position); another size is a window rectangle to apply.
         const CFramedSizeRequest* pending = CFramedSizeRequest::Of(w);
-        if (QSize(cx, cy) == (pending ? pending->Rect().size() : w->size()))
+        const QSize reported = pending ? pending->Rect().size() : w->size();
+        if (QSize(cx, cy) == reported)
             return;
+        // A side given back as reported stays as it is (a dialog that only narrows itself).
+        const bool keepWidth = cx == reported.width() && (pending ? pending->KeepsWidth() : true);
+        const bool keepHeight = cy == reported.height() && (pending ? pending->KeepsHeight() : true);
         CFramedSizeRequest::Drop(w);
-        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)));
+        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)), keepWidth, keepHeight);
         ResizeWindow(w, cx, cy);
         return;
     }
