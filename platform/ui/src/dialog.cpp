@@ -289,6 +289,17 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
     AttachWidget(dlg);
     if (tmpl) {
         m_dwStyle = tmpl->m_dwStyle;
+        // A dialog window has the title bar buttons its style asks for: the close box, and the
+        // minimise and maximise boxes only with their styles.
+        if (!child) {
+            Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (tmpl->m_dwStyle & WS_MINIMIZEBOX)
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (tmpl->m_dwStyle & WS_MAXIMIZEBOX)
+                flags |= Qt::WindowMaximizeButtonHint;
+            dlg->setWindowFlags(flags);
+        }
         dlg->setWindowTitle(ToQt(tmpl->m_strCaption));
         // The dialog's font gives its dialog units; controls take it from the dialog.
         const QFont font = AfxDialogQFont(tmpl->m_strFaceName, tmpl->m_nPointSize);
