@@ -1,8 +1,11 @@
 #include "ui/cmdline.h"
 
+#include "afx/path.h"
 #include "afx/profile.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast)
 {
@@ -74,12 +77,18 @@ CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszE
 
 namespace {
 // A path as the system writes it: code that builds paths with "\\" and the command line's "/"
-// name the same file, and the menu shows it one way.
+// name the same file, and the menu shows it one way; a relative path is made absolute, so the
+// entry opens the same file from any working folder.
 CString NativePath(const CString& path)
 {
     CString native(path);
     native.Replace('\\', '/');
-    return native;
+    std::string fs;
+    if (native.IsEmpty() || native[0] == '/' || !AfxPathToFs(native, fs))
+        return native;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(fs, ec);
+    return ec ? native : AfxPathFromFs(full.lexically_normal().string());
 }
 }  // namespace
 
