@@ -181,9 +181,12 @@ QLineEdit* DroppedListEdit(QWidget* target)
 }
 
 // Enter and Escape in a dropped list are the list's own: Enter chooses the lit item (into the
-// edit) and Escape closes the list, and neither reaches the dialog's keys or buttons.
+// edit) and Escape closes the list, and neither reaches the dialog's keys or buttons. With Shift,
+// Ctrl or Alt they stay the dialog's keys.
 bool IsListOwnKey(const QKeyEvent* k)
 {
+    if (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
 }
 
