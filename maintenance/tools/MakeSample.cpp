@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
             const CTime32 modified = created + static_cast<LONG>(Next() % 400) * 86400;
             const int count = static_cast<int>(Next() % 60);
             const CTime32 translated = count > 0 ? modified + static_cast<LONG>(Next() % 90) * 86400 : CTime32(-1);
-            // A word whose outline stays taken joins that entry as a conflict choice.
+            // A word whose outline stays taken joins that entry (as a conflict choice when its text
+            // differs) and adds none; the report counts what the file holds.
             rs->AddEntry(steno, english, FlagsOf(codes), modified, dupConflict, count, created, translated);
         }
         dictionary.m_pWorkspace->CommitTrans();
