@@ -24,6 +24,7 @@
 #include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
@@ -202,6 +203,32 @@ void Click(int x, int y) {
     XTestFakeButtonEvent(g_dpy, 1, True, CurrentTime);
     XTestFakeButtonEvent(g_dpy, 1, False, CurrentTime);
     Settle();
+}
+
+void MovePointer(int x, int y) {
+    XTestFakeMotionEvent(g_dpy, -1, x, y, CurrentTime);
+    Settle();
+}
+
+Rect LitItem(const Rect& menu) {
+    XImage* img = XGetImage(g_dpy, DefaultRootWindow(g_dpy), menu.x + menu.w / 2, menu.y, 1,
+                            static_cast<unsigned>(menu.h), AllPlanes, ZPixmap);
+    Rect lit{menu.x, 0, menu.w, 0};
+    if (img == nullptr) return lit;
+    for (int y = 0; y < menu.h; ++y) {
+        const unsigned long px = XGetPixel(img, 0, y);
+        const int r = static_cast<int>((px >> 16) & 0xFF), g = static_cast<int>((px >> 8) & 0xFF),
+                  b = static_cast<int>(px & 0xFF);
+        // The highlight is a saturated blue; the menu's face and its texts are grey.
+        if (b > r + 60 && b > g + 20) {
+            if (lit.h == 0) lit.y = menu.y + y;
+            lit.h = menu.y + y - lit.y + 1;
+        } else if (lit.h > 0) {
+            break;
+        }
+    }
+    XDestroyImage(img);
+    return lit;
 }
 
 bool WaitUntil(const std::function<bool()>& f, int ms) {

@@ -125,8 +125,18 @@ TEST_F(WindowsOnDesktop, ARecentFileOpensByAltFTheArrowKeysAndEnter) {
         PressKey("f", kAlt);
         ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the File menu did not open";
         // Up from the top wraps to Exit, then the last recent file (2: the first opened), then 1;
-        // Down comes back to 2 (the idle updates between the keys keep the items).
+        // Down comes back to 2 (the idle updates between the keys and pointer moves keep the
+        // items).
         for (const char* key : {"Up", "Up", "Up", "Down"}) PressKey(key);
+        const Rect menu = OpenPopups().empty() ? Rect{} : OpenPopups().front();
+        const Rect lit = LitItem(menu);
+        ASSERT_GT(lit.h, 4) << "no item lit";
+        // The pointer lights the items as well: over "1" above, then back over "2".
+        const int x = menu.x + menu.w / 2;
+        MovePointer(x, lit.y - lit.h / 2);
+        EXPECT_TRUE(WaitUntil([&] { return LitItem(menu).y < lit.y; }, 3000)) << "the pointer lit nothing";
+        MovePointer(x, lit.y + lit.h / 2);
+        EXPECT_TRUE(WaitUntil([&] { return LitItem(menu) == lit; }, 3000)) << "the pointer lit nothing";
         PressKey("Return");
         const std::string firstName = first.substr(first.rfind('/') + 1);
         EXPECT_NE(WindowTitled(p, firstName + " - "), 0u) << "Enter on the second recent file did not open it; windows: "
