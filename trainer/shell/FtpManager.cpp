@@ -608,7 +608,7 @@ bool CFtpManager::LocalFolderOf(const std::string& strRemoteFolder, std::string&
     return true;
 }
 
-bool CFtpManager::CreateLocalFolders(const std::string& strLocalFolder) const {
+bool CFtpManager::CreateLocalFolders(const std::string& strLocalFolder, std::vector<std::string>* pMade) const {
     if (!AfxIsFolder(m_localRoot.c_str()) && !AfxCreateFolders(m_localRoot.c_str(), 0755)) return false;
     // Each folder below the lessons folder in turn; an existing link or file is not gone through.
     std::string path = m_localRoot;
@@ -622,6 +622,8 @@ bool CFtpManager::CreateLocalFolders(const std::string& strLocalFolder) const {
             if (!S_ISDIR(st.st_mode)) return false;
         } else if (AfxMkdir(path.c_str(), 0755) != 0) {
             return false;
+        } else if (pMade) {
+            pMade->push_back(path);
         }
         path += "\\";
     }
@@ -652,7 +654,17 @@ CFtpManager::COutcome CFtpManager::DownloadCurrent() {
     m_nReceived = 0;
     m_nFileSize = current->Size();
     if (!problem.empty()) return {resultClient, problem};
-    if (!placed || !CreateLocalFolders(folder)) return {resultFolder, "its folder could not be made"};
+    std::vector<std::string> made;
+    // Folders made for a file that then does not come go again (when they are still empty).
+    struct CMadeFolders {
+        std::vector<std::string>& made;
+        bool keep = false;
+        ~CMadeFolders() {
+            if (!keep)
+                for (auto it = made.rbegin(); it != made.rend(); ++it) AfxRmdir(it->c_str());
+        }
+    } madeGuard{made};
+    if (!placed || !CreateLocalFolders(folder, &made)) return {resultFolder, "its folder could not be made"};
 
     CPartFile part;
     std::string why;
@@ -738,6 +750,7 @@ CFtpManager::COutcome CFtpManager::DownloadCurrent() {
         }
     }
     if (!ok) part.Discard();
+    madeGuard.keep = ok;
     if (started) PostProgress(codeFileEnd);  // the row shows the lesson's state again
     if (ok) return {};
     if (m_nResult == resultAborted) return {resultAborted, {}};
@@ -777,7 +790,7 @@ void CFtpManager::OnPreReceiveFile(const std::string& strSourceFile, const std::
             m_bCurrentStarted = true;
         }
     }
-    m_lastDataPost = std::chrono::steady_clock::now();
+    m_lastDataPost = {};  // the first block shows at once
     PostProgress(codeFileStart);
 }
 

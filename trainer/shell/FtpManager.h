@@ -165,7 +165,8 @@ protected:
     static std::string ShownFolder(const std::string& strRemoteFolder);
     // The local folder of a remote folder, built part by part inside the lessons folder.
     bool LocalFolderOf(const std::string& strRemoteFolder, std::string& strLocalFolder) const;
-    bool CreateLocalFolders(const std::string& strLocalFolder) const;
+    // pMade: the folders this call made, in order.
+    bool CreateLocalFolders(const std::string& strLocalFolder, std::vector<std::string>* pMade = nullptr) const;
     bool Running() const { return m_bListing || m_bDownloadingAll || m_bDownloadingOne; }
     // Starts a worker unless one runs: its flag is set here and cleared by the worker.
     bool Start(std::atomic<bool>& bRunning, std::thread& thread, void (CFtpManager::*pBody)());

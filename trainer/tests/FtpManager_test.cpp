@@ -111,37 +111,44 @@ TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
     }
 }
 
-TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndStopsAtAnEmptyFile) {
+TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndSkipsAnEmptyFile) {
     Remote("Level1/A.cvx", "0123456789");
     Remote("Level1/a.wav", "RIFF");
     Remote("Level2/after.cvx", "after");
     Remote("Level2/b-empty.cvx", "");
-    Remote("Level2/c.cvx", "never");
-    Remote("top.cvx", "never");
+    Remote("Level2/c.cvx", "c lesson");
+    Remote("top.cvx", "top lesson");
     Local("Level1/Ready.cvx", "r");
     StartServer();
 
     CFtpManager m(Server());
     List(m);
+    EXPECT_TRUE(m.TakeNotices().empty());
     m.m_bAutoDownload = true;
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
-    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultZeroSize);
+    // The empty file is told and skipped; the rest arrives.
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultClient);
+    const std::string skipped = LocalPath("Level2/b-empty.cvx") + " was not downloaded: the file on the server is empty.";
+    EXPECT_EQ(m.GetError(), skipped.c_str());
+    EXPECT_EQ(m.TakeNotices(), std::vector<CString>{skipped.c_str()});
+    EXPECT_TRUE(m.TakeNotices().empty());  // told once
     EXPECT_EQ(Retrieved(), (std::vector<std::string>{"Wrenfield/Level1/A.cvx", "Wrenfield/Level1/a.wav",
-                                                     "Wrenfield/Level2/after.cvx", "Wrenfield/Level2/b-empty.cvx"}));
+                                                     "Wrenfield/Level2/after.cvx", "Wrenfield/Level2/c.cvx",
+                                                     "Wrenfield/top.cvx"}));
     EXPECT_EQ(tesstest::ReadFile(LocalPath("Level1/A.cvx")), "0123456789");
     EXPECT_EQ(tesstest::ReadFile(LocalPath("Level2/after.cvx")), "after");  // the folder was made
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level2/c.cvx")), "c lesson");
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("top.cvx")), "top lesson");
     EXPECT_FALSE(LocalExists("Level2/b-empty.cvx"));
-    EXPECT_FALSE(LocalExists("Level2/c.cvx"));
-    EXPECT_FALSE(LocalExists("top.cvx"));
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
-    EXPECT_EQ(m.GetTarget(), LocalShown("Level2/b-empty.cvx"));
+    EXPECT_EQ(m.GetTarget(), LocalPath("top.cvx").c_str());  // messages show the path as the system does
 
     const auto files = m.GetFiles();
     EXPECT_EQ(m.GetState(Find(files, "Level1/A.cvx")), State::Ready);
     EXPECT_EQ(m.GetState(Find(files, "Level2/after.cvx")), State::Ready);
     EXPECT_EQ(m.GetState(Find(files, "Level2/b-empty.cvx")), State::Available);
-    EXPECT_EQ(m.GetState(Find(files, "top.cvx")), State::Available);
+    EXPECT_EQ(m.GetState(Find(files, "top.cvx")), State::Ready);
     EXPECT_EQ(m.GetLocalFile(Find(files, "Level2/after.cvx")), LocalShown("Level2/after.cvx"));
     // Progress reached the owner: a start, data and an end for a file.
     EXPECT_TRUE(sink.Got(CFtpManager::codeAllStart));
@@ -155,8 +162,61 @@ TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndStopsAtAnEmptyFile)
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
     EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultNone);
-    EXPECT_EQ(Retrieved().size(), 4u);
+    EXPECT_EQ(Retrieved().size(), 5u);
 }
+
+// Lesson folders and names as a school names them, against both real servers.
+class FtpManagerServersTest : public FtpManagerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FtpManagerServersTest, FoldersWithSpacesAndUtf8NamesListAndDownloadByteIdentical) {
+    std::string lesson;
+    for (int i = 0; i < 300000; ++i) lesson += static_cast<char>(i * 31 % 251);
+    Remote("Level 1/Le\xC3\xA7on 1.cvx", lesson);
+    Remote("Level 1/Le\xC3\xA7on 1.wav", "RIFF audio");
+    Remote("Level 1/Lesson 2.cvx", "second");
+    Remote("Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9");
+    Local("Level 1/Lesson 2.cvx", "second");
+    if (std::string(GetParam()) == "vsftpd") {
+        std::string why;
+        if (!StartVsftpd(&why)) GTEST_SKIP() << why;
+    } else {
+        StartServer();
+    }
+    CFtpManager m(Server());
+    List(m);
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), CFtpManager::resultNone);
+    EXPECT_EQ(m.m_nNewLessons, 2);
+    const auto files = m.GetFiles();
+    // Shown as the server names them (the program's own code page).
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"Level 1", "Niveau \xE9t\xE9"}));
+    EXPECT_EQ(Names(Find(files, "Level 1")->m_children),
+              (std::vector<std::string>{"Lesson 2.cvx", "Le\xE7on 1.cvx", "Le\xE7on 1.wav"}));
+    EXPECT_EQ(m.GetState(Find(files, "Level 1/Lesson 2.cvx")), State::Ready);
+
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultNone) << m.GetError().GetString();
+    // Stored under the same names, in the file system's UTF-8.
+    EXPECT_EQ(LocalFiles(), (std::map<std::string, std::string>{
+                                {"Level 1/Le\xC3\xA7on 1.cvx", lesson},
+                                {"Level 1/Le\xC3\xA7on 1.wav", "RIFF audio"},
+                                {"Level 1/Lesson 2.cvx", "second"},
+                                {"Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9"},
+                            }));
+    EXPECT_EQ(m.GetState(Find(files, "Level 1/Le\xE7on 1.cvx")), State::Ready);
+    EXPECT_EQ(m.GetLocalFile(Find(files, "Level 1/Le\xE7on 1.cvx")), LocalShown("Level 1/Le\xE7on 1.cvx"));
+    EXPECT_TRUE(m.TakeNotices().empty());
+    if (server) {
+        const std::string log = server->Commands();
+        EXPECT_NE(log.find("'LIST //Wrenfield/Level 1/'"), std::string::npos) << log;
+        EXPECT_NE(log.find("'RETR //Wrenfield/Level 1/Le\xC3\xA7on 1.cvx'"), std::string::npos) << log;
+    } else {
+        EXPECT_NE(vsftpd->Log().find("\"LIST //Wrenfield/Level 1/\""), std::string::npos) << vsftpd->Log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealServers, FtpManagerServersTest, ::testing::Values("pyftpdlib", "vsftpd"));
 
 TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
     Remote("Level1/Big.cvx", std::string(512 * 1024, 'x'));
