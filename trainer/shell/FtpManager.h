@@ -129,7 +129,7 @@ public:
 
 protected:
     // Posts the progress code with the current result to the owner; nothing without one.
-    BOOL PostProgress(int nCode);
+    virtual BOOL PostProgress(int nCode);
     // Result n unless a failure was already recorded (an abort overwrites any result).
     void SetResult(int nResult);
 
