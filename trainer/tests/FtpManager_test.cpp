@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -290,6 +293,44 @@ TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
     EXPECT_TRUE(m.StartListing());
     ASSERT_TRUE(SpinUntil([&] { return m.m_bListDone.load(); }));
+}
+
+// A lessons folder on a small disk of its own (tmpfs): a file too large for what is free is not
+// begun, and one whose size the server does not give stops before the disk fills.
+TEST_F(FtpManagerTest, DownloadsLeaveTheDiskOfTheLessonsFolderRoom) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a small disk for the lessons folder (tmpfs) needs root";
+    const std::string lessons = dir + "/lessons";
+    std::string out;
+    if (tesstest::Run({"mount", "-t", "tmpfs", "-o", "size=40m,mode=0755", "tmpfs", lessons}, &out) != 0)
+        GTEST_SKIP() << "tmpfs could not be mounted: " << out;
+    struct CUnmount {
+        std::string path;
+        ~CUnmount() { tesstest::Run({"umount", path}); }
+    } unmount{lessons};
+    Remote("Level 1/Big.cvx", std::string(30 << 20, 'b'));  // with the reserve, more than 40 MB
+    Remote("Level 1/Endless.cvx", "e");
+    Remote("Level 1/.claim-Endless.cvx", "none");
+    Remote("Level 1/small.cvx", "small lesson");
+    StartServer();
+
+    CFtpManager m(Server());
+    List(m);
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }, 60000));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultClient);
+    EXPECT_EQ(LocalFiles(), (std::map<std::string, std::string>{{"Level 1/small.cvx", "small lesson"}}));
+    std::string told;
+    for (const CString& n : m.TakeNotices()) told += std::string(n.GetString()) + "\n";
+    EXPECT_NE(told.find(LocalPath("Level 1/Big.cvx") +
+                        " was not downloaded: it needs 30.0 MB and the disk of the lessons folder has "),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(LocalPath("Level 1/Endless.cvx") +
+                        " was not downloaded: the disk of the lessons folder is nearly full ("),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(m.GetError(), "2 files were not downloaded; File Open lists them.");
 }
 
 // Names from the server that are no plain file names never reach the lessons folder; links are

@@ -67,6 +67,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_strError = error;
     }
+    void Notice(const std::string& text) { AddNotice(text); }
 };
 
 // Builds entries as the listing does: folders with children, files local or missing.
@@ -243,6 +244,35 @@ TEST_F(FtpOpenDlgTest, TextsOfResultsProgressAndCounts) {
     ASSERT_TRUE(SpinUntil([&] { return !dlg.m_bBusyIcon; }));
     EXPECT_TRUE(dlg.m_bErrorShown);
     EXPECT_EQ(Text(dlg, IDC_FTP_STATUS), CString(("Error: Zero file size for " + root + "Level1\\A.cvx").c_str()));
+    dlg.DestroyWindow();
+}
+
+TEST_F(FtpOpenDlgTest, WhatTheManagerHasToTellShowsOnceInOneMessage) {
+    manager->SetTree(files);
+    manager->Notice("The list of the folder \"Level 3\" could not be read: the server refused it (reply 550).");
+    manager->Notice("2 names in the folder \"Level1\" cannot be used and were left out:");
+    CFtpOpenDlg dlg(manager.get());
+    ASSERT_TRUE(dlg.Create(IDD_FTP_OPEN));
+    // Waiting when the picker opens: shown once it runs, both in one message.
+    ASSERT_TRUE(SpinUntil([&] { return ui.Messages().size() == 1; }));
+    const CString first = ui.Messages()[0].text;
+    EXPECT_NE(first.Find("\"Level 3\" could not be read: the server refused it (reply 550)."), -1) << first.GetString();
+    EXPECT_NE(first.Find("2 names in the folder \"Level1\""), -1) << first.GetString();
+    EXPECT_NE(ui.Messages()[0].type & MB_ICONWARNING, 0u);
+    // A listing's end with nothing new to tell shows nothing more.
+    manager->Post(CFtpManager::codeListEnd);
+    manager->Post(CFtpManager::codeAllStart);
+    ASSERT_TRUE(SpinUntil([&] { return Text(dlg, IDC_FTP_STATUS) == "Starting auto download."; }));
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    // What download-all skipped, at its end, beside the result.
+    manager->SetError("1 file was not downloaded.");
+    manager->Notice("/lessons/Level1/A.cvx was not downloaded: the file on the server is empty.");
+    manager->m_bDownloadingAll = false;
+    manager->Post(CFtpManager::codeAllEnd, CFtpManager::resultClient);
+    ASSERT_TRUE(SpinUntil([&] { return ui.Messages().size() == 2; }));
+    EXPECT_NE(ui.Messages()[1].text.Find("A.cvx was not downloaded: the file on the server is empty."), -1);
+    EXPECT_EQ(ui.Messages()[1].text.Find("Level 3"), -1);
+    EXPECT_EQ(Text(dlg, IDC_FTP_STATUS), "Error: 1 file was not downloaded.");
     dlg.DestroyWindow();
 }
 
