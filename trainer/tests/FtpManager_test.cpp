@@ -295,6 +295,31 @@ TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
     ASSERT_TRUE(SpinUntil([&] { return m.m_bListDone.load(); }));
 }
 
+TEST_F(FtpManagerTest, ServerThatStopsAnsweringEndsDownloadAllAfterAFewFiles) {
+    Remote("a.cvx", std::string(4 << 20, 'a'));
+    for (const char* name : {"b.cvx", "c.cvx", "d.cvx", "e.cvx", "f.cvx"}) Remote(name, name);
+    StartServer();
+    CProbeManager m(Server());
+    List(m);
+    // The server goes while the first file arrives.
+    std::atomic<bool> gone{false};
+    m.onBlock = [&] {
+        if (!gone.exchange(true)) server.reset();
+    };
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }, 60000));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultClient);
+    const auto notices = m.TakeNotices();
+    ASSERT_EQ(notices.size(), static_cast<std::size_t>(CFtpManager::kMaxConnectionFailures) + 1);
+    for (int i = 0; i < CFtpManager::kMaxConnectionFailures; ++i)
+        EXPECT_NE(notices[static_cast<std::size_t>(i)].Find(" was not downloaded: "), -1) << notices[i].GetString();
+    EXPECT_EQ(notices.back(), CString(("The lesson server stopped answering; the lessons after " + LocalPath("c.cvx") +
+                                       " were not downloaded.")
+                                          .c_str()));
+    EXPECT_TRUE(LocalFiles().empty());
+}
+
 // A lessons folder on a small disk of its own (tmpfs): a file too large for what is free is not
 // begun, and one whose size the server does not give stops before the disk fills.
 TEST_F(FtpManagerTest, DownloadsLeaveTheDiskOfTheLessonsFolderRoom) {
