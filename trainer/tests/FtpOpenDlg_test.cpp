@@ -531,6 +531,7 @@ TEST_F(FtpOpenEndToEndTest, ActivatingAMissingLessonPausesAutoDownloadFetchesAud
     QTimer::singleShot(5, *poll);
     const INT_PTR result = FtpOpenLesson(m, &main, host);
     *alive = false;
+    *poll = nullptr;
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(sawLoading || m.m_bListDone);
     ASSERT_EQ(host.opened.size(), 1u);
@@ -593,21 +594,23 @@ TEST_F(HostileFtpOpenTest, WhatCannotBeHadIsSkippedAndToldOnceAndTheRestArrives)
     LessonHost host;
     auto alive = std::make_shared<bool>(true);
     auto poll = std::make_shared<std::function<void()>>();
-    bool allStarted = false;
+    const auto start = std::chrono::steady_clock::now();
+    // The picker stays open until it told what the listing and then download-all left out.
     *poll = [&, alive, poll]() {
         if (!*alive) return;
-        if (m.m_bDownloadingAll) allStarted = true;
         auto* browser = dynamic_cast<CFtpOpenDlg*>(CDialog::GetRunningModal());
-        if (browser && allStarted && !m.m_bDownloadingAll && m.m_bListDone) {
+        const bool late = std::chrono::steady_clock::now() - start > std::chrono::seconds(90);
+        if (browser && (ui.Messages().size() >= 2 || late)) {
             browser->EndDialog(IDCANCEL);
             return;
         }
         QTimer::singleShot(20, *poll);
     };
     QTimer::singleShot(20, *poll);
-    const auto start = std::chrono::steady_clock::now();
     FtpOpenLesson(m, &main, host);
     *alive = false;
+    *poll = nullptr;
+    ASSERT_TRUE(SpinUntil([&] { return !m.m_bDownloadingAll && m.m_bListDone; }));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     // Only the new lessons came; every file of the student's is as it was.
