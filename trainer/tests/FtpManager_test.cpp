@@ -389,6 +389,13 @@ TEST_F(HostileFtpManagerTest, ServerNamesNeverLeaveTheLessonsFolder) {
     int depth = 0;
     for (auto e = Find(files, "deep"); e && !e->m_children.empty(); e = e->m_children.front()) ++depth;
     EXPECT_EQ(depth, CFtpManager::kMaxTreeDepth);
+    // The names that cannot be local files are told, once, with why.
+    const auto notices = m.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "3 names in the folder \"Level1\" cannot be used and were left out:\n"
+                          "    \"/abs.cvx\": it is no plain file name\n"
+                          "    \"sub\\y.cvx\": it is no plain file name\n"
+                          "    \"c:x.cvx\": its name holds a \":\"");
 
     m.m_bAutoDownload = true;
     ASSERT_TRUE(m.StartDownloadAll());

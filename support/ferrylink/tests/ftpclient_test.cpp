@@ -131,6 +131,16 @@ TEST_F(FtpClientTest, ListingMergesNewChangedAndLocalEntries) {
     EXPECT_EQ(lesson.m_pOwnerList, &list);
     EXPECT_EQ(Entry(list, "dos.cvx").Size(), 7);
     EXPECT_NE(server->Commands().find("'LIST //Wrenfield/'"), std::string::npos);
+    // What was left out, and why ("../x.cvx" and ".." start with "." and are no entries).
+    const auto& report = client.LastListing();
+    EXPECT_FALSE(report.fFailed);
+    EXPECT_FALSE(report.fCut);
+    EXPECT_EQ(report.nLongLines, 1u);
+    ASSERT_EQ(report.vRefused.size(), 3u);
+    EXPECT_EQ(report.vRefused[0].first, "sub/y.cvx");
+    EXPECT_EQ(report.vRefused[1].first, "back\\z.cvx");
+    EXPECT_EQ(report.vRefused[2].first, "bell\\u{0007}.cvx");
+    EXPECT_EQ(report.vRefused[2].second, "its name holds a control character");
 
     // Listed again: nothing new. Then a lesson changes on the server.
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
