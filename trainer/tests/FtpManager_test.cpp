@@ -179,6 +179,7 @@ TEST_P(FtpManagerServersTest, FoldersWithSpacesAndUtf8NamesListAndDownloadByteId
     Remote("Level 1/Lesson 2.cvx", "second");
     Remote("Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9");
     Local("Level 1/Lesson 2.cvx", "second");
+    Local("Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9");  // the same lesson, here already
     if (std::string(GetParam()) == "vsftpd") {
         std::string why;
         if (!StartVsftpd(&why)) GTEST_SKIP() << why;
@@ -188,13 +189,16 @@ TEST_P(FtpManagerServersTest, FoldersWithSpacesAndUtf8NamesListAndDownloadByteId
     CFtpManager m(Server());
     List(m);
     EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), CFtpManager::resultNone);
-    EXPECT_EQ(m.m_nNewLessons, 2);
+    EXPECT_EQ(m.m_nNewLessons, 1);
     const auto files = m.GetFiles();
     // Shown as the server names them (the program's own code page).
     EXPECT_EQ(Names(files), (std::vector<std::string>{"Level 1", "Niveau \xE9t\xE9"}));
     EXPECT_EQ(Names(Find(files, "Level 1")->m_children),
               (std::vector<std::string>{"Lesson 2.cvx", "Le\xE7on 1.cvx", "Le\xE7on 1.wav"}));
     EXPECT_EQ(m.GetState(Find(files, "Level 1/Lesson 2.cvx")), State::Ready);
+    // The server's UTF-8 names meet the lessons folder's names: the lesson here is the same.
+    ASSERT_EQ(Find(files, "Niveau \xE9t\xE9")->m_children.size(), 1u);
+    EXPECT_EQ(m.GetState(Find(files, "Niveau \xE9t\xE9/Caf\xE9.cvx")), State::Ready);
 
     m.m_bAutoDownload = true;
     ASSERT_TRUE(m.StartDownloadAll());
@@ -214,6 +218,7 @@ TEST_P(FtpManagerServersTest, FoldersWithSpacesAndUtf8NamesListAndDownloadByteId
         const std::string log = server->Commands();
         EXPECT_NE(log.find("'LIST //Wrenfield/Level 1/'"), std::string::npos) << log;
         EXPECT_NE(log.find("'RETR //Wrenfield/Level 1/Le\xC3\xA7on 1.cvx'"), std::string::npos) << log;
+        EXPECT_EQ(log.find("RETR //Wrenfield/Niveau"), std::string::npos) << log;
     } else {
         EXPECT_NE(vsftpd->Log().find("\"LIST //Wrenfield/Level 1/\""), std::string::npos) << vsftpd->Log();
     }
