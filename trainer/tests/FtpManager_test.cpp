@@ -300,6 +300,42 @@ TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
     ASSERT_TRUE(SpinUntil([&] { return m.m_bListDone.load(); }));
 }
 
+TEST_F(FtpManagerTest, DownloadOneTellsWhyALessonDidNotCome) {
+    Remote("Level 1/Huge.cvx", "h");
+    Remote("Level 1/.claim-Huge.cvx", "53687091200");
+    Remote("Level 1/Empty.cvx", "");
+    StartServer();
+    CFtpManager m(Server());  // the default limit
+    List(m);
+    const struct {
+        const char* name;
+        int result;
+        std::string error;
+    } cases[] = {
+        {"Huge.cvx", CFtpManager::resultClient,
+         LocalPath("Level 1/Huge.cvx") + " was not downloaded: the server gives its size as 50.0 GB, more than the "
+                                         "4.0 GB one lesson file may have."},
+        {"Empty.cvx", CFtpManager::resultZeroSize, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.codes.clear();
+        const auto entry = Find(m.GetFiles(), std::string("Level 1/") + c.name);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(m.StartDownloadOne(entry));
+        ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeOneEnd); }));
+        EXPECT_EQ(sink.ResultOf(CFtpManager::codeOneEnd), c.result);
+        if (!c.error.empty()) {
+            EXPECT_EQ(m.GetError(), c.error.c_str());
+        }
+        EXPECT_EQ(m.GetTarget(), LocalPath(std::string("Level 1/") + c.name).c_str());
+        EXPECT_EQ(m.GetState(entry), State::Available);
+    }
+    EXPECT_TRUE(LocalFiles().empty());
+    EXPECT_FALSE(LocalExists("Level 1"));
+    EXPECT_TRUE(m.TakeNotices().empty());  // the download dialog tells these itself
+}
+
 TEST_F(FtpManagerTest, ServerThatStopsAnsweringEndsDownloadAllAfterAFewFiles) {
     Remote("a.cvx", std::string(4 << 20, 'a'));
     for (const char* name : {"b.cvx", "c.cvx", "d.cvx", "e.cvx", "f.cvx"}) Remote(name, name);
