@@ -542,6 +542,9 @@ CDaoDatabase::~CDaoDatabase() {
 
 namespace {
 
+// The longest a statement on a file from elsewhere (or one opened only to read) may run.
+constexpr int kForeignStatementMs = 1500;
+
 void OpenConnection(Connection* c, const CString& path, int flags, bool defensive = false) {
     // A connection, like its recordsets, is used by one thread at a time: no engine mutex.
     const int rc = sqlite3_open_v2(FsPath(path).c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -556,6 +559,8 @@ void OpenConnection(Connection* c, const CString& path, int flags, bool defensiv
         sqlite3_db_config(c->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     }
+    // A file from elsewhere or one only read: no statement may run for ever.
+    if (defensive || (flags & SQLITE_OPEN_READONLY)) c->BoundStatements(kForeignStatementMs);
     ApplyPragmas(c);
     c->ShareGeneration();
 }
