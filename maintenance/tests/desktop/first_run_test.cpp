@@ -9,6 +9,7 @@
 #include "database/Dictionary.h"
 
 #include <QThread>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -171,12 +172,13 @@ TEST_F(FirstRunOnDesktop, TheTrainerOnAFreshHomeDoesEachFirstCommandWithoutAnErr
     PressKey("h", kAlt);
     ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the Help menu did not open";
     PressKey("q");
-    EXPECT_TRUE(WaitUntil([&] { return home.Opened().find("Wrenfield Quick Start Guide.pdf") != std::string::npos; }))
+    EXPECT_TRUE(WaitUntil([&] { return home.Opened().find("Quick%20Start%20Guide.pdf") != std::string::npos; }))
         << "opened: " << home.Opened();
     QThread::msleep(300);
     EXPECT_EQ(BoxesOf(p, "Wrenfield"), 0) << Titles(p);
-    const std::string guide = home.Opened().substr(0, home.Opened().find('\n'));
-    EXPECT_EQ(Bytes(guide).rfind("%PDF", 0), 0u) << guide;
+    const std::string asked = home.Opened().substr(0, home.Opened().find('\n'));
+    const std::string guide = QUrl::fromEncoded(QByteArray::fromStdString(asked)).toLocalFile().toStdString();
+    EXPECT_EQ(Bytes(guide).rfind("%PDF", 0), 0u) << asked;
 
     // Tools > Corvana Dictionary (G): no theory dictionary yet, so the student is asked; Yes
     // makes an empty one and the dictionary program opens it.
@@ -240,8 +242,6 @@ TEST_F(FirstRunOnDesktop, ADamagedLessonIsToldOnceAndTheTrainerStaysOpen) {
     QThread::msleep(500);
     EXPECT_EQ(BoxesOf(p, "Wrenfield"), 0) << "told once: " << Titles(p);
     EXPECT_EQ(p.Wait(0), -1) << "the trainer ended";
-    const unsigned long main = WaitForWindow(p, " - Wrenfield", false);
-    (void)main;
     bool framed = false;
     for (unsigned long w : ClientWindowsOf(p.pid))
         framed = framed || TitleOf(w).find("Wrenfield") != std::string::npos;
