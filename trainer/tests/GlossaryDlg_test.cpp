@@ -254,7 +254,10 @@ TEST_F(HostileGlossaryTest, ARecursiveViewInPlaceOfATableIsADamagedFile)
     {
         const char* what;
         const char* table;
-    } cases[] = {{"the entries", "Dictionary"}, {"the layer's own table list", "__tessdao_tables"}};
+    } cases[] = {{"the entries", "Dictionary"},
+                 {"the layer's own table list", "__tessdao_tables"},
+                 // Read before any check: only the statements' time bound ends it.
+                 {"the layer's format and password record", "__tessdao_meta"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(GlossaryPath());

@@ -24,11 +24,12 @@ protected:
     void SetUp() override
     {
         WrenTest::SetUp();
-        const std::string transcripts = Path("transcripts");
-        std::filesystem::create_directories(transcripts);
-        CTessalyData(0x2001F).SetTranscriptDir(transcripts.c_str());
+        // A transcripts folder that does not exist yet, as on a first run.
+        m_transcripts = Path("fresh/Transcripts");
+        CTessalyData(0x2001F).SetTranscriptDir(m_transcripts.c_str());
         Profile().WriteProfileInt("Tonelock Options", "Startup", 2);
     }
+    std::string m_transcripts;
 };
 
 TEST_F(LessonSaveTest, EveryChangeIsSavedOnExitAndComesBackAtTheNextStart)
@@ -54,6 +55,9 @@ TEST_F(LessonSaveTest, EveryChangeIsSavedOnExitAndComesBackAtTheNextStart)
     });
     Command(ID_BROWSER_PARA_FONT_0);
     const BYTE font = doc()->GetParaProp(0).GetFontID();
+    // The default template went into the transcripts folder, made for it, with no message.
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_transcripts + "/Default.dtm"));
+    EXPECT_TRUE(m_ui.Messages().empty()) << m_ui.Messages()[0].text.GetString();
     const long height = doc()->GetFont(font).GetHeight();
     // In admin mode: a comment on the second stroke and a recorded explanation of it.
     Command(ID_TOOLS_ADMIN_MODE);

@@ -199,6 +199,10 @@ TEST_F(FirstRunOnDesktop, TheTrainerOnAFreshHomeDoesEachFirstCommandWithoutAnErr
     })) << "no window of the dictionary program on THE Corvana.dct";
     if (maintenance) {
         WaitUntilAtRest(maintenance);
+        // The dictionary program's message boxes carry its name alone: none came.
+        QThread::msleep(300);
+        for (unsigned long w : AllClientWindows())
+            EXPECT_NE(TitleOf(w), "Dictionary Maintenance");
         PressKey("F4", kAlt);
         EXPECT_TRUE(WaitUntil([&] {
             for (unsigned long w : AllClientWindows())
@@ -277,7 +281,7 @@ TEST_F(FirstRunOnDesktop, CommandsInAddEntryOnAFreshHomeShowTheBuiltInCatalogue)
     PressKey("F4");
     ASSERT_NE(WaitForWindow(p, "Command Entry"), 0u) << Titles(p);
     EXPECT_TRUE(fs::is_regular_file(home.docs + "/Tessaly/Realtime Commands.rcm"));
-    EXPECT_EQ(BoxesOf(p, "Glossarist"), 0) << Titles(p);
+    EXPECT_EQ(BoxesOf(p, "Dictionary Maintenance"), 0) << Titles(p);
     PressKey("Escape");
     ASSERT_TRUE(WaitGone(p, "Command Entry")) << Titles(p);
     PressKey("Escape");
