@@ -692,3 +692,28 @@ TEST_F(HostileLessons, ACompoundFileTooLargeToOpenSaysSo)
     EXPECT_NE(std::string::npos, text.find("more entries")) << text;
     EXPECT_EQ(2, doc.GetNumPages());
 }
+
+// The transcript's own open keeps the same rule for its compound files.
+TEST_F(HostileLessons, ATranscriptThatDoesNotReadLeavesTheOpenOneAsItWas)
+{
+    const std::string good = dir + "/job.trn";
+    {
+        CLessonDoc doc;
+        Fill(doc);
+        ASSERT_EQ(1, doc.SaveRegularStorage(good.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    }
+    CTranscriptDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(good.c_str()));
+    ASSERT_EQ(2, doc.GetNumPages());
+    const Bytes whole = FileBytes(good);
+    const std::string bad = dir + "/cut.trn";
+    WriteFile(bad, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+    ui.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(bad.c_str()));
+    ASSERT_EQ(1u, ui.Messages().size());
+    EXPECT_EQ(0u, std::string(ui.Messages()[0].text).find("This transcript file is damaged or could not be read"))
+        << ui.Messages()[0].text;
+    EXPECT_EQ(2, doc.GetNumPages());
+    EXPECT_FALSE(doc.IsModified());
+}
