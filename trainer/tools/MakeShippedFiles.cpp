@@ -146,6 +146,8 @@ int WriteGuide(const char* in, const char* out)
     pdf.setCreator("Wrenfield");
     pdf.setPageSize(QPageSize(QPageSize::Letter));
     pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    // The text is laid out at the screen's resolution, so its point sizes come out as written.
+    pdf.setResolution(96);
     QTextDocument doc;
     doc.setHtml(html);
     doc.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
