@@ -119,6 +119,44 @@ TEST_F(LessonSaveTest, EveryChangeIsSavedOnExitAndComesBackAtTheNextStart)
     Stop();
 }
 
+TEST_F(LessonSaveTest, ACommentThatCouldNotBeSavedIsOfferedAgainOnExit)
+{
+    const std::string folder = Path("course");
+    std::filesystem::create_directories(folder);
+    const std::string lesson = folder + "/Lesson 1.cvx";
+    ASSERT_TRUE(WriteSampleLesson(CString(lesson.c_str()), {CString("The cat sat on the mat.")}));
+    ASSERT_TRUE(Start({lesson}));
+    Command(ID_TOOLS_ADMIN_MODE);
+    CCorvanaStenoView* theory = frame()->GetTheoryView();
+    ASSERT_NE(theory, nullptr);
+    theory->SetRawCurrent(1);
+    // The lesson's folder is gone when the instructor saves: the dialog stays, the lesson is
+    // changed.
+    std::filesystem::rename(folder, Path("moved"));
+    bool stayed = false;
+    OnModal<CStenoCommentsDlg>([&](CStenoCommentsDlg& dlg) {
+        dlg.SetDlgItemText(IDC_COMMENTS_EDIT, "keep the vowel short");
+        static_cast<CButton*>(dlg.GetDlgItem(IDC_COMMENTS_SAVE))->Click();
+        stayed = dlg.GetSafeHwnd() != nullptr && CDialog::GetRunningModal() == &dlg;
+        dlg.EndDialog(IDCANCEL);
+    });
+    m_ui.Clear();
+    Command(ID_THEORY_READ_COMMENTS);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(doc()->IsModified());
+    EXPECT_FALSE(m_ui.Messages().empty()) << "the failed save is told";
+    // Back in place, Exit > Yes saves it.
+    std::filesystem::rename(Path("moved"), folder);
+    m_ui.Clear();
+    m_ui.QueueAnswer(IDYES);
+    Command(ID_APP_EXIT);
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    m_app->ExitInstance();
+    m_app.reset();
+    ASSERT_TRUE(Start({lesson}));
+    EXPECT_EQ(CString("keep the vowel short"), doc()->GetRawTranInfo(1).GetComment());
+}
+
 TEST_F(LessonSaveTest, AFailedOpenLeavesTheOpenLessonAsItWas)
 {
     const std::string lesson = Lesson("Lesson 1.cvx", "The cat sat on the mat.");
