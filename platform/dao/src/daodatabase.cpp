@@ -635,6 +635,24 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
         std::string password;
         bool hasPassword = false;
         {
+            // The format record must be a table: a view in its place could run for ever.
+            sqlite3_stmt* kind = nullptr;
+            int rc = sqlite3_prepare_v2(conn->db, "SELECT type FROM sqlite_schema WHERE name = ?", -1, &kind, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(kind, 1, kMetaTable, -1, SQLITE_STATIC);
+                rc = sqlite3_step(kind);
+                const char* type = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(kind, 0)) : nullptr;
+                const bool table = type != nullptr && std::strcmp(type, "table") == 0;
+                sqlite3_finalize(kind);
+                if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+                if (rc == SQLITE_ROW && !table) AfxThrowDaoError(3049, path);
+            } else {
+                sqlite3_finalize(kind);
+                if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+                AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+            }
+        }
+        {
             sqlite3_stmt* raw = nullptr;
             int rc = sqlite3_prepare_v2(conn->db,
                                         (std::string("SELECT key, value FROM ") + Quote(kMetaTable)).c_str(), -1,
