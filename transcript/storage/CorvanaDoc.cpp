@@ -101,10 +101,15 @@ constexpr const char* kNoMemory = "There is not enough memory to read it.";
 CString LessonFailureText(const char* pszHead, const CString& strPath, const CString& strDetail)
 {
     CString s = pszHead;
+    const CString strShown = AfxNormalizePath(strPath);
     if (!strPath.IsEmpty())
-        s += "\n\n" + AfxNormalizePath(strPath);
-    if (!strDetail.IsEmpty())
-        s += "\n" + strDetail;
+        s += "\n\n" + strShown;
+    // The file is named once, above the reason.
+    CString strReason = strDetail;
+    if (!strShown.IsEmpty())
+        strReason.Replace(" " + strShown, "");
+    if (!strReason.IsEmpty())
+        s += "\n" + strReason;
     return s;
 }
 
