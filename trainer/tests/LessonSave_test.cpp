@@ -11,8 +11,11 @@
 #include "model/TessFontDlg.h"
 #include "modal_driver.h"
 #include "settings/TessalyData.h"
+#include "storage/storage.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 using namespace wren;
 
@@ -202,3 +205,153 @@ TEST_F(LessonSaveTest, ADamagedLessonOnTheCommandLineLeavesTheTrainerOpenOnABlan
 }
 
 }  // namespace
+
+namespace {
+
+using Bytes = std::string;
+
+// The streams of a compound file by name.
+std::map<std::string, Bytes> StreamsOf(const std::string& path)
+{
+    std::map<std::string, Bytes> out;
+    IStorage* stg = nullptr;
+    if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg)))
+        return out;
+    IEnumSTATSTG* en = nullptr;
+    stg->EnumElements(0, nullptr, 0, &en);
+    STATSTG st{};
+    ULONG got = 0;
+    while (en && en->Next(1, &st, &got) == S_OK && got == 1) {
+        IStream* s = nullptr;
+        if (SUCCEEDED(stg->OpenStream(st.szName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s))) {
+            Bytes b(static_cast<size_t>(st.cbSize.QuadPart), '\0');
+            ULONG n = 0;
+            s->Read(b.data(), static_cast<ULONG>(b.size()), &n);
+            b.resize(n);
+            out[st.szName] = b;
+            s->Release();
+        }
+    }
+    if (en)
+        en->Release();
+    stg->Release();
+    return out;
+}
+
+// A copy of the lesson with one stream replaced.
+Bytes WithStream(const std::string& lesson, const std::string& scratch, const char* name, const Bytes& bytes)
+{
+    tesstest::WriteFile(scratch, tesstest::ReadFile(lesson));
+    IStorage* stg = nullptr;
+    EXPECT_EQ(S_OK, StgOpenStorage(scratch.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED,
+                                   nullptr, 0, &stg));
+    IStream* s = nullptr;
+    EXPECT_EQ(S_OK, stg->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0, &s));
+    ULONG n = 0;
+    s->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &n);
+    s->Release();
+    EXPECT_EQ(S_OK, stg->Commit(STGC_DEFAULT));
+    stg->Release();
+    return tesstest::ReadFile(scratch);
+}
+
+// Forty damaged copies: truncations, random bytes, header fields, bit flips, huge counts.
+std::vector<std::pair<std::string, Bytes>> DamagedCopies(const std::string& lesson, const std::string& scratch)
+{
+    const Bytes ok = tesstest::ReadFile(lesson);
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (size_t n : {size_t(0), size_t(7), size_t(100), size_t(511), size_t(512), size_t(1000), ok.size() / 2,
+                     ok.size() - 1})
+        out.emplace_back("truncated to " + std::to_string(n), ok.substr(0, n));
+    uint32_t seed = 4711;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 4; ++i) {
+        Bytes b(ok.size(), '\0');
+        for (char& c : b)
+            c = static_cast<char>(next());
+        if (i >= 2)
+            b.replace(0, 8, ok.substr(0, 8));
+        out.emplace_back("random bytes " + std::to_string(i), b);
+    }
+    for (size_t offset : {0x1Cu, 0x1Eu, 0x20u, 0x2Cu, 0x30u, 0x3Cu, 0x40u, 0x44u, 0x48u, 0x4Cu}) {
+        Bytes b = ok;
+        b[offset] = static_cast<char>(0xF0);
+        b[offset + 1] = static_cast<char>(0x7F);
+        out.emplace_back("header field at " + std::to_string(offset), b);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Bytes b = ok;
+        const size_t at = next() % b.size();
+        b[at] = static_cast<char>(b[at] ^ (1 << (next() % 8)));
+        out.emplace_back("bit flip at " + std::to_string(at), b);
+    }
+    const std::map<std::string, Bytes> streams = StreamsOf(lesson);
+    const struct
+    {
+        const char* stream;
+        size_t offset;
+    } counts[] = {{"CorvanaPageInfo2", 8},          {"CorvanaStenoInfo2", 0},          {"CorvanaRawStenoInfo2", 0},
+                  {"CorvanaExtendedDocTranInfo", 0}, {"CorvanaDocTranInfoComments", 0}, {"CorvanaDocTranInfoComments", 4},
+                  {"FontInfo", 0},                  {"ParaPropInfo", 0},               {"BookmarkInfo", 0},
+                  {"PagePropInfo", 0}};
+    for (const auto& c : counts) {
+        auto it = streams.find(c.stream);
+        if (it == streams.end() || it->second.size() < c.offset + 4)
+            continue;
+        Bytes b = it->second;
+        b.replace(c.offset, 4, "\xFF\xFF\xFF\x7F", 4);
+        out.emplace_back(std::string("huge count in ") + c.stream, WithStream(lesson, scratch, c.stream, b));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LessonSaveTest, FortyDamagedLessonsFromTheCommandLineAndFromFileOpen)
+{
+    const std::string lesson = Lesson("Lesson 1.cvx", "The cat sat on the mat. The dog ran.");
+    const auto damaged = DamagedCopies(lesson, Path("scratch.cvx"));
+    ASSERT_GE(damaged.size(), 36u);
+    int refusedByCommandLine = 0, refusedByFileOpen = 0;
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        const std::string path = Path("Lesson 2.cvx");
+        tesstest::WriteFile(path, bytes);
+
+        // The command line: one message at most, the trainer open, the file as it was.
+        m_ui.Clear();
+        ASSERT_TRUE(Start({path}));
+        ASSERT_NE(frame(), nullptr);
+        EXPECT_LE(m_ui.Messages().size(), 1u);
+        if (!m_ui.Messages().empty()) {
+            ++refusedByCommandLine;
+            EXPECT_TRUE(doc()->GetPathName().IsEmpty());
+        }
+        EXPECT_FALSE(doc()->IsModified());
+        EXPECT_EQ(tesstest::ReadFile(path), bytes);
+
+        // File > Open > Browse over a good lesson: that lesson stays, unchanged and not changed.
+        ASSERT_NE(m_app->OpenDocumentFile(lesson.c_str()), nullptr);
+        const int pages = doc()->GetNumPages();
+        m_ui.Clear();
+        m_ui.QueueFile(path.c_str());
+        m_app->BrowseLocalLesson(frame());
+        EXPECT_LE(m_ui.Messages().size(), 1u);
+        if (!m_ui.Messages().empty()) {
+            ++refusedByFileOpen;
+            EXPECT_EQ(OpenedName(), CString("Lesson 1.cvx"));
+            EXPECT_EQ(doc()->GetNumPages(), pages);
+            EXPECT_EQ(m_ui.Messages()[0].text.Find("This lesson file is"), 0) << m_ui.Messages()[0].text.GetString();
+        }
+        EXPECT_FALSE(doc()->IsModified());
+        EXPECT_EQ(tesstest::ReadFile(path), bytes);
+        Stop();
+    }
+    EXPECT_GE(refusedByCommandLine, 30);
+    EXPECT_EQ(refusedByCommandLine, refusedByFileOpen);
+    std::printf("%d of %zu damaged lessons refused from the command line, %d from File > Open\n",
+                refusedByCommandLine, damaged.size(), refusedByFileOpen);
+}
