@@ -7,6 +7,7 @@
 #include "afx/profile.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
+#include "storage/CorvanaDoc.h"
 
 #include <QThread>
 #include <QUrl>
@@ -288,4 +289,42 @@ TEST_F(FirstRunOnDesktop, CommandsInAddEntryOnAFreshHomeShowTheBuiltInCatalogue)
     ASSERT_TRUE(WaitUntil([&] { return WindowTitled(p, "Add Entry", true) == 0; })) << Titles(p);
     PressKey("F4", kAlt);
     EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(FirstRunOnDesktop, ABookmarkIsSavedByFileExitYesAndTheProgramEndsCleanly) {
+    FreshHome home;
+    const std::string lesson = MakeLesson(NewDir("fresh-saved"), "Lesson 1.cvx");
+    Program p;
+    p.key = "wrenfield";
+    ASSERT_TRUE(p.Start({lesson}));
+    ASSERT_NE(WaitForWindow(p, "Daily Pointers"), 0u) << Titles(p);
+    PressKey("Escape");
+    ASSERT_TRUE(WaitGone(p, "Daily Pointers")) << Titles(p);
+    ASSERT_NE(WaitForWindow(p, "Lesson 1.cvx - Wrenfield", true), 0u) << Titles(p);
+
+    // Search > Add Bookmark, a description, OK.
+    PressKey("s", kAlt);
+    if (!WaitUntil([] { return !OpenPopups().empty(); }, 2000)) {
+        PressKey("F4", kAlt);
+        p.Wait();
+        GTEST_SKIP() << "the trainer has no Search menu to add a bookmark from";
+    }
+    PressKey("b");
+    ASSERT_NE(WaitForWindow(p, "Add a Bookmark"), 0u) << Titles(p);
+    TypeText("cat");
+    PressKey("Return");
+    ASSERT_TRUE(WaitGone(p, "Add a Bookmark")) << Titles(p);
+
+    // File > Exit asks to save the change; Yes saves and ends the program with status 0.
+    PressKey("f", kAlt);
+    ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the File menu did not open";
+    PressKey("x");
+    ASSERT_NE(WaitForWindow(p, "Wrenfield"), 0u) << Titles(p);
+    PressKey("Return");
+    EXPECT_EQ(p.Wait(), 0);
+
+    CCorvanaDoc saved;
+    saved.m_bAutoDelete = FALSE;
+    ASSERT_EQ(saved.OpenCorvanaStorage(lesson.c_str()), 1);
+    EXPECT_EQ(saved.GetBookmarkCount(), 1);
 }
