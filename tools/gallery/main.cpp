@@ -4,7 +4,6 @@
 #include "Gallery.h"
 
 #include "afx/path.h"
-#include "afx/profile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -37,13 +36,6 @@ int main(int argc, char** argv)
     setenv("TESSALY_REGISTRY", (fs::path(home) / "registry.reg").c_str(), 1);
 
     QApplication app(argc, argv);
-    {
-        // The trainer's Daily Pointers would open over every picture of the trainer at its start.
-        CAppProfile trainer;
-        trainer.SetRegistryKey("Veltrane");
-        trainer.SetProfileName("Wrenfield");
-        trainer.WriteProfileInt("TipDlg", "Startup2", 0);
-    }
     const CString folder = AfxPathFromFs(argv[1]);
     AfxCreateFolders(folder);
     std::set<std::string> wanted(argv + 2, argv + argc);
