@@ -7,6 +7,8 @@
 #include "afx/profile.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
+#include "ScriptedWriter.h"
+#include "settings/TessalyData.h"
 #include "storage/CorvanaDoc.h"
 
 #include <QThread>
@@ -287,6 +289,53 @@ TEST_F(FirstRunOnDesktop, CommandsInAddEntryOnAFreshHomeShowTheBuiltInCatalogue)
     ASSERT_TRUE(WaitGone(p, "Command Entry")) << Titles(p);
     PressKey("Escape");
     ASSERT_TRUE(WaitUntil([&] { return WindowTitled(p, "Add Entry", true) == 0; })) << Titles(p);
+    PressKey("F4", kAlt);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(FirstRunOnDesktop, TheWriterLogOnAFreshHomeIsWrittenIntoTheUserFolder) {
+    FreshHome home;
+    // A writer on a serial line (the far end of a pseudo-terminal, as COM2) and the student's
+    // only settings: the writer log (debug mode 9), that writer as the steno source, and no
+    // pointers at start.
+    CScriptedWriter writer;
+    writer.MapToPort(2);
+    writer.Wait(60000);
+    writer.Start();
+    CTessalyData(KEY_READ | KEY_WRITE).SetDebugMode(9);
+    {
+        QuietTrainer::Profile profile;
+        profile.WriteProfileInt("Writer", "Type", 11);
+        profile.WriteProfileInt("Writer", "Port", 2);
+        profile.WriteProfileInt("TipDlg", "Startup2", 0);
+    }
+    Program p;
+    p.key = "wrenfield";
+    ASSERT_TRUE(p.Start({}));
+    const unsigned long main = WaitForWindow(p, "Untitled - Wrenfield");
+    ASSERT_NE(main, 0u) << Titles(p);
+
+    // Realtime > Start Realtime: the log window opens and the log file is made in the user
+    // folder the first start made; no error box.
+    PressKey("r", kAlt);
+    ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the Realtime menu did not open";
+    PressKey("s");
+    ASSERT_NE(WaitForWindow(p, "Steno Stream Log"), 0u) << Titles(p);
+    const std::string log = home.docs + "/Tessaly/StenoStream.txt";
+    EXPECT_TRUE(fs::is_regular_file(log));
+    QThread::msleep(300);
+    EXPECT_EQ(BoxesOf(p, "Wrenfield"), 0) << Titles(p);
+
+    // Realtime > Stop Realtime closes the window and the log is written out.
+    const Rect r = ClientRect(main);
+    Click(r.x + 20, r.y + r.h - 8);  // the status bar, clear of the log window
+    QThread::msleep(300);
+    PressKey("r", kAlt);
+    ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the Realtime menu did not open";
+    PressKey("s");
+    EXPECT_TRUE(WaitGone(p, "Steno Stream Log")) << Titles(p);
+    EXPECT_TRUE(WaitUntil([&] { return Bytes(log).find("Closing file") != std::string::npos; })) << Bytes(log);
+    EXPECT_EQ(BoxesOf(p, "Wrenfield"), 0) << Titles(p);
     PressKey("F4", kAlt);
     EXPECT_EQ(p.Wait(), 0);
 }
