@@ -695,8 +695,8 @@ INT_PTR FtpOpenLesson(CFtpManager& manager, CWnd* pMainWnd, ILessonHost& host) {
     if (result == IDOK) {
         if (dlg.m_bBrowse)
             host.BrowseForLesson();
-        else if (!host.OpenLessonFile(dlg.m_strPath))
-            AfxMessageBox("There was an error opening the file.");
+        else
+            host.OpenLessonFile(dlg.m_strPath);  // a lesson that does not open says why itself
     }
     manager.SetOwner(pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr, WM_FTP_PROGRESS);
     return result;
