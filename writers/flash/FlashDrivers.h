@@ -20,6 +20,9 @@ protected:
     void CloseStream() override;
 
 private:
+    // Bytes already received after the held ones; FALSE when none.
+    BOOL ReadMore();
+
     int m_nLastRead = 0;
     int m_nHeld = 0;
     unsigned char m_Record[8] = {};
@@ -40,6 +43,8 @@ protected:
     void CloseStream() override;
 
 private:
+    BOOL ReadMore();
+
     CStroke m_EndStroke;
     int m_nLastRead = 0;
     int m_nHeld = 0;

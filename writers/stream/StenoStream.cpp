@@ -1,5 +1,6 @@
 #include "stream/StenoStream.h"
 
+#include "serial/CommPort.h"
 #include "settings/TessalyData.h"
 #include "stream/StenoStreamDebugDlg.h"
 
@@ -16,6 +17,10 @@ namespace {
 constexpr int kOpenPending = -1;
 constexpr auto kWaitStep = std::chrono::milliseconds(100);
 constexpr DWORD kDebugModeStream = 9;
+// Device transfers that keep failing: the line is lost at the third failure in a row, or at the
+// second once this long has passed since the first.
+constexpr int kFailuresForLoss = 3;
+constexpr auto kFailingForLoss = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -61,6 +66,10 @@ int CStenoStream::Open()
     JoinWorker();
 
     m_bRunning = 1;
+    m_bDeviceGone = false;
+    m_nDeviceFailures = 0;
+    m_nEndError = 0;
+    m_nIdleWakes = 0;
     int result = DoPreThreadStart();
     m_nOpenResult = result;
     if (result != StenoStreamReady || m_nID == kStenoStreamEmulatorId) {
@@ -129,30 +138,56 @@ void CStenoStream::RunWorker()
     }
 
     try {
+        // Each step's result is the last result, unless the line went away or an error ends
+        // the source: then that code is, and no further step runs.
+        bool stop = false;
+        auto ending = [this, &stop]() {
+            int code = 0;
+            if (!stop && StepEnds(code)) {
+                m_nLastError = code;
+                stop = true;
+            }
+            return stop;
+        };
         CStroke stroke;
         int r = GetFirstStroke(stroke);
         m_nLastError = r;
-        while ((r == StenoStreamNotReady || r == StenoStreamRealtimeEnded) && m_bRunning.load()) {
+        if (r != StenoStreamReady)
+            ending();
+        while ((r == StenoStreamNotReady || r == StenoStreamRealtimeEnded) && m_bRunning.load() && !stop) {
             SleepReadDelay();
+            if (ending())
+                break;
             stroke = CStroke();
             r = GetFirstStroke(stroke);
             m_nLastError = r;
+            if (r != StenoStreamReady)
+                ending();
         }
         if (r == StenoStreamReady) {
             InsertStroke(stroke);
-            while (r != StenoStreamEndOfFile && m_bRunning.load()) {
-                // One burst: every stroke that is ready, then one sleep of the read delay.
+            ending();
+            while (r != StenoStreamEndOfFile && m_bRunning.load() && !stop) {
+                // One burst: every stroke that is ready, then one wait of the read delay.
                 stroke = CStroke();
                 r = GetNextStroke(stroke);
                 m_nLastError = r;
                 while (r == StenoStreamReady && m_bRunning.load()) {
                     InsertStroke(stroke);
+                    m_nIdleWakes = 0;
+                    if (ending())
+                        break;
                     stroke = CStroke();
                     r = GetNextStroke(stroke);
                     m_nLastError = r;
                 }
-                if (r != StenoStreamEndOfFile && m_bRunning.load())
+                if (stop || ending())
+                    break;
+                if (r != StenoStreamEndOfFile && m_bRunning.load()) {
                     SleepReadDelay();
+                    if (ending())
+                        break;
+                }
             }
         }
     } catch (const std::exception& e) {
@@ -169,10 +204,75 @@ void CStenoStream::RunWorker()
     EndWorker();
 }
 
+BOOL CStenoStream::StepEnds(int& r)
+{
+    if (const int code = m_nEndError.load()) {
+        r = code;
+        return TRUE;
+    }
+    if (IsLineGone()) {
+        DebugMessage("The writer's line was lost");
+        r = m_nLineError;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CStenoStream::AttachPort(CCommPort* pPort, BOOL bWaitOnLine)
+{
+    m_pPort = pPort;
+    m_bWaitOnLine = bWaitOnLine;
+}
+
+void CStenoStream::NoteLineFailure(BOOL bGone)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_nDeviceFailures++ == 0)
+        m_firstDeviceFailure = now;
+    if (bGone || m_nDeviceFailures >= kFailuresForLoss ||
+        (m_nDeviceFailures >= 2 && now - m_firstDeviceFailure >= kFailingForLoss))
+        m_bDeviceGone = true;
+}
+
+void CStenoStream::NoteLineAlive()
+{
+    m_nDeviceFailures = 0;
+}
+
+BOOL CStenoStream::IsLineGone() const
+{
+    return m_bDeviceGone.load() || (m_pPort && m_pPort->IsLineLost()) ? TRUE : FALSE;
+}
+
+void CStenoStream::EndWithError(int nCode)
+{
+    if (nCode != StenoStreamEndOfFile && nCode != StenoStreamReady && nCode != StenoStreamNotReady)
+        m_nEndError = nCode;
+}
+
+BOOL CStenoStream::ShouldStopWaiting() const
+{
+    return !m_bRunning.load() || m_nEndError.load() != 0 || IsLineGone() ? TRUE : FALSE;
+}
+
 void CStenoStream::SleepReadDelay()
 {
-    std::unique_lock<std::mutex> lock(m_stateMutex);
     const int ms = m_nReadDelay.load();
+    // Waiting on the line: woken by the writer's first byte. Waits that end at once without a
+    // stroke after them (bytes the driver leaves unread) fall back to the plain sleep.
+    if (m_pPort && m_bWaitOnLine && m_nIdleWakes < 3 && m_pPort->IsOpen() && !m_pPort->IsLineLost()) {
+        if (!m_bRunning.load() || ms <= 0)
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        const int waited = m_pPort->WaitForInput(ms);
+        if (waited == 1 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1))
+            ++m_nIdleWakes;
+        else
+            m_nIdleWakes = 0;
+        return;
+    }
+    m_nIdleWakes = 0;
+    std::unique_lock<std::mutex> lock(m_stateMutex);
     if (ms > 0)
         m_stateChanged.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bWake || !m_bRunning.load(); });
     m_bWake = false;
@@ -217,6 +317,9 @@ void CStenoStream::Close()
         m_bRunning = 0;
     }
     m_stateChanged.notify_all();
+    // A read waiting for a silent writer ends now, and the closing exchanges wait briefly.
+    if (m_pPort)
+        m_pPort->Interrupt();
     {
         std::unique_lock<std::mutex> lock(m_stateMutex);
         while (m_bWorkerRunning.load())

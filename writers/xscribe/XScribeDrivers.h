@@ -21,7 +21,7 @@ public:
 
 class CXScribeSerial : public CXScribeAbstract {
 public:
-    explicit CXScribeSerial(long nID) : CXScribeAbstract(nID) {}
+    explicit CXScribeSerial(long nID) : CXScribeAbstract(nID) { AttachPort(&m_CommPort, FALSE); }
 
     enum : int { kBlockSize = 28, kReplySize = 512, kBufferStrokes = 100 };
     // The check value of n bytes (d, c, a, b).
