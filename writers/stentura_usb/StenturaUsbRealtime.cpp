@@ -12,7 +12,12 @@ STENO_STREAM_DRIVER_CONFIGURE(20, CStenturaUsbRealtime, &CStenturaUsbRealtime::C
 namespace {
 
 constexpr const char* kSection = "StenturaUsbRealtime";
-constexpr unsigned kTimeoutMs = 2000;
+// The device description the writer's manufacturer and product strings hold.
+constexpr const char* kDeviceText = "Stenograph";
+// A transfer's time-out; a source being stopped waits less, so that Close never hangs on a
+// writer that does not answer.
+constexpr unsigned kTimeoutMs = 500;
+constexpr unsigned kClosingTimeoutMs = 200;
 constexpr UINT kChunk = 512;
 constexpr UINT kStrokeBytes = 8;
 constexpr UINT IDD_STENTURA_USB_CONFIG = 872;
@@ -49,6 +54,17 @@ std::atomic<int> CStenturaUsbRealtime::m_bSendInitPacket{0};
 
 CStenturaUsbRealtime::CStenturaUsbRealtime(long nID) : CStenoStream(nID)
 {
+    SetLineError(StenoStreamInitError);
+}
+
+unsigned CStenturaUsbRealtime::TransferTimeout() const
+{
+    return ShouldStopWaiting() ? kClosingTimeoutMs : kTimeoutMs;
+}
+
+std::vector<CUsbWriterCandidate> CStenturaUsbRealtime::FindWriters(IUsbTransport& device)
+{
+    return UsbFindWriters(device.ListDevices(), kSection, kDeviceText, true);
 }
 
 CStenturaUsbRealtime::~CStenturaUsbRealtime() = default;
@@ -85,8 +101,14 @@ void CStenturaUsbRealtime::Configure()
 bool CStenturaUsbRealtime::OpenDevice()
 {
     m_pDevice = UsbNewTransport();
-    if (m_pDevice && m_pDevice->Open(ReadDeviceIdentity()))
-        return true;
+    if (m_pDevice) {
+        for (const CUsbWriterCandidate& c : FindWriters(*m_pDevice)) {
+            DebugMessage(CString("Attempting to open: ") + c.listing.description.c_str() + " " + c.listing.path.c_str());
+            if (m_pDevice->Open(c.identity))
+                return true;
+        }
+    }
+    DebugMessage("No device found");
     m_pDevice.reset();
     return false;
 }
@@ -100,9 +122,11 @@ DWORD CStenturaUsbRealtime::WriteStenoWriterPacket(USB_Packet& packet)
         return 0;
     const std::size_t n = USB_Packet::kHeader + std::min<std::size_t>(packet.DataLength(), USB_Packet::kSize - USB_Packet::kHeader);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const long written = m_pDevice->Write(packet.bytes.data(), n, kTimeoutMs);
+        const long written = m_pDevice->Write(packet.bytes.data(), n, TransferTimeout());
         if (written > 0)
             return static_cast<DWORD>(written);
+        if (written < 0)
+            NoteLineFailure(FALSE);
     }
     return 0;
 }
@@ -112,18 +136,24 @@ DWORD CStenturaUsbRealtime::ReadStenoWriterPacket(USB_Packet& packet)
     std::lock_guard<std::recursive_mutex> lock(m_exchange);
     if (!m_pDevice)
         return 0;
-    const long got = m_pDevice->Read(packet.bytes.data(), USB_Packet::kSize, kTimeoutMs);
-    if (got <= 0)
+    const long got = m_pDevice->Read(packet.bytes.data(), USB_Packet::kSize, TransferTimeout());
+    if (got <= 0) {
+        // Nothing of an earlier reply may be taken for this one: the length goes with the data.
+        packet.Reset();
+        if (got < 0)
+            NoteLineFailure(FALSE);
         return 0;
+    }
+    NoteLineAlive();
     if (static_cast<std::size_t>(got) < USB_Packet::kHeader) {
-        packet.SetDataLength(0);
+        packet.Reset();
         return 0;
     }
     if (packet.Sequence() != m_nSequence) {
         // A reply to an earlier request: dropped, with the one that follows it.
         std::vector<BYTE> discard(USB_Packet::kSize);
-        m_pDevice->Read(discard.data(), discard.size(), kTimeoutMs);
-        packet.SetDataLength(0);
+        m_pDevice->Read(discard.data(), discard.size(), TransferTimeout());
+        packet.Reset();
         return 0;
     }
     ++m_nSequence;
@@ -215,7 +245,9 @@ int CStenturaUsbRealtime::GetNextBufferedStroke(CStroke& stroke)
         m_nReadIndex += kStrokeBytes;
         return StenoStreamReady;
     }
+    // The packet is used up: its strokes are never handed out twice.
     m_nReadIndex = 0;
+    m_pWriterPacket->SetDataLength(0);
     return StenoStreamNotReady;
 }
 
@@ -265,7 +297,9 @@ int CStenturaUsbRealtime::GetNextStroke(CStroke& stroke)
     if (r == -9) {
         std::lock_guard<std::recursive_mutex> lock(m_exchange);
         m_pDevice.reset();
-        OpenDevice();
+        // A writer that cannot be found again was taken away.
+        if (!OpenDevice())
+            NoteLineFailure(TRUE);
         return StenoStreamNotReady;
     }
     if (r == -8)

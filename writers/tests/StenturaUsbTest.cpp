@@ -56,6 +56,7 @@ struct Writer {
 
     Writer()
     {
+        shared->listing.description = "Stenograph USB Writer";
         shared->script = [this](const Bytes& w) -> std::vector<Bytes> {
             const Packet p = Parse(w);
             const UINT seq = p.Sequence();
