@@ -50,14 +50,15 @@ int FlashScanRecord(unsigned char* pRecord, int* pnHeld, CStroke& stroke)
         Drop(pRecord, pnHeld, kRecordSize);
         return 1;
     }
-    // Out of step: start again after the first end mark among the key bytes, or drop them all.
+    // Out of step: start again after the first end mark among the key bytes, or drop the four
+    // bytes looked at (bytes held behind them are the next four).
     for (int i = 0; i < 3; ++i) {
         if (pRecord[i] == kRecordEnd) {
             Drop(pRecord, pnHeld, i + 1);
             return 0;
         }
     }
-    *pnHeld = 0;
+    Drop(pRecord, pnHeld, kRecordSize);
     return 0;
 }
 
