@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -484,11 +486,26 @@ void CStenoStream::OpenDebugLog()
     if (settings.GetDebugMode() != kDebugModeStream)
         return;
     const CString path = settings.GetUserDir() + "\\StenoStream.txt";
-    std::lock_guard<std::mutex> lock(m_debugMutex);
-    if (m_bDebugLogOpen)
-        return;
-    if (m_DebugLog.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite))
-        m_bDebugLogOpen = TRUE;
+    {
+        std::lock_guard<std::mutex> lock(m_debugMutex);
+        if (m_bDebugLogOpen)
+            return;
+        if (m_DebugLog.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
+            m_bDebugLogOpen = TRUE;
+            return;
+        }
+    }
+    // Said once for each log file, not at every open of a source.
+    static std::mutex toldMutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        if (!told.insert(path.GetString()).second)
+            return;
+    }
+    AfxMessageBox("The steno stream log could not be written:\n" + path +
+                      "\n\nThe writer works on without it. Check that the user folder exists.",
+                  MB_OK | MB_ICONWARNING);
 }
 
 void CStenoStream::CloseDebugLog()
@@ -566,7 +583,12 @@ void CStenoStream::DebugMessage(CString strText)
         try {
             m_DebugLog.Write(fileLine.GetString(), static_cast<UINT>(fileLine.GetLength()));
         } catch (const CException&) {
-            // A log that cannot be written is not written.
+            // A log that cannot be written (a full disk) ends, and says so once.
+            m_DebugLog.Abort();
+            m_bDebugLogOpen = FALSE;
+            std::fputs("Strokewire: the steno stream log could not be written; it ends here\n", stderr);
+            if (m_pDebugDlg)
+                m_pDebugDlg->PostLine(StampLine("The log file could not be written; it ends here") + "\r\n");
         }
     }
     if (m_pDebugDlg)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -313,4 +315,20 @@ TEST(XScribeDisk, PreviewKeepsMarkersAndCancelGivesSeven)
     CChoiceUI ui;
     CUIScope scope(&ui);
     EXPECT_EQ(source->Open(), StenoStreamUserAbort);
+}
+
+// A preview that asks for far more strokes than a small file holds reads what the file holds:
+// no buffer sized from the count (1e8 strokes would be 300 MB).
+TEST(HostileXScribeDisk, PreviewSizedFromTheFile)
+{
+    const std::string path = DiskFile(tesstest::NewDir("xscribe-big-ask"), "p.srt", "8B 00 00 01 A0 8B");
+    SourcePtr source = NewSource(9);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    CSteno steno;
+    source->GetPreviewSteno(path.c_str(), steno, 100000000);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(steno.GetStrokeCount(), 4);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB grown";
 }
