@@ -5,6 +5,7 @@
 #include "afx/profile.h"
 #include "afxwin.h"
 
+#include <algorithm>
 #include <cstring>
 
 STENO_STREAM_DRIVER_CONFIGURE(20, CStenturaUsbRealtime, &CStenturaUsbRealtime::Configure);
@@ -23,20 +24,36 @@ constexpr UINT kStrokeBytes = 8;
 constexpr UINT IDD_STENTURA_USB_CONFIG = 872;
 constexpr int IDC_SEND_INIT = 12501;
 constexpr int IDC_OPEN_FILE = 12505;
+constexpr int IDC_USB_WRITERS = 12506;
 
 const CDialogTemplateRegistration g_configDlg(
     IDD_STENTURA_USB_CONFIG,
-    CDialogTemplate("Configure Stentura USB Realtime", 200, 70)
-        .CheckBox("Send initialization packet", IDC_SEND_INIT, 10, 10, 180, 10, WS_TABSTOP)
-        .CheckBox("Open file REALTIME.000 on first stroke", IDC_OPEN_FILE, 10, 26, 180, 10, WS_TABSTOP)
-        .DefPushButton("OK", IDOK, 86, 48, 50, 14)
-        .PushButton("Cancel", IDCANCEL, 142, 48, 50, 14));
+    CDialogTemplate("Configure Stentura USB Realtime", 240, 146)
+        .CheckBox("Send initialization packet", IDC_SEND_INIT, 10, 10, 220, 10, WS_TABSTOP)
+        .CheckBox("Open file REALTIME.000 on first stroke", IDC_OPEN_FILE, 10, 26, 220, 10, WS_TABSTOP)
+        .LText("Attached USB &writers:", -1, 10, 44, 220, 8)
+        .ListBox(IDC_USB_WRITERS, 10, 55, 220, 60, LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_TABSTOP)
+        .DefPushButton("OK", IDOK, 126, 124, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 182, 124, 50, 14));
 
+CString WriterLine(const CUsbDeviceListing& d)
+{
+    CString line;
+    line.Format("%s  (%04X:%04X, %s)", d.description.empty() ? "USB device" : d.description.c_str(), d.vendorId,
+                d.productId, d.path.c_str());
+    return line;
+}
+
+// The two options, and the writer to use: the first line finds it when realtime starts, the
+// others are the attached USB writers (choosing one names it by its ids in the profile).
 class CStenturaUsbRealtimeConfigDlg : public CDialog {
 public:
     CStenturaUsbRealtimeConfigDlg() : CDialog(IDD_STENTURA_USB_CONFIG, nullptr) {}
     int m_bSendInit = 0;
     int m_bOpenFile = 0;
+    std::vector<CUsbDeviceListing> m_Writers;
+    int m_nChosen = 0;  // 0: found when realtime starts; n: m_Writers[n - 1]
+    CListBox m_List;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override
@@ -44,6 +61,22 @@ protected:
         CDialog::DoDataExchange(pDX);
         DDX_Check(pDX, IDC_SEND_INIT, m_bSendInit);
         DDX_Check(pDX, IDC_OPEN_FILE, m_bOpenFile);
+        DDX_Control(pDX, IDC_USB_WRITERS, m_List);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_List.AddString(m_Writers.empty() ? "Find the writer when realtime starts (none attached now)"
+                                           : "Find the writer when realtime starts");
+        for (const CUsbDeviceListing& d : m_Writers)
+            m_List.AddString(WriterLine(d));
+        m_List.SetCurSel(m_nChosen);
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        m_nChosen = std::max(0, m_List.GetCurSel());
+        CDialog::OnOK();
     }
 };
 
@@ -86,16 +119,66 @@ CUsbDeviceIdentity CStenturaUsbRealtime::ReadDeviceIdentity()
     return UsbReadDeviceIdentity(kSection);
 }
 
+std::vector<CUsbDeviceListing> CStenturaUsbRealtime::ListAttachedWriters()
+{
+    std::vector<CUsbDeviceListing> out;
+    std::unique_ptr<IUsbTransport> device = UsbNewTransport();
+    if (!device)
+        return out;
+    // By their description, whatever ids the profile names now.
+    const std::vector<CUsbDeviceListing> devices = device->ListDevices();
+    for (const CUsbDeviceListing& d : devices) {
+        if (d.description.find(kDeviceText) != std::string::npos && d.bulkInterface >= 0 &&
+            d.bulkInterfaceClass == kUsbClassVendorSpecific)
+            out.push_back(d);
+    }
+    // The device the profile names, even when its description does not say it.
+    const CUsbDeviceIdentity named = ReadDeviceIdentity();
+    if (named.vendorId || named.productId) {
+        for (const CUsbDeviceListing& d : devices) {
+            const bool listed =
+                std::any_of(out.begin(), out.end(), [&](const CUsbDeviceListing& o) { return o.path == d.path; });
+            if (!listed && (!named.vendorId || d.vendorId == named.vendorId) &&
+                (!named.productId || d.productId == named.productId))
+                out.push_back(d);
+        }
+    }
+    return out;
+}
+
 void CStenturaUsbRealtime::Configure()
 {
     CStenturaUsbRealtimeConfigDlg dlg;
     dlg.m_bSendInit = m_bSendInitPacket.load();
     dlg.m_bOpenFile = m_bSendOpenFile.load();
+    dlg.m_Writers = ListAttachedWriters();
+    const CUsbDeviceIdentity named = ReadDeviceIdentity();
+    if (named.vendorId || named.productId) {
+        for (size_t i = 0; i < dlg.m_Writers.size() && !dlg.m_nChosen; ++i)
+            if (dlg.m_Writers[i].vendorId == named.vendorId && dlg.m_Writers[i].productId == named.productId)
+                dlg.m_nChosen = static_cast<int>(i) + 1;
+        // A writer named by the settings stays a choice while it is unplugged.
+        if (!dlg.m_nChosen) {
+            CUsbDeviceListing away;
+            away.description = "Named in the settings, not attached now";
+            away.path = "-";
+            away.vendorId = named.vendorId;
+            away.productId = named.productId;
+            dlg.m_Writers.push_back(away);
+            dlg.m_nChosen = static_cast<int>(dlg.m_Writers.size());
+        }
+    }
     if (dlg.DoModal() != IDOK)
         return;
     m_bSendInitPacket = dlg.m_bSendInit;
     m_bSendOpenFile = dlg.m_bOpenFile;
     SaveConfiguration();
+    // The writer chosen is named by its ids; the first line goes back to finding it.
+    const bool chosen = dlg.m_nChosen > 0 && dlg.m_nChosen <= static_cast<int>(dlg.m_Writers.size());
+    const CUsbDeviceListing none;
+    const CUsbDeviceListing& writer = chosen ? dlg.m_Writers[static_cast<size_t>(dlg.m_nChosen - 1)] : none;
+    AfxGetAppProfile()->WriteProfileInt(kSection, "VendorId", writer.vendorId);
+    AfxGetAppProfile()->WriteProfileInt(kSection, "ProductId", writer.productId);
 }
 
 bool CStenturaUsbRealtime::OpenDevice()

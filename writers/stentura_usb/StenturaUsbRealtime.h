@@ -38,6 +38,9 @@ public:
     // The attached writers: a vendor-specific bulk interface on a device whose description holds
     // the writer maker's name, or the devices of the profile's "VendorId" and "ProductId".
     static std::vector<CUsbWriterCandidate> FindWriters(IUsbTransport& device);
+    // The attached USB writers for the configuration dialog: those found by their description
+    // and the device the profile's ids name.
+    static std::vector<CUsbDeviceListing> ListAttachedWriters();
 
 protected:
     int GetNextStroke(CStroke& stroke) override;

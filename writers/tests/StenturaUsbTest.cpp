@@ -3,8 +3,14 @@
 #include "stentura_usb/StenturaUsbRealtime.h"
 
 #include "afx/profile.h"
+#include "afxwin.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 
 #include <chrono>
 #include <cstring>
@@ -314,4 +320,34 @@ TEST(StenturaUsb, WritersFoundByDescriptionOrProfileIds)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].listing.description, "Other maker Keyboard");
     AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0);
+}
+
+// The configuration dialog lists the attached writers; choosing one names it by its ids, the
+// first line goes back to finding the writer when realtime starts.
+TEST(StenturaUsb, ConfigureListsTheAttachedWriters)
+{
+    Writer writer;
+    CScriptedUsbTransport::Scope scope(writer.shared);
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0);
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "ProductId", 0);
+    for (int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        QStringList shown;
+        QTimer::singleShot(0, qApp, [&] {
+            CDialog* d = CDialog::GetRunningModal();
+            ASSERT_NE(d, nullptr);
+            auto* list = qobject_cast<QListWidget*>(d->GetDlgItem(12506)->GetWidget());
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            list->setCurrentRow(row);
+            qobject_cast<QAbstractButton*>(d->GetDlgItem(IDOK)->GetWidget())->click();
+        });
+        CStenturaUsbRealtime::Configure();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].contains("Stenograph USB Writer")) << shown[1].toStdString();
+        EXPECT_TRUE(shown[1].contains("1234:5678")) << shown[1].toStdString();
+        EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("StenturaUsbRealtime", "VendorId", -1), row ? 0x1234 : 0);
+        EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("StenturaUsbRealtime", "ProductId", -1), row ? 0x5678 : 0);
+    }
 }
