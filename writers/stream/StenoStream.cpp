@@ -257,6 +257,13 @@ BOOL CStenoStream::ShouldStopWaiting() const
     return !m_bRunning.load() || m_nEndError.load() != 0 || IsLineGone() ? TRUE : FALSE;
 }
 
+void CStenoStream::PauseWorker(int nMilliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    if (nMilliseconds > 0)
+        m_stateChanged.wait_for(lock, std::chrono::milliseconds(nMilliseconds), [this] { return !m_bRunning.load(); });
+}
+
 void CStenoStream::SleepReadDelay()
 {
     const int ms = m_nReadDelay.load();

@@ -144,6 +144,8 @@ protected:
     // For a driver's own waits inside a step: Close was asked for, the line is gone, or the
     // source is ending with an error.
     BOOL ShouldStopWaiting() const;
+    // Worker: sleeps nMilliseconds, ending early when Close is asked for.
+    void PauseWorker(int nMilliseconds);
 
 private:
     static void StenoStreamReadThread(CStenoStream* pStream);
