@@ -249,6 +249,36 @@ TEST(XScribeSerial, BadIdentifyReplyFailsTheOpenAndStillEnds)
     EXPECT_TRUE(x.reads.empty());
 }
 
+// A writer that never answers: the identify exchange costs its 3 s, the end block still goes
+// out and is not waited for again.
+TEST(XScribeSerial, SilentWriterCostsOneExchangeTime)
+{
+    WriterOnPort w(19200);
+    Bytes seen;
+    w.writer.Serve(
+        [&](const Bytes& in) {
+            CScriptedWriter::Reply r;
+            seen = in;
+            r.done = in.size() >= 56;
+            r.consumed = r.done ? in.size() : 0;
+            return r;
+        },
+        8000);
+    w.writer.Start();
+    SourcePtr source = NewSource(3);
+    ASSERT_TRUE(source);
+    const auto opening = std::chrono::steady_clock::now();
+    EXPECT_EQ(source->Open(), StenoStreamInitError);
+    const auto took = std::chrono::steady_clock::now() - opening;
+    EXPECT_GE(took, std::chrono::milliseconds(2900));
+    EXPECT_LE(took, std::chrono::milliseconds(3700));
+    w.writer.Finish();
+    // The identify block, then the end block.
+    ASSERT_EQ(seen.size(), 56u);
+    EXPECT_EQ(seen[18], 0x03);
+    EXPECT_EQ(seen[28 + 25], 0x03);
+}
+
 namespace {
 
 class CChoiceUI : public CScriptedUI {

@@ -59,10 +59,13 @@ protected:
 
 private:
     BOOL SendBlock(const unsigned char* block);
-    BOOL ReceiveReply();
+    // The reply to the block sent; its first byte is waited for nFirstByteMs at most.
+    BOOL ReceiveReply(int nFirstByteMs);
 
     unsigned char m_Reply[kReplySize] = {};
     int m_nReplyData = 0;
+    // The last exchange's writer sent nothing at all.
+    bool m_bWriterSilent = false;
 };
 
 class CXScribeRealtime : public CXScribeSerial {

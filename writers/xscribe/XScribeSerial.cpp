@@ -45,8 +45,10 @@ const unsigned char kUnitCount[9] = {0x04, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x02, 0
 const unsigned char kEnd[9] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x03};
 
 constexpr int kHeaderSize = 18;
-// The longest wait for the first byte of a reply.
+// The longest wait for the first byte of a reply; for the end block after a writer that sent
+// nothing to the last block.
 constexpr int kFirstByteMs = 3000;
+constexpr int kSilentWriterMs = 200;
 
 } // namespace
 
@@ -140,19 +142,22 @@ BOOL CXScribeSerial::SendBlock(const unsigned char* block)
     return TRUE;
 }
 
-BOOL CXScribeSerial::ReceiveReply()
+BOOL CXScribeSerial::ReceiveReply(int nFirstByteMs)
 {
     m_nReplyData = 0;
+    m_bWriterSilent = true;
     int received = 0;
-    const auto firstByteBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstByteMs);
+    const auto firstByteBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(nFirstByteMs);
     // The first byte within its time; a source being stopped or a lost line ends the wait.
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(firstByteBy - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return FALSE;
         const int waited = m_CommPort.WaitForInput(static_cast<int>(left));
-        if (waited == 1)
+        if (waited == 1) {
+            m_bWriterSilent = false;
             break;
+        }
         if (waited < 0 || ShouldStopWaiting())
             return FALSE;
     }
@@ -198,7 +203,7 @@ BOOL CXScribeSerial::Exchange(const unsigned char data[9])
 {
     unsigned char block[kBlockSize];
     BuildBlock(data, block);
-    return SendBlock(block) && ReceiveReply();
+    return SendBlock(block) && ReceiveReply(kFirstByteMs);
 }
 
 int CXScribeSerial::OpenStream()
@@ -245,8 +250,14 @@ int CXScribeSerial::OpenStream()
 
 void CXScribeSerial::CloseStream()
 {
-    if (m_CommPort.IsOpen())
-        Exchange(kEnd);
+    // The end block always goes out; a writer that did not answer the last block is not waited
+    // for again (its answer does not matter).
+    if (m_CommPort.IsOpen()) {
+        unsigned char block[kBlockSize];
+        BuildBlock(kEnd, block);
+        if (SendBlock(block))
+            ReceiveReply(m_bWriterSilent ? kSilentWriterMs : kFirstByteMs);
+    }
     m_CommPort.Close();
 }
 
