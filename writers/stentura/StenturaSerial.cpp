@@ -128,6 +128,7 @@ BOOL CStenturaSerial::SendPacketWithData(const unsigned char* pData, size_t nDat
     const WORD params[5] = {p1, p2, p3, p4, p5};
     const std::vector<unsigned char> packet = StenturaRequest(m_nSequence, nAction, params, pData, nData);
     m_nLastAction = nAction;
+    m_bReplied = FALSE;
     // Header, data and data CRC go out as three writes, as the writer expects them.
     if (WritePort(packet.data(), 18) != 18)
         return FALSE;
@@ -141,6 +142,7 @@ BOOL CStenturaSerial::ReadReply()
 {
     const auto deadline = Clock::now() + kReplyDeadline;
     m_nReplyData = 0;
+    m_bReplied = FALSE;
     while (Clock::now() < deadline) {
         // Skip everything up to the next start byte.
         unsigned char b = 0;
@@ -193,6 +195,7 @@ BOOL CStenturaSerial::ReadReply()
             continue;
         m_nReplyData = data;
         ++m_nSequence;
+        m_bReplied = TRUE;
         return TRUE;
     }
     DebugMessage("No valid reply from the writer in time");
@@ -414,6 +417,12 @@ int CStenturaDownload::GetNextStroke(CStroke& stroke)
         return TakeStroke(stroke);
     if (IsLineLost())
         return StenoStreamPortError;
+    // No answer at all (a writer switched off): the download is cut short, not at its end.
+    if (!m_bReplied) {
+        DebugMessage("The writer stopped answering during the download");
+        EndWithError(StenoStreamPortError);
+        return StenoStreamPortError;
+    }
     // The file has ended (the writer answers the read past its end with an error): the next one.
     if (++m_nCurrent >= static_cast<int>(m_Chosen.size()))
         return StenoStreamEndOfFile;

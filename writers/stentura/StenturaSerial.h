@@ -80,6 +80,8 @@ protected:
     BYTE m_nSequence = 0;
     unsigned char m_Reply[kStenturaHeaderSize + kStenturaMaxData + 2] = {};
     int m_nReplyData = 0;
+    // The last ReadReply had a valid reply (whatever its error code).
+    BOOL m_bReplied = FALSE;
     WORD m_nLastAction = 0;
     // The strokes of the reads: a part stroke left at the end of a read goes first in the next.
     unsigned char m_Data[kStenturaMaxData + 4] = {};

@@ -595,6 +595,34 @@ TEST(StenturaDownload, NothingChosenGivesTheFileError)
 }
 
 // The cable is pulled during a download: what came is handed out and the source ends with 3.
+// A writer switched off during a download (no hang-up on the line): once a read goes unanswered
+// the download ends with the port error, not as if the files were complete.
+TEST(StenturaDownload, SilentWriterCutsTheDownloadShort)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.files = {{"A.STN", FileOf({0, 1, 2, 3, 4, 5})}};
+    fake.maxChunk = 8;
+    port.writer.Serve(fake.Responder());
+    FakeStentura session;
+    session.files = fake.files;
+    session.maxChunk = 8;
+    session.stopAtRead = 2;
+    port.writer.Serve(session.Responder()).Wait(12000);
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.select = {0};
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    EXPECT_EQ(TakeStrokes(*source, 6, 12000).size(), 2u);
+    EXPECT_TRUE(WaitForEnd(*source, 1000));
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
+    source->Close();
+    port.writer.Finish(100);
+}
+
 TEST(StenturaDownload, HangUpEndsTheDownloadWithThePortError)
 {
     WriterOnPort port;
