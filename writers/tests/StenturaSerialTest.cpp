@@ -405,10 +405,11 @@ TEST(StenturaRealtime, HangUpEndsTheSourceWithThePortError)
     fake.AddRealtime(KeyStroke(5));
     ASSERT_EQ(TakeStrokes(*source, 1).size(), 1u);
     fake.stop = true;
-    EXPECT_TRUE(WaitForEnd(*source));
+    // The script ends with the hang-up; the source ends within a second of it.
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    EXPECT_TRUE(WaitForEnd(*source, 1000));
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
     source->Close();
-    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
 }
 
 // 1,000 random bytes before the reply that carries a stroke: the scan for the next start byte goes
@@ -642,8 +643,11 @@ TEST(StenturaDownload, HangUpEndsTheDownloadWithThePortError)
     answer.Arm();
     SourcePtr source = NewSource(10);
     ASSERT_EQ(source->Open(), StenoStreamReady);
+    // The script ends with the hang-up at the second read; the download ends within a second.
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    const auto hungUp = std::chrono::steady_clock::now();
     EXPECT_EQ(TakeStrokes(*source, 6).size(), 2u);
+    EXPECT_LE(std::chrono::steady_clock::now() - hungUp, std::chrono::milliseconds(1000));
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
     source->Close();
-    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
 }
