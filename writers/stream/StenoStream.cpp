@@ -69,7 +69,10 @@ int CStenoStream::Open()
 
     m_bRunning = 1;
     m_bDeviceGone = false;
-    m_nDeviceFailures = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lineMutex);
+        m_nDeviceFailures = 0;
+    }
     m_nEndError = 0;
     m_nIdleWakes = 0;
     int result = DoPreThreadStart();
@@ -229,6 +232,7 @@ void CStenoStream::AttachPort(CCommPort* pPort, BOOL bWaitOnLine)
 void CStenoStream::NoteLineFailure(BOOL bGone)
 {
     const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_lineMutex);
     if (m_nDeviceFailures++ == 0)
         m_firstDeviceFailure = now;
     if (bGone || m_nDeviceFailures >= kFailuresForLoss ||
@@ -238,6 +242,7 @@ void CStenoStream::NoteLineFailure(BOOL bGone)
 
 void CStenoStream::NoteLineAlive()
 {
+    std::lock_guard<std::mutex> lock(m_lineMutex);
     m_nDeviceFailures = 0;
 }
 

@@ -182,6 +182,9 @@ private:
     BOOL m_bWaitOnLine = FALSE;
     int m_nLineError = StenoStreamPortError;
     std::atomic<bool> m_bDeviceGone{false};
+    // The failure count and its first time, under m_lineMutex (a driver may report transfers
+    // from a thread of its own).
+    std::mutex m_lineMutex;
     int m_nDeviceFailures = 0;
     std::chrono::steady_clock::time_point m_firstDeviceFailure;
     std::atomic<int> m_nEndError{0};
