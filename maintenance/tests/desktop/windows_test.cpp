@@ -5,8 +5,10 @@
 
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
+#include "afx/profile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,19 +39,10 @@ std::string Lesson(const std::string& dir, int n) {
 }
 
 // The program's framed window whose title holds text, once it has come to rest; 0 when none.
-// The trainer's Daily Pointers, where a tips file makes it come up at start, is closed as a user
-// would, with Escape.
 unsigned long WindowTitled(const Program& p, const std::string& text, int ms = 15000) {
-    unsigned long win = 0, tips = 0;
+    unsigned long win = 0;
     const bool shown = WaitUntil(
         [&] {
-            for (unsigned long w : ClientWindowsOf(p.pid))
-                if (w != tips && TitleOf(w) == "Daily Pointers" && FrameExtents(w).size() == 4) {
-                    tips = w;
-                    WaitUntilAtRest(w);
-                    PressKey("Escape");
-                    return false;
-                }
             for (unsigned long w : ClientWindowsOf(p.pid))
                 if (TitleOf(w).find(text) != std::string::npos && FrameExtents(w).size() == 4) {
                     win = w;
@@ -91,9 +84,20 @@ void OpenAndClose(const Case& c, const std::vector<std::string>& files, const st
     }
 }
 
-// A registry of the test's own, so that each test starts from a first run.
+// A registry of the test's own, so that each test starts from a first run; the trainer's Daily
+// Pointers stay off at start there too (they would take the keys; the first-run tests see them).
 std::vector<std::string> FreshRegistry(const std::string& dir) {
-    return {"TESSALY_REGISTRY=" + dir + "/registry.reg"};
+    const std::string path = dir + "/registry.reg";
+    const std::string shared = std::getenv("TESSALY_REGISTRY") ? std::getenv("TESSALY_REGISTRY") : "";
+    setenv("TESSALY_REGISTRY", path.c_str(), 1);
+    {
+        CAppProfile trainer;
+        trainer.SetRegistryKey("Veltrane");
+        trainer.SetProfileName("Wrenfield");
+        trainer.WriteProfileInt("TipDlg", "Startup2", 0);
+    }
+    setenv("TESSALY_REGISTRY", shared.c_str(), 1);
+    return {"TESSALY_REGISTRY=" + path};
 }
 
 class WindowsOnDesktop : public DesktopTest {};
