@@ -36,12 +36,15 @@ struct NavDoc : ::testing::Test
 
 TEST_F(NavDoc, LineHeightFollowsZoomAndSpacing)
 {
-    // The page style's half line for the scaled page height, times the style's spacing (2).
+    // The page style's half line scaled like the fonts, times the style's spacing (2).
     CDocPosition p = P(0, 0, 0);
     const int half = doc.GetPageProp(0).GetPrintLineHeight(doc.GetPrintPageHeight());
     EXPECT_EQ(view.GetScaledLineHeight(p), 2 * half);
-    view.m_nZoom = 200;
-    EXPECT_EQ(view.GetScaledLineHeight(p), 2 * doc.GetPageProp(0).GetPrintLineHeight(2 * doc.GetPrintPageHeight()));
+    for (const int zoom : {10, 18, 25, 50, 200, 1000})
+    {
+        view.m_nZoom = zoom;
+        EXPECT_EQ(view.GetScaledLineHeight(p), 2 * ((half * zoom + 50) / 100)) << zoom;
+    }
     CTessParaProp style = doc.GetParaProp(0);
     style.SetSpacing(3);
     doc.SetParaProp(0, style);

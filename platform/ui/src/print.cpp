@@ -394,6 +394,11 @@ BOOL CPrintDialog::GetDefaults()
     return TRUE;
 }
 
+BOOL CPrintDialog::CheckPageRanges(CString&)
+{
+    return TRUE;
+}
+
 HDC CPrintDialog::CreatePrinterDC()
 {
     ::DeleteDC(m_pd.hDC);
@@ -427,6 +432,13 @@ INT_PTR CPrintDialog::DoModal()
     request.nMaxPage = m_pd.nMaxPage;
     request.nCopies = m_pd.nCopies > 0 ? m_pd.nCopies : 1;
     request.nOrientation = m_pd.bDevMode ? m_pd.devMode.nOrientation : DMORIENT_PORTRAIT;
+    request.strPageRanges = m_strPageRanges;
+    request.strPageNote = m_strPageNote;
+    m_bPageRangesChecked = FALSE;
+    request.checkPageRanges = [this](CString& strRanges) {
+        m_bPageRangesChecked = CheckPageRanges(strRanges);
+        return m_bPageRangesChecked;
+    };
     if (!AfxGetUI()->PrintDialog(request))
         return IDCANCEL;
 
