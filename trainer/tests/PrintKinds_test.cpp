@@ -587,3 +587,41 @@ TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
         Stop();
     }
 }
+
+// A line far wider than the page stops at the edge of the printable area, and in a reduced
+// sheet at the edge of its cell: the paper's unprintable strip on the right stays white.
+TEST_F(PrintKindsTest, LinesWiderThanThePageStayOnTheSheet)
+{
+    std::vector<CString> paragraphs = Lines(30);
+    CString wide = "rowwide";
+    for (int i = 0; i < 60; ++i)
+        wide += " overlong";
+    paragraphs[3] = wide;
+    const std::string path = Path("Wide.cvx");
+    ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs));
+    ASSERT_TRUE(Start({path}));
+    view = frame()->GetBrowserView();
+    doc()->SetViewerPermissions(0xFFFF);
+    for (const auto& [name, command] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"wide-ordinary", [&] { view->PrintLesson(); }}, {"wide-reduced", [&] { view->PrintReduced(); }}}) {
+        SCOPED_TRACE(name);
+        Print(command);
+        ASSERT_TRUE(std::filesystem::exists(m_pdf));
+        Keep("kinds-" + name + ".pdf");
+        const std::string base = Path(name);
+        Shell("pdftoppm -q -r 100 -gray -f 1 -l 1 -singlefile '" + m_pdf + "' '" + base + "'");
+        QImage sheet(QString::fromStdString(base + ".pgm"));
+        ASSERT_FALSE(sheet.isNull());
+        // The line was drawn (its start is on the sheet) ...
+        const auto tokens = ReadPdf(m_pdf);
+        ASSERT_FALSE(tokens.empty());
+        EXPECT_TRUE(std::any_of(tokens[0].words.begin(), tokens[0].words.end(),
+                                [](const Word& w) { return w.text == "rowwide"; }));
+        // ... and nothing lies in the right-hand fifth of an inch of the paper.
+        int ink = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = sheet.width() - 20; x < sheet.width(); ++x)
+                ink += qGray(sheet.pixel(x, y)) < 200;
+        EXPECT_EQ(ink, 0);
+    }
+}
