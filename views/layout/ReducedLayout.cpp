@@ -363,6 +363,14 @@ void CTranscriptView::GetReducedPageDimensions(CDC* pAttribDC, int nCell, int bF
     case 6: rect.SetRect(left + halfW + 15, -top, W - right, bottom - H); break;
     default: break;
     }
+    if (nCell >= 1 && nCell <= 6)
+    {
+        // Margins that leave no room give an empty cell on the sheet, never one beyond it.
+        rect.left = std::clamp(static_cast<int>(rect.left), 0, W);
+        rect.right = std::clamp(static_cast<int>(rect.right), static_cast<int>(rect.left), std::max(W, 0));
+        rect.top = std::clamp(static_cast<int>(rect.top), -H, 0);
+        rect.bottom = std::clamp(static_cast<int>(rect.bottom), std::min(-H, 0), static_cast<int>(rect.top));
+    }
     sizePage = size;
     nLeftMargin = left;
     nRightMargin = right;
