@@ -196,6 +196,9 @@ protected:
                         outcome->note = CString(n->text().toLatin1().constData());
                     if (auto* c = dlg->findChild<QComboBox*>("PrinterName"))
                         outcome->printer = CString(c->currentText().toLatin1().constData());
+                    // The dialog as the user sees it, beside the other test output.
+                    std::filesystem::create_directories(TESS_TEST_OUTPUT);
+                    dlg->grab().save(QString::fromStdString(TESS_TEST_OUTPUT + "/print-dialog.png"));
                     QWidget* focus = dlg->focusWidget();
                     if (type && focus) {
                         Key(focus, Qt::Key_A, Qt::ControlModifier);

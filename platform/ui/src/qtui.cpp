@@ -341,6 +341,7 @@ BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
     const bool setup = (request.dwFlags & PD_PRINTSETUP) != 0;
     QDialog dlg(DialogParent());
     dlg.setObjectName(QStringLiteral("PrintDialog"));
+    dlg.setMinimumWidth(420);
     dlg.setWindowTitle(setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
     auto* layout = new QVBoxLayout(&dlg);
 

@@ -1,4 +1,5 @@
 #include "ui/font.h"
+#include "ui/print.h"
 #include "ui/printer.h"
 #include "ui/qtui.h"
 #include "ui/text.h"
@@ -356,4 +357,51 @@ TEST(QtUserInterface, PrintDialogKeepsThePageListAsTypedAndChecksItWhileOpen)
     };
     QTimer::singleShot(0, *cancel);
     EXPECT_FALSE(ui.PrintDialog(request));
+}
+
+// The framework's own print dialog shows its range as "first-last" and refuses, while open, a
+// range outside the document.
+TEST(QtUserInterface, FrameworkPrintDialogChecksItsRangeWhileOpen)
+{
+    CQtUserInterface ui;
+    CUIScope scope(&ui);
+    CPrintDialog dlg(FALSE, PD_PAGENUMS | PD_NOSELECTION);
+    dlg.m_pd.nMinPage = 1;
+    dlg.m_pd.nMaxPage = 5;
+    dlg.m_pd.nFromPage = 1;
+    dlg.m_pd.nToPage = 5;
+    QString shown;
+    QStringList messages;
+    int round = 0;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->text();
+            QTimer::singleShot(5, *poll);
+            Press(box, Qt::Key_Return);
+            return;
+        }
+        auto* d = qobject_cast<QDialog*>(modal);
+        if (!d || d->objectName() != QLatin1String("PrintDialog")) {
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        auto* list = d->findChild<QLineEdit*>("PageRange");
+        if (round == 0)
+            shown = list->text();
+        Press(list, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(list, round == 0 ? QStringLiteral("9") : QStringLiteral("2-3"));
+        ++round;
+        if (round == 1)
+            QTimer::singleShot(5, *poll);
+        Press(list, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, *poll);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, QStringLiteral("1-5"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Enter a page number or a range of pages from 1 to 5, for example 1-5."));
+    EXPECT_EQ(dlg.GetFromPage(), 2);
+    EXPECT_EQ(dlg.GetToPage(), 3);
 }
