@@ -8,6 +8,7 @@
 #include "tess_test_paths.h"
 #include "index/IndexDlg.h"
 #include "print/PrintReducedDlg.h"
+#include "storage/CorvanaDoc.h"
 #include "ui/printer.h"
 #include "ui/qtui.h"
 
@@ -309,6 +310,14 @@ TEST_F(PrintKindsTest, LongLessonsOpenInPagesOfTheirStyleAndPrintEveryLineOnItsP
 {
     for (const int nLines : {60, 300}) {
         SCOPED_TRACE(nLines);
+        {
+            // The sample writer writes the pages themselves, 25 lines each.
+            const std::string path = Path("Written.cvx");
+            ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), Lines(nLines)));
+            CCorvanaDoc written;
+            ASSERT_TRUE(written.OpenCorvanaStorage(path.c_str()));
+            EXPECT_EQ(written.GetNumPages(), (nLines + 24) / 25);
+        }
         Open(nLines);
         const int lpp = doc()->GetPageProp(0).GetLinesPerPage();
         ASSERT_GT(lpp, 0);
