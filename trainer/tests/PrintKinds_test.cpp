@@ -509,9 +509,10 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
     double headerBottom = 0;
     for (const Word& h : inHeader)
         headerBottom = std::max(headerBottom, h.yMax);
-    for (const Word& o : others)
+    for (const Word& o : others) {
         if (o.text == "and" || o.text == "then")
             EXPECT_GT(o.yMin, headerBottom) << o.text;
+    }
 }
 
 TEST_F(PrintKindsTest, DiagonalWatermarkLiesWhollyOnTheSheetAroundItsCentre)
