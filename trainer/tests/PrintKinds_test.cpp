@@ -510,8 +510,9 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
     for (const Word& h : inHeader)
         headerBottom = std::max(headerBottom, h.yMax);
     for (const Word& o : others) {
-        if (o.text == "and" || o.text == "then")
+        if (o.text == "and" || o.text == "then") {
             EXPECT_GT(o.yMin, headerBottom) << o.text;
+        }
     }
 }
 
