@@ -360,33 +360,41 @@ TEST_F(PrintKindsTest, LongLessonsOpenInPagesOfTheirStyleAndPrintEveryLineOnItsP
 
 TEST_F(PrintKindsTest, ReducedLandscapedAndNoteSheetsHoldEveryPageWithTheDialogUntouched)
 {
-    Open(300);
-    const int nPages = doc()->GetNumPages();
-    ASSERT_EQ(nPages, 12);
-    struct Kind
-    {
-        const char* name;
-        std::function<void()> command;
-        int perSheet;
-    } kinds[] = {
-        {"reduced", [&] { view->PrintReduced(); }, 4},
-        {"landscaped", [&] { view->PrintLanReduced(); }, 2},
-        {"note", [&] { view->PrintNoteLayout(); }, 2},
-    };
-    for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.name);
-        view->m_arrCells.RemoveAll();
-        const Outcome o = Print(k.command);
-        ASSERT_TRUE(o.dialogShown);
-        // The list counts lesson pages; the note tells the sheets.
-        EXPECT_EQ(o.shownList, CString("1-12"));
-        EXPECT_NE(o.note.Find(k.perSheet == 4 ? "on 3 sheets" : "on 6 sheets"), -1) << o.note;
-        const auto pages = ReadPdf(m_pdf);
-        ASSERT_EQ(static_cast<int>(pages.size()), (nPages + k.perSheet - 1) / k.perSheet);
-        const int per = k.perSheet;
-        ExpectEveryLineOnce(pages, [per](int page) { return (page - 1) / per + 1; });
-        ExpectWordsInCells(pages, Frames());
-        Keep(std::string("kinds-") + k.name + ".pdf");
+    for (const int nLines : {60, 300}) {
+        SCOPED_TRACE(nLines);
+        Open(nLines);
+        const int nPages = doc()->GetNumPages();
+        ASSERT_EQ(nPages, nLines / 25 + (nLines % 25 ? 1 : 0));
+        struct Kind
+        {
+            const char* name;
+            std::function<void()> command;
+            int perSheet;
+        } kinds[] = {
+            {"reduced", [&] { view->PrintReduced(); }, 4},
+            {"landscaped", [&] { view->PrintLanReduced(); }, 2},
+            {"note", [&] { view->PrintNoteLayout(); }, 2},
+        };
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.name);
+            view->m_arrCells.RemoveAll();
+            const Outcome o = Print(k.command);
+            ASSERT_TRUE(o.dialogShown);
+            // The list counts lesson pages; the note tells the sheets.
+            CString all, sheets;
+            all.Format("1-%d", nPages);
+            const int nSheets = (nPages + k.perSheet - 1) / k.perSheet;
+            sheets.Format("%d pages print on %d sheet%s", nPages, nSheets, nSheets == 1 ? "" : "s");
+            EXPECT_EQ(o.shownList, all);
+            EXPECT_NE(o.note.Find(sheets), -1) << o.note;
+            const auto pages = ReadPdf(m_pdf);
+            ASSERT_EQ(static_cast<int>(pages.size()), nSheets);
+            const int per = k.perSheet;
+            ExpectEveryLineOnce(pages, [per](int page) { return (page - 1) / per + 1; });
+            ExpectWordsInCells(pages, Frames());
+            Keep(std::string("kinds-") + k.name + "-" + std::to_string(nLines) + ".pdf");
+        }
+        Stop();
     }
 }
 
@@ -454,65 +462,69 @@ TEST_F(PrintKindsTest, PageListsAreCheckedWhileTheDialogIsOpenAndPrintInTheOrder
 
 TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearOfTheHeadings)
 {
-    Open(60);
-    const int nPages = doc()->GetNumPages();
-    // A two-line index header.
-    CTessStringGroup header;
-    header.InsertLine(0, CTessString(CString("HEADERONE of the index"), 0));
-    header.InsertLine(1, CTessString(CString("HEADERTWO of the index"), 0));
-    doc()->SetIndexHeader(header);
+    for (const int nLines : {60, 300}) {
+        SCOPED_TRACE(nLines);
+        Open(nLines);
+        const int nPages = doc()->GetNumPages();
+        // A two-line index header.
+        CTessStringGroup header;
+        header.InsertLine(0, CTessString(CString("HEADERONE of the index"), 0));
+        header.InsertLine(1, CTessString(CString("HEADERTWO of the index"), 0));
+        doc()->SetIndexHeader(header);
 
-    const Outcome both = Print([&] { view->OnPrintTranscriptAndIndex(); });
-    ASSERT_TRUE(both.dialogShown);
-    CString all;
-    all.Format("1-%d", 2 * nPages);
-    EXPECT_EQ(both.shownList, all);
-    const auto pages = ReadPdf(m_pdf);
-    ASSERT_GT(static_cast<int>(pages.size()), nPages);
-    // The transcript pages first, each line once; the index after them.
-    std::vector<PdfPage> transcript(pages.begin(), pages.begin() + nPages);
-    ExpectEveryLineOnce(transcript, [](int page) { return page; });
-    ExpectWordsInCells(pages);
-    Keep("kinds-transcript-index.pdf");
+        const Outcome both = Print([&] { view->OnPrintTranscriptAndIndex(); });
+        ASSERT_TRUE(both.dialogShown);
+        CString all;
+        all.Format("1-%d", 2 * nPages);
+        EXPECT_EQ(both.shownList, all);
+        const auto pages = ReadPdf(m_pdf);
+        ASSERT_GT(static_cast<int>(pages.size()), nPages);
+        // The transcript pages first, each line once; the index after them.
+        std::vector<PdfPage> transcript(pages.begin(), pages.begin() + nPages);
+        ExpectEveryLineOnce(transcript, [](int page) { return page; });
+        ExpectWordsInCells(pages);
+        Keep("kinds-transcript-index.pdf");
 
-    const Outcome index = Print([&] { view->PrintLessonIndex(); });
-    ASSERT_TRUE(index.dialogShown);
-    const auto ipages = ReadPdf(m_pdf);
-    ASSERT_FALSE(ipages.empty());
-    Keep("kinds-index.pdf");
-    ExpectWordsInCells(ipages);
-    // The lesson's words are the index words (words with figures are left out of the index).
-    std::map<std::string, int> seen;
-    for (const PdfPage& p : ipages)
-        for (const Word& w : p.words)
-            ++seen[w.text];
-    for (const char* word : {"and", "cat", "home", "mat", "ran", "sat", "the", "then"})
-        EXPECT_GE(seen[word], 1) << word;
-    // The header's lines lie wholly above every other word of the first index page.
-    std::vector<double> headerLines;
-    for (const Word& w : ipages[0].words)
-        if (w.text == "HEADERONE" || w.text == "HEADERTWO")
-            headerLines.push_back(w.yMin);
-    ASSERT_EQ(headerLines.size(), 2u);
-    std::vector<Word> inHeader, others;
-    for (const Word& w : ipages[0].words)
-        (std::any_of(headerLines.begin(), headerLines.end(), [&](double y) { return std::abs(w.yMin - y) < 1.0; })
-             ? inHeader
-             : others)
-            .push_back(w);
-    // No header word touches another word, and the page headings (the first and last word of
-    // the page, the first words on the sheet after the header) stand below the header.
-    for (const Word& h : inHeader)
-        for (const Word& o : others)
-            EXPECT_FALSE(h.xMin < o.xMax && o.xMin < h.xMax && h.yMin < o.yMax && o.yMin < h.yMax)
-                << h.text << " over " << o.text;
-    double headerBottom = 0;
-    for (const Word& h : inHeader)
-        headerBottom = std::max(headerBottom, h.yMax);
-    for (const Word& o : others) {
-        if (o.text == "and" || o.text == "then") {
-            EXPECT_GT(o.yMin, headerBottom) << o.text;
+        const Outcome index = Print([&] { view->PrintLessonIndex(); });
+        ASSERT_TRUE(index.dialogShown);
+        const auto ipages = ReadPdf(m_pdf);
+        ASSERT_FALSE(ipages.empty());
+        Keep("kinds-index.pdf");
+        ExpectWordsInCells(ipages);
+        // The lesson's words are the index words (words with figures are left out of the index).
+        std::map<std::string, int> seen;
+        for (const PdfPage& p : ipages)
+            for (const Word& w : p.words)
+                ++seen[w.text];
+        for (const char* word : {"and", "cat", "home", "mat", "ran", "sat", "the", "then"})
+            EXPECT_GE(seen[word], 1) << word;
+        // The header's lines lie wholly above every other word of the first index page.
+        std::vector<double> headerLines;
+        for (const Word& w : ipages[0].words)
+            if (w.text == "HEADERONE" || w.text == "HEADERTWO")
+                headerLines.push_back(w.yMin);
+        ASSERT_EQ(headerLines.size(), 2u);
+        std::vector<Word> inHeader, others;
+        for (const Word& w : ipages[0].words)
+            (std::any_of(headerLines.begin(), headerLines.end(), [&](double y) { return std::abs(w.yMin - y) < 1.0; })
+                 ? inHeader
+                 : others)
+                .push_back(w);
+        // No header word touches another word, and the page headings (the first and last word of
+        // the page, the first words on the sheet after the header) stand below the header.
+        for (const Word& h : inHeader)
+            for (const Word& o : others)
+                EXPECT_FALSE(h.xMin < o.xMax && o.xMin < h.xMax && h.yMin < o.yMax && o.yMin < h.yMax)
+                    << h.text << " over " << o.text;
+        double headerBottom = 0;
+        for (const Word& h : inHeader)
+            headerBottom = std::max(headerBottom, h.yMax);
+        for (const Word& o : others) {
+            if (o.text == "and" || o.text == "then") {
+                EXPECT_GT(o.yMin, headerBottom) << o.text;
+            }
         }
+        Stop();
     }
 }
 

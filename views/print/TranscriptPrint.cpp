@@ -129,8 +129,11 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
     pInfo->SetMinPage(1);
     // The page list counts transcript pages whatever a sheet holds.
     if (const int nPerSheet = GetLogicalPagesPerSheet(); nPerSheet > 1 && nPages > 0)
-        pDlg->m_strPageNote.Format("Page numbers count transcript pages: %d pages print on %d sheets, %d to a sheet.",
-                                   nPages, (nPages + nPerSheet - 1) / nPerSheet, nPerSheet);
+    {
+        const int nSheets = (nPages + nPerSheet - 1) / nPerSheet;
+        pDlg->m_strPageNote.Format("Page numbers count transcript pages: %d pages print on %d sheet%s, %d to a sheet.",
+                                   nPages, nSheets, nSheets == 1 ? "" : "s", nPerSheet);
+    }
     else if (m_nPrintKind == 8 && nPages > 0)
         pDlg->m_strPageNote.Format("Pages 1-%d are the transcript; the word index follows from page %d.", nPages,
                                    nPages + 1);
