@@ -651,3 +651,44 @@ TEST_F(PrintKindsTest, LinesWiderThanThePageStayOnTheSheet)
         EXPECT_EQ(ink, 0);
     }
 }
+
+// The PDF printer chosen with the keyboard and its file name typed into the dialog: every key
+// stays with the dialog (none reaches the trainer's single-key commands behind it), and the
+// lesson prints into the file named.
+TEST_F(PrintKindsTest, AFileNameTypedIntoTheDialogIsTheFilePrinted)
+{
+    Open(60);
+    const std::string target = Path("typed into the dialog.pdf");
+    bool typed = false, otherModal = false;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll]() {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg->objectName() != QLatin1String("PrintDialog")) {
+            if (typed && dlg)
+                otherModal = true;
+            if (!typed || dlg)
+                QTimer::singleShot(5, *poll);
+            if (dlg && typed)
+                Key(dlg, Qt::Key_Escape);
+            return;
+        }
+        auto* printers = dlg->findChild<QComboBox*>("PrinterName");
+        auto* name = dlg->findChild<QLineEdit*>("PrintFileName");
+        ASSERT_TRUE(printers && name);
+        Key(printers, Qt::Key_End);
+        ASSERT_EQ(printers->currentText(), QStringLiteral("PDF File"));
+        for (char c : target)
+            Key(name, c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : Qt::Key_Space, Qt::NoModifier, QString(QChar(c)));
+        typed = true;
+        EXPECT_EQ(name->text().toStdString(), target);
+        QTimer::singleShot(5, *poll);
+        Key(name, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, *poll);
+    view->PrintLesson();
+    QApplication::processEvents();
+    EXPECT_FALSE(otherModal);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    const auto pages = ReadPdf(target);
+    EXPECT_EQ(static_cast<int>(pages.size()), doc()->GetNumPages());
+}
