@@ -130,10 +130,21 @@ CTessPrintDlg::CTessPrintDlg(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentW
 BOOL CTessPrintDlg::CheckPageRanges(CString& strRanges)
 {
     const TessPageListCheck check = TessCheckPageList(strRanges);
-    if (check == TessPageListCheck::Valid)
-        return TRUE;
-    AfxMessageBox(TessPageListMessage(check), MB_OK, 0);
-    return FALSE;
+    if (check != TessPageListCheck::Valid)
+    {
+        AfxMessageBox(TessPageListMessage(check), MB_OK, 0);
+        return FALSE;
+    }
+    // A list that names no page of the document would print nothing at all.
+    if (m_nDocumentPages > 0 && TessExpandPageList(strRanges, m_nDocumentPages).empty())
+    {
+        CString text;
+        text.Format("There is nothing to print: \"%s\" names no page of this document, which has %d page%s.",
+                    strRanges.GetString(), m_nDocumentPages, m_nDocumentPages == 1 ? "" : "s");
+        AfxMessageBox(text, MB_OK, 0);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CTessPrintDlg::CheckPageRange()

@@ -49,6 +49,8 @@ public:
     void SetPageRange(CString str) { m_strPageRange = str; }
 
     CString m_strPageRange;
+    // The pages the list can name (0: not known); a list naming none of them is refused.
+    int m_nDocumentPages = 0;
 
 protected:
     // Checks the list; FALSE (after the message) keeps the dialog open.

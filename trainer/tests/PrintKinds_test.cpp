@@ -413,6 +413,7 @@ TEST_F(PrintKindsTest, PageListsAreCheckedWhileTheDialogIsOpenAndPrintInTheOrder
         {"5-3", invalidRange}, {"abc", invalidChars}, {"0", invalidRange},  {"3-0", invalidRange},
         {"-5", invalidRange},  {"5-", invalidRange},  {"1,,2", invalidRange}, {"1, 3", invalidChars},
         {"", "Blank Input for Page Range!"},
+        {"13-20,50", "There is nothing to print: \"13-20,50\" names no page of this document, which has 12 pages."},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.list);

@@ -127,6 +127,9 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
         pDlg->m_pd.Flags |= PD_COLLATE;
     }
     pInfo->SetMinPage(1);
+    // The pages a list may name: a context list (7) and the caret's page (4) have their own.
+    if (m_nPrintKind != 4 && m_nPrintKind != 7)
+        pDlg->m_nDocumentPages = m_nPrintKind == 8 ? 2 * nPages : nPages;
     // The page list counts transcript pages whatever a sheet holds.
     if (const int nPerSheet = GetLogicalPagesPerSheet(); nPerSheet > 1 && nPages > 0)
     {
