@@ -220,7 +220,7 @@ void ThinOut(const std::string& path) {
     db.Close();
 }
 
-TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryAndShowsTheFullPath) {
+TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryTheCaptionAndTheListsPlace) {
     const std::string path = Path("Big.dct");
     MakeDictionary(path, NumberedEntries(600));
     ThinOut(path);
@@ -234,16 +234,27 @@ TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryAndShowsTheFullPath) {
               CString("You should make a copy of your dictionary before compacting.\nDo you want to continue?"));
     EXPECT_EQ(Bytes(path).size(), before);
 
+    // The list stands a page and two rows down.
+    Paint();
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Paint();
+    const CString top = TopText(), selected = SelectedText(), title = doc()->GetTitle();
+    const int sel = view()->m_nSel, topRow = view()->m_nTopRow;
+    ASSERT_GT(topRow, 0);
+
     m_ui.QueueAnswer(IDOK);
     Command(ID_TOOLS_COMPACT);
     EXPECT_LT(Bytes(path).size(), before);
     ASSERT_TRUE(doc()->IsDictionaryOpen());
-    CString full;
-    ASSERT_TRUE(AfxGetFullPath(path.c_str(), full));
-    EXPECT_EQ(doc()->GetTitle(), full);
-    EXPECT_EQ(view()->m_nSel, 0);
+    EXPECT_EQ(doc()->GetTitle(), title);
     ASSERT_NE(view()->m_pSet, nullptr);
     EXPECT_EQ(view()->m_pSet, rs());
+    EXPECT_EQ(TopText(), top);
+    EXPECT_EQ(SelectedText(), selected);
+    EXPECT_EQ(view()->m_nSel, sel);
+    EXPECT_EQ(view()->m_nTopRow, topRow);
     Stop();
     EXPECT_EQ(CountEntries(path), 300);
     // No copy is left beside the dictionary.
