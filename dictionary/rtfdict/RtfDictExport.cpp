@@ -22,6 +22,9 @@ bool IsMarkOrSpecial(char c) {
 }  // namespace
 
 CRtfDictExport::CRtfDictExport() {
+    // An entry is one line, whatever its length: a reader that takes the file line by line
+    // never finds an entry broken inside its text or between "{" and "\*".
+    m_bBreakBetweenGroupsOnly = TRUE;
     CTessalyData settings;
     m_nStenoLayout = settings.GetStenoKeyboardLayout();
 }
@@ -52,13 +55,17 @@ void CRtfDictExport::Header() {
     OutputKeyword(szRTFCW_ansi);
     Cxrev();
     OutputKeyword(szRTFCW_cxdict);
+    BreakBeforeGroup();
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxsystem, kIgnorable);
     OutputEscaped(GetSystemString());
     OutputKeyword(szRTFGROUPEND);
     OutputKeyParam(szRTFCW_deff, 0);
+    BreakBeforeGroup();
     Fonttbl();
+    BreakBeforeGroup();
     Stylesheet();
+    BreakBeforeGroup();
     Cxtranopt();
 }
 
@@ -74,6 +81,7 @@ void CRtfDictExport::Stylesheet() {
     OutputKeyword(szRTFCW_stylesheet);
     const char* const names[] = {"Normal;", "Question;", "Answer;", "Colloquy;"};
     for (int i = 0; i < 4; ++i) {
+        BreakBeforeGroup();
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyParam(szRTFCW_s, i);
         OutputText(names[i]);
