@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
             const auto t0 = Clock::now();
             const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
             import = std::min(import, Seconds(t0));
+            if (std::getenv("BENCH_IMPORT_ONLY")) return 0;
             account = result.strMessage;
             in.Close();
 
