@@ -1,5 +1,7 @@
 #include "rtfdict/RtfDictExport.h"
 
+#include "database/DictDates.h"
+
 #include "rtf/RtfControlWords.h"
 #include "settings/TessalyData.h"
 
@@ -127,7 +129,7 @@ void CRtfDictExport::WriteSteno() {
 }
 
 const std::string& CRtfDictExport::StrokeRtf(const CStroke& stroke) {
-    if (m_nCachedLayout != m_nStenoLayout || m_nStrokeForms > 100000) {
+    if (m_nCachedLayout != m_nStenoLayout || m_nStrokeForms > (1u << 19)) {
         m_strokeForms.clear();
         m_nStrokeForms = 0;
         m_nCachedLayout = m_nStenoLayout;
@@ -316,6 +318,8 @@ void CRtfDictExport::WriteDate() {
 
 template <class Body>
 void CRtfDictExport::WriteTo(CFile& file, Body body) {
+    // The entries' packed days are unpacked with the zone read once for the whole file.
+    const CDictDateRun dates;
     CFile* previous = m_pOutputFile;
     m_pOutputFile = &file;
     m_bNoDelimiter = TRUE;
