@@ -25,6 +25,7 @@ public:
     int m_nRefreshInterval;
     CString m_strOperationText;
     long long m_nShownAtMs = -1;  // steady-clock time of the last refresh
+    int m_nNextCheck = 0;         // the count at which the clock is asked again
 
 protected:
     BOOL OnInitDialog() override;

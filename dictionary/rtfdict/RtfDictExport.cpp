@@ -129,40 +129,27 @@ void CRtfDictExport::WriteSteno() {
 }
 
 const std::string& CRtfDictExport::StrokeRtf(const CStroke& stroke) {
-    if (m_nCachedLayout != m_nStenoLayout || m_nStrokeForms > (1u << 19)) {
-        m_strokeForms.clear();
-        m_nStrokeForms = 0;
+    if (m_nCachedLayout != m_nStenoLayout || m_strokeForms.size() != kStrokeForms) {
+        m_strokeForms.assign(kStrokeForms, StrokeForm());
         m_nCachedLayout = m_nStenoLayout;
     }
-    if (m_nStrokeForms * 2 >= m_strokeForms.size()) {
-        std::vector<StrokeForm> old(std::max<std::size_t>(4096, m_strokeForms.size() * 2));
-        old.swap(m_strokeForms);
-        m_nStrokeForms = 0;
-        for (StrokeForm& f : old) {
-            if (!f.used) continue;
-            std::size_t i = (f.stroke * 0x9E3779B97F4A7C15ull) >> 40 & (m_strokeForms.size() - 1);
-            while (m_strokeForms[i].used) i = (i + 1) & (m_strokeForms.size() - 1);
-            m_strokeForms[i] = std::move(f);
-            ++m_nStrokeForms;
-        }
-    }
     const UINT key = stroke.GetUINT();
-    const std::size_t mask = m_strokeForms.size() - 1;
-    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
-    for (; m_strokeForms[i].used; i = (i + 1) & mask)
-        if (m_strokeForms[i].stroke == key) return m_strokeForms[i].rtf;
+    StrokeForm& f = m_strokeForms[(key * 0x9E3779B97F4A7C15ull) >> 51 & (kStrokeForms - 1)];
+    if (f.used && f.stroke == key) return f.rtf;
     // Escaped here once: the '/' between strokes needs no escape.
     const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
-    std::string form;
-    for (const char c : rtf.view()) {
-        if (c == '\\' || c == '{' || c == '}') form += '\\';
-        form += c;
+    const std::string_view form = rtf.view();
+    if (form.find_first_of("\\{}") == std::string_view::npos) {
+        f.rtf.assign(form);
+    } else {
+        f.rtf.clear();
+        for (const char c : form) {
+            if (c == '\\' || c == '{' || c == '}') f.rtf += '\\';
+            f.rtf += c;
+        }
     }
-    StrokeForm& f = m_strokeForms[i];
-    f.rtf = std::move(form);
     f.stroke = key;
     f.used = true;
-    ++m_nStrokeForms;
     return f.rtf;
 }
 

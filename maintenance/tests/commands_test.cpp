@@ -514,8 +514,8 @@ TEST_F(CommandsTest, StatusDialogRefreshesEveryHundredEntriesAtMostTenTimesASeco
     steps(250);
     EXPECT_EQ(shown, (std::vector<int>{0, 100}));
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    steps(1);
-    EXPECT_EQ(shown, (std::vector<int>{0, 100, 251}));
+    steps(100);
+    EXPECT_EQ(shown, (std::vector<int>{0, 100, 300}));
     walk250.GetDlgItemText(IDC_STATUS_TEXT, text);
     EXPECT_EQ(text, CString("Importing"));
     walk250.DestroyWindow();
