@@ -283,23 +283,28 @@ void CRtfDictExport::WriteFlags() {
 void CRtfDictExport::WriteDate() {
     // As Date writes it, with one local-time conversion for each date of the dictionary.
     const CTime32 date = GetDate();
-    auto it = m_dateGroups.find(date.GetTime());
-    if (it == m_dateGroups.end()) {
-        if (m_dateGroups.size() > 100000) m_dateGroups.clear();
+    if (m_dateGroups.size() != kDateGroups) m_dateGroups.assign(kDateGroups, DateGroup());
+    const LONG t = date.GetTime();
+    const auto day = static_cast<unsigned long>(static_cast<long long>(t) / 86400 + (1LL << 40));
+    DateGroup& g = m_dateGroups[day % kDateGroups];
+    if (!g.used || g.time != t) {
         const struct tm* tm = date.GetLocalTm();
-        DateGroup g{{tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0}, {}};
+        g.fields = {tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0};
+        g.words.clear();
         g.words.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
         g.words.append(szRTFCW_yr).append(std::to_string(g.fields[0]));
         g.words.append(szRTFCW_mo).append(std::to_string(g.fields[1]));
         g.words.append(szRTFCW_da).append(std::to_string(g.fields[2])).append(szRTFGROUPEND);
-        it = m_dateGroups.emplace(date.GetTime(), std::move(g)).first;
+        g.time = t;
+        g.used = true;
     }
-    if (WriteWithinLine(it->second.words)) return;
+    const DateGroup* it = &g;
+    if (WriteWithinLine(it->words)) return;
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
-    OutputKeyParam(szRTFCW_yr, it->second.fields[0], 0);
-    OutputKeyParam(szRTFCW_mo, it->second.fields[1], 0);
-    OutputKeyParam(szRTFCW_da, it->second.fields[2], 0);
+    OutputKeyParam(szRTFCW_yr, it->fields[0], 0);
+    OutputKeyParam(szRTFCW_mo, it->fields[1], 0);
+    OutputKeyParam(szRTFCW_da, it->fields[2], 0);
     OutputKeyword(szRTFGROUPEND);
 }
 

@@ -80,11 +80,16 @@ private:
     const std::string& StrokeRtf(const CStroke& stroke);
     std::string m_strSteno;  // the outline being written
     short m_nCachedLayout = -1;
+    // The date group of each entry date, direct-mapped by day: the days of thirty years each
+    // have a slot of their own, so a dictionary's dates are worked out once an export.
     struct DateGroup {
-        std::array<int, 3> fields;
+        LONG time = 0;
+        bool used = false;
+        std::array<int, 3> fields{};
         std::string words;  // the whole entry-date group
     };
-    std::unordered_map<LONG, DateGroup> m_dateGroups;
+    static constexpr std::size_t kDateGroups = 16384;
+    std::vector<DateGroup> m_dateGroups;
     std::string m_strStenoOpen;  // the words that open the outline group
 
     // Runs body with the output going to file through the writer's buffer.
