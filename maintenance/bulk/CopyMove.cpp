@@ -183,9 +183,9 @@ public:
           m_bMove(dlg.m_nMode == 0),
           m_selection(dlg, view.m_nStenoLayout) {
         m_bSourceHasCreated = m_source->HasCreatedDate();
+        // The target's recordset is made for this run and closed after it.
         m_target->m_bThrowWriteErrors = TRUE;
     }
-    ~CCopyMoveRun() { m_target->m_bThrowWriteErrors = FALSE; }
 
     // The entries the target took (added, replaced or joined to a conflict).
     int Added() const { return m_nAdded; }
