@@ -332,10 +332,15 @@ private:
     }
     static bool Walk(QWidget* target, MSG* msg)
     {
+        // Keys typed in a modal window stay with it: the windows it blocks (the main frame and
+        // its single-key commands) never see them.
+        const QWidget* modal = QApplication::activeModalWidget();
         for (QWidget* w = target; w; w = w->parentWidget()) {
             CWnd* p = CWnd::FromWidget(w);
             if (p && p->PreTranslateMessage(msg))
                 return true;
+            if (modal && w == modal)
+                break;
         }
         return false;
     }
