@@ -5,10 +5,8 @@
 
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
-#include "afx/profile.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,20 +108,9 @@ void OpenAndClose(const Case& c, const std::vector<std::string>& files, const st
     }
 }
 
-// A registry of the test's own, so that each test starts from a first run; the trainer's Daily
-// Pointers stay off at start there too (they would take the keys; the first-run tests see them).
+// A registry of the test's own, so that each test starts from a first run.
 std::vector<std::string> FreshRegistry(const std::string& dir) {
-    const std::string path = dir + "/registry.reg";
-    const std::string shared = std::getenv("TESSALY_REGISTRY") ? std::getenv("TESSALY_REGISTRY") : "";
-    setenv("TESSALY_REGISTRY", path.c_str(), 1);
-    {
-        CAppProfile trainer;
-        trainer.SetRegistryKey("Veltrane");
-        trainer.SetProfileName("Wrenfield");
-        trainer.WriteProfileInt("TipDlg", "Startup2", 0);
-    }
-    setenv("TESSALY_REGISTRY", shared.c_str(), 1);
-    return {"TESSALY_REGISTRY=" + path};
+    return {"TESSALY_REGISTRY=" + dir + "/registry.reg"};
 }
 
 class WindowsOnDesktop : public DesktopTest {};
