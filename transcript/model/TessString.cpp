@@ -803,6 +803,30 @@ int CTessString::FindNextCommand(char cLetter, long nParam, int nCol) const
     return FindCommand(nCol < 0 ? 0 : CPtoAP(nCol), INT_MAX, cLetter, nParam, true, false);
 }
 
+void CTessString::CollectCommandParams(char cLetter, int nFrom, int nTo, std::vector<long>& out) const
+{
+    for (int i = 0; i < m_nLength && i < nTo;)
+    {
+        if (!m_pChars[i].IsCommand())
+        {
+            ++i;
+            continue;
+        }
+        if (i >= nFrom && i + 3 <= m_nLength && MatchCommand(i, cLetter, -1, false))
+            out.push_back(m_pChars[i + 1].GetParamBytes());
+        i += 3;
+    }
+}
+
+void CTessString::SetSlots(const CTessChar* pSlots, int nCount)
+{
+    m_nLength = 0;
+    m_nTextLength = 0;
+    InsertSlots(0, pSlots, nCount, 25);
+    m_nTextLength = CountVisibleSlots();
+    ResetIterator();
+}
+
 int CTessString::GetNextCommandID(char cLetter, int nIndex) const
 {
     const int from = nIndex < 0 ? 0 : (nIndex > INT_MAX - 3 ? INT_MAX : nIndex + 3);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CTessString
 {
@@ -101,6 +102,13 @@ public:
     int FindPrevCommand(char cLetter, int nCol) const;
     int FindPrevCommand(char cLetter, long nParam, int nCol) const;
     int GetPrevCommandID(char cLetter, int nIndex) const;
+    // The parameters of the commands of the letter that start in [nFrom, nTo), in order.
+    void CollectCommandParams(char cLetter, int nFrom, int nTo, std::vector<long>& out) const;
+
+    // Raw slots, for code that rebuilds a line slot for slot: SetSlots replaces every slot (the
+    // paragraph word and numbered flag stay) and counts the characters again.
+    const CTessChar* GetSlots() const { return m_pChars.get(); }
+    void SetSlots(const CTessChar* pSlots, int nCount);
 
     // Character iterator
     void ResetIterator() { m_nIterator = -1; }

@@ -577,6 +577,19 @@ private:
     std::shared_ptr<const CUndoImage> MakeUndoImage(const CDocPosition& from, const CDocPosition& last,
                                                     const CDocPosition& rangeEnd, const CTessStringGroup& text);
     bool RestoreUndoImage(CDocPosition& pos, const CTessStringGroup& text);
+    // Called by the outermost DeleteChars: the image saved for this deletion takes the lines
+    // as the deletion left them, so that a later restore can tell later edits from its own.
+    void CaptureUndoAfterDelete(const CDocPosition& pos, int nCount);
+    // The parameters of the "N" commands from slot nFirstSlot of first's line up to the
+    // character at last (the commands in front of it included).
+    void CollectRedactionsBetween(const CDocPosition& first, int nFirstSlot, const CDocPosition& last,
+                                  std::vector<long>& out);
+    void RepairRedactionAfterDelete(const CDocPosition& pos, int nRunStart, int nBoundary,
+                                    const std::vector<long>& before);
+    void RestoreUndoCages(const CUndoImage& image);
+    bool RenumberCagesAddedUnder(const CUndoImage& image);
+    std::weak_ptr<const CUndoImage> m_pPendingUndo;
+    int m_nDeleteDepth = 0;
 
 public:
 
@@ -900,6 +913,9 @@ public:
                            ILockBytes** ppLockBytes, IStorage** ppStorage);
     int OpenRegularStorage(const char* pszPath);
     int OpenRegularStorage(const char* pszPath, int bClearPages);
+    // Why the last OpenRegularStorage of this document failed, in words (empty after a success):
+    // the compound-file layer's reason when the file could not be opened as one.
+    const CString& GetOpenFailureReason() const { return m_strOpenFailure; }
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
     // The older generation of the compound-file reader and writer (storage/OlderLayouts.cpp):
@@ -1197,6 +1213,7 @@ protected:
     CString m_StreamNames[NumStreams];
     CString m_CourseStreamNames[NumCourseStreams];
     CArray<CUndoNode, const CUndoNode&> m_UndoStack;
+    CString m_strOpenFailure;
     int32_t m_nNumFonts;
     CTessFont m_Fonts[FontTableSize];
     int32_t m_nPageHeight;

@@ -1,5 +1,6 @@
 // The theory-course lesson document: opening a lesson from its course streams and saving it
 // back with the notices and placeholders in the transcript streams.
+#include "model/RecordIO.h"
 #include "storage/CorvanaDoc.h"
 
 #include "afx/clock.h"
@@ -199,8 +200,8 @@ int CCorvanaDoc::OpenCorvanaStoragePageInfo(IStorage*& pStorage)
         FirstPresent(pStorage, GetStreamName(CourseStreamPageInfo2), GetStreamName(CourseStreamPageInfo));
     return ReadStream(*this, pStorage, pszName, [&](IStream* s) {
         CTessStreamReader rd(s);
-        const int32_t nHeight = rd.ReadInt32();
-        const int32_t nWidth = rd.ReadInt32();
+        const int32_t nHeight = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
+        const int32_t nWidth = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
         const int32_t n = ReadListCount(rd, kMinPage);
         CArray<CTessPage, const CTessPage&> pages;
         for (int32_t i = 0; i < n; ++i)

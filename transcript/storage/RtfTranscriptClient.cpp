@@ -1,3 +1,4 @@
+#include "model/RecordIO.h"
 #include "storage/RtfTranscriptClient.h"
 
 #include "model/TranscriptDoc.h"
@@ -922,6 +923,10 @@ void CRtfTranscriptClient::SetFont(Get get, Set set, T value)
 
 void CRtfTranscriptClient::SetPageUp(int (CTessPageProp::*get)() const, void (CTessPageProp::*set)(int), int n)
 {
+    // A page value out of bounds is ignored, as an unknown word is.
+    if (n < -kTessMaxExtent || n > kTessMaxExtent ||
+        (set == &CTessPageProp::SetLinesPerPage && (n < 1 || n > kTessMaxPrintLines)))
+        return;
     for (CRtfTranscriptClientState* s = m_pState; s && (s->m_PageProp.*get)() != n; s = s->m_pPrev)
     {
         (s->m_PageProp.*set)(n);
@@ -985,6 +990,17 @@ long CRtfTranscriptClient::OutputProperty(int nCode, int n)
         if (pRow)
             pRow->nFamily = nFamily;
     };
+    // A page extent out of bounds is ignored, as an unknown word is.
+    switch (nCode)
+    {
+    case propMargb: case propMargbsxn: case propMargl: case propMarglsxn: case propMargr: case propMargrsxn:
+    case propMargt: case propMargtsxn: case propGutter: case propGuttersxn: case propPgnx: case propPgny:
+        if (n < -kTessMaxExtent || n > kTessMaxExtent)
+            return 0;
+        break;
+    default:
+        break;
+    }
     switch (nCode)
     {
     case propB:

@@ -2,6 +2,7 @@
 //
 // Every reader takes its whole stream into local copies first and changes the document only
 // after its last read, so a short or damaged stream leaves the document's table as it was.
+#include "model/RecordIO.h"
 #include "storage/StreamIO.h"
 
 #include "afx/byteorder.h"
@@ -236,8 +237,8 @@ int CTranscriptDoc::OpenRegularStoragePageInfo(IStorage*& pStorage)
     const short nLevel = m_nBuild;
     return ReadStream(*this, pStorage, StreamName(*this, StreamPageInfo), [&](IStream* s) {
         CTessStreamReader rd(s);
-        const int32_t nHeight = rd.ReadInt32();
-        const int32_t nWidth = rd.ReadInt32();
+        const int32_t nHeight = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
+        const int32_t nWidth = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
         CArray<CTessPage, const CTessPage&> pages;
         ReadTable(s, kMinPage, pages, [&](CTessPage& page, IStream* st) { page.Serialize(st, nLevel, 0, 0); });
         m_nPageHeight = nHeight;
