@@ -596,7 +596,7 @@ void CRtfExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
             CloseAutoText();
     }
     from = to;
-    if (!m_bCre && cLast == '<')
+    if (cLast == '<')
     {
         FlushChars();
         OutputKeyword(szRTFCW_par);
