@@ -762,11 +762,27 @@ void CRtfTranscriptClient::SetCurrentTime(const char* pszText)
     // Negative parts have no time; a value that cannot be represented leaves the time alone.
     if (hour < 0 || minute < 0 || second < 0)
         return;
-    const CTime32 t(static_cast<unsigned long>(bDate ? m_nYear : year), static_cast<unsigned long>(bDate ? m_nMonth : month),
-                    static_cast<unsigned long>(bDate ? m_nDay : day), static_cast<unsigned long>(hour),
-                    static_cast<unsigned long>(minute), static_cast<unsigned long>(second), -1);
-    if (t.GetTime() != -1)
-        m_timeCurrent = t;
+    CTime32 t(static_cast<unsigned long>(bDate ? m_nYear : year), static_cast<unsigned long>(bDate ? m_nMonth : month),
+              static_cast<unsigned long>(bDate ? m_nDay : day), static_cast<unsigned long>(hour),
+              static_cast<unsigned long>(minute), static_cast<unsigned long>(second), -1);
+    if (t.GetTime() == -1)
+        return;
+    // The file's date is that of the first stroke. A time more than half a day earlier than the
+    // one before it has passed midnight; a smaller step back is a stroke put in later.
+    constexpr long kDay = 24 * 60 * 60;
+    if (bDate)
+        t = t + static_cast<LONG>(static_cast<long long>(m_nDaysOn) * kDay);
+    if (m_bStrokeTimeRead && static_cast<long long>(t.GetTime()) + kDay / 2 < static_cast<long long>(m_timeCurrent.GetTime()))
+    {
+        const CTime32 next = t + static_cast<LONG>(kDay);
+        if (next.GetTime() == -1)
+            return;
+        t = next;
+        if (bDate)
+            ++m_nDaysOn;
+    }
+    m_timeCurrent = t;
+    m_bStrokeTimeRead = true;
 }
 
 // --- Special characters and controls ----------------------------------------------------------------
