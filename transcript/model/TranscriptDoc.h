@@ -31,6 +31,7 @@
 #include "afx.h"
 #include "afx/document.h"
 #include "model/BirdCage.h"
+#include "model/ChunkedArray.h"
 #include "model/Bookmark.h"
 #include "model/DocPosition.h"
 #include "model/DocTranInfo.h"
@@ -740,7 +741,7 @@ public:
     int SetPrintPageHeightChanged();
 
     // --- Steno and raw-steno tracks (TranscriptDocTracks.cpp) -----------------------------------
-    using CTranInfoArray = CArray<CDocTranInfo, const CDocTranInfo&>;
+    using CTranInfoArray = CTessChunkedArray<CDocTranInfo>;
     // A stroke's spaced text and its index: the candidates of the track alignment.
     struct StringPos
     {
@@ -1186,9 +1187,9 @@ protected:
     CDocPosition m_LastTranAppend;
     CArray<CTessParaProp, const CTessParaProp&> m_ParaProps;
     CArray<CTessPageProp, const CTessPageProp&> m_PageProps;
-    CArray<CTessPage, const CTessPage&> m_Pages;
-    CArray<CDocTranInfo, const CDocTranInfo&> m_StenoInfo;
-    CArray<CDocTranInfo, const CDocTranInfo&> m_RawStenoInfo;
+    CTessChunkedArray<CTessPage> m_Pages;
+    CTranInfoArray m_StenoInfo;
+    CTranInfoArray m_RawStenoInfo;
     CArray<CTessHeader, const CTessHeader&> m_Headers;
     CArray<CKRWitness, const CKRWitness&> m_Witnesses;
     CArray<CKRBookmark, const CKRBookmark&> m_Bookmarks;

@@ -405,7 +405,8 @@ namespace
 {
 
 // Writes a steno stream: count, records, last steno link position.
-void WriteStenoStream(IStream* s, const TranInfoArray& records, short nLevel, int nLastLinkPos)
+template <class Records>
+void WriteStenoStream(IStream* s, const Records& records, short nLevel, int nLastLinkPos)
 {
     CTessStreamWriter wr(s);
     wr.WriteInt32(static_cast<int32_t>(records.GetSize()));
@@ -414,7 +415,8 @@ void WriteStenoStream(IStream* s, const TranInfoArray& records, short nLevel, in
     wr.WriteInt32(nLastLinkPos);
 }
 
-void WriteRecords(IStream* s, const TranInfoArray& records, short nLevel)
+template <class Records>
+void WriteRecords(IStream* s, const Records& records, short nLevel)
 {
     CTessStreamWriter wr(s);
     wr.WriteInt32(static_cast<int32_t>(records.GetSize()));
@@ -422,7 +424,8 @@ void WriteRecords(IStream* s, const TranInfoArray& records, short nLevel)
         const_cast<CDocTranInfo&>(records[i]).Serialize(s, nLevel, 1, 0);
 }
 
-void WritePages(IStream* s, int nHeight, int nWidth, CArray<CTessPage, const CTessPage&>& pages, short nLevel)
+template <class Pages>
+void WritePages(IStream* s, int nHeight, int nWidth, Pages& pages, short nLevel)
 {
     CTessStreamWriter wr(s);
     wr.WriteInt32(nHeight);
