@@ -590,6 +590,10 @@ private:
     void RestoreUndoCages(const CUndoImage& image);
     bool RenumberCagesAddedUnder(const CUndoImage& image);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
+    // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
+    void UpdateRedactionCache();
+    std::vector<long> m_RedactionBefore, m_RedactionAfter;
+    uint64_t m_nRedactionCacheStamp = 0;
     int m_nDeleteDepth = 0;
 
 public:
