@@ -345,6 +345,10 @@ int CTranscriptDoc::MovePosUpChars(CDocPosition& pos, int nCount, int bToLineEnd
 int CTranscriptDoc::MovePosDownLines(CDocPosition& pos, int nCount)
 {
     int nResult = nCount;
+    // On a page without lines the position stands before its (missing) first line: the next
+    // line is the first line of the next page that has lines.
+    if (pos.Page() >= 0 && pos.Page() < GetNumPages() && GetPageNumLines(pos.Page()) == 0 && pos.Line() == 0)
+        pos.Line() = -1;
     pos.Line() += nCount;
     const int last = GetNumPages() - 1;
     while (pos.Line() >= GetPageNumLines(pos.Page()))

@@ -87,9 +87,21 @@ TEST(EmptyPage, MovesAndCountsEndAtTheLastLineWithText)
             doc.MovePosEndOfDoc(end);
             EXPECT_LE(doc.GetNumChars(P(0, 0, 0), P(static_cast<int>(s.pages.size()) - 1, 0, 0)),
                       static_cast<int>(text.size()));
-            EXPECT_EQ(doc.GetText(P(0, 0, 0), end).GetLength(), static_cast<int>(text.size())) << s.name;
+            CDocPosition first = P(0, 0, 0);
+            while (!doc.IsPosValid(first) && first.Page() + 1 < doc.GetNumPages())
+                ++first.Page();
+            EXPECT_EQ(doc.GetText(first, end).GetLength(), static_cast<int>(text.size())) << s.name;
         });
     }
+}
+
+TEST(EmptyPage, AMoveFromAPageWithoutLinesGoesToTheNextLine)
+{
+    CRtfDoc doc;
+    Build(doc, {"a blank page first", {{}, {{"Q.>Where?<", 3}, {"A.>Home.", 0}}}});
+    CDocPosition pos = P(0, 0, 0);
+    EXPECT_EQ(doc.MovePosDownLines(pos, 1), 1);
+    EXPECT_EQ(pos, P(1, 0, 0));
 }
 
 TEST(EmptyPage, DocumentWithABlankPageSavesInEveryFormatAndReadsBack)
