@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "afx/profile.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -183,6 +185,14 @@ CRegistration::CRegistration(const char* name, OpenFn open)
 
 std::vector<CShot> Take(const CEntry& entry)
 {
+    {
+        // The trainer's Daily Pointers (shipped, and copied into the lessons folder at its first
+        // start) would open over every picture of the trainer at its start.
+        CAppProfile trainer;
+        trainer.SetRegistryKey("Veltrane");
+        trainer.SetProfileName("Wrenfield");
+        trainer.WriteProfileInt("TipDlg", "Startup2", 0);
+    }
     CCamera camera(entry.name);
     entry.open(camera);
     if (camera.Shots().empty())

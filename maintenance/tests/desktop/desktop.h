@@ -31,6 +31,8 @@ struct Rect {
 };
 // Client windows the window manager lists for a process (by _NET_WM_PID).
 std::vector<unsigned long> ClientWindowsOf(long pid);
+// Every client window the window manager lists, of any process.
+std::vector<unsigned long> AllClientWindows();
 // A client window's area on the screen, and its frame's extents (left, right, top, bottom).
 Rect ClientRect(unsigned long window);
 std::vector<long> FrameExtents(unsigned long window);

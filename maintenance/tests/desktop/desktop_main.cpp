@@ -232,6 +232,12 @@ std::vector<unsigned long> ClientWindowsOf(long pid) {
     return out;
 }
 
+std::vector<unsigned long> AllClientWindows() {
+    std::vector<unsigned long> out;
+    for (long w : Longs(DefaultRootWindow(g_dpy), "_NET_CLIENT_LIST", XA_WINDOW)) out.push_back(static_cast<unsigned long>(w));
+    return out;
+}
+
 Rect ClientRect(unsigned long window) {
     Window root = 0, child = 0;
     int x = 0, y = 0;

@@ -542,6 +542,9 @@ CDaoDatabase::~CDaoDatabase() {
 
 namespace {
 
+// The longest a statement on a file from elsewhere (or one opened only to read) may run.
+constexpr int kForeignStatementMs = 1500;
+
 void OpenConnection(Connection* c, const CString& path, int flags, bool defensive = false) {
     // A connection, like its recordsets, is used by one thread at a time: no engine mutex.
     const int rc = sqlite3_open_v2(FsPath(path).c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -556,6 +559,8 @@ void OpenConnection(Connection* c, const CString& path, int flags, bool defensiv
         sqlite3_db_config(c->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     }
+    // A file from elsewhere or one only read: no statement may run for ever.
+    if (defensive || (flags & SQLITE_OPEN_READONLY)) c->BoundStatements(kForeignStatementMs);
     ApplyPragmas(c);
     c->ShareGeneration();
 }
@@ -629,6 +634,24 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
         Connection::ReadScope read(conn.get());
         std::string password;
         bool hasPassword = false;
+        {
+            // The format record must be a table: a view in its place could run for ever.
+            sqlite3_stmt* kind = nullptr;
+            int rc = sqlite3_prepare_v2(conn->db, "SELECT type FROM sqlite_schema WHERE name = ?", -1, &kind, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(kind, 1, kMetaTable, -1, SQLITE_STATIC);
+                rc = sqlite3_step(kind);
+                const char* type = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(kind, 0)) : nullptr;
+                const bool table = type != nullptr && std::strcmp(type, "table") == 0;
+                sqlite3_finalize(kind);
+                if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+                if (rc == SQLITE_ROW && !table) AfxThrowDaoError(3049, path);
+            } else {
+                sqlite3_finalize(kind);
+                if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) AfxThrowDaoError(DAOERR_FILE_IN_USE, path);
+                AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, path);
+            }
+        }
         {
             sqlite3_stmt* raw = nullptr;
             int rc = sqlite3_prepare_v2(conn->db,
