@@ -592,6 +592,10 @@ private:
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
     // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
     void UpdateRedactionCache();
+    // The parameter of the nearest "N" in front of the character at pos (those standing
+    // directly in front of it included) or after it; CTessPage::kNoCommand when there is none.
+    // The line of pos must exist.
+    long NearestRedactionParam(const CDocPosition& pos, bool bBefore);
     std::vector<long> m_RedactionBefore, m_RedactionAfter;
     uint64_t m_nRedactionCacheStamp = 0;
     int m_nDeleteDepth = 0;

@@ -255,40 +255,29 @@ int CTranscriptDoc::IsPosRedacted(CDocPosition& pos)
     // The nearest "N" in front of the character and the nearest after it: on the position's
     // page from its lines, beyond it from the summaries of the pages, so that the answer costs
     // the same anywhere in the document.
+    if (NearestRedactionParam(pos, true) != 1)
+        return 0;
+    return NearestRedactionParam(pos, false) == 0 ? 1 : 0;
+}
+
+long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore)
+{
     UpdateRedactionCache();
     const CTessPage& page = m_Pages[pos.Page()];
     const CTessString& line = page.GetLine(pos.Line());
     const int nAt = line.CPtoAP(pos.Col());
     std::vector<long> params;
-    long nPrev = CTessPage::kNoCommand, nNext = CTessPage::kNoCommand;
-    line.CollectCommandParams('N', 0, nAt, params);
-    if (!params.empty())
-        nPrev = params.back();
-    for (int l = pos.Line() - 1; nPrev == CTessPage::kNoCommand && l >= 0; --l)
+    if (bBefore)
     {
-        params.clear();
-        page.GetLine(l).CollectCommandParams('N', 0, page.GetLine(l).GetLength(), params);
-        if (!params.empty())
-            nPrev = params.back();
+        line.CollectCommandParams('N', 0, nAt, params);
+        for (int l = pos.Line() - 1; params.empty() && l >= 0; --l)
+            page.GetLine(l).CollectCommandParams('N', 0, page.GetLine(l).GetLength(), params);
+        return params.empty() ? m_RedactionBefore[static_cast<size_t>(pos.Page())] : params.back();
     }
-    if (nPrev == CTessPage::kNoCommand)
-        nPrev = m_RedactionBefore[static_cast<size_t>(pos.Page())];
-    if (nPrev != 1)
-        return 0;
-    params.clear();
     line.CollectCommandParams('N', nAt, line.GetLength(), params);
-    if (!params.empty())
-        nNext = params.front();
-    for (int l = pos.Line() + 1; nNext == CTessPage::kNoCommand && l < page.GetNumLines(); ++l)
-    {
-        params.clear();
+    for (int l = pos.Line() + 1; params.empty() && l < page.GetNumLines(); ++l)
         page.GetLine(l).CollectCommandParams('N', 0, page.GetLine(l).GetLength(), params);
-        if (!params.empty())
-            nNext = params.front();
-    }
-    if (nNext == CTessPage::kNoCommand)
-        nNext = m_RedactionAfter[static_cast<size_t>(pos.Page())];
-    return nNext == 0 ? 1 : 0;
+    return params.empty() ? m_RedactionAfter[static_cast<size_t>(pos.Page())] : params.front();
 }
 
 void CTranscriptDoc::UpdateRedactionCache()

@@ -428,11 +428,7 @@ void CTranscriptDoc::RepairRedactionAfterDelete(const CDocPosition& pos, int nRu
     {
         // Nothing left between the two: when the nearest commands outside give both sides the
         // state they had (a whole range deleted, or an end and the next start), none is needed.
-        CDocPosition a = pos, b = next;
-        const int nPrev = FindPrevCommand(a, 'N', -1);
-        const long p = nPrev >= 0 && !(pos < a) ? LineGetCommandParam(a, nPrev) : -1;
-        const int nNext = FindNextCommand(b, 'N', -1);
-        const long q = nNext >= 0 && !(b < next) ? LineGetCommandParam(b, nNext) : -1;
+        const long p = NearestRedactionParam(pos, true), q = NearestRedactionParam(next, false);
         const bool bBefore = p == 1 && nFirst == 0, bAfter = nLast == 1 && q == 0, bNone = p == 1 && q == 0;
         if (bBefore == bNone && bAfter == bNone)
             return;
