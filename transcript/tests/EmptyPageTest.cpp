@@ -50,6 +50,7 @@ std::vector<Shape> Shapes()
         {"a blank page last", {{{"The witness was sworn.<", 0}}, {}}},
         {"a blank page between", {{{"Q.>Where?<", 3}}, {}, {{"A.>Home.", 0}}}},
         {"two blank pages last", {{{"Q.>Where?<", 3}, {"A.>Home.", 0}}, {}, {}}},
+        {"a blank page first", {{}, {{"Q.>Where?<", 3}, {"A.>Home.", 0}}}},
     };
 }
 
