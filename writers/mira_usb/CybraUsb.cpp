@@ -16,9 +16,6 @@ namespace {
 
 constexpr const char* kSection = "MiraUsbRealtime";
 constexpr unsigned kWriteTimeoutMs = 2000;
-// The device description the writer's manufacturer and product strings hold; the profile's
-// "DeviceDescription" or its "VendorId" and "ProductId" may name another.
-constexpr const char* kDeviceText = "Stenograph";
 
 CString Line(std::initializer_list<UINT> values)
 {
@@ -60,7 +57,7 @@ void CCybraUsb::CancelPendingRead()
 
 int CCybraUsb::OpenWriter()
 {
-    const CString text = AfxGetAppProfile()->GetProfileString(kSection, "DeviceDescription", kDeviceText);
+    const CString text = UsbReadDeviceDescription(kSection);
     if (OpenDevice(kSection, text) != StenoStreamReady)
         return StenoStreamInitError;
     m_nSequence = 0;

@@ -13,8 +13,6 @@ STENO_STREAM_DRIVER_CONFIGURE(20, CStenturaUsbRealtime, &CStenturaUsbRealtime::C
 namespace {
 
 constexpr const char* kSection = "StenturaUsbRealtime";
-// The device description the writer's manufacturer and product strings hold.
-constexpr const char* kDeviceText = "Stenograph";
 // A transfer's time-out; a source being stopped waits less, so that Close never hangs on a
 // writer that does not answer.
 constexpr unsigned kTimeoutMs = 500;
@@ -53,6 +51,7 @@ public:
     int m_bOpenFile = 0;
     std::vector<CUsbDeviceListing> m_Writers;
     int m_nChosen = 0;  // 0: found when realtime starts; n: m_Writers[n - 1]
+    bool m_bByDescription = false;  // a "DeviceDescription" is set to find the writer by
     CListBox m_List;
 
 protected:
@@ -66,8 +65,11 @@ protected:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        m_List.AddString(m_Writers.empty() ? "Find the writer when realtime starts (none attached now)"
-                                           : "Find the writer when realtime starts");
+        if (!m_bByDescription)
+            m_List.AddString(m_Writers.empty() ? "No writer chosen (none attached now)" : "No writer chosen");
+        else
+            m_List.AddString(m_Writers.empty() ? "Find the writer when realtime starts (none attached now)"
+                                               : "Find the writer when realtime starts");
         for (const CUsbDeviceListing& d : m_Writers)
             m_List.AddString(WriterLine(d));
         m_List.SetCurSel(m_nChosen);
@@ -97,7 +99,7 @@ unsigned CStenturaUsbRealtime::TransferTimeout() const
 
 std::vector<CUsbWriterCandidate> CStenturaUsbRealtime::FindWriters(IUsbTransport& device)
 {
-    return UsbFindWriters(device.ListDevices(), kSection, kDeviceText, true);
+    return UsbFindWriters(device.ListDevices(), kSection, UsbReadDeviceDescription(kSection), true);
 }
 
 CStenturaUsbRealtime::~CStenturaUsbRealtime() = default;
@@ -125,10 +127,12 @@ std::vector<CUsbDeviceListing> CStenturaUsbRealtime::ListAttachedWriters()
     std::unique_ptr<IUsbTransport> device = UsbNewTransport();
     if (!device)
         return out;
-    // By their description, whatever ids the profile names now.
+    // Devices with a vendor-specific bulk interface whose description holds the profile's text
+    // (every such device while no text is set), whatever ids the profile names now.
+    const CString text = UsbReadDeviceDescription(kSection);
     const std::vector<CUsbDeviceListing> devices = device->ListDevices();
     for (const CUsbDeviceListing& d : devices) {
-        if (d.description.find(kDeviceText) != std::string::npos && d.bulkInterface >= 0 &&
+        if (d.description.find(text.GetString()) != std::string::npos && d.bulkInterface >= 0 &&
             d.bulkInterfaceClass == kUsbClassVendorSpecific)
             out.push_back(d);
     }
@@ -152,6 +156,7 @@ void CStenturaUsbRealtime::Configure()
     dlg.m_bSendInit = m_bSendInitPacket.load();
     dlg.m_bOpenFile = m_bSendOpenFile.load();
     dlg.m_Writers = ListAttachedWriters();
+    dlg.m_bByDescription = !UsbReadDeviceDescription(kSection).IsEmpty();
     const CUsbDeviceIdentity named = ReadDeviceIdentity();
     if (named.vendorId || named.productId) {
         for (size_t i = 0; i < dlg.m_Writers.size() && !dlg.m_nChosen; ++i)

@@ -62,7 +62,8 @@ struct Writer {
 
     Writer()
     {
-        shared->listing.description = "Stenograph USB Writer";
+        shared->listing.description = "Steno Writer USB";
+        AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "Steno Writer");
         shared->script = [this](const Bytes& w) -> std::vector<Bytes> {
             const Packet p = Parse(w);
             const UINT seq = p.Sequence();
@@ -296,10 +297,11 @@ TEST(StenturaUsb, FailingReadsEndTheSourceAfterItsStrokes)
 // ids, when set, name the device instead.
 TEST(StenturaUsb, WritersFoundByDescriptionOrProfileIds)
 {
-    CUsbDeviceListing writer{"usb:1-2", "Stenograph USB Writer", 0x1111, 0x2222, 2, kUsbClassVendorSpecific, 0x83, 0x04};
-    CUsbDeviceListing storage{"usb:1-3", "Stenograph Card Reader", 0x1111, 0x3333, 0, 0x08, 0x81, 0x02};
+    CUsbDeviceListing writer{"usb:1-2", "Steno Writer USB", 0x1111, 0x2222, 2, kUsbClassVendorSpecific, 0x83, 0x04};
+    CUsbDeviceListing storage{"usb:1-3", "Steno Writer Card Reader", 0x1111, 0x3333, 0, 0x08, 0x81, 0x02};
     CUsbDeviceListing other{"usb:1-4", "Other maker Keyboard", 0x4444, 0x5555, 0, kUsbClassVendorSpecific, 0x81, 0x01};
     const std::vector<CUsbDeviceListing> devices = {other, storage, writer};
+    AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "Steno Writer");
     AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0);
     AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "ProductId", 0);
     struct Lister : CScriptedUsbTransport {
@@ -308,6 +310,10 @@ TEST(StenturaUsb, WritersFoundByDescriptionOrProfileIds)
         std::vector<CUsbDeviceListing> ListDevices() override { return list; }
     } lister;
     lister.list = devices;
+    // No text and no ids name nothing: no device is claimed on a guess.
+    AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "");
+    EXPECT_TRUE(CStenturaUsbRealtime::FindWriters(lister).empty());
+    AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "Steno Writer");
     auto found = CStenturaUsbRealtime::FindWriters(lister);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].identity.path, "usb:1-2");
@@ -345,7 +351,7 @@ TEST(StenturaUsb, ConfigureListsTheAttachedWriters)
         });
         CStenturaUsbRealtime::Configure();
         ASSERT_EQ(shown.size(), 2);
-        EXPECT_TRUE(shown[1].contains("Stenograph USB Writer")) << shown[1].toStdString();
+        EXPECT_TRUE(shown[1].contains("Steno Writer USB")) << shown[1].toStdString();
         EXPECT_TRUE(shown[1].contains("1234:5678")) << shown[1].toStdString();
         EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("StenturaUsbRealtime", "VendorId", -1), row ? 0x1234 : 0);
         EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("StenturaUsbRealtime", "ProductId", -1), row ? 0x5678 : 0);

@@ -16,6 +16,11 @@ CUsbDeviceIdentity UsbReadDeviceIdentity(const char* pszSection)
     return id;
 }
 
+CString UsbReadDeviceDescription(const char* pszSection)
+{
+    return AfxGetAppProfile()->GetProfileString(pszSection, "DeviceDescription", "");
+}
+
 std::vector<CUsbWriterCandidate> UsbFindWriters(const std::vector<CUsbDeviceListing>& devices,
                                                 const char* pszSection, const CString& strText,
                                                 bool bVendorInterface)

@@ -55,6 +55,10 @@ public:
 // "OutEndpoint", "InEndpoint".
 CUsbDeviceIdentity UsbReadDeviceIdentity(const char* pszSection);
 
+// The section's "DeviceDescription": the text a writer's manufacturer and product strings hold.
+// Empty until the user names it (or picks an attached writer, which sets the ids instead).
+CString UsbReadDeviceDescription(const char* pszSection);
+
 // The present devices that are the writer, each with the identity to open it by: with ids in
 // the profile section, the devices of those ids (the override); otherwise the devices whose
 // description (manufacturer and product strings) contains strText, and with bVendorInterface

@@ -377,3 +377,77 @@ TEST_F(FirstRunOnDesktop, ABookmarkIsSavedByFileExitYesAndTheProgramEndsCleanly)
     ASSERT_EQ(saved.OpenCorvanaStorage(lesson.c_str()), 1);
     EXPECT_EQ(saved.GetBookmarkCount(), 1);
 }
+
+TEST_F(FirstRunOnDesktop, AParagraphFontOnAFreshHomeIsSavedWithTheLesson) {
+    FreshHome home;
+    const std::string lesson = MakeLesson(NewDir("fresh-font"), "Lesson 1.cvx");
+    long before = 0;
+    {
+        CCorvanaDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        ASSERT_EQ(doc.OpenCorvanaStorage(lesson.c_str()), 1);
+        before = doc.GetFont(doc.GetParaProp(3).GetFontID()).GetHeight();
+    }
+    Program p;
+    p.key = "wrenfield";
+    ASSERT_TRUE(p.Start({lesson}));
+    ASSERT_NE(WaitForWindow(p, "Daily Pointers"), 0u) << Titles(p);
+    PressKey("Escape");
+    ASSERT_TRUE(WaitGone(p, "Daily Pointers")) << Titles(p);
+    ASSERT_NE(WaitForWindow(p, "Lesson 1.cvx - Wrenfield", true), 0u) << Titles(p);
+    // The paragraph fonts sit at the foot of the View menu, beside the Search menu's bookmarks.
+    PressKey("s", kAlt);
+    if (!WaitUntil([] { return !OpenPopups().empty(); }, 2000)) {
+        PressKey("F4", kAlt);
+        p.Wait();
+        GTEST_SKIP() << "the trainer has no menu entries for paragraph fonts";
+    }
+    PressKey("Escape");
+    ASSERT_TRUE(WaitUntil([] { return OpenPopups().empty(); }));
+
+    // View > (the last paragraph style) Font...: a larger size, OK.
+    PressKey("v", kAlt);
+    ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the View menu did not open";
+    PressKey("Up");
+    PressKey("Return");
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : ClientWindowsOf(p.pid)) {
+            const std::string t = TitleOf(w);
+            if (t.size() > 5 && t.compare(t.size() - 5, 5, " Font") == 0 && FrameExtents(w).size() == 4) {
+                dialog = w;
+                return true;
+            }
+        }
+        return false;
+    })) << Titles(p);
+    WaitUntilAtRest(dialog);
+    PressKey("s", kAlt);
+    PressKey("a", kCtrl);
+    TypeText("31");
+    PressKey("Return");
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : ClientWindowsOf(p.pid))
+            if (w == dialog) return false;
+        return true;
+    })) << Titles(p);
+    // The default template goes into the transcripts folder; no error box.
+    EXPECT_TRUE(WaitUntil([&] { return fs::is_regular_file(home.docs + "/Tessaly/Transcripts/Default.dtm"); }));
+    QThread::msleep(300);
+    EXPECT_EQ(BoxesOf(p, "Wrenfield"), 0) << Titles(p);
+
+    // File > Exit asks to save the change; Yes saves and ends the program with status 0.
+    PressKey("f", kAlt);
+    ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the File menu did not open";
+    PressKey("x");
+    ASSERT_NE(WaitForWindow(p, "Wrenfield"), 0u) << Titles(p);
+    PressKey("Return");
+    EXPECT_EQ(p.Wait(), 0);
+
+    CCorvanaDoc saved;
+    saved.m_bAutoDelete = FALSE;
+    ASSERT_EQ(saved.OpenCorvanaStorage(lesson.c_str()), 1);
+    const long after = saved.GetFont(saved.GetParaProp(3).GetFontID()).GetHeight();
+    EXPECT_NE(after, before);
+    EXPECT_GT(std::abs(after), std::abs(before));
+}
