@@ -1037,6 +1037,10 @@ void CTranscriptBrowserView::OnTimer(UINT_PTR nIDEvent)
             DragStep(m_ptDragLast);
         return;
     }
+    if (nIDEvent == BROWSER_TIMER_FOLLOW) {
+        OnFollowTimer();
+        return;
+    }
     if (nIDEvent == BROWSER_TIMER_REPLAY) {
         KillTimer(BROWSER_TIMER_REPLAY);
         PlayFromCaret();

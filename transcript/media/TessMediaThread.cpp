@@ -1,5 +1,6 @@
 #include "TessMediaThread.h"
 
+#include "TessAudioSettings.h"
 #include "TessMediaDlgs.h"
 
 #include "afx/profile.h"
@@ -744,7 +745,7 @@ void CTessMediaThread::DoPlay()
     }
     if (CTessMediaThreadCallbackHandlerBase* h = Handler())
         h->EnableLevelMeter(m_audioMeter);
-    m_scrollCaret = ProfileInt("ScrollCaret2", 0);
+    m_scrollCaret = tessaudio::ScrollCaret();
     m_eodCount = 0;
     m_waveOutIdle[0] = m_waveOutIdle[1] = false;
 
@@ -768,12 +769,14 @@ void CTessMediaThread::DoPlay()
             break;
         }
     }
+    SetAudibleBuffer(0);
     m_playing = true;
     PostStatus(TESSMEDIA_PLAYING);
 }
 
 int CTessMediaThread::NextChunk(WAVEHDR& hdr)
 {
+    const UINT startMs = static_cast<UINT>(m_pMediaFile->GetPositionMs());
     const int size = m_pMediaFile->GetRecordDataSize();
     char* src = reinterpret_cast<char*>(m_playConv.src.data());
     int count = m_pMediaFile->ReadChunk(src);
@@ -808,7 +811,47 @@ int CTessMediaThread::NextChunk(WAVEHDR& hdr)
     PostStatus(TESSMEDIA_CHUNK_PLAYED);
     m_currentPlayTime = static_cast<LONG>(recordTime);
     m_playElapsed = positionMs;
+    for (int i = 0; i < 2; ++i)
+        if (&hdr == &m_waveOutHdr[i]) {
+            std::lock_guard<std::mutex> lock(m_audibleMutex);
+            // A file without time stamps reads on from where the last chunk ended.
+            m_bufferStartMs[i] = std::min(startMs, positionMs);
+            m_bufferEndMs[i] = positionMs;
+        }
     return 1;
+}
+
+void CTessMediaThread::SetAudibleBuffer(int i)
+{
+    std::lock_guard<std::mutex> lock(m_audibleMutex);
+    m_audibleStartMs = m_bufferStartMs[i];
+    m_audibleEndMs = m_bufferEndMs[i];
+    m_audibleSince = std::chrono::steady_clock::now();
+    m_audibleValid = true;
+    m_audibleFrozen = false;
+}
+
+void CTessMediaThread::FreezeAudible(bool bFrozen)
+{
+    const UINT now = GetAudibleElapsed();
+    std::lock_guard<std::mutex> lock(m_audibleMutex);
+    if (!m_audibleValid)
+        return;
+    m_audibleStartMs = now;
+    m_audibleSince = std::chrono::steady_clock::now();
+    m_audibleFrozen = bFrozen;
+}
+
+UINT CTessMediaThread::GetAudibleElapsed() const
+{
+    std::lock_guard<std::mutex> lock(m_audibleMutex);
+    if (!m_audibleValid)
+        return m_playElapsed;
+    if (m_audibleFrozen)
+        return m_audibleStartMs;
+    const double played = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_audibleSince).count();
+    const double at = m_audibleStartMs + played * m_speedFactor.load();
+    return static_cast<UINT>(std::min<double>(at, std::max(m_audibleStartMs, m_audibleEndMs)));
 }
 
 void CTessMediaThread::OnWomDone(WPARAM wParam, LPARAM lParam)
@@ -824,8 +867,11 @@ void CTessMediaThread::OnWomDone(WPARAM wParam, LPARAM lParam)
         return;
     }
     for (int i = 0; i < 2; ++i)
-        if (reinterpret_cast<WAVEHDR*>(lParam) == &m_waveOutHdr[i])
+        if (reinterpret_cast<WAVEHDR*>(lParam) == &m_waveOutHdr[i]) {
+            // Buffer i has gone out; the other one is heard now.
+            SetAudibleBuffer(1 - i);
             Refill(i);
+        }
 }
 
 void CTessMediaThread::Refill(int i)
@@ -899,6 +945,7 @@ void CTessMediaThread::TogglePausePlay()
     }
     const int jumpBack = ProfileInt("PauseJumpBack", 2);
     if (!m_pausedPlay) {
+        FreezeAudible(true);
         m_pausedPlay = true;
         if (jumpBack <= 0) {
             waveOutPause(m_hWaveOut);
@@ -911,6 +958,7 @@ void CTessMediaThread::TogglePausePlay()
     }
     m_pausedPlay = false;
     if (jumpBack <= 0) {
+        FreezeAudible(false);
         waveOutRestart(m_hWaveOut);
         for (int i = 0; i < 2; ++i) {
             if (m_waveOutIdle[i]) {
