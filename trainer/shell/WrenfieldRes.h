@@ -135,5 +135,6 @@ constexpr UINT ID_EDIT_BACKSPACE_CHAR = 32852;
 constexpr UINT WM_WREN_DOWNLOAD = 0x0400 + 13;       // from the download manager
 constexpr UINT WM_WREN_FONT_PREVIEW = 0x0400 + 103;  // from the steno view settings dialog
 constexpr UINT WM_WREN_AUDIO_LEVEL = 0x0400 + 106;   // the level meter
+constexpr UINT WM_WREN_STROKE_READY = 0x0400 + 107;  // a realtime stroke is queued (or the source ended)
 constexpr UINT WREN_TIMER_REALTIME = 85;
 constexpr UINT WREN_TIMER_VOLUME_POPUP = 102;
