@@ -269,6 +269,7 @@ CMainFrame::CMainFrame()
     m_nStenoLayout = data.GetStenoKeyboardLayout();
     ReadPauseStroke();
     ReadTonelockOptions();
+    tessaudio::ReadPlaybackVolume();
     LoadLogo();
 }
 

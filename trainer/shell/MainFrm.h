@@ -126,7 +126,7 @@ public:
     void DestroyVolumePopup();
     void OnVolumePopupTimer();
     // The trainer's volume and the default output's on a 0 to 100 scale.
-    void ShowVolumeLevels(CMixer& mixer);
+    void ShowVolumeLevels();
     // From the media threads: the latest level and whether the meter shows.
     void SetAudioLevel(int nLevel);
     void SetMeterOn(int bOn);

@@ -776,7 +776,6 @@ void CTessMediaThread::DoPlay()
 
 int CTessMediaThread::NextChunk(WAVEHDR& hdr)
 {
-    const UINT startMs = static_cast<UINT>(m_pMediaFile->GetPositionMs());
     const int size = m_pMediaFile->GetRecordDataSize();
     char* src = reinterpret_cast<char*>(m_playConv.src.data());
     int count = m_pMediaFile->ReadChunk(src);
@@ -799,6 +798,9 @@ int CTessMediaThread::NextChunk(WAVEHDR& hdr)
                        reinterpret_cast<short*>(hdr.lpData), &produced, 0);
         hdr.dwBufferLength = static_cast<DWORD>(2 * produced);
     }
+    if (const WAVEFORMATEX* play = m_pMediaFile->GetPlaybackFormat(); play && play->wBitsPerSample == 16)
+        tessaudio::ApplyPlaybackVolume(reinterpret_cast<short*>(hdr.lpData), hdr.dwBufferLength / 2,
+                                       tessaudio::PlaybackVolume());
     CTessMediaThreadCallbackHandlerBase* h = Handler();
     if (h && !m_recording)
         h->OnPlaybackLevel(Level(reinterpret_cast<const short*>(hdr.lpData), hdr.dwBufferLength / 2));
@@ -814,8 +816,11 @@ int CTessMediaThread::NextChunk(WAVEHDR& hdr)
     for (int i = 0; i < 2; ++i)
         if (&hdr == &m_waveOutHdr[i]) {
             std::lock_guard<std::mutex> lock(m_audibleMutex);
-            // A file without time stamps reads on from where the last chunk ended.
-            m_bufferStartMs[i] = std::min(startMs, positionMs);
+            // The chunk just read ends at the position.
+            const WAVEFORMATEX* rec = m_pMediaFile->GetRecordFormat();
+            const UINT chunkMs =
+                rec && rec->nAvgBytesPerSec ? static_cast<UINT>(ULONGLONG(size) * 1000 / rec->nAvgBytesPerSec) : 0;
+            m_bufferStartMs[i] = positionMs > chunkMs ? positionMs - chunkMs : 0;
             m_bufferEndMs[i] = positionMs;
         }
     return 1;
@@ -1213,4 +1218,40 @@ void CTessMediaThread::StopRecording()
         FlushAll();
     }
     PostStatus(TESSMEDIA_RECORD_STOPPED);
+}
+
+// ---- the program's playback volume ------------------------------------------------------------
+
+namespace {
+std::atomic<int> g_playbackVolume{-1};
+}
+
+int tessaudio::ReadPlaybackVolume()
+{
+    const int v =
+        std::clamp(static_cast<int>(AfxGetAppProfile()->GetProfileInt(kSection, kPlaybackVolume, kPlaybackVolumeDefault)), 0, 100);
+    g_playbackVolume = v;
+    return v;
+}
+
+int tessaudio::PlaybackVolume()
+{
+    const int v = g_playbackVolume.load();
+    return v < 0 ? ReadPlaybackVolume() : v;
+}
+
+void tessaudio::SetPlaybackVolume(int nPercent)
+{
+    const int v = std::clamp(nPercent, 0, 100);
+    g_playbackVolume = v;
+    AfxGetAppProfile()->WriteProfileInt(kSection, kPlaybackVolume, v);
+}
+
+void tessaudio::ApplyPlaybackVolume(short* pSamples, std::size_t nCount, int nPercent)
+{
+    if (nPercent >= 100 || pSamples == nullptr)
+        return;
+    const int gain = std::max(0, nPercent);
+    for (std::size_t i = 0; i < nCount; ++i)
+        pSamples[i] = static_cast<short>(pSamples[i] * gain / 100);
 }
