@@ -120,6 +120,7 @@ void CTranscriptBrowserView::RestartPlayback()
 void CTranscriptBrowserView::OnAudioListen()
 {
     m_bIndexPlay = 0;
+    m_strLastMediaNotice.Empty();
     if (m_pMediaThread && m_pMediaThread->IsPlaying())
         StopAudio();
     else if (m_pMediaThread && m_pMediaThread->IsPaused())
@@ -249,6 +250,7 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
         break;
     case TESSMEDIA_CLOSED: break;
     case TESSMEDIA_SEEK_FOUND:
+        m_strLastMediaNotice.Empty();
         m_posPlayback = m_posCaret;
         m_pMediaThread->Play();
         break;
@@ -257,7 +259,7 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
         if (error == TESSMEDIA_ERR_SEEK || (error == 0 && lParam == TESSMEDIA_ERR_SEEK))
             RestartPlayback();
         else
-            ShowStatusText(CTessMediaThread::GetErrorString(static_cast<int>(lParam)));
+            NotifyMediaError(static_cast<int>(lParam));
         break;
     }
     case TESSMEDIA_CHUNK_PLAYED:
@@ -320,6 +322,20 @@ void CTranscriptBrowserView::FollowAudio(UINT nElapsedMs)
     pDoc->MovePosDownLines(m_posMarkEnd, 1);
     pDoc->MovePosEndOfLine(m_posMarkEnd);
     CenterOnPlaybackLine();
+}
+
+void CTranscriptBrowserView::NotifyMediaError(int nError)
+{
+    CString text = CTessMediaThread::GetErrorString(nError);
+    ShowStatusText(text);
+    if (nError == TESSMEDIA_ERR_OUTPUT)
+        text = "No sound device is available, so the lesson audio cannot be played.\n\n"
+               "Connect or turn on a sound device, then choose Listen again.";
+    // Once for each attempt: the same failure again before anything played says nothing more.
+    if (text == m_strLastMediaNotice)
+        return;
+    m_strLastMediaNotice = text;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTranscriptBrowserView::OnFollowTimer()

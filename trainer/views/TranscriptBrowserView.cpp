@@ -516,6 +516,14 @@ void CTranscriptBrowserView::CenterOnPosition(CDocPosition pos)
     Invalidate(FALSE);
 }
 
+void CTranscriptBrowserView::NotifyStudent(const CString& text)
+{
+    ShowStatusText(text);
+    // The trainer keeps its status bar hidden: what the student must know comes as a message.
+    if (!text.IsEmpty())
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
 void CTranscriptBrowserView::ShowStatusText(const CString& text)
 {
     CWnd* owner = GetOwner();

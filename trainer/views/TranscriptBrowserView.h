@@ -141,10 +141,14 @@ public:
 
     CDocPosition GetPlaybackPosition() const { return m_posPlayback; }
     void SetIndexEndTime(const CTime32& t) { m_timeIndexEnd = t; }
+    // The status text, and (the frame's status bar being hidden) a message to the student.
+    void NotifyStudent(const CString& text);
     // The stroke spoken at a recording position (ms): by the strokes' running times, or
     // nStrokeMs a stroke when they carry none.
     int StrokeAtElapsed(UINT nElapsedMs, unsigned nStrokeMs);
     void OnFollowTimer();
+    void NotifyMediaError(int nError);
+    CString m_strLastMediaNotice;
     static constexpr UINT kFollowPeriod = 50;
 
     // ---- find and go-to (TranscriptBrowserFind.cpp) ----
