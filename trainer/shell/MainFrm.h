@@ -190,6 +190,8 @@ private:
     std::condition_variable m_waiterWake;
     bool m_bWaiterStop = false;
     bool m_bStrokePosted = false;
+    int m_bDownloadFailureTold = 0;
+    int m_bDownloadRunning = 0;
 
     int m_bInToggleFocusTheory = 0;
     int m_bTheoryShownForVisit = -1;  // -1: not decided yet

@@ -222,7 +222,7 @@ TEST_F(FrameTest, TheMaintenanceProgramAndTheGuideAreStartedSafely)
     EXPECT_EQ(starts[0].program, AfxPathFromFs(QCoreApplication::applicationDirPath().toStdString()) + "/Glossarist");
     const CString lessons = AfxNormalizePath(CTessalyData(0x2001F).GetWrenfieldTranscriptDir());
     EXPECT_EQ(starts[0].args, (std::vector<CString>{lessons + "/THE Corvana.dct"}));
-    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_TRUE(m_ui.Messages().empty()) << (m_ui.Messages().empty() ? "" : m_ui.Messages()[0].text.GetString());
 
     // The guide: a message while it is missing, the desktop's viewer once it is there.
     Command(ID_HELP_QUICK_START);
