@@ -892,8 +892,16 @@ void ResizeWindow(QWidget* w, int cx, int cy)
 class CFramedSizeRequest : public QObject
 {
 public:
-    CFramedSizeRequest(QWidget* w, const QRect& rect) : QObject(w), m_rect(rect) { w->installEventFilter(this); }
+    // bKeepWidth, bKeepHeight: that side was given back as the window reported it before it was
+    // framed (the client's own length then): it stays the client's length once the frame is known.
+    CFramedSizeRequest(QWidget* w, const QRect& rect, bool bKeepWidth = false, bool bKeepHeight = false)
+        : QObject(w), m_rect(rect), m_bKeepWidth(bKeepWidth), m_bKeepHeight(bKeepHeight)
+    {
+        w->installEventFilter(this);
+    }
     const QRect& Rect() const { return m_rect; }
+    bool KeepsWidth() const { return m_bKeepWidth; }
+    bool KeepsHeight() const { return m_bKeepHeight; }
     static CFramedSizeRequest* Of(const QWidget* w)
     {
         if (w != nullptr)
@@ -924,13 +932,16 @@ protected:
         if (extra.isNull())
             return false;  // not framed yet (or never: then the size is already right)
         const QRect rect = m_rect;
+        const bool keepWidth = m_bKeepWidth, keepHeight = m_bKeepHeight;
         Drop(w);
-        ResizeWindow(w, rect.width() - extra.width(), rect.height() - extra.height());
+        ResizeWindow(w, keepWidth ? rect.width() : rect.width() - extra.width(),
+                     keepHeight ? rect.height() : rect.height() - extra.height());
         return false;
     }
 
 private:
     QRect m_rect;
+    bool m_bKeepWidth = false, m_bKeepHeight = false;
 };
 
 // Sizes a top-level window to a window rectangle of cx x cy at its position.
@@ -941,10 +952,15 @@ void SizeFramedWindow(QWidget* w, int cx, int cy)
         // Not framed yet. The size the window reports now, given back, keeps it as it is (a
         // dialog moved to a stored position); another size is a window rectangle to apply.
         const CFramedSizeRequest* pending = CFramedSizeRequest::Of(w);
-        if (QSize(cx, cy) == (pending ? pending->Rect().size() : w->size()))
+        const QSize reported = pending ? pending->Rect().size() : w->size();
+        if (QSize(cx, cy) == reported)
             return;
+        // A side given back unchanged (one read with GetWindowRect) keeps what it was: the
+        // client's length, or the pending request's own choice.
+        const bool keepWidth = cx == reported.width() && (pending ? pending->KeepsWidth() : true);
+        const bool keepHeight = cy == reported.height() && (pending ? pending->KeepsHeight() : true);
         CFramedSizeRequest::Drop(w);
-        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)));
+        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)), keepWidth, keepHeight);
         ResizeWindow(w, cx, cy);
         return;
     }
