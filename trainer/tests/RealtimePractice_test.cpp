@@ -123,14 +123,14 @@ TEST_F(RealtimeTest, StrokesOfOneTickAndThePauseStrokeAsListen)
     EXPECT_TRUE(frame()->IsRealtimeOpen());
     EXPECT_EQ(Update(ID_REALTIME_START).text, "&Stop Realtime");
 
-    // Take the ticks by hand: three strokes queued, then one tick.
+    // Without the poll timer: strokes queued together come in with the source's wake-up.
     frame()->KillTimer(85);
     CScriptedStenoStream* source = m_sources[0];
     CStroke pauseAsStudent = Steno("-FPLT");
     pauseAsStudent.SetUINT(pauseAsStudent.GetUINT() | 0x01000000u);
     for (const CStroke& s : {Steno("KAT"), Steno("-FPLT"), Steno("TKOG"), pauseAsStudent})
         source->Feed(s);
-    ASSERT_TRUE(SpinUntil([&] { return source->GetQueuedCount() == 4; }));
+    ASSERT_TRUE(SpinUntil([&] { return doc()->GetPracticeStrokeCount() == 4; }));
     Tick();
     // The same keys with the student flag are not the pause stroke.
     EXPECT_EQ(States(), (std::vector<int>{1, 2, 1, 1}));
@@ -139,7 +139,7 @@ TEST_F(RealtimeTest, StrokesOfOneTickAndThePauseStrokeAsListen)
     EXPECT_EQ(doc()->GetPracticeStroke(0).GetUINT(), Steno("KAT").GetUINT());
     EXPECT_EQ(frame()->GetPracticeView()->GetRawCurrent(), 3);
 
-    // The tick armed the timer again: a later stroke comes without a hand-made tick.
+    // The tick (the fallback poll) armed the timer again; a later stroke comes in by itself.
     source->Feed(Steno("-FPLT"));
     ASSERT_TRUE(SpinUntil([&] { return doc()->GetPracticeStrokeCount() == 5; }));
     EXPECT_EQ(States().back(), 2);
