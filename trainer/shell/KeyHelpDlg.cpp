@@ -91,8 +91,8 @@ BOOL CWrenfieldKeyHelpDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CListCtrl* list = &m_list;
-    list->InsertColumn(0, "Key", LVCFMT_LEFT, 190);
-    list->InsertColumn(1, "Does", LVCFMT_LEFT, 230);
+    list->InsertColumn(0, "Key", LVCFMT_LEFT, 170);
+    list->InsertColumn(1, "Does", LVCFMT_LEFT, 225);
     int count = 0;
     const WrenfieldKey* keys = WrenfieldKeys(count);
     for (int i = 0; i < count; ++i) {

@@ -769,6 +769,10 @@ void CTessMediaThread::DoPlay()
             break;
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(m_audibleMutex);
+        m_audibleValid = false;  // a new playback: nothing heard of it yet
+    }
     SetAudibleBuffer(0);
     m_playing = true;
     PostStatus(TESSMEDIA_PLAYING);
@@ -829,6 +833,8 @@ int CTessMediaThread::NextChunk(WAVEHDR& hdr)
 void CTessMediaThread::SetAudibleBuffer(int i)
 {
     std::lock_guard<std::mutex> lock(m_audibleMutex);
+    // Never before the sound already heard (at the start of playback: before its first buffer).
+    m_audibleFloorMs = m_audibleValid && !m_audibleFrozen ? std::min(m_audibleStartMs, m_bufferStartMs[i]) : m_bufferStartMs[i];
     m_audibleStartMs = m_bufferStartMs[i];
     m_audibleEndMs = m_bufferEndMs[i];
     m_audibleSince = std::chrono::steady_clock::now();
@@ -854,8 +860,11 @@ UINT CTessMediaThread::GetAudibleElapsed() const
         return m_playElapsed;
     if (m_audibleFrozen)
         return m_audibleStartMs;
-    const double played = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_audibleSince).count();
-    const double at = m_audibleStartMs + played * m_speedFactor.load();
+    // A buffer handed back has gone into the sound system, which still holds about its latency
+    // of sound before the next buffer is heard.
+    const double played = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_audibleSince).count() -
+                          kTessMediaOutputLatencyMs;
+    const double at = std::max<double>(m_audibleFloorMs, m_audibleStartMs + played * m_speedFactor.load());
     return static_cast<UINT>(std::min<double>(at, std::max(m_audibleStartMs, m_audibleEndMs)));
 }
 

@@ -200,6 +200,9 @@ public:
     // the device plays, advanced by the time it has played at the playback speed; the read
     // position (GetPlayElapsed) runs up to two buffers ahead of it.
     UINT GetAudibleElapsed() const;
+    // What the sound system holds beyond the buffers handed to it (the output layer asks ALSA
+    // for this latency).
+    static constexpr double kTessMediaOutputLatencyMs = 100.0;
     // The media file's length in milliseconds; 0 without a file.
     int GetElapsed() const { return m_elapsedMs; }
     // The time of record n of the media file, read on the media thread; 0 without a file.
@@ -319,7 +322,7 @@ private:
     void FreezeAudible(bool bFrozen);
     mutable std::mutex m_audibleMutex;
     UINT m_bufferStartMs[2] = {0, 0}, m_bufferEndMs[2] = {0, 0};
-    UINT m_audibleStartMs = 0, m_audibleEndMs = 0;
+    UINT m_audibleStartMs = 0, m_audibleEndMs = 0, m_audibleFloorMs = 0;
     std::chrono::steady_clock::time_point m_audibleSince;
     bool m_audibleValid = false, m_audibleFrozen = false;
     std::atomic<long> m_lastError{0};
