@@ -186,3 +186,21 @@ TEST_F(TrainerCommandsOnDesktop, PreviewOfTheLessonIndexFromTheFileMenu) {
         PressKey("Escape");
     }
 }
+
+TEST_F(TrainerCommandsOnDesktop, TheMainWindowComesBackWhereItWasAfterTheCompactView) {
+    const Rect before = ClientRect(main);
+    const auto shown = [&] {
+        for (unsigned long w : ClientWindowsOf(trainer.pid))
+            if (w == main) return true;
+        return false;
+    };
+    Menu("v", "c");
+    // The compact view stands in for the main window until it is closed.
+    ASSERT_TRUE(WaitUntil([&] { return !shown(); })) << "the main window stayed";
+    PressKey("Escape");
+    ASSERT_TRUE(WaitUntil(shown)) << "the main window did not come back";
+    WaitUntilAtRest(main);
+    const Rect after = ClientRect(main);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+}
