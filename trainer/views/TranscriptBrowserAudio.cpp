@@ -158,6 +158,7 @@ void CTranscriptBrowserView::StopAudio()
 {
     if (m_pMediaThread) {
         m_pMediaThread->Stop();
+        KillTimer(BROWSER_TIMER_FOLLOW);
         m_posMarkStart.Reset();
         m_posMarkEnd.Reset();
         CTranscriptDoc* pDoc = GetDocument();
@@ -386,6 +387,8 @@ void CTranscriptBrowserView::CenterOnPlaybackLine()
 
 void CTranscriptBrowserView::OnPlaybackEnded()
 {
+    // The sound has ended: the highlight follows it no more.
+    KillTimer(BROWSER_TIMER_FOLLOW);
     m_posPlayback.Reset();
     m_posMarkStart.Reset();
     m_posMarkEnd.Reset();
