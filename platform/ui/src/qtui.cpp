@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QThread>
 
 #include <map>
@@ -374,8 +375,18 @@ BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
         dlg.setPrintRange(QAbstractPrintDialog::Selection);
     else
         dlg.setPrintRange(QAbstractPrintDialog::AllPages);
-    if (setup)
+    if (setup) {
         dlg.setWindowTitle(QStringLiteral("Print Setup"));
+        // Setup only chooses the printer and its settings: its button says so, not "Print"
+        // (named once the dialog is up, after it has named its own buttons).
+        const auto nameOk = [&dlg] {
+            for (auto* box : dlg.findChildren<QDialogButtonBox*>())
+                if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                    ok->setText(QStringLiteral("OK"));
+        };
+        nameOk();
+        QTimer::singleShot(0, &dlg, nameOk);
+    }
     if (dlg.exec() != QDialog::Accepted)
         return FALSE;
 

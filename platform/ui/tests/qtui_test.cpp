@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -240,6 +241,27 @@ TEST(QtUserInterface, DialogsAskedForOnAWorkerThreadRunOnTheUserInterfaceThread)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     asker.join();
     EXPECT_EQ(IDNO, pressed.load());
+}
+
+TEST(QtUserInterface, PrintSetupsButtonIsOkNotPrint)
+{
+    CQtUserInterface ui;
+    CPrintDialogRequest request;
+    request.dwFlags = PD_PRINTSETUP;
+    QStringList texts;
+    WhenModal<QPrintDialog>([&](QPrintDialog* dlg) {
+        // Read once the dialog is up and has settled.
+        QTimer::singleShot(50, dlg, [&texts, dlg] {
+            for (auto* box : dlg->findChildren<QDialogButtonBox*>())
+                for (QAbstractButton* b : box->buttons())
+                    texts << b->text();
+            dlg->reject();
+        });
+    });
+    EXPECT_FALSE(ui.PrintDialog(request));
+    EXPECT_TRUE(texts.contains("OK")) << texts.join(",").toStdString();
+    for (const QString& t : texts)
+        EXPECT_NE(QString(t).remove('&'), "Print");
 }
 
 TEST(QtUserInterface, PrintDialogReturnsPagesCopiesAndTheFile)
