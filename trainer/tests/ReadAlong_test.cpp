@@ -217,8 +217,8 @@ TEST_F(ReadAlongTest, TheHighlightFollowsTheSpokenLineAtEachSpeedAndListenStarts
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         Command(ID_AUDIO_STOP);
-        // The thread has let the file go before the next Listen opens it again.
-        SpinUntil([&] { return !view->GetMediaThread()->IsPlaying() && !view->GetMediaThread()->IsFileOpen(); }, 3000);
+        // The next Listen as soon as the sound has stopped (the file may still be closing).
+        SpinUntil([&] { return !view->GetMediaThread()->IsPlaying(); }, 3000);
         ASSERT_FALSE(heard.empty());
         // Listen from line 4 starts the sound at line 4's first word.
         EXPECT_EQ(heard.front().line, 3);

@@ -300,6 +300,11 @@ TEST_F(BrowserAudioTest, AutoReplayRestartsFromTheCaretAfterTheEnd)
     ASSERT_TRUE(Until([&] { return spy->made && spy->made->Plays() >= 1; }));
     spy->FollowAudio(1200);
     ASSERT_FALSE(spy->m_posMarkEnd.LineCmp(CDocPosition(0, 0, 0)) == 0 && spy->m_posMarkEnd.Col() == 0);
+    // The thread has played its last (no report of its position comes after the end).
+    spy->made->StopPlay();
+    ASSERT_TRUE(Until([&] { return !spy->made->IsPlaying(); }));
+    QApplication::processEvents();
+    spy->FollowAudio(1200);
 
     // Without Auto Replay the end only clears the highlight.
     spy->SendMessage(WM_BROWSER_MEDIA_STATUS, TESSMEDIA_FINISHED, 0);

@@ -84,8 +84,9 @@ BOOL CTranscriptBrowserView::OpenMediaFile()
     const CString path = FindMediaFile();
     if (path.IsEmpty())
         return FALSE;
-    if (!m_pMediaThread->IsFileOpen(path))
-        m_pMediaThread->OpenMediaFile(path, 0);
+    // Asked even when the file is open now: a stop still queued closes it, and the thread's
+    // queue then opens it again before the seek that follows (an open file ignores the ask).
+    m_pMediaThread->OpenMediaFile(path, 0);
     return TRUE;
 }
 
