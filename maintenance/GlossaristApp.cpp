@@ -4,6 +4,7 @@
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
 #include "MainFrm.h"
+#include "settings/FirstRun.h"
 #include "settings/TessalyData.h"
 
 BEGIN_MESSAGE_MAP(CGlossaristApp, CWinApp)
@@ -55,6 +56,9 @@ BOOL CGlossaristApp::InitInstance() {
     AnnounceStep("Standard Initialization");
     AnnounceStep("Setting MRU");
     LoadStdProfileSettings(10);
+    // The folders the suite writes into (the user folder for logs and command files, the
+    // transcripts folder), on a first run.
+    TessEnsureSuiteFolders(FALSE);
     AnnounceStep("Setting up Frame, Windows and Views");
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CGlossaristDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CGlossaristView)));

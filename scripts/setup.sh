@@ -16,6 +16,10 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+  # The FTP tests start vsftpd themselves, on loopback; the service the package starts stays off.
+  if [[ " ${missing[*]} " == *" vsftpd "* ]] && [ -d /run/systemd/system ]; then
+    $sudo_cmd systemctl disable --now vsftpd || true
+  fi
 fi
 [ "$preset" = "--packages-only" ] && exit 0
 

@@ -66,12 +66,16 @@ TessPageListCheck TessCheckPageList(CString& strList)
             return TessPageListCheck::InvalidCharacters;
     }
     bool bValid = true;
+    bool bAnyPage = false;
     ForEachPiece(strList, [&](const char* p, const char* end) {
         const TessPageRange r = PieceRange(p, end);
         if (r.nFirst <= 0 || r.nLast <= 0)
             bValid = false;
+        if (r.nFirst <= r.nLast)
+            bAnyPage = true;
     });
-    return bValid ? TessPageListCheck::Valid : TessPageListCheck::InvalidRange;
+    // A list of nothing but descending ranges ("5-3") would print nothing at all.
+    return bValid && bAnyPage ? TessPageListCheck::Valid : TessPageListCheck::InvalidRange;
 }
 
 CString TessPageListMessage(TessPageListCheck check)
@@ -123,19 +127,37 @@ CTessPrintDlg::CTessPrintDlg(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentW
 {
 }
 
+BOOL CTessPrintDlg::CheckPageRanges(CString& strRanges)
+{
+    const TessPageListCheck check = TessCheckPageList(strRanges);
+    if (check != TessPageListCheck::Valid)
+    {
+        AfxMessageBox(TessPageListMessage(check), MB_OK, 0);
+        return FALSE;
+    }
+    // A list that names no page of the document would print nothing at all.
+    if (m_nDocumentPages > 0 && TessExpandPageList(strRanges, m_nDocumentPages).empty())
+    {
+        CString text;
+        text.Format("There is nothing to print: \"%s\" names no page of this document, which has %d page%s.",
+                    strRanges.GetString(), m_nDocumentPages, m_nDocumentPages == 1 ? "" : "s");
+        AfxMessageBox(text, MB_OK, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CTessPrintDlg::CheckPageRange()
 {
-    const TessPageListCheck check = TessCheckPageList(m_strPageRange);
-    if (check == TessPageListCheck::Valid)
-        return TRUE;
-    AfxMessageBox(TessPageListMessage(check), MB_OK, 0);
-    return FALSE;
+    return CheckPageRanges(m_strPageRange);
 }
 
 INT_PTR CTessPrintDlg::DoModal()
 {
     while (true)
     {
+        // The dialog shows the list given beforehand (or the one typed last time round).
+        m_strPageRanges = m_strPageRange;
         const INT_PTR nResult = CPrintDialog::DoModal();
         if (nResult != IDOK)
             return nResult;
@@ -144,7 +166,8 @@ INT_PTR CTessPrintDlg::DoModal()
         if (!PrintRange())
             return IDOK;
         m_strPageRange = m_strPageRanges;
-        if (CheckPageRange())
+        // The dialog checks the list while it is open; a service that could not is asked again.
+        if (m_bPageRangesChecked || CheckPageRange())
             return IDOK;
     }
 }

@@ -19,7 +19,8 @@ constexpr int IDC_TESS_DUPLEX_BACKS = 13738;
 enum class TessPageListCheck { Valid, Blank, InvalidCharacters, InvalidRange };
 
 // Trims the list in place and checks it: only digits, "," and "-", every piece a page number
-// or a range of two page numbers above 0 (in either order). Numbers too large for an int fail.
+// or a range of two page numbers above 0 (in either order), and at least one piece that names a
+// page (a list of descending ranges alone prints nothing). Numbers too large for an int fail.
 TessPageListCheck TessCheckPageList(CString& strList);
 // The message shown for a failed check (empty for Valid).
 CString TessPageListMessage(TessPageListCheck check);
@@ -48,10 +49,13 @@ public:
     void SetPageRange(CString str) { m_strPageRange = str; }
 
     CString m_strPageRange;
+    // The pages the list can name (0: not known); a list naming none of them is refused.
+    int m_nDocumentPages = 0;
 
 protected:
     // Checks the list; FALSE (after the message) keeps the dialog open.
-    virtual BOOL CheckPageRange();
+    BOOL CheckPageRanges(CString& strRanges) override;
+    BOOL CheckPageRange();
 };
 
 class CPrintDuplexOperationDlg : public CDialog

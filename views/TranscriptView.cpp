@@ -43,9 +43,11 @@ void CTranscriptView::ReadUserWatermarkSettings()
     CAppProfile* pProfile = AfxGetAppProfile();
     m_bPrintWatermark = ProfileInt(kWatermarkSection, "Print User Watermark", 0);
     m_strWatermarkText = pProfile->GetProfileString(kWatermarkSection, "Text", "");
-    m_nWatermarkSize = ProfileInt(kWatermarkSection, "Size", 2);
-    m_nWatermarkShade = ProfileInt(kWatermarkSection, "Shade", 2);
-    m_nWatermarkOrientation = ProfileInt(kWatermarkSection, "Orientation", 3);
+    // Each setting is an entry of its list in the watermark dialog; anything else is the default.
+    auto entry = [](int v, int nLast, int nDefault) { return v >= 0 && v <= nLast ? v : nDefault; };
+    m_nWatermarkSize = entry(ProfileInt(kWatermarkSection, "Size", 2), 4, 2);
+    m_nWatermarkShade = entry(ProfileInt(kWatermarkSection, "Shade", 2), 4, 2);
+    m_nWatermarkOrientation = entry(ProfileInt(kWatermarkSection, "Orientation", 3), 3, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -161,7 +163,7 @@ int CTranscriptView::GetNextScaledTab(const CTessParaProp& style, int x) const
         if (x < t)
             return t;
     }
-    return x + ScaleNumber(720);
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + ScaleNumber(720), INT_MIN, INT_MAX));
 }
 
 int CTranscriptView::GetScaledSpaceToCenter(CDocPosition pos, CDC* pDC)
@@ -181,7 +183,13 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
     pDoc->GetPrintExtentInfo(pos, nStart, nTabOrigin, style);
     nStart = ScaleNumber(nStart);
     nTabOrigin = ScaleNumber(nTabOrigin);
-    int x = nStart;
+    // Summed wide and cut to the int range: extreme widths and tab stops must not wrap round.
+    long long x = nStart;
+    auto result = [&x]() { return static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)); };
+    // The run's x from the tab origin, as the tab search takes it.
+    auto fromOrigin = [&x, &nTabOrigin]() {
+        return static_cast<int>(std::clamp<long long>(x - nTabOrigin, INT_MIN, INT_MAX));
+    };
 
     // The visible characters measured (at most 500), gathered from the copy.
     struct Measured
@@ -232,11 +240,11 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
         {
             const char ch = chars[i].ch;
             if (isTab(ch))
-                x = bCentred ? x + nCell : GetNextScaledTab(style, x - nTabOrigin) + nTabOrigin;
+                x = bCentred ? x + nCell : static_cast<long long>(GetNextScaledTab(style, fromOrigin())) + nTabOrigin;
             else if (ch != '<')
                 x += nCell;
         }
-        return x;
+        return result();
     }
 
     // Runs of one font measured together; a stack buffer, so a run waiting to be drawn is safe.
@@ -248,7 +256,7 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
     CFont* pOldFont = font.Select(pDC, m_bColor);
     auto measure = [&] {
         if (nBuf > 0)
-            x += static_cast<int>(pDC->GetTextExtent(buf, nBuf).cx);
+            x += static_cast<long long>(pDC->GetTextExtent(buf, nBuf).cx);
         nBuf = 0;
     };
     for (int i = 0; i < n; ++i)
@@ -261,7 +269,7 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
             else
             {
                 measure();
-                x = GetNextScaledTab(style, x - nTabOrigin) + nTabOrigin;
+                x = static_cast<long long>(GetNextScaledTab(style, fromOrigin())) + nTabOrigin;
             }
             continue;
         }
@@ -278,7 +286,7 @@ int CTranscriptView::GetScaledExtentLength(CDC* pDC, CDocPosition pos, int nCoun
     }
     measure();
     pDC->SelectObject(pOldFont);
-    return x;
+    return result();
 }
 
 // ---------------------------------------------------------------------------
@@ -640,7 +648,7 @@ void CTranscriptView::DrawScaledCaret(CDC* pDC, CDocPosition& pos, int x, int y)
     int cx = x + GetScaledExtentLength(pDC, m_posCaret, m_posCaret.Col(), 0);
     if (GetDocument()->GetLineParaProp(pos).GetJustify() == CTessParaProp::JustifyCenter)
         cx += GetScaledSpaceToCenter(pos, pDC);
-    cx -= m_nHScroll;
+    // x is the line's origin in the view, horizontal scroll already taken off.
     const int cy = y + h;
     POINT pt{cx, cy};
     pDC->LPtoDP(&pt);

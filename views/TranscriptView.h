@@ -139,6 +139,8 @@ public:
     int GetNextReducedTab(CTessParaProp style, int x, int nWidth, int nPageWidth);
     void PrintHeader(CDC* pDC, int x, int y, int nTextLength, CTessStringGroup lines, int nAlignOffset,
                      short nParaPropID);
+    // The height the lines take when PrintReducedHeader prints them (twips).
+    int MeasureReducedHeader(CDC* pDC, CTessStringGroup lines, int nTextLength, int nParaPropID, int bCenter);
     void PrintReducedHeader(CDC* pDC, int x, int y, CTessStringGroup lines, int nTextLength, int nParaPropID,
                             int bCenter);
     void DrawPageBorder(CDC* pDC, CTessPageProp page, int bGutter, int nGutter, CPoint ptOrigin);
@@ -185,6 +187,8 @@ public:
 
     // Navigation helpers.
     int GetScaledLineHeight(CDocPosition& pos);
+    // The height of one half line (row) of page nPage at the zoom; 0 for a page style without room.
+    int GetScaledRowHeight(int nPage);
     // The position under a client point (device units); out unchanged without a context.
     void PointToScaledDocPos(CPoint point, CDocPosition& out);
     // The same on a context prepared by OnPrepareDC.

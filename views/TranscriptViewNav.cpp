@@ -15,7 +15,16 @@ int CTranscriptView::GetScaledLineHeight(CDocPosition& pos)
 {
     CTranscriptDoc* pDoc = GetDocument();
     const CTessPageProp page = pDoc->GetPageProp(pos.Page());
-    return page.GetPrintLineHeight(ScaleNumber(pDoc->GetPrintPageHeight())) * pDoc->GetLineSpacing(pos);
+    // The line height of the page, scaled like the fonts (scaling the page height alone would
+    // leave its margins unscaled: at low zoom the lines would pile up, then vanish).
+    return GetScaledRowHeight(pos.Page()) * pDoc->GetLineSpacing(pos);
+}
+
+int CTranscriptView::GetScaledRowHeight(int nPage)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    const int h = pDoc->GetPageProp(nPage).GetPrintLineHeight(pDoc->GetPrintPageHeight());
+    return h > 0 ? std::max(1, ScaleNumber(h)) : 0;
 }
 
 void CTranscriptView::PointToScaledDocPos(CPoint point, CDocPosition& out)

@@ -9,7 +9,10 @@
 #include "dialogs/EditConflictDlg.h"
 #include "dialogs/EntryText.h"
 #include "dialogs/QuickEntryList.h"
+#include "settings/FirstRun.h"
 #include "settings/TessalyData.h"
+#include "afx/file.h"
+#include "afx/path.h"
 #include "ui/frame.h"
 #include "widgets/SpecialChars.h"
 
@@ -215,8 +218,24 @@ void CAddEntryDlg::OnBtnEditconflict() {
 }
 
 void CAddEntryDlg::OnButtonQEntry() {
+    const CString path = CTessalyData().GetCommandsFile();
+    // A new installation has no command file yet: an empty one is made (in the user folder,
+    // made on first use), and the built-in catalogue shows.
+    if (!AfxFileExists(path)) {
+        if (!TessEnsureFolderOf(path)) return;
+        try {
+            CCmdDatabase created;
+            created.Create(path);
+            created.Close();
+        } catch (const CException& e) {
+            AfxMessageBox("The command file could not be created:\n" + AfxNormalizePath(path) + "\n" +
+                              e.GetErrorMessage(),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
     CCmdDatabase db;
-    db.Open(CTessalyData().GetCommandsFile());
+    db.Open(path);
     CCommands* commands = db.GetCommands();
     if (commands) {
         CDlgEntry dlg(&db, nullptr);

@@ -5,15 +5,16 @@
 namespace {
 
 const CDialogTemplateRegistration g_template(IDD_EDIT_CONFLICT,
-                                             CDialogTemplate("Edit Conflict", 261, 92)
-                                                 // 13 units: a line of the boxes' bold font
-                                                 .Edit(IDC_CONFLICT_CHOICE1, 7, 7, 247, 13, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE2, 7, 20, 247, 13, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE3, 7, 33, 247, 13, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE4, 7, 46, 247, 13, ES_AUTOHSCROLL)
-                                                 .Edit(IDC_CONFLICT_CHOICE5, 7, 59, 247, 13, ES_AUTOHSCROLL)
-                                                 .DefPushButton("O&K", IDOK, 148, 74, 50, 14)
-                                                 .PushButton("Cancel", IDCANCEL, 204, 74, 50, 14));
+                                             CDialogTemplate("Edit Conflict", 261, 109)
+                                                 // 15 units: a line of the boxes' bold font with
+                                                 // its descenders, inside the frame
+                                                 .Edit(IDC_CONFLICT_CHOICE1, 7, 7, 247, 15, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE2, 7, 23, 247, 15, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE3, 7, 39, 247, 15, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE4, 7, 55, 247, 15, ES_AUTOHSCROLL)
+                                                 .Edit(IDC_CONFLICT_CHOICE5, 7, 71, 247, 15, ES_AUTOHSCROLL)
+                                                 .DefPushButton("O&K", IDOK, 148, 91, 50, 14)
+                                                 .PushButton("Cancel", IDCANCEL, 204, 91, 50, 14));
 
 }  // namespace
 

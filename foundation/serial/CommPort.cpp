@@ -7,6 +7,8 @@
 namespace {
 
 const char kDevicePrefix[] = "\\\\.\\";
+// Once a port is interrupted, the longest any later read or write of it waits.
+constexpr DWORD kInterruptedWaitMs = 200;
 
 } // namespace
 
@@ -46,6 +48,7 @@ int CCommPort::Open(CString strPort)
         return FALSE;
     CString strDevice = strName.Left(4) == kDevicePrefix ? strName : CString(kDevicePrefix) + strName;
 
+    m_bLineLost = false;
     // Opening again releases the device held so far.
     if (m_bOpen) {
         ::CloseHandle(m_hPort);
@@ -106,11 +109,13 @@ long CCommPort::Read(unsigned char* pBuffer, long nCount)
             return n;
         }
     }
-    if (!m_bOpen)
+    if (!m_bOpen || m_bLineLost.load())
         return 0;
     DWORD got = 0;
-    if (!::ReadFile(m_hPort, pBuffer, static_cast<DWORD>(nCount), &got))
+    if (!::ReadFile(m_hPort, pBuffer, static_cast<DWORD>(nCount), &got)) {
+        MarkLineLost(GetCommLastError());
         return 0;
+    }
     if (got > 0)
         LogBinaryData("Read", pBuffer, static_cast<long>(got));
     return static_cast<long>(got);
@@ -121,8 +126,11 @@ long CCommPort::Write(unsigned char* pBuffer, long nCount)
     if (!pBuffer || nCount <= 0)
         return 0;
     if (m_bOpen) {
+        if (m_bLineLost.load())
+            return 0;
         DWORD written = 0;
-        ::WriteFile(m_hPort, pBuffer, static_cast<DWORD>(nCount), &written);
+        if (!::WriteFile(m_hPort, pBuffer, static_cast<DWORD>(nCount), &written))
+            MarkLineLost(GetCommLastError());
         LogBinaryData("Write", pBuffer, nCount);
         return static_cast<long>(written);
     }
@@ -263,4 +271,58 @@ void CCommPort::WriteLogLine(const CString& strLine)
         m_logFile.Abort();
         m_bLogOpen = FALSE;
     }
+}
+
+void CCommPort::MarkLineLost(DWORD dwError)
+{
+    // A bad argument is the caller's fault, not the line's.
+    if (dwError == COMM_ERROR_INVALID_PARAMETER || m_bLineLost.exchange(true))
+        return;
+    CString text;
+    text.Format("Line lost (error %lu)", static_cast<unsigned long>(dwError));
+    LogEvent(text);
+}
+
+long CCommPort::ReadBuffered(unsigned char* pBuffer, long nCount)
+{
+    if (!pBuffer || nCount <= 0 || !m_bOpen || m_bLineLost.load())
+        return Read(pBuffer, nCount);
+    COMMTIMEOUTS saved;
+    if (!::GetCommTimeouts(m_hPort, &saved))
+        return 0;
+    COMMTIMEOUTS now = saved;
+    now.ReadIntervalTimeout = MAXDWORD;
+    now.ReadTotalTimeoutMultiplier = 0;
+    now.ReadTotalTimeoutConstant = 0;
+    ::SetCommTimeouts(m_hPort, &now);
+    const long n = Read(pBuffer, nCount);
+    ::SetCommTimeouts(m_hPort, &saved);
+    return n;
+}
+
+int CCommPort::WaitForInput(int nMilliseconds)
+{
+    if (m_bLineLost.load())
+        return -1;
+    if (!m_bOpen)
+        return 0;
+    DWORD mask = 0;
+    if (!::GetCommMask(m_hPort, &mask) || !::SetCommMask(m_hPort, mask | EV_RXCHAR))
+        return 0;
+    DWORD events = 0;
+    const BOOL ok = ::WaitCommEventTimeout(m_hPort, &events, nMilliseconds < 0 ? 0 : static_cast<DWORD>(nMilliseconds));
+    const DWORD error = GetCommLastError();
+    ::SetCommMask(m_hPort, mask);
+    if (!ok) {
+        MarkLineLost(error);
+        return m_bLineLost.load() ? -1 : 0;
+    }
+    return (events & EV_RXCHAR) ? 1 : 0;
+}
+
+void CCommPort::Interrupt()
+{
+    const HCOMM h = m_hPort.load();
+    if (h != INVALID_COMM_HANDLE)
+        ::CancelCommWaits(h, kInterruptedWaitMs);
 }

@@ -45,15 +45,16 @@ const char* const kOptionLabels[8] = {"&New word steno command", "New &outline s
 
 CDialogTemplate RapidBuildTemplate()
 {
-    CDialogTemplate t("Dictionary R-LIFT", 330, 262);
+    // The outline field is three rows high: an outline of up to three strokes shows whole.
+    CDialogTemplate t("Dictionary R-LIFT", 330, 300);
     t.LText("&Word", -1, 7, 7, 100, 8)
         .Edit(IDC_RAPID_WORD, 7, 17, 200, 16, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP)
         .LText("&Steno", -1, 7, 38, 100, 8)
-        .OleControl(CChordpad::kClassID, IDC_RAPID_STENO, 7, 48, 200, 16, WS_TABSTOP, kOutline)
-        .LText("Shadows/Drops", IDC_RAPID_MISSTROKE_LABEL, 7, 70, 100, 8);
+        .OleControl(CChordpad::kClassID, IDC_RAPID_STENO, 7, 48, 200, 54, WS_TABSTOP, kOutline)
+        .LText("Shadows/Drops", IDC_RAPID_MISSTROKE_LABEL, 7, 108, 100, 8);
     static const char* const numbers[8] = {"&1", "&2", "&3", "&4", "&5", "&6", "&7", "&8"};
     for (int i = 0; i < 8; ++i) {
-        const int y = 81 + 20 * i;
+        const int y = 119 + 20 * i;
         t.LText(numbers[i], IDC_RAPID_MISSTROKE_NUMBER_FIRST + i, 7, y + 3, 10, 8)
             .OleControl(CChordpad::kClassID, IDC_RAPID_MISSTROKE_FIRST + i, 20, y, 187, 16, WS_TABSTOP, kOneStroke);
     }

@@ -231,6 +231,36 @@ TEST_F(ListViewTest, TheSelectedEntryIsTheTopRowAfterCloseAndReopen) {
     EXPECT_FALSE(FlagsOf(selected).GetLastSelected());
 }
 
+TEST_F(ListViewTest, OfSeveralEntriesWithTheSameEnglishTheOneClosedOnComesBack) {
+    MakeDictionary(Path("A.dct"), {{"KAT", "cat"}, {"KA*T", "cat"}, {"KAEUT", "cat"}, {"TKOG", "dog"}, {"PWEUFRD", "bird"}});
+    MakeDictionary(Path("B.dct"), {{"TPEURB", "fish"}});
+    ASSERT_TRUE(StartOn(Path("A.dct")));
+    Command(ID_ORDER_ENGLISH);
+    Paint();
+    // bird, cat, cat, cat, dog: the third "cat" (the fourth row).
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
+    Paint();
+    auto stenoAt = [&](int row) {
+        CDictRecord* set = rs();
+        set->SetBookmark(view()->m_varTop);
+        if (row > 0) set->Move(row);
+        return set->IsEOF() ? CString("<eof>") : set->GetSteno().GetStrDisplay(0);
+    };
+    ASSERT_EQ(SelectedText(), CString("cat"));
+    const CString chosen = stenoAt(view()->m_nSel);
+    ASSERT_NE(chosen, stenoAt(1));  // not the first "cat"
+    // Another dictionary and back through the recent-file list, then a new start.
+    ASSERT_TRUE(Open(Path("B.dct")));
+    Command(ID_FILE_MRU_FILE1 + 1);
+    ASSERT_EQ(doc()->GetPathName(), CString(Path("A.dct").c_str()));
+    Paint();
+    EXPECT_EQ(stenoAt(view()->m_nSel), chosen);
+    Stop();
+    ASSERT_TRUE(StartOn(Path("A.dct")));
+    Paint();
+    EXPECT_EQ(stenoAt(view()->m_nSel), chosen) << "first cat: " << stenoAt(1).GetString();
+}
+
 TEST_F(ListViewTest, ClosedAndEmptyDictionariesSayWhy) {
     MakeDictionary(Path("Empty.dct"), {});
     ASSERT_TRUE(Start({}));

@@ -3,6 +3,7 @@
 #include "gloss_fixture.h"
 
 #include "build/RapidBuildDlgs.h"
+#include "chordpad/ChordpadCtrl.h"
 #include "dialogs/EntriesList.h"
 
 #include <QWidget>
@@ -86,6 +87,14 @@ TEST_F(RapidBuildTest, WriterStrokesFillTheFieldsAndAddEntries) {
         ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == dlg->GetWidget(); }));
         Write("HRAF/-S");
         EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strSteno == "HRA-F/-S"; })) << dlg->m_strSteno.GetString();
+        // Both strokes show: the outline field has a row for each (one row showed the first).
+        {
+            COleControlSite* site = AfxGetControlSite(dlg->GetDlgItem(IDC_RAPID_STENO));
+            auto* ctrl = site ? dynamic_cast<CChordpadCtrl*>(site->GetControl()) : nullptr;
+            ASSERT_NE(ctrl, nullptr);
+            ctrl->SendMessage(WM_PAINT);
+            EXPECT_GE(ctrl->GetVisibleRows(), 3);
+        }
         Write("*");
         EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strSteno == "HRA-F"; }));
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     const CString text(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
     CDictionary dictionary;
-    int added = 0;
+    long held = 0;
     try {
         dictionary.Create(path);
         CDictRecord* rs = dictionary.OpenDictRecord(dbOpenTable);
@@ -80,15 +80,18 @@ int main(int argc, char** argv) {
             const CTime32 modified = created + static_cast<LONG>(Next() % 400) * 86400;
             const int count = static_cast<int>(Next() % 60);
             const CTime32 translated = count > 0 ? modified + static_cast<LONG>(Next() % 90) * 86400 : CTime32(-1);
-            added += rs->AddEntry(steno, english, FlagsOf(codes), modified, dupConflict, count, created, translated);
+            // A word whose outline stays taken joins that entry (as a conflict choice when its text
+            // differs) and adds none; the report counts what the file holds.
+            rs->AddEntry(steno, english, FlagsOf(codes), modified, dupConflict, count, created, translated);
         }
         dictionary.m_pWorkspace->CommitTrans();
+        held = rs->CDaoRecordset::GetRecordCount();
         dictionary.CloseDictRecord(rs);
         dictionary.Close();
     } catch (const CDaoException& e) {
         std::fprintf(stderr, "Cannot write %s: %s\n", argv[1], e.GetErrorMessage().GetString());
         return 1;
     }
-    std::printf("Wrote %d entries to %s\n", added, argv[1]);
+    std::printf("Wrote %ld entries to %s\n", held, argv[1]);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "afx/profile.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,12 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tessgallery {
 
@@ -159,6 +164,32 @@ void CloseModal(QWidget* w)
         d->reject();
 }
 
+// Ends a modal window nobody answers (a start-up's tips, a message box an entry's set-up
+// raised): once it has stayed up for a second (an entry's own answer comes sooner), Cancel;
+// when it still stays, it is ended as rejected. ticks counts the 20 ms ticks it stayed.
+void EndStrayModal(QWidget* w, int& ticks)
+{
+    constexpr int kPatience = 50;
+    ++ticks;
+    if (ticks == kPatience) {
+        std::fprintf(stderr, "closing \"%s\", a modal window no picture asked for\n", Text(w->windowTitle()).c_str());
+        CloseModal(w);
+    } else if (ticks >= 2 * kPatience) {
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+        else
+            w->close();
+        ticks = kPatience;
+    }
+}
+
+// The modal window on top, if one is shown.
+QWidget* ShownModal()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    return w != nullptr && w->isVisible() ? w : nullptr;
+}
+
 }  // namespace
 
 void Settle()
@@ -183,8 +214,35 @@ CRegistration::CRegistration(const char* name, OpenFn open)
 
 std::vector<CShot> Take(const CEntry& entry)
 {
+    {
+        // The trainer's Daily Pointers (shipped, and copied into the lessons folder at its first
+        // start) would open over every picture of the trainer at its start.
+        CAppProfile trainer;
+        trainer.SetRegistryKey("Veltrane");
+        trainer.SetProfileName("Wrenfield");
+        trainer.WriteProfileInt("TipDlg", "Startup2", 0);
+    }
     CCamera camera(entry.name);
+    // Any modal window the entry meets outside the camera's own shots is closed, so that the
+    // gallery never waits for a user.
+    QPointer<QWidget> stray;
+    int strayTicks = 0;
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&]() {
+        if (camera.InModal())
+            return;
+        QWidget* w = ShownModal();
+        if (w != stray) {
+            stray = w;
+            strayTicks = 0;
+        }
+        if (w != nullptr)
+            EndStrayModal(w, strayTicks);
+    });
+    guard.start();
     entry.open(camera);
+    guard.stop();
     if (camera.Shots().empty())
         camera.Shots().push_back(CShot{entry.name, QImage(), {"the entry took no picture"}});
     return camera.Shots();
@@ -219,15 +277,24 @@ void CCamera::Shoot(QWidget* pWindow, const char* suffix, bool bWithPopup)
 
 void CCamera::Modal(const std::function<void()>& run, const std::function<void(QWidget*)>& prepare, const char* suffix)
 {
-    QPointer<QWidget> taken;
+    QPointer<QWidget> taken, stray;
     bool bTaken = false;
-    int waited = 0;
+    int waited = 0, strayTicks = 0;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&]() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w == nullptr || !w->isVisible())
+        QWidget* w = ShownModal();
+        if (w == nullptr)
             return;
+        if (bTaken && w != taken) {
+            // Another modal window above or after the one taken: not the shot's, closed.
+            if (w != stray) {
+                stray = w;
+                strayTicks = 0;
+            }
+            EndStrayModal(w, strayTicks);
+            return;
+        }
         if (!bTaken) {
             bTaken = true;
             taken = w;
@@ -242,7 +309,9 @@ void CCamera::Modal(const std::function<void()>& run, const std::function<void(Q
         }
     });
     timer.start();
+    ++m_nInModal;
     run();
+    --m_nInModal;
     timer.stop();
     if (!bTaken)
         m_shots.push_back(CShot{suffix ? m_name + "-" + suffix : m_name, QImage(), {"no dialog came up"}});

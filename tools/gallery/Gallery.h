@@ -38,8 +38,11 @@ public:
     void WindowWithPopup(QWidget* pWindow, const char* suffix = nullptr);
 
     std::vector<CShot>& Shots() { return m_shots; }
+    // TRUE while a call given to Modal runs (its modal windows are the camera's).
+    bool InModal() const { return m_nInModal > 0; }
 
 private:
+    int m_nInModal = 0;
     void Shoot(QWidget* pWindow, const char* suffix, bool bWithPopup);
     std::string m_name;
     std::vector<CShot> m_shots;

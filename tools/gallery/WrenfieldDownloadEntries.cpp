@@ -7,8 +7,13 @@
 #include "model/TranscriptDoc.h"
 #include "settings/TessalyData.h"
 
+#include "afx/file.h"
 #include "afx/path.h"
+
+#include <QApplication>
 #include "afx/profile.h"
+#include "afx/ui_service.h"
+#include "ui/qtui.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ public:
         add(level1->m_children, "Lesson 02 - Long vowels.cvx", root + "Level 1\\", false, false);
         add(level1->m_children, "Lesson 03 - Phrases.cvx", "", false, true);
         add(level1->m_children, "Lesson 04 - Numbers.cvx", "", false, true);
+        add(level1->m_children, "Le\xE7on 05 - Accents.cvx", "", false, true);
         auto level2 = add(m_vecFiles, "Level 2", root, true, false);
         add(level2->m_children, "Speed 60.cvx", "", false, true);
         add(m_vecFiles, "Trial Lessons", root, true, false);
@@ -40,6 +46,7 @@ public:
     bool StartDownloadAll() override { return false; }
     bool StartDownloadOne(const TEntry&) override { return false; }
     void Sample(bool listDone) { m_bListDone = listDone; }
+    void Notice(const std::string& text) { AddNotice(text); }
 };
 
 TESS_GALLERY_ENTRY("lesson-browser", [](CCamera& camera) {
@@ -55,6 +62,33 @@ TESS_GALLERY_ENTRY("lesson-browser", [](CCamera& camera) {
     loading.Create(IDD_FTP_OPEN);
     camera.Window(&loading, "loading");
     loading.DestroyWindow();
+});
+
+TESS_GALLERY_ENTRY("lesson-browser-notices", [](CCamera& camera) {
+    CSampleManager manager;
+    manager.Sample(true);
+    const std::string root = AfxNormalizePath(CTessalyData().GetWrenfieldTranscriptDir()).GetString();
+    manager.Notice("The lesson server lists more than 10000 entries in the folder \"Level 3\"; only the first 10000 "
+                   "are shown.");
+    manager.Notice("The list of the folder \"Speed\" could not be read: the server stopped sending it (nothing came "
+                   "for 10 seconds).");
+    manager.Notice("2 names in the folder \"Level 2\" cannot be used and were left out:\n    \"evil\\u{202E}xvc.cvx\": "
+                   "its name holds a character that reverses the text around it\n    \"bell\\u{0007}.cvx\": its name "
+                   "holds a control character");
+    manager.Notice(root + "/Level 2/Speed 60.cvx was not downloaded: the server gives its size as 50.0 GB, more than "
+                          "the 4.0 GB one lesson file may have.");
+    CQtUserInterface ui;
+    CUIScope scope(&ui);
+    camera.Modal([&] {
+        CFtpOpenDlg dlg(&manager);
+        dlg.Create(IDD_FTP_OPEN);
+        // The picker tells what waits once its own loop runs.
+        for (int i = 0; i < 300; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (i > 20 && !QApplication::activeModalWidget()) break;
+        }
+        dlg.DestroyWindow();
+    });
 });
 
 TESS_GALLERY_ENTRY("download-lesson", [](CCamera& camera) {

@@ -14,10 +14,12 @@
 #include "ui/wnd.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The progress message: wParam the code, lParam the current result.
 constexpr UINT WM_FTP_PROGRESS = WM_USER + 13;
@@ -56,6 +58,16 @@ public:
     // Bounds of one listing (local or remote): folder depth below the root and entries in all.
     static constexpr int kMaxTreeDepth = 16;
     static constexpr std::size_t kMaxTreeEntries = 20000;
+    // The most one downloaded file may hold unless "LessonServer"/"MaxFileMB" says otherwise.
+    static constexpr long long kDefaultMaxFileMB = 4096;
+    // Free space a download leaves on the lessons folder's disk.
+    static constexpr long long kFreeSpaceReserve = 16LL << 20;
+    // Data progress reaches the owner at most this often.
+    static constexpr int kProgressIntervalMs = 50;
+    // Download-all gives up after this many files in a row found the server unreachable.
+    static constexpr int kMaxConnectionFailures = 3;
+    // Notices kept for the student; more are counted.
+    static constexpr std::size_t kMaxNotices = 30;
 
     // Where the lessons come from. The password lives only in the settings and in the logon data.
     struct CServer {
@@ -63,10 +75,11 @@ public:
         unsigned short nPort = nsFTP::DEFAULT_FTP_PORT;
         CString strPassword;
         CString strLocalRoot;  // the lessons folder
+        long long nMaxFileBytes = kDefaultMaxFileMB << 20;
     };
     // The server of the settings: "LessonServer"/"Host" (default empty: no server),
-    // "LessonServer"/"Password" (default "anonymous@"), "LessonServer"/"Port" (default 21), and
-    // the lessons folder.
+    // "LessonServer"/"Password" (default "anonymous@"), "LessonServer"/"Port" (default 21),
+    // "LessonServer"/"MaxFileMB" (default kDefaultMaxFileMB), and the lessons folder.
     static CServer ServerFromSettings();
 
     CFtpManager();
@@ -96,7 +109,11 @@ public:
     // The entry's local folder followed by its name ("" for a server-only entry not downloaded).
     CString GetLocalFile(const TEntry& entry) const;
     CString GetError() const;
+    // The local path of the file in transfer, as messages show it ("/" between the parts).
     CString GetTarget() const;
+    // What the student should be told and was not yet: listings that were cut or failed, names
+    // left out, files that download-all skipped, each with why. Taking them empties the list.
+    std::vector<CString> TakeNotices();
     CString GetSource() const;
     CString GetLocalRoot() const { return m_localRoot.c_str(); }
 
@@ -112,7 +129,7 @@ public:
 
 protected:
     // Posts the progress code with the current result to the owner; nothing without one.
-    BOOL PostProgress(int nCode);
+    virtual BOOL PostProgress(int nCode);
     // Result n unless a failure was already recorded (an abort overwrites any result).
     void SetResult(int nResult);
 
@@ -123,23 +140,37 @@ protected:
     void OnPostReceiveFile(const std::string& strSourceFile, const std::string& strTargetFile, long lFileSize) override;
 
 protected:
+    // How the download of one file ended: a result code and, for a failure, why.
+    struct COutcome {
+        int nResult = resultNone;
+        std::string strWhy;
+    };
+    struct CWalk {
+        int nSkipped = 0;
+        int nConnectionFailures = 0;
+        bool bStopped = false;
+        std::string strFirst;  // the first skip, as told
+    };
     void ListThread();
     void DownloadAllThread();
     void DownloadOneThread();
     bool Connect();
     void ListLocal(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries);
-    void ListRemote(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries);
-    void Walk(const TEntries& list, int nDepth);
-    void DownloadCurrent();
+    // bOnServer: the server listed the folder (a failed listing of it is worth telling).
+    void ListRemote(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries, bool bOnServer);
+    void Walk(const TEntries& list, int nDepth, CWalk& walk);
+    COutcome DownloadCurrent();
+    void AddNotice(const std::string& strText);
+    // A remote folder as the student knows it: its folders below the remote root.
+    static std::string ShownFolder(const std::string& strRemoteFolder);
     // The local folder of a remote folder, built part by part inside the lessons folder.
     bool LocalFolderOf(const std::string& strRemoteFolder, std::string& strLocalFolder) const;
-    bool CreateLocalFolders(const std::string& strLocalFolder) const;
+    // pMade: the folders this call made, in order.
+    bool CreateLocalFolders(const std::string& strLocalFolder, std::vector<std::string>* pMade = nullptr) const;
     bool Running() const { return m_bListing || m_bDownloadingAll || m_bDownloadingOne; }
     // Starts a worker unless one runs: its flag is set here and cleared by the worker.
     bool Start(std::atomic<bool>& bRunning, std::thread& thread, void (CFtpManager::*pBody)());
 
-    // The target of the transfer as shown (the lesson's path, not the partial file's).
-    static std::string ShownTarget(const std::string& strTarget);
 
     TEntries m_vecFiles;
     nsFTP::CFTPClient m_client;
@@ -154,14 +185,17 @@ protected:
     std::string m_strSource;
     std::string m_strTarget;
     TEntry m_current;
-    // The transfer of m_current: the partial file and the size it must reach.
-    std::string m_strPartFile;
-    std::string m_strFinalFile;
+    // The transfer of m_current: it runs, it began, and what the client said went wrong.
+    bool m_bInDownload = false;
     bool m_bCurrentStarted = false;
-    bool m_bCurrentDone = false;
-    bool m_bCurrentEnded = false;
+    std::string m_strFileError;
+    long long m_nMaxFileBytes = kDefaultMaxFileMB << 20;
+    std::vector<std::string> m_notices;
+    std::size_t m_nNoticesLeftOut = 0;
+    std::chrono::steady_clock::time_point m_lastDataPost{};  // the worker's own
 
     std::atomic<bool> m_bListing{false};
+    std::atomic<bool> m_bTreeCapTold{false};
     std::atomic<bool> m_bClosing{false};
     std::mutex m_threadMutex;  // the thread objects
     std::condition_variable m_ended;

@@ -20,6 +20,8 @@ const char kReady[] = "Ready";
 const char kRetrieving[] = "Retrieving list of lessons...";
 const char kCounting[] = "Counting files to download...";
 constexpr int kEntryRole = Qt::UserRole;
+// A code of the browser's own, posted to itself: the notices waiting when it opened.
+constexpr int kCodeNotices = 100;
 constexpr int kImageRole = Qt::UserRole + 1;
 
 const CDialogTemplateRegistration g_open(IDD_FTP_OPEN,
@@ -251,7 +253,22 @@ BOOL CFtpOpenDlg::OnInitDialog() {
     }
     GetDlgItem(IDC_FTP_STOPSTART)->EnableWindow(TRUE);
     ShowResult(m_pManager->m_nResult);
+    if (m_pManager->m_bListDone) PostMessage(WM_FTP_PROGRESS, kCodeNotices, 0);
     return TRUE;
+}
+
+void CFtpOpenDlg::ShowNotices() {
+    // Codes that arrive while the message is up wait for the next one.
+    if (m_bShowingNotices) return;
+    m_bShowingNotices = TRUE;
+    for (int round = 0; round < 4; ++round) {
+        const std::vector<CString> notices = m_pManager->TakeNotices();
+        if (notices.empty()) break;
+        CString text = "Some lessons of the lesson server are not here:";
+        for (const CString& n : notices) text += "\n\n" + n;
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    }
+    m_bShowingNotices = FALSE;
 }
 
 void CFtpOpenDlg::RestorePosition() {
@@ -519,6 +536,7 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
         ShowResult(result);
         if (m_pManager->m_bAutoDownload) m_pManager->StartDownloadAll();
+        ShowNotices();
         break;
     case CFtpManager::codeAllStart:
         SetBusyIcon(TRUE);
@@ -530,6 +548,10 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         button->EnableWindow(TRUE);
         SetStatus(kReady);
         ShowResult(result);
+        ShowNotices();
+        break;
+    case kCodeNotices:
+        ShowNotices();
         break;
     case CFtpManager::codeData:
         SetStatus(FtpProgressText(*m_pManager));
@@ -673,8 +695,8 @@ INT_PTR FtpOpenLesson(CFtpManager& manager, CWnd* pMainWnd, ILessonHost& host) {
     if (result == IDOK) {
         if (dlg.m_bBrowse)
             host.BrowseForLesson();
-        else if (!host.OpenLessonFile(dlg.m_strPath))
-            AfxMessageBox("There was an error opening the file.");
+        else
+            host.OpenLessonFile(dlg.m_strPath);  // a lesson that does not open says why itself
     }
     manager.SetOwner(pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr, WM_FTP_PROGRESS);
     return result;

@@ -48,6 +48,7 @@ public:
     BOOL m_bErrorShown = FALSE;
     BOOL m_bFilling = FALSE;
     BOOL m_bBusyIcon = FALSE;
+    BOOL m_bShowingNotices = FALSE;
 
     // What the user does, also for tests.
     void OnTreeSelChanged();
@@ -83,6 +84,8 @@ protected:
     void RefreshRow(const CString& strName);
     void SetRow(int nRow, const CFtpManager::TEntry& entry);
     void ShowResult(int nResult);
+    // Tells the student, in one message, what the manager has to tell and did not yet.
+    void ShowNotices();
     void SetStatus(const CString& strText, BOOL bError = FALSE);
     void SetBusyIcon(BOOL bBusy);
     void ShowLoading(BOOL bLoading);

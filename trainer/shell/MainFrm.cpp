@@ -13,6 +13,9 @@
 #include "hfedit/TessRichEditCtrl.h"
 #include "media/TessAudioSettings.h"
 #include "afx/path.h"
+#include "FirstRunFiles.h"
+#include "database/Dictionary.h"
+#include "settings/FirstRun.h"
 #include "settings/TessalyData.h"
 #include "stream/StenoStream.h"
 #include "ui/filedialog.h"
@@ -827,6 +830,26 @@ void CMainFrame::OnCorvanaDictionary()
     const CString folder = AfxPathFromFs(self);
     const CString program = folder + "/Glossarist";
     const CString dictionary = LessonsFolder() + "\\THE Corvana.dct";
+    // No theory dictionary installed yet: the student is told and may have an empty one made,
+    // to fill with the course's outlines.
+    if (!AfxFileExists(dictionary)) {
+        const CString ask = "No theory dictionary is installed yet:\n" + AfxNormalizePath(dictionary) +
+                            "\n\nCreate an empty theory dictionary now?";
+        if (AfxMessageBox(ask, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        if (!TessEnsureFolderOf(dictionary))
+            return;
+        try {
+            CDictionary dict;
+            dict.Create(dictionary);
+            dict.Close();
+        } catch (const CException& e) {
+            AfxMessageBox("The theory dictionary could not be created:\n" + AfxNormalizePath(dictionary) + "\n" +
+                              e.GetErrorMessage(),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
     CString workDir;
     {
         CTessalyData data(0x2001F);
@@ -841,7 +864,12 @@ void CMainFrame::OnCorvanaDictionary()
 
 void CMainFrame::OnQuickStartGuide()
 {
-    const CString guide = LessonsFolder() + "\\Wrenfield Quick Start Guide.pdf";
+    // A guide in the lessons folder (one a school puts there) comes first, then the one shipped
+    // with the program.
+    const CString name = "Wrenfield Quick Start Guide.pdf";
+    CString guide = LessonsFolder() + "\\" + name;
+    if (!AfxFileExists(guide))
+        guide = ShippedFile(name);
     const HINSTANCE result = ShellExecute(GetSafeHwnd(), "open", guide, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) <= 32)
         AfxMessageBox("The quick start guide could not be opened:\n" + AfxNormalizePath(guide), MB_OK | MB_ICONEXCLAMATION);

@@ -56,16 +56,17 @@ CDialogTemplate StenoSettingsTemplate()
         .LText("Vertical spacing", -1, 7, 48, 60, 10)
         .Control(AfxControlKind::Trackbar, "", IDC_SFS_SPACING, 70, 45, 205, 16, TBS_NOTICKS | WS_TABSTOP)
         .GroupBox("Strokes", -1, 7, 66, 268, 114);
+    // The rows start below the group's caption line.
     for (int i = 0; i < 7; ++i) {
-        const int y = 78 + 14 * i;
+        const int y = 82 + 14 * i;
         t.CheckBox(kVisibleNames[i], IDC_SFS_VISIBLE_FIRST + i, 15, y, 90, 10, WS_TABSTOP)
             .PushButton("", IDC_SFS_COLOR_FIRST + i, 110, y - 1, 30, 12, BS_OWNERDRAW | WS_TABSTOP);
     }
-    t.LText("Highlighted Steno", -1, 150, 78, 80, 10)
-        .PushButton("", IDC_SFS_COLOR_FIRST + 7, 235, 77, 30, 12, BS_OWNERDRAW | WS_TABSTOP)
-        .LText("Secondary highlight", -1, 150, 92, 80, 10)
-        .PushButton("", IDC_SFS_COLOR_FIRST + 8, 235, 91, 30, 12, BS_OWNERDRAW | WS_TABSTOP)
-        .CheckBox("Show Raw Steno", IDC_SFS_RAW_STENO, 150, 120, 100, 10, WS_TABSTOP)
+    t.LText("Highlighted Steno", -1, 150, 82, 80, 10)
+        .PushButton("", IDC_SFS_COLOR_FIRST + 7, 235, 81, 30, 12, BS_OWNERDRAW | WS_TABSTOP)
+        .LText("Secondary highlight", -1, 150, 96, 80, 10)
+        .PushButton("", IDC_SFS_COLOR_FIRST + 8, 235, 95, 30, 12, BS_OWNERDRAW | WS_TABSTOP)
+        .CheckBox("Show Raw Steno", IDC_SFS_RAW_STENO, 150, 124, 100, 10, WS_TABSTOP)
         .DefPushButton("OK", IDOK, 171, 186, 50, 14)
         .PushButton("Cancel", IDCANCEL, 225, 186, 50, 14);
     return t;

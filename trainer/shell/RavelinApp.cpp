@@ -1,6 +1,7 @@
 #include "RavelinApp.h"
 
 #include "FileNameSeries.h"
+#include "FirstRunFiles.h"
 #include "HalvetteDoc.h"
 #include "MainFrm.h"
 #include "TipDlg.h"
@@ -85,15 +86,28 @@ BOOL CRavelinApp::InitInstance()
     LoadStdProfileSettings(10);
     AddDocTemplate(new CSingleDocTemplate(IDR_WRENFIELD, RUNTIME_CLASS(CHalvetteDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CTranscriptBrowserView)));
+    // The folders the trainer writes into and the tips transcript, on a first run.
+    wrenfield::PrepareFirstRun();
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!ProcessShellCommand(cmdInfo))
+    const bool bOpenLesson = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen;
+    if (bOpenLesson) {
+        // The frame comes first, on a blank lesson: a lesson that cannot be opened is told to
+        // the student and the trainer stays open so another one can be picked.
+        CCommandLineInfo blank;
+        blank.m_nShellCommand = CCommandLineInfo::FileNew;
+        if (!ProcessShellCommand(blank))
+            return FALSE;
+    } else if (!ProcessShellCommand(cmdInfo)) {
         return FALSE;
+    }
     if (m_pMainWnd == nullptr)
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles();
+    if (bOpenLesson)
+        OpenDocumentFile(cmdInfo.m_strFileName);
     // A lesson named on the command line has been opened: the choice of a lesson is for a plain
     // start.
     RunStartupChoice(cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen);

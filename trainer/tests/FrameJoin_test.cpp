@@ -235,7 +235,7 @@ TEST_F(FrameJoinTest, FileOpenGoesThroughTheLessonPicker)
         std::string listed;  // the picker's row
         std::string chosen;  // the file chosen in the local file dialog
         CString opened;      // the lesson in the frame afterwards
-        bool error;          // "There was an error opening the file."
+        bool error;          // the lesson's own message: damaged or not a lesson
     };
     LocalLesson("Level1/Here.cvx");
     LocalLesson("Elsewhere.cvx");
@@ -275,8 +275,11 @@ TEST_F(FrameJoinTest, FileOpenGoesThroughTheLessonPicker)
         EXPECT_EQ(OpenedName(), c.opened);
         bool errorShown = false;
         for (const auto& m : m_ui.Messages())
-            errorShown = errorShown || m.text == "There was an error opening the file.";
+            errorShown = errorShown || m.text.Find("This lesson file is damaged or is not a lesson") == 0;
         EXPECT_EQ(errorShown, c.error);
+        if (c.error) {
+            EXPECT_EQ(m_ui.Messages().size(), 1u) << "told once";
+        }
         EXPECT_EQ(m_ui.FileRequests().size(), c.chosen.empty() ? 0u : 1u);
         // The manager's messages are the frame's again.
         EXPECT_EQ(manager().GetOwner(), frame()->GetSafeHwnd());

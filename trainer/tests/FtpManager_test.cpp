@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -111,37 +114,44 @@ TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
     }
 }
 
-TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndStopsAtAnEmptyFile) {
+TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndSkipsAnEmptyFile) {
     Remote("Level1/A.cvx", "0123456789");
     Remote("Level1/a.wav", "RIFF");
     Remote("Level2/after.cvx", "after");
     Remote("Level2/b-empty.cvx", "");
-    Remote("Level2/c.cvx", "never");
-    Remote("top.cvx", "never");
+    Remote("Level2/c.cvx", "c lesson");
+    Remote("top.cvx", "top lesson");
     Local("Level1/Ready.cvx", "r");
     StartServer();
 
     CFtpManager m(Server());
     List(m);
+    EXPECT_TRUE(m.TakeNotices().empty());
     m.m_bAutoDownload = true;
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
-    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultZeroSize);
+    // The empty file is told and skipped; the rest arrives.
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultClient);
+    const std::string skipped = LocalPath("Level2/b-empty.cvx") + " was not downloaded: the file on the server is empty.";
+    EXPECT_EQ(m.GetError(), skipped.c_str());
+    EXPECT_EQ(m.TakeNotices(), std::vector<CString>{skipped.c_str()});
+    EXPECT_TRUE(m.TakeNotices().empty());  // told once
     EXPECT_EQ(Retrieved(), (std::vector<std::string>{"Wrenfield/Level1/A.cvx", "Wrenfield/Level1/a.wav",
-                                                     "Wrenfield/Level2/after.cvx", "Wrenfield/Level2/b-empty.cvx"}));
+                                                     "Wrenfield/Level2/after.cvx", "Wrenfield/Level2/c.cvx",
+                                                     "Wrenfield/top.cvx"}));
     EXPECT_EQ(tesstest::ReadFile(LocalPath("Level1/A.cvx")), "0123456789");
     EXPECT_EQ(tesstest::ReadFile(LocalPath("Level2/after.cvx")), "after");  // the folder was made
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level2/c.cvx")), "c lesson");
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("top.cvx")), "top lesson");
     EXPECT_FALSE(LocalExists("Level2/b-empty.cvx"));
-    EXPECT_FALSE(LocalExists("Level2/c.cvx"));
-    EXPECT_FALSE(LocalExists("top.cvx"));
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
-    EXPECT_EQ(m.GetTarget(), LocalShown("Level2/b-empty.cvx"));
+    EXPECT_EQ(m.GetTarget(), LocalPath("top.cvx").c_str());  // messages show the path as the system does
 
     const auto files = m.GetFiles();
     EXPECT_EQ(m.GetState(Find(files, "Level1/A.cvx")), State::Ready);
     EXPECT_EQ(m.GetState(Find(files, "Level2/after.cvx")), State::Ready);
     EXPECT_EQ(m.GetState(Find(files, "Level2/b-empty.cvx")), State::Available);
-    EXPECT_EQ(m.GetState(Find(files, "top.cvx")), State::Available);
+    EXPECT_EQ(m.GetState(Find(files, "top.cvx")), State::Ready);
     EXPECT_EQ(m.GetLocalFile(Find(files, "Level2/after.cvx")), LocalShown("Level2/after.cvx"));
     // Progress reached the owner: a start, data and an end for a file.
     EXPECT_TRUE(sink.Got(CFtpManager::codeAllStart));
@@ -155,8 +165,66 @@ TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndStopsAtAnEmptyFile)
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
     EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultNone);
-    EXPECT_EQ(Retrieved().size(), 4u);
+    EXPECT_EQ(Retrieved().size(), 5u);
 }
+
+// Lesson folders and names as a school names them, against both real servers.
+class FtpManagerServersTest : public FtpManagerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FtpManagerServersTest, FoldersWithSpacesAndUtf8NamesListAndDownloadByteIdentical) {
+    std::string lesson;
+    for (int i = 0; i < 300000; ++i) lesson += static_cast<char>(i * 31 % 251);
+    Remote("Level 1/Le\xC3\xA7on 1.cvx", lesson);
+    Remote("Level 1/Le\xC3\xA7on 1.wav", "RIFF audio");
+    Remote("Level 1/Lesson 2.cvx", "second");
+    Remote("Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9");
+    Local("Level 1/Lesson 2.cvx", "second");
+    Local("Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9");  // the same lesson, here already
+    if (std::string(GetParam()) == "vsftpd") {
+        std::string why;
+        if (!StartVsftpd(&why)) GTEST_SKIP() << why;
+    } else {
+        StartServer();
+    }
+    CFtpManager m(Server());
+    List(m);
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), CFtpManager::resultNone);
+    EXPECT_EQ(m.m_nNewLessons, 1);
+    const auto files = m.GetFiles();
+    // Shown as the server names them (the program's own code page).
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"Level 1", "Niveau \xE9t\xE9"}));
+    EXPECT_EQ(Names(Find(files, "Level 1")->m_children),
+              (std::vector<std::string>{"Lesson 2.cvx", "Le\xE7on 1.cvx", "Le\xE7on 1.wav"}));
+    EXPECT_EQ(m.GetState(Find(files, "Level 1/Lesson 2.cvx")), State::Ready);
+    // The server's UTF-8 names meet the lessons folder's names: the lesson here is the same.
+    ASSERT_EQ(Find(files, "Niveau \xE9t\xE9")->m_children.size(), 1u);
+    EXPECT_EQ(m.GetState(Find(files, "Niveau \xE9t\xE9/Caf\xE9.cvx")), State::Ready);
+
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultNone) << m.GetError().GetString();
+    // Stored under the same names, in the file system's UTF-8.
+    EXPECT_EQ(LocalFiles(), (std::map<std::string, std::string>{
+                                {"Level 1/Le\xC3\xA7on 1.cvx", lesson},
+                                {"Level 1/Le\xC3\xA7on 1.wav", "RIFF audio"},
+                                {"Level 1/Lesson 2.cvx", "second"},
+                                {"Niveau \xC3\xA9t\xC3\xA9/Caf\xC3\xA9.cvx", "caf\xC3\xA9"},
+                            }));
+    EXPECT_EQ(m.GetState(Find(files, "Level 1/Le\xE7on 1.cvx")), State::Ready);
+    EXPECT_EQ(m.GetLocalFile(Find(files, "Level 1/Le\xE7on 1.cvx")), LocalShown("Level 1/Le\xE7on 1.cvx"));
+    EXPECT_TRUE(m.TakeNotices().empty());
+    if (server) {
+        const std::string log = server->Commands();
+        EXPECT_NE(log.find("'LIST //Wrenfield/Level 1/'"), std::string::npos) << log;
+        EXPECT_NE(log.find("'RETR //Wrenfield/Level 1/Le\xC3\xA7on 1.cvx'"), std::string::npos) << log;
+        EXPECT_EQ(log.find("RETR //Wrenfield/Niveau"), std::string::npos) << log;
+    } else {
+        EXPECT_NE(vsftpd->Log().find("\"LIST //Wrenfield/Level 1/\""), std::string::npos) << vsftpd->Log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealServers, FtpManagerServersTest, ::testing::Values("pyftpdlib", "vsftpd"));
 
 TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
     Remote("Level1/Big.cvx", std::string(512 * 1024, 'x'));
@@ -232,6 +300,105 @@ TEST_F(FtpManagerTest, OneWorkerOfEachKind) {
     ASSERT_TRUE(SpinUntil([&] { return m.m_bListDone.load(); }));
 }
 
+TEST_F(FtpManagerTest, DownloadOneTellsWhyALessonDidNotCome) {
+    Remote("Level 1/Huge.cvx", "h");
+    Remote("Level 1/.claim-Huge.cvx", "53687091200");
+    Remote("Level 1/Empty.cvx", "");
+    StartServer();
+    CFtpManager m(Server());  // the default limit
+    List(m);
+    const struct {
+        const char* name;
+        int result;
+        std::string error;
+    } cases[] = {
+        {"Huge.cvx", CFtpManager::resultClient,
+         LocalPath("Level 1/Huge.cvx") + " was not downloaded: the server gives its size as 50.0 GB, more than the "
+                                         "4.0 GB one lesson file may have."},
+        {"Empty.cvx", CFtpManager::resultZeroSize, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.codes.clear();
+        const auto entry = Find(m.GetFiles(), std::string("Level 1/") + c.name);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(m.StartDownloadOne(entry));
+        ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeOneEnd); }));
+        EXPECT_EQ(sink.ResultOf(CFtpManager::codeOneEnd), c.result);
+        if (!c.error.empty()) {
+            EXPECT_EQ(m.GetError(), c.error.c_str());
+        }
+        EXPECT_EQ(m.GetTarget(), LocalPath(std::string("Level 1/") + c.name).c_str());
+        EXPECT_EQ(m.GetState(entry), State::Available);
+    }
+    EXPECT_TRUE(LocalFiles().empty());
+    EXPECT_FALSE(LocalExists("Level 1"));
+    EXPECT_TRUE(m.TakeNotices().empty());  // the download dialog tells these itself
+}
+
+TEST_F(FtpManagerTest, ServerThatStopsAnsweringEndsDownloadAllAfterAFewFiles) {
+    Remote("a.cvx", std::string(4 << 20, 'a'));
+    for (const char* name : {"b.cvx", "c.cvx", "d.cvx", "e.cvx", "f.cvx"}) Remote(name, name);
+    StartServer();
+    CProbeManager m(Server());
+    List(m);
+    // The server goes while the first file arrives.
+    std::atomic<bool> gone{false};
+    m.onBlock = [&] {
+        if (!gone.exchange(true)) server.reset();
+    };
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }, 60000));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultClient);
+    const auto notices = m.TakeNotices();
+    ASSERT_EQ(notices.size(), static_cast<std::size_t>(CFtpManager::kMaxConnectionFailures) + 1);
+    for (int i = 0; i < CFtpManager::kMaxConnectionFailures; ++i)
+        EXPECT_NE(notices[static_cast<std::size_t>(i)].Find(" was not downloaded: "), -1) << notices[i].GetString();
+    EXPECT_EQ(notices.back(), CString(("The lesson server stopped answering; the lessons after " + LocalPath("c.cvx") +
+                                       " were not downloaded.")
+                                          .c_str()));
+    EXPECT_TRUE(LocalFiles().empty());
+}
+
+// A lessons folder on a small disk of its own (tmpfs): a file too large for what is free is not
+// begun, and one whose size the server does not give stops before the disk fills.
+TEST_F(FtpManagerTest, DownloadsLeaveTheDiskOfTheLessonsFolderRoom) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a small disk for the lessons folder (tmpfs) needs root";
+    const std::string lessons = dir + "/lessons";
+    std::string out;
+    if (tesstest::Run({"mount", "-t", "tmpfs", "-o", "size=40m,mode=0755", "tmpfs", lessons}, &out) != 0)
+        GTEST_SKIP() << "tmpfs could not be mounted: " << out;
+    struct CUnmount {
+        std::string path;
+        ~CUnmount() { tesstest::Run({"umount", path}); }
+    } unmount{lessons};
+    Remote("Level 1/Big.cvx", std::string(30 << 20, 'b'));  // with the reserve, more than 40 MB
+    Remote("Level 1/Endless.cvx", "e");
+    Remote("Level 1/.claim-Endless.cvx", "none");
+    Remote("Level 1/small.cvx", "small lesson");
+    StartServer();
+
+    CFtpManager m(Server());
+    List(m);
+    m.m_bAutoDownload = true;
+    ASSERT_TRUE(m.StartDownloadAll());
+    ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }, 60000));
+    EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultClient);
+    EXPECT_EQ(LocalFiles(), (std::map<std::string, std::string>{{"Level 1/small.cvx", "small lesson"}}));
+    std::string told;
+    for (const CString& n : m.TakeNotices()) told += std::string(n.GetString()) + "\n";
+    EXPECT_NE(told.find(LocalPath("Level 1/Big.cvx") +
+                        " was not downloaded: it needs 30.0 MB and the disk of the lessons folder has "),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(LocalPath("Level 1/Endless.cvx") +
+                        " was not downloaded: the disk of the lessons folder is nearly full ("),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(m.GetError(), "2 files were not downloaded; File Open lists them.");
+}
+
 // Names from the server that are no plain file names never reach the lessons folder; links are
 // not followed and the tree is bounded in depth.
 class HostileFtpManagerTest : public FtpManagerTest {};
@@ -263,6 +430,13 @@ TEST_F(HostileFtpManagerTest, ServerNamesNeverLeaveTheLessonsFolder) {
     int depth = 0;
     for (auto e = Find(files, "deep"); e && !e->m_children.empty(); e = e->m_children.front()) ++depth;
     EXPECT_EQ(depth, CFtpManager::kMaxTreeDepth);
+    // The names that cannot be local files are told, once, with why.
+    const auto notices = m.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "3 names in the folder \"Level1\" cannot be used and were left out:\n"
+                          "    \"/abs.cvx\": it is no plain file name\n"
+                          "    \"sub\\y.cvx\": it is no plain file name\n"
+                          "    \"c:x.cvx\": its name holds a \":\"");
 
     m.m_bAutoDownload = true;
     ASSERT_TRUE(m.StartDownloadAll());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -65,6 +67,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_strError = error;
     }
+    void Notice(const std::string& text) { AddNotice(text); }
 };
 
 // Builds entries as the listing does: folders with children, files local or missing.
@@ -241,6 +244,35 @@ TEST_F(FtpOpenDlgTest, TextsOfResultsProgressAndCounts) {
     ASSERT_TRUE(SpinUntil([&] { return !dlg.m_bBusyIcon; }));
     EXPECT_TRUE(dlg.m_bErrorShown);
     EXPECT_EQ(Text(dlg, IDC_FTP_STATUS), CString(("Error: Zero file size for " + root + "Level1\\A.cvx").c_str()));
+    dlg.DestroyWindow();
+}
+
+TEST_F(FtpOpenDlgTest, WhatTheManagerHasToTellShowsOnceInOneMessage) {
+    manager->SetTree(files);
+    manager->Notice("The list of the folder \"Level 3\" could not be read: the server refused it (reply 550).");
+    manager->Notice("2 names in the folder \"Level1\" cannot be used and were left out:");
+    CFtpOpenDlg dlg(manager.get());
+    ASSERT_TRUE(dlg.Create(IDD_FTP_OPEN));
+    // Waiting when the picker opens: shown once it runs, both in one message.
+    ASSERT_TRUE(SpinUntil([&] { return ui.Messages().size() == 1; }));
+    const CString first = ui.Messages()[0].text;
+    EXPECT_NE(first.Find("\"Level 3\" could not be read: the server refused it (reply 550)."), -1) << first.GetString();
+    EXPECT_NE(first.Find("2 names in the folder \"Level1\""), -1) << first.GetString();
+    EXPECT_NE(ui.Messages()[0].type & MB_ICONWARNING, 0u);
+    // A listing's end with nothing new to tell shows nothing more.
+    manager->Post(CFtpManager::codeListEnd);
+    manager->Post(CFtpManager::codeAllStart);
+    ASSERT_TRUE(SpinUntil([&] { return Text(dlg, IDC_FTP_STATUS) == "Starting auto download."; }));
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    // What download-all skipped, at its end, beside the result.
+    manager->SetError("1 file was not downloaded.");
+    manager->Notice("/lessons/Level1/A.cvx was not downloaded: the file on the server is empty.");
+    manager->m_bDownloadingAll = false;
+    manager->Post(CFtpManager::codeAllEnd, CFtpManager::resultClient);
+    ASSERT_TRUE(SpinUntil([&] { return ui.Messages().size() == 2; }));
+    EXPECT_NE(ui.Messages()[1].text.Find("A.cvx was not downloaded: the file on the server is empty."), -1);
+    EXPECT_EQ(ui.Messages()[1].text.Find("Level 3"), -1);
+    EXPECT_EQ(Text(dlg, IDC_FTP_STATUS), "Error: 1 file was not downloaded.");
     dlg.DestroyWindow();
 }
 
@@ -436,6 +468,19 @@ protected:
 
 class FtpOpenEndToEndTest : public LessonServerTest {};
 
+// Counts the data codes the manager posts.
+class CProbeCountingManager : public CFtpManager {
+public:
+    using CFtpManager::CFtpManager;
+    std::atomic<int> dataCodes{0};
+
+protected:
+    BOOL PostProgress(int nCode) override {
+        if (nCode == codeData) ++dataCodes;
+        return CFtpManager::PostProgress(nCode);
+    }
+};
+
 TEST_F(FtpOpenEndToEndTest, ActivatingAMissingLessonPausesAutoDownloadFetchesAudioThenLessonAndOpens) {
     Remote("Level0/first.cvx", std::string(64 * 1024, 'f'));
     Remote("Level1/A.cvx", "lesson A");
@@ -486,6 +531,7 @@ TEST_F(FtpOpenEndToEndTest, ActivatingAMissingLessonPausesAutoDownloadFetchesAud
     QTimer::singleShot(5, *poll);
     const INT_PTR result = FtpOpenLesson(m, &main, host);
     *alive = false;
+    *poll = nullptr;
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(sawLoading || m.m_bListDone);
     ASSERT_EQ(host.opened.size(), 1u);
@@ -502,6 +548,107 @@ TEST_F(FtpOpenEndToEndTest, ActivatingAMissingLessonPausesAutoDownloadFetchesAud
     EXPECT_EQ(got[2], "Wrenfield/Level1/A.cvx");
     EXPECT_EQ(tesstest::ReadFile(LocalPath("Level0/first.cvx")).size(), 64u * 1024u);
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+}
+
+// A hostile lesson server, with the picker open as the student opens it: what cannot be had is
+// skipped and told once, in a message, and every other lesson arrives; the lessons folder keeps
+// every file of the student's as it was and gains only the new lessons.
+class HostileFtpOpenTest : public LessonServerTest {};
+
+TEST_F(HostileFtpOpenTest, WhatCannotBeHadIsSkippedAndToldOnceAndTheRestArrives) {
+    const std::string longName = std::string(249, 'A') + ".cvx";  // 253 bytes, sorted first
+    Local("Level 1/X.cvx.part", "the student's own notes");
+    Local("Level 1/Here.cvx", "here");
+    Local("Mine/mine.cvx", "mine");
+    Remote("Level 1/X.cvx", "lesson X");
+    Remote("Level 1/" + longName, "long lesson");
+    Remote("Level 1/B.cvx", "lesson B");
+    Remote("Level 1/Here.cvx", "here");
+    Remote("Big/Huge.cvx", "h");
+    Remote("Big/.claim-Huge.cvx", "53687091200");  // 50 GB
+    Remote("Big/Liar.cvx", "l");
+    Remote("Big/.claim-Liar.cvx", "1000");  // then bytes without end
+    Remote("Big/NoSize.cvx", "n");
+    Remote("Big/.claim-NoSize.cvx", "none");
+    Remote("Big/Empty.cvx", "");
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "-rw-r--r-- 1 u g 5 Jan 01 2020 m" + std::to_string(100000 + i) + ".cvx\r\n";
+    Remote("Many/.extra-listing", many);
+    Remote("Stalled/s.cvx", "s");
+    Remote("Stalled/.stalled-listing", "");
+    Remote("Z.cvx", "lesson Z");
+    StartServer();
+    const auto before = LocalFiles();
+
+    CScriptedUI ui;
+    CUIScope scope{&ui};
+    CProgressSink main;
+    ASSERT_TRUE(main.Make());
+    auto settings = Server();
+    settings.nMaxFileBytes = 8 << 20;
+    CProbeCountingManager m(settings);
+    m.m_bAutoDownload = true;
+    m.SetOwner(main.GetSafeHwnd());
+    ASSERT_TRUE(m.StartListing());
+    LessonHost host;
+    auto alive = std::make_shared<bool>(true);
+    auto poll = std::make_shared<std::function<void()>>();
+    const auto start = std::chrono::steady_clock::now();
+    // The picker stays open until it told what the listing and then download-all left out.
+    *poll = [&, alive, poll]() {
+        if (!*alive) return;
+        auto* browser = dynamic_cast<CFtpOpenDlg*>(CDialog::GetRunningModal());
+        const bool late = std::chrono::steady_clock::now() - start > std::chrono::seconds(90);
+        if (browser && (ui.Messages().size() >= 2 || late)) {
+            browser->EndDialog(IDCANCEL);
+            return;
+        }
+        QTimer::singleShot(20, *poll);
+    };
+    QTimer::singleShot(20, *poll);
+    FtpOpenLesson(m, &main, host);
+    *alive = false;
+    *poll = nullptr;
+    ASSERT_TRUE(SpinUntil([&] { return !m.m_bDownloadingAll && m.m_bListDone; }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    // Only the new lessons came; every file of the student's is as it was.
+    auto expected = before;
+    expected["Level 1/X.cvx"] = "lesson X";
+    expected["Level 1/" + longName] = "long lesson";
+    expected["Level 1/B.cvx"] = "lesson B";
+    expected["Z.cvx"] = "lesson Z";
+    EXPECT_EQ(LocalFiles(), expected);
+    EXPECT_FALSE(fs::exists(LocalPath("Big")));  // no folder is left for files that did not come
+    // The student was told, once each, in the picker.
+    std::string told;
+    for (const auto& msg : ui.Messages()) told += std::string(msg.text.GetString()) + "\n----\n";
+    const std::string big = LocalPath("Big/");
+    const char* const notices[] = {
+        "The lesson server lists more than 10000 entries in the folder \"Many\"; only the first 10000 are shown.",
+        "The list of the folder \"Stalled\" could not be read: the server stopped sending it (nothing came for 10 "
+        "seconds).",
+    };
+    for (const char* n : notices) {
+        EXPECT_NE(told.find(n), std::string::npos) << n << "\n" << told;
+        EXPECT_EQ(told.find(n), told.rfind(n)) << n;
+    }
+    const std::string files[] = {
+        big + "Huge.cvx was not downloaded: the server gives its size as 50.0 GB, more than the 8.0 MB one lesson "
+              "file may have.",
+        // The network library stops at the size announced, and the server then fails the transfer.
+        big + "Liar.cvx was not downloaded: Download of //Wrenfield/Big/Liar.cvx failed:",
+        big + "NoSize.cvx was not downloaded: it is larger than the 8.0 MB one lesson file may have.",
+        big + "Empty.cvx was not downloaded: the file on the server is empty.",
+    };
+    for (const std::string& n : files) {
+        EXPECT_NE(told.find(n), std::string::npos) << n << "\n" << told;
+        EXPECT_EQ(told.find(n), told.rfind(n)) << n;
+    }
+    // Progress came at most 20 times a second.
+    EXPECT_LE(m.dataCodes.load(), static_cast<int>(seconds * 20) + 20) << seconds << " s";
+    std::printf("hostile run: %.1f s, %d data codes, %zu messages\n", seconds, m.dataCodes.load(), ui.Messages().size());
 }
 
 }  // namespace

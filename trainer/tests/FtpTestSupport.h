@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,10 +70,16 @@ protected:
         server = std::make_unique<CFtpServer>(dir + "/server");
         ASSERT_TRUE(server->Running()) << "pyftpdlib did not start";
     }
+    // The second real server instead; false (with the reason in *why) where it cannot start.
+    bool StartVsftpd(std::string* why) {
+        vsftpd = std::make_unique<CVsftpdServer>(dir + "/server");
+        if (!vsftpd->Running()) *why = vsftpd->Why();
+        return vsftpd->Running();
+    }
     CFtpManager::CServer Server() const {
         CFtpManager::CServer s;
         s.strHost = "127.0.0.1";
-        s.nPort = server ? server->Port() : 1;
+        s.nPort = server ? server->Port() : vsftpd ? vsftpd->Port() : 1;
         s.strPassword = "student@example.com";
         s.strLocalRoot = (dir + "/lessons").c_str();
         return s;
@@ -120,8 +127,18 @@ protected:
         return out;
     }
 
+    // Every file below the lessons folder by its path there, with its bytes.
+    std::map<std::string, std::string> LocalFiles() const {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir + "/lessons"))
+            if (e.is_regular_file())
+                out[fs::relative(e.path(), dir + "/lessons").string()] = tesstest::ReadFile(e.path().string());
+        return out;
+    }
+
     std::string dir;
     std::unique_ptr<CFtpServer> server;
+    std::unique_ptr<CVsftpdServer> vsftpd;
 };
 
 // The entry of a name in a list ("a/b" walks folders); nullptr when missing.

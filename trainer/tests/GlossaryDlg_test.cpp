@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <sqlite3.h>
+
+#include <filesystem>
+
 using namespace wren;
 
 namespace {
@@ -234,6 +238,61 @@ TEST_F(HostileGlossaryTest, DamagedFilesGiveAnErrorNeverACrash)
         QFile after(GlossaryPath().c_str());
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), c.content) << c.what;
+        Stop();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A glossary whose tables are swapped for views that never end: the damaged-file message, at
+// once, never a frozen program.
+TEST_F(HostileGlossaryTest, ARecursiveViewInPlaceOfATableIsADamagedFile)
+{
+    const struct
+    {
+        const char* what;
+        const char* table;
+    } cases[] = {{"the entries", "Dictionary"},
+                 {"the layer's own table list", "__tessdao_tables"},
+                 // Read before any check: only the statements' time bound ends it.
+                 {"the layer's format and password record", "__tessdao_meta"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(GlossaryPath());
+        WriteGlossary(GlossaryPath(), {{"KAT", "cat"}, {"TKOG", "dog"}});
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(GlossaryPath().c_str(), &db));
+        // The view keeps the table's columns and counts for ever.
+        std::string columns;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, ("PRAGMA table_info(\"" + std::string(c.table) + "\")").c_str(), -1,
+                                                &st, nullptr));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns += std::string(columns.empty() ? "" : ", ") + "n AS \"" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) + "\"";
+        sqlite3_finalize(st);
+        ASSERT_FALSE(columns.empty());
+        const std::string sql = "PRAGMA writable_schema=OFF; DROP TABLE \"" + std::string(c.table) +
+                                "\"; CREATE VIEW \"" + c.table +
+                                "\" AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT " +
+                                columns + " FROM r;";
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        ASSERT_TRUE(Start({Lesson("Lesson 1.cvx")}));
+        m_ui.Clear();
+        QElapsedTimer t;
+        t.start();
+        Command(ID_TOOLS_GLOSSARY);
+        const qint64 ms = t.elapsed();
+        auto* dlg = dynamic_cast<CGlossaryDlg*>(frame()->m_pGlossaryDlg);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_LT(ms, 2000) << "the glossary took " << ms << " ms";
+        EXPECT_TRUE(Rows(dlg).empty());
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_NE(m_ui.Messages()[0].text.Find("damaged"), -1) << m_ui.Messages()[0].text;
         Stop();
     }
 }

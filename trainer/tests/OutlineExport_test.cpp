@@ -166,3 +166,30 @@ TEST_F(OutlineExportTest, AnEntryGoesBeforeTheLastBracePastTrailingWhiteSpace)
 }
 
 }  // namespace
+
+namespace {
+
+// A dictionary file that is not a database: the failure goes to the result dialog, no
+// exception past the command. A lessons folder that cannot be made is named once.
+TEST_F(OutlineExportTest, FailuresReachTheResultDialog)
+{
+    tesstest::WriteFile(Dct(), "not a database");
+    m_ui.Clear();
+    EXPECT_TRUE(Export(3));
+    EXPECT_EQ("Wrenfield copied outlines.rtf\nSuccessfully exported outline to RTF.", m_rtfText);
+    EXPECT_EQ("Wrenfield copied outlines.dct\nThere was a problem exporting the outline to Tessaly.", m_dctText);
+    EXPECT_EQ("not a database", tesstest::ReadFile(Dct()));
+
+    tesstest::WriteFile(Path("plain"), "a file where the lessons folder should be");
+    CTessalyData(0x2001F).SetWrenfieldTranscriptDir(Path("plain/Wrenfield").c_str());
+    m_ui.Clear();
+    EXPECT_TRUE(Export(2));
+    EXPECT_EQ("Wrenfield copied outlines.rtf\nThere was a problem exporting the outline to RTF.", m_rtfText);
+    EXPECT_EQ("Wrenfield copied outlines.dct\nThere was a problem exporting the outline to Tessaly.", m_dctText);
+    int told = 0;
+    for (const auto& m : m_ui.Messages())
+        told += m.text.Find("The folder could not be created:") == 0 ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
+}  // namespace

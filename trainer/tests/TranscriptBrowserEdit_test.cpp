@@ -161,12 +161,14 @@ TEST_F(BrowserEditTest, ZoomStepsAndLimits)
         EXPECT_EQ(view->m_nZoom, c.to) << c.from;
     }
     EXPECT_EQ(Profile().GetProfileInt("Settings", "Zoom", 0), 100u);
-    // Fitting a window narrower than the widest line zooms below 50 %.
+    // Fitting a window far narrower than the widest line stops at the readable floor, and the
+    // setting is read back by the next start.
     view->ToggleAutoZoom();
     ASSERT_TRUE(view->IsAutoZoom());
     view->MoveWindow(0, 0, 120, 300);
     view->ApplyAutoFit();
-    EXPECT_LT(view->m_nZoom, 50);
+    EXPECT_EQ(view->m_nZoom, CTranscriptBrowserView::kMinZoom);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "Auto Zoom", 0), 1u);
 }
 
 TEST_F(BrowserEditTest, CopyPutsRtfAndTextWithMarksReplaced)

@@ -3,6 +3,8 @@
 // the accelerators, and the programs and documents it starts.
 #include "wren_fixture.h"
 
+#include "database/Dictionary.h"
+
 #include "WrenfieldCommands.h"
 #include "afx/shellfolders.h"
 #include "settings/TessalyData.h"
@@ -215,26 +217,48 @@ TEST_F(FrameTest, ArrowKeysBecomeCaretCommandsAndLettersRunAccelerators)
 
 TEST_F(FrameTest, TheMaintenanceProgramAndTheGuideAreStartedSafely)
 {
+    const CString lessons = AfxNormalizePath(CTessalyData(0x2001F).GetWrenfieldTranscriptDir());
+    std::string folder;
+    ASSERT_TRUE(AfxPathToFs(lessons, folder));
+    // No theory dictionary yet: the student is asked; No starts nothing.
+    m_ui.QueueAnswer(IDNO);
     Command(ID_TOOLS_CORVANA_DICTIONARY);
-    const std::vector<CRecordingShell::Started> starts = m_shell.Starts();
+    EXPECT_TRUE(m_shell.Starts().empty());
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(m_ui.Messages()[0].text.Find("No theory dictionary is installed"), -1);
+    EXPECT_FALSE(AfxFileExists(lessons + "/THE Corvana.dct"));
+    // Yes makes an empty one (the lessons folder too), then the maintenance program opens it.
+    m_ui.QueueAnswer(IDYES);
+    Command(ID_TOOLS_CORVANA_DICTIONARY);
+    std::vector<CRecordingShell::Started> starts = m_shell.Starts();
     ASSERT_EQ(starts.size(), 1u);
     // The sibling program by its absolute path, the dictionary as one argument, no shell.
     EXPECT_EQ(starts[0].program, AfxPathFromFs(QCoreApplication::applicationDirPath().toStdString()) + "/Glossarist");
-    const CString lessons = AfxNormalizePath(CTessalyData(0x2001F).GetWrenfieldTranscriptDir());
     EXPECT_EQ(starts[0].args, (std::vector<CString>{lessons + "/THE Corvana.dct"}));
-    EXPECT_TRUE(m_ui.Messages().empty()) << (m_ui.Messages().empty() ? "" : m_ui.Messages()[0].text.GetString());
+    {
+        CDictionary dict;
+        dict.Open(lessons + "/THE Corvana.dct", FALSE, TRUE, "");
+        EXPECT_TRUE(dict.IsOpen());
+    }
+    // Once it is there, no question.
+    m_ui.Clear();
+    Command(ID_TOOLS_CORVANA_DICTIONARY);
+    EXPECT_EQ(m_shell.Starts().size(), 2u);
+    EXPECT_TRUE(m_ui.Messages().empty());
 
-    // The guide: a message while it is missing, the desktop's viewer once it is there.
+    // The guide: a message while neither the lessons folder nor the program's folder has it,
+    // the desktop's viewer on the shipped one, and a school's own in the lessons folder first.
     Command(ID_HELP_QUICK_START);
     EXPECT_TRUE(m_shell.Opens().empty());
     EXPECT_NE(m_ui.LastMessage().Find("quick start guide"), -1);
-    std::string folder;
-    ASSERT_TRUE(AfxPathToFs(lessons, folder));
-    tesstest::Run({"mkdir", "-p", folder});
-    tesstest::WriteFile(folder + "/Wrenfield Quick Start Guide.pdf", "%PDF-1.4\n");
+    tesstest::WriteFile(m_shipped + "/Wrenfield Quick Start Guide.pdf", "%PDF-1.4\n");
     Command(ID_HELP_QUICK_START);
     ASSERT_EQ(m_shell.Opens().size(), 1u);
-    EXPECT_EQ(m_shell.Opens()[0].file, lessons + "/Wrenfield Quick Start Guide.pdf");
+    EXPECT_EQ(m_shell.Opens()[0].file, AfxPathFromFs(m_shipped) + "/Wrenfield Quick Start Guide.pdf");
+    tesstest::WriteFile(folder + "/Wrenfield Quick Start Guide.pdf", "%PDF-1.4\n");
+    Command(ID_HELP_QUICK_START);
+    ASSERT_EQ(m_shell.Opens().size(), 2u);
+    EXPECT_EQ(m_shell.Opens()[1].file, lessons + "/Wrenfield Quick Start Guide.pdf");
 }
 
 TEST_F(FrameTest, ExhibitsOpenOnlyARegularPdf)

@@ -128,8 +128,13 @@ TEST_F(StartupTest, ALessonThatDoesNotOpenIsSkipped)
     tesstest::WriteFile(Path("Lesson 2.cvx"), "not a lesson");
     Lesson("Lesson 3.cvx");
     ASSERT_TRUE(Start({Path("Lesson 1.cvx")}));
+    m_ui.Clear();
     Command(ID_FILE_OPEN_NEXT);
     EXPECT_EQ(OpenedName(), CString("Lesson 3.cvx"));
+    // The lesson passed over is told once.
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages()[0].text.Find("This lesson file is damaged or is not a lesson"), 0);
+    EXPECT_NE(m_ui.Messages()[0].text.Find("Lesson 2.cvx"), -1);
     // The practice strokes belong to the document object, not to a lesson.
     doc()->AddPracticeStroke(CStroke());
     Command(ID_FILE_OPEN_PREVIOUS);

@@ -57,6 +57,13 @@ protected:
     {
         RegDeleteTree(HKEY_CURRENT_USER, "Software\\Veltrane\\Wrenfield");
         m_dir = tesstest::NewDir("wren");
+        // The program's shipped files (the Daily Pointers copied into the lessons folder at the
+        // start, which would open over every start; the quick start guide) come from a folder
+        // of the test's own, empty unless a test puts them there.
+        m_shipped = tesstest::NewDir("wren-shipped");
+        CRegKey key;
+        key.Create(HKEY_CURRENT_USER, "Software\\Veltrane\\Tessaly");
+        key.SetStringValue("Wrenfield ProgramDir", m_shipped.c_str());
     }
     void TearDown() override { Stop(); }
 
@@ -146,6 +153,7 @@ protected:
     CRecordingShell m_shell;
     CRecordingShellScope m_shellScope{&m_shell};
     std::string m_dir;
+    std::string m_shipped;
     std::vector<std::string> m_args;
     std::unique_ptr<CRavelinApp> m_app;
 };

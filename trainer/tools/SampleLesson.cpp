@@ -1,6 +1,7 @@
 #include "SampleLesson.h"
 
 #include "StenoShape.h"
+#include "layout/PageFit.h"
 #include "steno/Steno.h"
 #include "storage/CorvanaDoc.h"
 
@@ -101,6 +102,8 @@ BOOL WriteSampleLesson(const CString& strPath, const std::vector<CString>& parag
             ++wordIndex;
         }
     }
+    // A lesson is written in pages of its page style, as it prints.
+    TessFitPagesToStyles(&doc);
     return doc.SaveCorvanaStorage(strPath, 220, 220) ? TRUE : FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
 #include "dao/daoexception.h"
+#include "settings/FirstRun.h"
 #include "settings/TessalyData.h"
 #include "ui/shell.h"
 
@@ -106,10 +107,12 @@ void CRtfStenoViewExport::Document()
 
 int CRtfStenoViewExport::ExportToFile(CString strPath)
 {
+    // The lessons folder is made on first use; a folder that cannot be made is told once.
+    if (!TessEnsureFolderOf(strPath))
+        return m_nResult = resultCannotOpen;
     try {
         return AppendToFile(strPath);
-    } catch (CException* e) {
-        e->Delete();
+    } catch (const CException&) {
         return m_nResult = resultCannotOpen;
     }
 }
@@ -169,6 +172,8 @@ BOOL CCorvanaStenoView::AddOutlineToUserDictionary()
     const CString path = WrenfieldCopiedOutlinesPath(".dct");
     CDictionary dict;
     BOOL ok = FALSE;
+    if (!TessEnsureFolderOf(path))
+        return FALSE;
     try {
         CFileStatus status;
         if (!CFile::GetStatus(path, status))
@@ -182,11 +187,8 @@ BOOL CCorvanaStenoView::AddOutlineToUserDictionary()
             dict.CloseDictRecord(rs);
         }
         dict.Close();
-    } catch (CDaoException* e) {
-        e->Delete();
-        ok = FALSE;
-    } catch (CException* e) {
-        e->Delete();
+    } catch (const CException&) {
+        // The result dialog tells the student the dictionary part failed.
         ok = FALSE;
     }
     return ok;

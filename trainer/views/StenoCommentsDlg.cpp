@@ -228,8 +228,13 @@ void CStenoCommentsDlg::OnSaveComments()
     CDocTranInfo info = doc->GetRawTranInfo(m_nRaw);
     info.SetComment(m_strComment);
     doc->SetRawTranInfo(m_nRaw, info);
-    if (doc->SaveCorvanaStorage(doc->GetPathName(), 220, 220))
+    if (doc->SaveCorvanaStorage(doc->GetPathName(), doc->GetLessonSaveLevel(), CCorvanaDoc::LessonLevel)) {
         EndDialog(IDOK);
+        return;
+    }
+    // The comment stays in the lesson in memory: the lesson is changed, so leaving the program
+    // offers to save it.
+    doc->SetModifiedFlag(TRUE);
 }
 
 void CStenoCommentsDlg::OnPlay()

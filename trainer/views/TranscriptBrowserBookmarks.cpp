@@ -8,6 +8,7 @@
 #include "TranscriptViewFrame.h"
 #include "afx/path.h"
 #include "afx/profile.h"
+#include "settings/FirstRun.h"
 #include "settings/TessalyData.h"
 
 namespace {
@@ -191,8 +192,11 @@ void CTranscriptBrowserView::OnParagraphFont(UINT nID)
     prop = pDoc->GetParaProp(nStyle);
     prop.SetFontID(byFont);
     pDoc->SetParaProp(nStyle, prop);
+    // The lesson keeps its new font when it is saved.
+    pDoc->SetModifiedFlag(TRUE);
     const CString templatePath = CTessalyData(0x2001F).GetTranscriptDir() + "\\Default.dtm";
-    if (!pDoc->OnSaveDocument(templatePath))
+    // The transcripts folder is made on first use (a folder that cannot be made is told once).
+    if (TessEnsureFolderOf(templatePath) && !pDoc->OnSaveDocument(templatePath))
         AfxMessageBox("The default template could not be saved.");
     CalcCurrentFont();
     Invalidate(FALSE);

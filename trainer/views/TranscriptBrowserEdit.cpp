@@ -327,7 +327,7 @@ void CTranscriptBrowserView::OnNextComment()
 
 void CTranscriptBrowserView::ZoomIn()
 {
-    if (m_nZoom + 10 > 400)
+    if (m_nZoom + 10 > kMaxZoom)
         return;
     const int old = m_nZoom;
     m_nZoom = (m_nZoom + 10) / 10 * 10;
@@ -341,7 +341,7 @@ void CTranscriptBrowserView::ZoomIn()
 
 void CTranscriptBrowserView::ZoomOut()
 {
-    if (m_nZoom - 10 < 50)
+    if (m_nZoom - 10 < kMinZoom)
         return;
     m_nZoom = (m_nZoom - 10) / 10 * 10;
     if (m_bAutoWrap)
@@ -403,7 +403,8 @@ void CTranscriptBrowserView::ApplyAutoFit()
             const int old = std::max(1, m_nZoom);
             const long long base = static_cast<long long>(m_nWidestLine) * 100 / old;
             if (base > 0) {
-                m_nZoom = std::max(1, static_cast<int>(std::min<long long>(static_cast<long long>(rc.Width()) * 100 / base, INT_MAX)));
+                m_nZoom = BoundedZoom(static_cast<int>(
+                    std::min<long long>(static_cast<long long>(rc.Width()) * 100 / base, kMaxZoom)));
                 // The widest line at the new zoom, without measuring the lesson again.
                 m_nWidestLine = static_cast<int>(std::min<long long>(static_cast<long long>(m_nWidestLine) * m_nZoom / old, INT_MAX));
             }

@@ -198,6 +198,17 @@ void CTranscriptBrowserView::PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CD
         return;
     const CTessPageProp page = pDoc->GetPageProp(nPage);
     const CSize off = PaperOffset(pAttribDC);
+    // Nothing is drawn past the printable area of the sheet (a line wider than the page stops
+    // at its edge).
+    const CSize printable = ToLogical(pAttribDC, pAttribDC->GetDeviceCaps(HORZRES), pAttribDC->GetDeviceCaps(VERTRES));
+    const int nSaved = pDC->SaveDC();
+    pDC->IntersectClipRect(0, 0, printable.cx, -printable.cy);
+    struct Restore
+    {
+        CDC* pDC;
+        int n;
+        ~Restore() { pDC->RestoreDC(n); }
+    } restore{pDC, nSaved};
     const int gutter = (sheet % 2 == 1) ? page.GetPageGutter() : 0;
     const int left = page.GetPageLeftMargin() - off.cx + gutter;
 
@@ -264,6 +275,16 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
     const int textLeft = page.GetShowLineNumbers() ? numberLeft + numberWidth + 60 + 75 : cell.left + 75;
     CRect frame(textLeft - 75, cell.top, cell.right, cell.bottom);
     m_arrCellFrames.Add(frame);
+    m_arrCells.Add(cell);
+    // The page stays inside its cell: what does not fit is cut at the cell's edge.
+    const int nSaved = pDC->SaveDC();
+    pDC->IntersectClipRect(cell.left, cell.top, cell.right + 1, cell.bottom - 1);
+    struct Restore
+    {
+        CDC* pDC;
+        int n;
+        ~Restore() { pDC->RestoreDC(n); }
+    } restore{pDC, nSaved};
     CPen pen(PS_SOLID, 1, page.GetBorderColor());
     CPen* oldPen = pDC->SelectObject(&pen);
     CGdiObject* oldBrush = pDC->SelectStockObject(HOLLOW_BRUSH);
@@ -323,7 +344,11 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
                     CSize noteSize;
                     int noteLeft = 0, noteRight = 0;
                     GetReducedPageDimensions(pAttribDC, nCell + 1, bFront, notes, noteSize, noteLeft, noteRight);
+                    const int nNote = pDC->SaveDC();
+                    pDC->SelectClipRgn(nullptr);
+                    pDC->IntersectClipRect(notes.left, notes.top, notes.right, notes.bottom);
                     pDC->TextOut(notes.left + 30, y, ShownText(note));
+                    pDC->RestoreDC(nNote);
                 }
             }
         }

@@ -1,4 +1,5 @@
 #include "TranscriptBrowserView.h"
+#include "layout/PageFit.h"
 
 #include "HalvetteDoc.h"
 #include "MainFrm.h"
@@ -56,7 +57,9 @@ CTranscriptBrowserView::CTranscriptBrowserView()
 {
     m_nPreviewLines = ProfileInt("Preview", "Lines", 3);
     m_bShowTimestamps = ProfileInt("Timestamps", "Show", 0);
-    m_nZoom = ProfileInt("Settings", "Zoom", 100);
+    m_nZoom = BoundedZoom(ProfileInt("Settings", "Zoom", 100));
+    m_bAutoZoom = ProfileInt("Settings", "Auto Zoom", 1) != 0;
+    m_bAutoWrap = !m_bAutoZoom && ProfileInt("Settings", "Auto Wrap", 0) != 0;
     m_nHScroll = 0;
     m_nHScrollMax = 0;
     m_crMarking = static_cast<COLORREF>(ProfileInt("Edit Window", "Marking Color", 64250));
@@ -115,6 +118,8 @@ void CTranscriptBrowserView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHi
         SendStenoWindowLink();
         break;
     case 1007: {
+        // A lesson written with longer pages is shown and printed in the pages of its style.
+        TessFitPagesToStyles(pDoc);
         m_arrAudioIndex.RemoveAll();
         LoadAudioIndex();
         m_posTop = m_posCaret = m_posSelStart = m_posSelEnd = CDocPosition(0, 0, 0);
@@ -327,7 +332,6 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
     int currentPage = pos.Page();
     CPen solid(PS_SOLID, 1, RGB(0, 0, 0));
     CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
-    const int rowH = page.GetPrintLineHeight(ScaleNumber(pDoc->GetPrintPageHeight()));
     // The page style's line-number and time-stamp fonts, made again at each page.
     CTessFont* numberFont = nullptr;
     CTessFont* stampFont = nullptr;
@@ -345,7 +349,7 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
             pageFonts();
             counter = 0;
         }
-        const int rowHeight = page.GetPrintLineHeight(ScaleNumber(pDoc->GetPrintPageHeight()));
+        const int rowHeight = GetScaledRowHeight(pos.Page());
         const int h = GetScaledLineHeight(pos);
         if (h <= 0 || rowHeight <= 0)
             break;
@@ -385,7 +389,6 @@ void CTranscriptBrowserView::DrawPage(CDC* pDC, const CRect& rcClient)
             break;
         pos.Col() = 0;
     }
-    (void)rowH;
     if (oldFont)
         pDC->SelectObject(oldFont);
     // The caret where the base placed it on its line, while the view has the focus.

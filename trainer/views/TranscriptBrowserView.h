@@ -216,6 +216,10 @@ public:
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnFileSaveAs();
     void OnNextComment();
+    // The zooms the view draws at: below the floor the text is no longer readable.
+    static constexpr int kMinZoom = 50;
+    static constexpr int kMaxZoom = 400;
+    static int BoundedZoom(int nZoom) { return nZoom < kMinZoom ? kMinZoom : nZoom > kMaxZoom ? kMaxZoom : nZoom; }
     void ZoomIn();
     void ZoomOut();
     void ZoomNormal();
@@ -280,6 +284,8 @@ public:
     int m_nContextIndex = 0;
     // The frames drawn around reduced cells of the last print, in twips (for checks).
     CArray<CRect, const CRect&> m_arrCellFrames;
+    // The cells of the last print that held pages (nothing of a page is drawn outside them).
+    CArray<CRect, const CRect&> m_arrCells;
 
 protected:
     void OnDraw(CDC* pDC) override;

@@ -8,8 +8,15 @@
 #include "afx/profile.h"
 #include "storage/DocDialogs.h"
 #include "storage/StreamIO.h"
+#include "ui/frame.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 #include <algorithm>
 #include <vector>
@@ -83,6 +90,29 @@ CString QuotedFileName(const CString& strPath)
     return s;
 }
 
+constexpr const char* kDamaged = "This lesson file is damaged or is not a lesson, so it was not opened.";
+constexpr const char* kTooLarge = "This lesson file is too large to open.";
+constexpr const char* kUnreadable = "This lesson file could not be read.";
+constexpr const char* kPartMissing = "A part every lesson has is missing from it.";
+constexpr const char* kNoMemory = "There is not enough memory to read it.";
+
+// The message of a lesson that cannot be opened: what it means for the student, the file, and
+// what was found.
+CString LessonFailureText(const char* pszHead, const CString& strPath, const CString& strDetail)
+{
+    CString s = pszHead;
+    const CString strShown = AfxNormalizePath(strPath);
+    if (!strPath.IsEmpty())
+        s += "\n\n" + strShown;
+    // The file is named once, above the reason.
+    CString strReason = strDetail;
+    if (!strShown.IsEmpty())
+        strReason.Replace(" " + strShown, "");
+    if (!strReason.IsEmpty())
+        s += "\n" + strReason;
+    return s;
+}
+
 }  // namespace
 
 CCorvanaDoc::CCorvanaDoc()
@@ -127,19 +157,54 @@ CString CCorvanaDoc::NoticeLine(int n)
 
 BOOL CCorvanaDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    if (!lpszPathName || StgIsStorageFile(lpszPathName) != S_OK)
-        return FALSE;
-    if (IsFileAlreadyOpen(lpszPathName))
+    const CString strPath = lpszPathName ? lpszPathName : "";
+    if (!strPath.IsEmpty() && IsFileAlreadyOpen(strPath))
     {
-        AfxMessageBox(QuotedFileName(lpszPathName) + " is already open", MB_OK, 0);
+        AfxMessageBox(QuotedFileName(strPath) + " is already open", MB_OK, 0);
         return FALSE;
     }
+    // The file is read whole once before this document is touched: a lesson that cannot be
+    // opened leaves the open one as it was, modified flag and path included.
+    const CString strWhy = CheckLessonFile(strPath);
+    if (!strWhy.IsEmpty())
+    {
+        AfxMessageBox(strWhy, MB_OK | MB_ICONEXCLAMATION, 0);
+        return FALSE;
+    }
+    // What a save of this file cut short left beside it goes now.
+    AfxRemoveStaleTemporaries(strPath);
 
     CSingleLock lock(&m_DocLock, TRUE);
     DeleteContents();
     SetModifiedFlag(TRUE);
-    if (!OpenCorvanaStorage(lpszPathName))
+    std::vector<CString> reports;
+    m_pReports = &reports;
+    int nRead = 0;
+    try
+    {
+        nRead = OpenCorvanaStorage(strPath);
+    }
+    catch (const CException& e)
+    {
+        reports.push_back(e.GetErrorMessage());
+    }
+    catch (const std::bad_alloc&)
+    {
+        reports.push_back(kNoMemory);
+    }
+    m_pReports = nullptr;
+    if (!nRead || !reports.empty())
+    {
+        // The file changed after it was checked: what was read is not kept, and nothing can
+        // be saved over the lesson from this half.
+        DeleteContents();
+        SetModifiedFlag(FALSE);
+        m_strPathName.Empty();
+        lock.Unlock();
+        AfxMessageBox(LessonFailureText(kDamaged, strPath, reports.empty() ? CString(kPartMissing) : reports.front()),
+                      MB_OK | MB_ICONEXCLAMATION, 0);
         return FALSE;
+    }
     DeleteAllBatchSpells();
     DeleteAllAutoCorrects();
     CheckForPossibleRedaction();
@@ -148,6 +213,67 @@ BOOL CCorvanaDoc::OnOpenDocument(LPCTSTR lpszPathName)
     lock.Unlock();
     UpdateAllViews(nullptr, HintReloaded);
     return TRUE;
+}
+
+void CCorvanaDoc::ReportMessage(CString strText, int n1, int n2, int n3, int n4)
+{
+    if (m_pReports)
+        m_pReports->push_back(strText);
+    else
+        CTranscriptDoc::ReportMessage(strText, n1, n2, n3, n4);
+}
+
+CString CCorvanaDoc::CheckLessonFile(const char* pszPath)
+{
+    const CString strPath = pszPath ? pszPath : "";
+    struct stat st{};
+    if (strPath.IsEmpty() || AfxStat(strPath, &st) != 0)
+        return LessonFailureText(kUnreadable, strPath, strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return LessonFailureText(kUnreadable, strPath, "It is a folder, not a file.");
+    const int fd = AfxOpen(strPath, O_RDONLY);
+    if (fd < 0)
+        return LessonFailureText(kUnreadable, strPath, strerror(errno));
+    close(fd);
+    if (StgIsStorageFile(strPath) != S_OK)
+        return LessonFailureText(kDamaged, strPath, "It does not begin as a lesson file does.");
+
+    IStorage* pStorage = nullptr;
+    const HRESULT hr = StgOpenStorage(strPath, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &pStorage);
+    if (FAILED(hr) || !pStorage)
+    {
+        const CString strReason = StgGetLastErrorText();
+        const char* pszHead = kDamaged;
+        if (hr == STG_E_INSUFFICIENTMEMORY || strReason.Find("more entries") >= 0 || strReason.Find("nested deeper") >= 0)
+            pszHead = kTooLarge;
+        else if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND || hr == STG_E_ACCESSDENIED ||
+                 hr == STG_E_READFAULT || hr == STG_E_SHAREVIOLATION)
+            pszHead = kUnreadable;
+        return LessonFailureText(pszHead, strPath, strReason);
+    }
+    pStorage->Release();
+
+    CCorvanaDoc probe;
+    std::vector<CString> reports;
+    probe.m_pReports = &reports;
+    int nRead = 0;
+    try
+    {
+        nRead = probe.OpenCorvanaStorage(strPath);
+    }
+    catch (const CException& e)
+    {
+        reports.push_back(e.GetErrorMessage());
+    }
+    catch (const std::bad_alloc&)
+    {
+        reports.push_back(kNoMemory);
+    }
+    probe.m_pReports = nullptr;
+    // A lesson with a damaged part is not opened: a save would write the part empty over it.
+    if (!nRead || !reports.empty())
+        return LessonFailureText(kDamaged, strPath, reports.empty() ? CString(kPartMissing) : reports.front());
+    return CString();
 }
 
 int CCorvanaDoc::OpenCorvanaStorage(const char* pszPath)
@@ -297,6 +423,29 @@ void CCorvanaDoc::OpenCorvanaStorageDocTranInfoComments(IStorage*& pStorage)
 }
 
 // --- Saving -----------------------------------------------------------------------------------
+
+short CCorvanaDoc::GetLessonSaveLevel() const
+{
+    return m_nBuild > LessonLevel ? m_nBuild : LessonLevel;
+}
+
+BOOL CCorvanaDoc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    const CString strPath = lpszPathName ? lpszPathName : "";
+    if (GetPathExtension(strPath).CompareNoCase("cvx") != 0)
+        return CTranscriptDoc::OnSaveDocument(lpszPathName);
+    // Everything a student or instructor changes in a lesson (bookmarks, comments, paragraph
+    // fonts, the lesson's media path) lives in the streams the lesson layout writes; the file
+    // is replaced only once it was written whole.
+    CSingleLock lock(&m_DocLock, TRUE);
+    if (!SaveCorvanaStorage(strPath, GetLessonSaveLevel(), LessonLevel))
+        return FALSE;
+    lock.Unlock();
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->AddToRecentFileList(strPath);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
 
 int CCorvanaDoc::SaveCorvanaStorage(const char* pszPath, short nLevel, short nVersion)
 {

@@ -5,6 +5,8 @@
 
 #include "model/TranscriptDoc.h"
 
+#include <vector>
+
 class CCorvanaDoc : public CTranscriptDoc
 {
     DECLARE_DYNCREATE(CCorvanaDoc)
@@ -32,7 +34,23 @@ public:
 
     static CRuntimeClass* GetThisClass() { return &classCCorvanaDoc; }
 
+    // Opens a lesson only when the whole file reads: the file is read once into a scratch
+    // document first, so a file that cannot be opened leaves this document, its path and its
+    // modified flag as they were. A failure is told to the user once, in plain words.
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // A ".cvx" path is saved in the lesson layout (SaveCorvanaStorage); other extensions go to
+    // the transcript document's save.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    // While a collector is set, reports go into it instead of message boxes.
+    void ReportMessage(CString strText, int n1, int n2, int n3, int n4) override;
+
+    // Why the lesson file cannot be opened, in words for the user (first line) and the detail
+    // found; empty when it reads whole. Reads the file into a scratch document; this document
+    // does not change.
+    static CString CheckLessonFile(const char* pszPath);
+    // The level a save of this lesson writes: the level it was read at, at least the course's.
+    short GetLessonSaveLevel() const;
+    static constexpr short LessonLevel = 220;
 
     // Empties the document and reads a lesson file; nonzero when every required part was read.
     // Takes no lock, sends no hint, leaves the path name and the modified flag alone.
@@ -70,4 +88,6 @@ protected:
 
 private:
     void CreateCourseStreamNames();
+    // Reports collected while a scratch read runs.
+    std::vector<CString>* m_pReports = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "ui/frame.h"
 
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -51,6 +53,45 @@ void ReportSaveLoadException(const CString& path, const CException* e, const cha
     {
         // A report that fails is not a second failure of the open.
     }
+}
+
+// A transcript read into a scratch document before the open one is touched; what its readers
+// report is kept, not shown.
+class CScratchDoc : public CTranscriptDoc
+{
+public:
+    CScratchDoc() { m_bAutoDelete = FALSE; }
+    void ReportMessage(CString strText, int, int, int, int) override { reports.push_back(strText); }
+    std::vector<CString> reports;
+};
+
+// Why the compound transcript file cannot be read, for the user; empty when it reads.
+CString CheckTranscriptStorage(const CString& path)
+{
+    CScratchDoc scratch;
+    int nRead = 0;
+    CString reason;
+    try
+    {
+        nRead = scratch.OpenRegularStorage(path);
+    }
+    catch (const CException& e)
+    {
+        reason = e.GetErrorMessage();
+    }
+    catch (const std::bad_alloc&)
+    {
+        reason = "There is not enough memory to read it.";
+    }
+    if (nRead && reason.IsEmpty())
+        return CString();
+    if (reason.IsEmpty())
+        reason = !scratch.reports.empty() ? scratch.reports.front() : StgGetLastErrorText();
+    CString text = "This transcript file is damaged or could not be read, so it was not opened.\n\n";
+    text += AfxNormalizePath(path);
+    if (!reason.IsEmpty())
+        text += "\n" + reason;
+    return text;
 }
 
 void AddToRecentFiles(const CString& path)
@@ -164,6 +205,19 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
     // What a save of this file cut short left beside it goes now.
     AfxRemoveStaleTemporaries(P);
+
+    const bool bWord = GetPathExtension(P).CompareNoCase("doc") == 0;
+    if (bCompound && !bWord)
+    {
+        // A compound transcript that does not read whole leaves the open document as it was
+        // (its text, path and modified flag) and is told once.
+        const CString strWhy = CheckTranscriptStorage(P);
+        if (!strWhy.IsEmpty())
+        {
+            AfxMessageBox(strWhy, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
 
     DebugMessage("OnOpenDocument crit section lock", 1);
     CDocLockScope lock(*this);

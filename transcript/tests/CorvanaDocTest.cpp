@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <cstdio>
+#include <map>
 #include <unistd.h>
 
 using namespace stgfile;
@@ -332,16 +334,97 @@ TEST_F(Lessons, ReadOnlyLesson)
     EXPECT_EQ(1, back.GetNumPages());
 }
 
-TEST_F(Lessons, OpenRefusesWhatIsNoCompoundFile)
+TEST_F(Lessons, OpenRefusesWhatIsNoLessonAndSaysWhy)
 {
     tesstest::WriteFile(dir + "/notes.cvx", "just text");
+    const struct
+    {
+        std::string path;
+        const char* head;
+    } cases[] = {
+        {dir + "/notes.cvx", "This lesson file is damaged or is not a lesson, so it was not opened."},
+        {dir + "/missing.cvx", "This lesson file could not be read."},
+        {dir, "This lesson file could not be read."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        CLessonDoc doc;
+        Fill(doc);
+        doc.SetPathName("/earlier/lesson.cvx", FALSE);
+        ui.Clear();
+        EXPECT_FALSE(doc.OnOpenDocument(c.path.c_str()));
+        EXPECT_EQ(2, doc.GetNumPages()) << "nothing emptied";
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ("/earlier/lesson.cvx", std::string(doc.GetPathName()));
+        ASSERT_EQ(1u, ui.Messages().size());
+        EXPECT_EQ(0u, std::string(ui.Messages()[0].text).find(c.head)) << ui.Messages()[0].text;
+        EXPECT_NE(std::string::npos, std::string(ui.Messages()[0].text).find(c.path));
+        EXPECT_TRUE(doc.reported.empty());
+    }
+}
+
+// Everything a student or instructor changes in a lesson goes through the framework's save
+// (File > Save, the save-changes prompt) into the lesson layout, and comes back on open.
+TEST_F(Lessons, FrameworkSaveKeepsBookmarksCommentsAndFonts)
+{
+    const std::string path = dir + "/lesson.cvx";
+    {
+        CLessonDoc doc;
+        Fill(doc);
+        ASSERT_EQ(1, doc.SaveCorvanaStorage(path.c_str(), 220, 220));
+    }
     CLessonDoc doc;
-    Fill(doc);
-    EXPECT_FALSE(doc.OnOpenDocument((dir + "/notes.cvx").c_str()));
-    EXPECT_FALSE(doc.OnOpenDocument((dir + "/missing.cvx").c_str()));
-    EXPECT_EQ(2, doc.GetNumPages()) << "nothing emptied";
-    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    const int id = doc.AddBookmark("where the vowel changes", CTime32(1700000001));
+    CDocTranInfo raw = doc.GetRawTranInfo(2);
+    raw.SetComment("mind the thumb keys");
+    doc.SetRawTranInfo(2, raw);
+    CTessFont font;
+    font.SetFaceName("Courier New");
+    font.SetHeight(300);
+    const BYTE nFont = doc.AddFont(font);
+    doc.ChangeParagraphDefaultFont(0, nFont, 0);
+    CTessParaProp prop = doc.GetParaProp(0);
+    prop.SetFontID(nFont);
+    doc.SetParaProp(0, prop);
+    doc.SetModifiedFlag(TRUE);
+
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.reported.empty());
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+
+    CLessonDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(1, back.GetBookmarkCount());
+    EXPECT_EQ("where the vowel changes", std::string(back.GetBookmark(id)));
+    EXPECT_EQ("mind the thumb keys", std::string(back.GetRawTranInfo(2).GetComment()));
+    EXPECT_EQ("watch the vowel", std::string(back.GetRawTranInfo(1).GetComment()));
+    const BYTE nBackFont = back.GetParaProp(0).GetFontID();
+    EXPECT_EQ(nFont, nBackFont);
+    EXPECT_EQ("Courier New", std::string(back.GetFont(nBackFont).GetFaceName()));
+    EXPECT_EQ(2, back.GetNumPages());
+    EXPECT_EQ(StenoText(doc), StenoText(back));
+    // Still a lesson: a plain transcript reader finds the course notice.
+    CStoreDoc plain;
+    ASSERT_EQ(1, plain.OpenRegularStorage(path.c_str()));
+    EXPECT_EQ(0, plain.GetNumStrokes());
+
+    // A save that fails leaves the lesson on disk byte for byte, and the document changed.
+    const std::string before = tesstest::ReadFile(path);
+    back.AddBookmark("second", CTime32(1700000002));
+    back.SetModifiedFlag(TRUE);
+    back.m_CourseStreamNames[static_cast<int>(CCorvanaDoc::CourseStreamDocTranInfoComments) - CTranscriptDoc::NumStreams] =
+        "no/such:name";
+    EXPECT_FALSE(back.OnSaveDocument(path.c_str()));
+    EXPECT_TRUE(back.IsModified());
+    EXPECT_EQ(before, tesstest::ReadFile(path));
+    // Other extensions still go to the transcript's own save.
+    ASSERT_TRUE(doc.OnSaveDocument((dir + "/lesson.trn").c_str()));
+    CStoreDoc trn;
+    ASSERT_EQ(1, trn.OpenRegularStorage((dir + "/lesson.trn").c_str()));
+    EXPECT_EQ(2, trn.GetNumPages());
 }
 
 using HostileLessons = Lessons;
@@ -430,8 +513,8 @@ TEST_F(Lessons, OpenThroughTheFramework)
     EXPECT_TRUE(doc.TryLock());
     doc.Unlock();
 
-    // A lesson whose pages cannot be read: 0, what was read so far, still modified, the path
-    // kept, no hint.
+    // A lesson whose pages cannot be read: 0, one message, and the open lesson as it was (its
+    // pages, its path, not modified), no hint.
     const std::string broken = dir + "/broken.cvx";
     tesstest::WriteFile(broken, tesstest::ReadFile(path));
     Rewrite(broken, [](IStorage* stg) {
@@ -439,12 +522,198 @@ TEST_F(Lessons, OpenThroughTheFramework)
         stg->DestroyElement("CorvanaPageInfo");
     });
     view.hints.clear();
+    ui.Clear();
     EXPECT_FALSE(doc.OnOpenDocument(broken.c_str()));
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(path, std::string(doc.GetPathName()));
-    EXPECT_EQ(0, doc.GetNumPages());
+    EXPECT_EQ(2, doc.GetNumPages());
+    ASSERT_EQ(1u, ui.Messages().size());
+    EXPECT_EQ(0u, std::string(ui.Messages()[0].text).find("This lesson file is damaged or is not a lesson"));
     EXPECT_TRUE(view.hints.empty());
     EXPECT_TRUE(doc.TryLock());
     doc.Unlock();
     doc.RemoveView(&view);
+}
+
+namespace
+{
+
+// Forty damaged copies of a lesson: truncations, random bytes, header fields, bit flips and huge
+// counts in the streams. mustFail is false where the damage may land on bytes no reader uses.
+struct Damaged
+{
+    std::string name;
+    Bytes bytes;
+    bool mustFail;
+};
+
+std::vector<Damaged> DamagedLessons(const std::string& good, const std::string& scratch)
+{
+    const Bytes ok = FileBytes(good);
+    std::vector<Damaged> out;
+    for (size_t n : {size_t(0), size_t(7), size_t(100), size_t(511), size_t(512), size_t(1000), ok.size() / 2,
+                     ok.size() - 1})
+        out.push_back({"truncated to " + std::to_string(n), Bytes(ok.begin(), ok.begin() + static_cast<long>(n)),
+                       true});
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        Bytes b(ok.size());
+        for (BYTE& c : b)
+            c = static_cast<BYTE>(next());
+        if (i >= 2)  // a signature, then noise
+            std::copy(ok.begin(), ok.begin() + 8, b.begin());
+        out.push_back({"random bytes " + std::to_string(i), b, true});
+    }
+    const struct
+    {
+        size_t offset, width;
+        uint32_t value;
+    } fields[] = {{0x1C, 2, 0xFEFF},      {0x1E, 2, 0x0030},     {0x20, 2, 0x0010},     {0x2C, 4, 0x7FFFFFF0},
+                  {0x30, 4, 0x7FFFFFF0}, {0x3C, 4, 0x00FFFFF0}, {0x40, 4, 0x7FFFFFF0}, {0x44, 4, 0x00FFFFF0},
+                  {0x48, 4, 0x7FFFFFF0}, {0x4C, 4, 0x7FFFFFF0}};
+    for (const auto& f : fields)
+    {
+        Bytes b = ok;
+        for (size_t i = 0; i < f.width; ++i)
+            b[f.offset + i] = static_cast<BYTE>(f.value >> (8 * i));
+        out.push_back({"header field at " + std::to_string(f.offset), b, false});
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        Bytes b = ok;
+        const size_t at = next() % b.size();
+        b[at] ^= static_cast<BYTE>(1u << (next() % 8));
+        out.push_back({"bit flip at " + std::to_string(at), b, false});
+    }
+    const std::map<std::string, Bytes> streams = Streams(good);
+    const struct
+    {
+        const char* stream;
+        size_t offset;
+        uint32_t value;
+    } counts[] = {
+        {"CorvanaPageInfo2", 8, 0x7FFFFFFF},          {"CorvanaStenoInfo2", 0, 0x7FFFFFFF},
+        {"CorvanaRawStenoInfo2", 0, 0x7FFFFFFF},      {"CorvanaExtendedDocTranInfo", 0, 0x7FFFFFFF},
+        {"CorvanaDocTranInfoComments", 0, 0x7FFFFFFF}, {"CorvanaDocTranInfoComments", 4, 0x7FFFFFFF},
+        {"CorvanaPageInfo2", 8, 0x00100000},          {"CorvanaStenoInfo2", 0, 0x00100000},
+        {"CorvanaRawStenoInfo2", 0, 0x00100000},      {"CorvanaDocTranInfoComments", 0, 0x00100000},
+    };
+    for (const auto& c : counts)
+    {
+        Bytes b = streams.at(c.stream);
+        for (int i = 0; i < 4; ++i)
+            b[c.offset + static_cast<size_t>(i)] = static_cast<BYTE>(c.value >> (8 * i));
+        tesstest::WriteFile(scratch, tesstest::ReadFile(good));
+        Rewrite(scratch, [&](IStorage* stg) { PutStream(stg, c.stream, b); });
+        out.push_back({std::string("count ") + std::to_string(c.value) + " in " + c.stream + " at " +
+                           std::to_string(c.offset),
+                       FileBytes(scratch), true});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HostileLessons, EachDamagedLessonIsToldOnceAndChangesNothing)
+{
+    const std::string good = dir + "/good.cvx";
+    {
+        CLessonDoc doc;
+        Fill(doc);
+        ASSERT_EQ(1, doc.SaveCorvanaStorage(good.c_str(), 220, 220));
+    }
+    const std::vector<Damaged> damaged = DamagedLessons(good, dir + "/scratch.cvx");
+    ASSERT_EQ(40u, damaged.size());
+    CLessonDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(good.c_str()));
+    int refused = 0;
+    for (const Damaged& d : damaged)
+    {
+        SCOPED_TRACE(d.name);
+        const std::string path = dir + "/damaged.cvx";
+        WriteFile(path, d.bytes);
+        ui.Clear();
+        doc.reported.clear();
+        const BOOL bOpened = doc.OnOpenDocument(path.c_str());
+        EXPECT_EQ(d.bytes, FileBytes(path)) << "the file is unchanged";
+        EXPECT_TRUE(doc.reported.empty());
+        if (bOpened)
+        {
+            EXPECT_FALSE(d.mustFail);
+            EXPECT_TRUE(ui.Messages().empty());
+            ASSERT_TRUE(doc.OnOpenDocument(good.c_str()));
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(1u, ui.Messages().size());
+        const std::string text = ui.Messages()[0].text.GetString();
+        EXPECT_TRUE(text.rfind("This lesson file is damaged or is not a lesson", 0) == 0 ||
+                    text.rfind("This lesson file is too large to open.", 0) == 0)
+            << text;
+        // The lesson that was open stays as it was.
+        EXPECT_EQ(good, std::string(doc.GetPathName()));
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(2, doc.GetNumPages());
+        EXPECT_EQ("watch the vowel", std::string(doc.GetRawTranInfo(1).GetComment()));
+    }
+    EXPECT_GE(refused, 30);
+    std::printf("%d of %zu damaged lessons refused\n", refused, damaged.size());
+}
+
+TEST_F(HostileLessons, ACompoundFileTooLargeToOpenSaysSo)
+{
+    // More directory entries than a file of the suite holds.
+    const std::string path = dir + "/crowded.cvx";
+    IStorage* stg = nullptr;
+    ASSERT_EQ(S_OK, StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED,
+                                     0, &stg));
+    for (int i = 0; i < 9000; ++i)
+    {
+        IStream* s = nullptr;
+        ASSERT_EQ(S_OK, stg->CreateStream(("s" + std::to_string(i)).c_str(),
+                                          STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0, &s));
+        s->Release();
+    }
+    const HRESULT hr = stg->Commit(STGC_DEFAULT);
+    stg->Release();
+    if (FAILED(hr))
+        GTEST_SKIP() << "the writer refuses so many entries";
+    CLessonDoc doc;
+    Fill(doc);
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(1u, ui.Messages().size());
+    const std::string text = ui.Messages()[0].text.GetString();
+    EXPECT_EQ(0u, text.find("This lesson file is too large to open.")) << text;
+    EXPECT_NE(std::string::npos, text.find("more entries")) << text;
+    EXPECT_EQ(2, doc.GetNumPages());
+}
+
+// The transcript's own open keeps the same rule for its compound files.
+TEST_F(HostileLessons, ATranscriptThatDoesNotReadLeavesTheOpenOneAsItWas)
+{
+    const std::string good = dir + "/job.trn";
+    {
+        CLessonDoc doc;
+        Fill(doc);
+        ASSERT_EQ(1, doc.SaveRegularStorage(good.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr));
+    }
+    CTranscriptDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(good.c_str()));
+    ASSERT_EQ(2, doc.GetNumPages());
+    const Bytes whole = FileBytes(good);
+    const std::string bad = dir + "/cut.trn";
+    WriteFile(bad, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+    ui.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(bad.c_str()));
+    ASSERT_EQ(1u, ui.Messages().size());
+    EXPECT_EQ(0u, std::string(ui.Messages()[0].text).find("This transcript file is damaged or could not be read"))
+        << ui.Messages()[0].text;
+    EXPECT_EQ(2, doc.GetNumPages());
+    EXPECT_FALSE(doc.IsModified());
 }

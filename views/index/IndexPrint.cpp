@@ -1,3 +1,4 @@
+#include "layout/PageFit.h"
 #include "TranscriptView.h"
 #include "index/IndexDlg.h"
 
@@ -136,6 +137,7 @@ void CTranscriptView::IndexTranscript(CString strPath)
     {
         if (!pDoc->OpenRegularStorage(strPath))
             return;
+        TessFitPagesToStyles(pDoc);
         m_pIndexer->SetDocument(pDoc);
         m_pIndexer->CreateIndex("");
         m_nIndexPageOffset = pDoc->GetNumPages();
@@ -144,6 +146,8 @@ void CTranscriptView::IndexTranscript(CString strPath)
     auto other = std::make_unique<CTranscriptDoc>();
     if (!other->OpenRegularStorage(strPath))
         return;
+    // The positions name the pages the transcript prints on.
+    TessFitPagesToStyles(other.get());
     m_pIndexer->IndexTranscript(other.get(), m_nIndexPageOffset);
     m_nIndexPageOffset += other->GetNumPages();
 }
@@ -250,9 +254,18 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
     // 6. - 9. Columns, header, frame, rows.
     const int colW = (W - R - (L + 40)) / columns;
     const int textW = colW - 360;
-    if (bDraw && header.GetNumLines() > 0)
-        PrintReducedHeader(pDC, L + 40, -ProfileInt(kSection, "HeaderTop", 288), header, W - R - (L + 40), 4,
-                           pDoc->GetIndexHeaderCenter());
+    const int headerTop = std::clamp(ProfileInt(kSection, "HeaderTop", 288), 0, std::max(0, H));
+    if (header.GetNumLines() > 0)
+    {
+        // The header pushes the page headings, the frame and the columns down below its last
+        // line (and that line's descenders), so none of them print over it.
+        const int nHeader = MeasureReducedHeader(pAttribDC, header, W - R - (L + 40), 4, pDoc->GetIndexHeaderCenter());
+        const int nBelow = headerTop + nHeader + lineH / 3;
+        if (T < nBelow)
+            T = nBelow;
+        if (bDraw)
+            PrintReducedHeader(pDC, L + 40, -headerTop, header, W - R - (L + 40), 4, pDoc->GetIndexHeaderCenter());
+    }
     if (bDraw)
     {
         CPen pen(PS_SOLID, 10, RGB(0, 0, 0));

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr const char* kSection = "Tessaly";
+constexpr int kMaxReducedMargin = 14400;
 
 int ProfileInt(const char* section, const char* entry, int nDefault)
 {
@@ -312,11 +313,15 @@ void CTranscriptView::GetReducedPageDimensions(CDC* pAttribDC, int nCell, int bF
     const int H = static_cast<int>(size.cy);
 
     const CString prefix = m_nPrintKind == TESS_PRINT_LAN_REDUCED ? "Landscaped " : "Reduced ";
-    int left = ProfileInt(kSection, prefix + "Left Margin", 360);
-    int right = ProfileInt(kSection, prefix + "Right Margin", 360);
-    int top = ProfileInt(kSection, prefix + "Top Margin", 720);
-    int bottom = ProfileInt(kSection, prefix + "Bottom Margin", 720);
-    const int gutter = ProfileInt(kSection, prefix + "Gutter", 360);
+    // Margins and gutter of at most 10 inches each (the sums below stay in range).
+    auto length = [&](const char* key, int nDefault) {
+        return std::clamp(ProfileInt(kSection, prefix + key, nDefault), 0, kMaxReducedMargin);
+    };
+    int left = length("Left Margin", 360);
+    int right = length("Right Margin", 360);
+    int top = length("Top Margin", 720);
+    int bottom = length("Bottom Margin", 720);
+    const int gutter = length("Gutter", 360);
     const int gutterType = ProfileInt(kSection, prefix + "Gutter Type", 0);
     if (gutterType == 0)
         (bFront ? left : right) += gutter;
@@ -336,16 +341,18 @@ void CTranscriptView::GetReducedPageDimensions(CDC* pAttribDC, int nCell, int bF
     const bool bHalves = nCell == 5 || nCell == 6;
     if (bHalves)
         std::swap(P, Q);
-    right = std::max(0, W - P + right + offX);
-    bottom = std::max(0, H - Q + offY + bottom);
-    const int strip = P - W - offX;
+    auto inRange = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, INT_MAX / 4)); };
+    right = inRange(static_cast<long long>(W) - P + right + offX);
+    bottom = inRange(static_cast<long long>(H) - Q + offY + bottom);
+    const long long strip = static_cast<long long>(P) - W - offX;
     if (!bHalves && right < strip)
         right += 15;
     if (bHalves && bottom < strip)
         bottom += 15;
 
-    const int halfW = (W - left - right) / 2;
-    const int halfH = (H - top - bottom) / 2;
+    // Margins wider than the sheet leave empty cells, never cells turned inside out.
+    const int halfW = std::max(0, (W - left - right) / 2);
+    const int halfH = std::max(0, (H - top - bottom) / 2);
     switch (nCell)
     {
     case 1: rect.SetRect(left, -top, left + halfW - 15, -top - halfH + 15); break;
@@ -355,6 +362,14 @@ void CTranscriptView::GetReducedPageDimensions(CDC* pAttribDC, int nCell, int bF
     case 5: rect.SetRect(left, -top, left + halfW - 15, bottom - H); break;
     case 6: rect.SetRect(left + halfW + 15, -top, W - right, bottom - H); break;
     default: break;
+    }
+    if (nCell >= 1 && nCell <= 6)
+    {
+        // Margins that leave no room give an empty cell on the sheet, never one beyond it.
+        rect.left = std::clamp(static_cast<int>(rect.left), 0, W);
+        rect.right = std::clamp(static_cast<int>(rect.right), static_cast<int>(rect.left), std::max(W, 0));
+        rect.top = std::clamp(static_cast<int>(rect.top), -H, 0);
+        rect.bottom = std::clamp(static_cast<int>(rect.bottom), std::min(-H, 0), static_cast<int>(rect.top));
     }
     sizePage = size;
     nLeftMargin = left;
@@ -651,6 +666,42 @@ void CTranscriptView::PrintHeader(CDC* pDC, int x, int y, int nTextLength, CTess
         y -= ctrl.GetLineHeight(pDC, i);
         ctrl.DrawLine(pDC, i, x, y, nAlignOffset, 1);
     }
+}
+
+int CTranscriptView::MeasureReducedHeader(CDC* pDC, CTessStringGroup lines, int nTextLength, int nParaPropID,
+                                          int bCenter)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (lines.GetNumLines() == 0)
+        return 0;
+    CTessParaProp temp;
+    temp.SetName("TEMP");
+    BYTE byFont = 0;
+    if (lines.GetLine(0).GetLength() > 0)
+        byFont = lines.GetTessChar(0, 0).GetFontID();
+    temp.SetFontID(byFont);
+    temp.SetJustify(bCenter ? CTessParaProp::JustifyCenter : CTessParaProp::JustifyLeft);
+    const short nTemp = pDoc->AddParaProp(temp);
+    for (int i = 0; i < lines.GetNumLines(); ++i)
+        lines.SetParaPropID(i, nTemp);
+    long long nHeight = 0;
+    try
+    {
+        if (lines.GetLine(0).IsNumberedParagraph() && nParaPropID >= 0 && nParaPropID < pDoc->GetNumParaProps())
+            lines.SetFontIDAll(pDoc->GetParaProp(nParaPropID).GetFontID());
+        CTessRichEditCtrl ctrl(nTextLength, static_cast<short>(nParaPropID));
+        ctrl.SetDoc(pDoc);
+        ctrl.SetData(lines);
+        for (int i = 0; i < ctrl.GetData().GetNumLines(); ++i)
+            nHeight += ctrl.GetLineHeight(pDC, i);
+    }
+    catch (...)
+    {
+        pDoc->DeleteParaProp(nTemp);
+        throw;
+    }
+    pDoc->DeleteParaProp(nTemp);
+    return static_cast<int>(std::min<long long>(nHeight, INT_MAX / 4));
 }
 
 void CTranscriptView::PrintReducedHeader(CDC* pDC, int x, int y, CTessStringGroup lines, int nTextLength,

@@ -495,7 +495,37 @@ BOOL CReducedHeaderFooterDlg::OnInitDialog()
         m_pEditor->SetTextHeight(m_nTextHeight);
         m_pEditor->SetTextLength(m_nTextLength);
         m_pEditor->SetDefParaPropID(static_cast<short>(m_nParaPropID));
+        FitEditorToText();
     }
     UpdateData(FALSE);
     return TRUE;
+}
+
+void CReducedHeaderFooterDlg::FitEditorToText()
+{
+    // The editor shows the text box at its printed width: the dialog widens to hold it (up to
+    // a width that fits a screen; wider boxes scroll), the buttons keeping their corner.
+    CRect editor;
+    m_editor.GetWindowRect(&editor);
+    ScreenToClient(&editor);
+    CClientDC dc(&m_editor);
+    CSize need(m_nTextLength + 2 * 500 + 300, 0);  // the box, its margins and a scroll bar
+    dc.SetMapMode(MM_TWIPS);
+    dc.LPtoDP(&need);
+    const int nWanted = std::min(std::abs(static_cast<int>(need.cx)), 1400);
+    const int nGrow = nWanted - editor.Width();
+    if (nGrow <= 0)
+        return;
+    m_editor.MoveWindow(editor.left, editor.top, editor.Width() + nGrow, editor.Height());
+    for (const int nID : {IDOK, IDCANCEL})
+        if (CWnd* pButton = GetDlgItem(nID))
+        {
+            CRect r;
+            pButton->GetWindowRect(&r);
+            ScreenToClient(&r);
+            pButton->MoveWindow(r.left + nGrow, r.top, r.Width(), r.Height());
+        }
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width() + nGrow, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }

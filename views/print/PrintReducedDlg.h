@@ -134,6 +134,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Widens the dialog until the editor holds the whole text box.
+    void FitEditorToText();
 
 private:
     CTessRichEditCtrl m_editor;

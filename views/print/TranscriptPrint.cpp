@@ -127,6 +127,19 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
         pDlg->m_pd.Flags |= PD_COLLATE;
     }
     pInfo->SetMinPage(1);
+    // The pages a list may name: a context list (7) and the caret's page (4) have their own.
+    if (m_nPrintKind != 4 && m_nPrintKind != 7)
+        pDlg->m_nDocumentPages = m_nPrintKind == 8 ? 2 * nPages : nPages;
+    // The page list counts transcript pages whatever a sheet holds.
+    if (const int nPerSheet = GetLogicalPagesPerSheet(); nPerSheet > 1 && nPages > 0)
+    {
+        const int nSheets = (nPages + nPerSheet - 1) / nPerSheet;
+        pDlg->m_strPageNote.Format("Page numbers count transcript pages: %d pages print on %d sheet%s, %d to a sheet.",
+                                   nPages, nSheets, nSheets == 1 ? "" : "s", nPerSheet);
+    }
+    else if (m_nPrintKind == 8 && nPages > 0)
+        pDlg->m_strPageNote.Format("Pages 1-%d are the transcript; the word index follows from page %d.", nPages,
+                                   nPages + 1);
 
     const int nCaretPage = m_posCaret.Page();
     BOOL bResult = TRUE;

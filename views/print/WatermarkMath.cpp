@@ -1,5 +1,6 @@
 #include "print/Watermark.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@ LOGFONT TessWatermarkLogFont(int nSize, int nOrientation, int nWidth)
 {
     LOGFONT lf;
     std::memset(&lf, 0, sizeof lf);
-    lf.lfHeight = (nSize + 1) * (nWidth / 20);
+    // Sizes 0 to 4: 5 to 25 percent of the width.
+    lf.lfHeight = static_cast<LONG>((std::clamp(nSize, 0, 4) + 1) * (std::max(nWidth, 0) / 20));
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = nOrientation == 3 ? 3080 : 0;
     lf.lfWeight = FW_NORMAL;
@@ -41,8 +43,14 @@ CRect TessWatermarkRect(int nOrientation, const CRect& rectSheet, CSize sizeText
     CRect rect;
     if (nOrientation == 3)
     {
-        rect.left = static_cast<int>((R + L) / 2 - (tw * 0.5) * std::cos(kDiagonal) - (th * 0.5) * std::sin(kDiagonal));
-        rect.top = static_cast<int>((T + B) / 2 + (tw * 0.5) * std::sin(kDiagonal) - (th * 0.5) * std::cos(kDiagonal));
+        // y grows upwards: the text starts at the top of its first character cell, half the
+        // text back along the slope and half its height back across it from the centre. The
+        // text is drawn from the rectangle's upper edge (top + th), as in the other orientations.
+        const double c = std::cos(kDiagonal), s = std::sin(kDiagonal);
+        const double x0 = (R + L) / 2 - (tw * 0.5) * c - (th * 0.5) * s;
+        const double y0 = (T + B) / 2 - (tw * 0.5) * s + (th * 0.5) * c;
+        rect.left = static_cast<int>(x0);
+        rect.top = static_cast<int>(y0 - th);
     }
     else
     {

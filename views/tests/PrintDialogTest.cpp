@@ -24,7 +24,8 @@ TEST(PageList, ChecksTable)
     } cases[] = {
         {"1,3,5-12", Check::Valid, "1,3,5-12"},
         {" 1-3 ", Check::Valid, "1-3"},  // trimmed, and kept trimmed
-        {"5-3", Check::Valid, "5-3"},    // either order
+        {"5-3", Check::InvalidRange, "5-3"},  // descending alone: nothing to print
+        {"2-2,5-3,4", Check::Valid, "2-2,5-3,4"},  // a descending piece among pages
         {"1,", Check::Valid, "1,"},      // a trailing comma adds no piece
         {",4", Check::Valid, ",4"},      // a leading comma makes the rest one piece
         {"99999999999999999999", Check::Valid, "99999999999999999999"},  // saturates, no overflow

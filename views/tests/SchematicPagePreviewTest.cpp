@@ -185,7 +185,9 @@ TEST(WatermarkMath, FormulaTable)
         {1, CRect(0, 0, 11520, -15120), CSize(4001, 601), CRect(3759, -7860, 7760, -7259)},
         {3, CRect(0, 0, 12000, -15000), CSize(6000, 1000),
          CRect(static_cast<int>(6000 - 3000 * std::cos(theta) - 500 * std::sin(theta)),
-               static_cast<int>(-7500 + 3000 * std::sin(theta) - 500 * std::cos(theta)), 0, 0)},
+               // y upwards: the text's first cell top lies up the slope from the centre, and
+               // the text is drawn from the rectangle's upper edge, top + th.
+               static_cast<int>(-7500 - 3000 * std::sin(theta) + 500 * std::cos(theta) - 1000), 0, 0)},
     };
     for (RectCase& c : rects)
     {

@@ -36,12 +36,15 @@ struct NavDoc : ::testing::Test
 
 TEST_F(NavDoc, LineHeightFollowsZoomAndSpacing)
 {
-    // The page style's half line for the scaled page height, times the style's spacing (2).
+    // The page style's half line scaled like the fonts, times the style's spacing (2).
     CDocPosition p = P(0, 0, 0);
     const int half = doc.GetPageProp(0).GetPrintLineHeight(doc.GetPrintPageHeight());
     EXPECT_EQ(view.GetScaledLineHeight(p), 2 * half);
-    view.m_nZoom = 200;
-    EXPECT_EQ(view.GetScaledLineHeight(p), 2 * doc.GetPageProp(0).GetPrintLineHeight(2 * doc.GetPrintPageHeight()));
+    for (const int zoom : {10, 18, 25, 50, 200, 1000})
+    {
+        view.m_nZoom = zoom;
+        EXPECT_EQ(view.GetScaledLineHeight(p), 2 * ((half * zoom + 50) / 100)) << zoom;
+    }
     CTessParaProp style = doc.GetParaProp(0);
     style.SetSpacing(3);
     doc.SetParaProp(0, style);
@@ -281,3 +284,33 @@ TEST(TranscriptViewWindow, HitTestAndScrollThroughTheWindowContext)
 }
 
 }  // namespace
+
+// The caret stands where the hit test puts the caret's column, scrolled sideways or not: the
+// line's x origin already holds the scroll.
+TEST_F(NavDoc, CaretStandsAtItsColumnAtEveryHorizontalScroll)
+{
+    view.m_bHasFocus = 1;
+    const CDocPosition line = P(0, 9, 0);  // "abcdef"
+    for (const int scroll : {0, 600, 1500})
+    {
+        SCOPED_TRACE(scroll);
+        view.m_nHScroll = scroll;
+        view.m_nHScrollMax = 4000;
+        for (int col = 0; col <= 6; ++col)
+        {
+            view.m_posCaret = P(0, 9, col);
+            const int x = -view.ScaleNumber(doc.GetPrintPageLeftMargin(view.m_posCaret) - 720) - scroll;
+            view.DrawScaledLine(&dc, line, CRect(0, -500, 12240, -1000), x);
+            const CRect caret = view.GetCaretRect();
+            // Where the caret's column boundary is drawn, in device pixels.
+            const int drawn = x + view.GetScaledExtentLength(&dc, line, col, 0);
+            EXPECT_NEAR(caret.left, drawn / 15.0, 1.0) << col;
+            // A click on the caret lands on the caret's column.
+            view.m_posTop = P(0, 9, 0);
+            CDocPosition hit;
+            view.PointToScaledDocPos(&dc, CPoint(caret.left, 500 / 15 + 2), hit);
+            EXPECT_EQ(hit.Line(), 9);
+            EXPECT_EQ(hit.Col(), col);
+        }
+    }
+}

@@ -11,6 +11,13 @@ STENO_STREAM_DRIVER(12, CBaronRealtime);
 STENO_STREAM_DRIVER(19, CBaronRealtime);
 STENO_STREAM_DRIVER(15, CBaronDownload);
 
+namespace {
+
+// The most queued strokes the realtime open drops.
+constexpr int kDrainStrokes = 100;
+
+} // namespace
+
 CBaronSerial::CBaronSerial(long nID) : CStenoStream(nID) { SetReadDelay(50); }
 
 int CBaronSerial::OpenStream()
@@ -106,12 +113,16 @@ int CBaronRealtime::OpenStream()
     const int result = CBaronSerial::OpenStream();
     if (result != StenoStreamReady)
         return result;
-    // Strokes the writer queued before the source opened are dropped.
+    // Strokes the writer queued before the source opened are dropped; a writer that keeps
+    // sending holds the drain no longer than the read delay (at most 500 ms) and its count.
+    const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(GetReadDelay(), 500));
     CStroke dropped;
     if (GetFirstStroke(dropped) == StenoStreamReady) {
-        do {
+        for (int n = 1; n < kDrainStrokes && std::chrono::steady_clock::now() < drainEnd && !ShouldStopWaiting(); ++n) {
             WaitMilliseconds(50);
-        } while (GetNextStroke(dropped) == StenoStreamReady);
+            if (GetNextStroke(dropped) != StenoStreamReady)
+                break;
+        }
     }
     ResetAssembly();
     m_nPending = 0;
@@ -148,7 +159,7 @@ int CBaronDownload::OpenStream()
         return StenoStreamReady;
     DebugMessage("The writer did not answer the handshake");
     m_CommPort.Close();
-    return StenoStreamInitError;
+    return IsLineGone() ? StenoStreamPortError : StenoStreamEndOfFile;
 }
 
 int CBaronDownload::Handshake()
@@ -165,7 +176,7 @@ int CBaronDownload::Handshake()
         }
         if (ReadByte(&b) == 1)
             break;
-        if (CheckTimeout(0)) {
+        if (CheckTimeout(0) || ShouldStopWaiting()) {
             WriteBytes(&ff, 1);
             ReadByte(&b);
             return 0;
@@ -173,7 +184,7 @@ int CBaronDownload::Handshake()
     }
     int inRow = b == 0xFF ? 1 : 0;
     CheckTimeout(200);
-    while (!CheckTimeout(0)) {
+    while (!CheckTimeout(0) && !ShouldStopWaiting()) {
         if (ReadByte(&b) == 1) {
             inRow = b == 0xFF ? inRow + 1 : 0;
             CheckTimeout(200);
@@ -186,7 +197,7 @@ int CBaronDownload::Handshake()
     if (!m_CommPort.Clear() || !WriteBytes(ready, 3))
         return 0;
     CheckTimeout(3000);
-    while (ReadByte(&b) != 1 && !CheckTimeout(0)) {
+    while (ReadByte(&b) != 1 && !CheckTimeout(0) && !ShouldStopWaiting()) {
     }
     return 1;
 }
@@ -200,7 +211,7 @@ int CBaronDownload::ReadBlock()
     if (!m_CommPort.Clear() || !WriteBytes(request, 1) || !WriteBytes(request + 1, 1))
         return 0;
     CheckTimeout(3000);
-    while (m_nReceived < kBlockSize && !CheckTimeout(0)) {
+    while (m_nReceived < kBlockSize && !CheckTimeout(0) && !ShouldStopWaiting()) {
         unsigned char b;
         if (ReadByte(&b) != 1)
             continue;
@@ -273,7 +284,7 @@ int CBaronDownload::GetNextStroke(CStroke& stroke)
                 m_nBlockRetries = 0;
                 continue;
             }
-            if (r != 0 || ++m_nBlockRetries >= 5)
+            if (r != 0 || ++m_nBlockRetries >= 5 || ShouldStopWaiting())
                 break;
         }
         if (r == 255 || (r != 1 && m_nBlockStatus != kBlockError))
@@ -281,8 +292,10 @@ int CBaronDownload::GetNextStroke(CStroke& stroke)
         if (r == 255)
             return FlushStroke(stroke) ? StenoStreamReady : StenoStreamEndOfFile;
         if (r != 1 && m_nBlockStatus != kBlockError) {
+            // The writer stopped answering before its last block: the download is cut short.
             DebugMessage("The writer refused a block five times; the download ends");
-            return FlushStroke(stroke) ? StenoStreamReady : StenoStreamEndOfFile;
+            EndWithError(StenoStreamPortError);
+            return FlushStroke(stroke) ? StenoStreamReady : StenoStreamPortError;
         }
         // The length counts three bytes besides the data; never more data than the block holds
         // or than came in.

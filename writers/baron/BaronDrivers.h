@@ -51,7 +51,7 @@ private:
 
 class CBaronRealtime : public CBaronSerial {
 public:
-    explicit CBaronRealtime(long nID) : CBaronSerial(nID) {}
+    explicit CBaronRealtime(long nID) : CBaronSerial(nID) { AttachPort(&m_CommPort, TRUE); }
     ~CBaronRealtime() override { Close(); }
 
 protected:
@@ -62,7 +62,7 @@ protected:
 
 class CBaronDownload : public CBaronSerial {
 public:
-    explicit CBaronDownload(long nID) : CBaronSerial(nID) {}
+    explicit CBaronDownload(long nID) : CBaronSerial(nID) { AttachPort(&m_CommPort, FALSE); }
     ~CBaronDownload() override { Close(); }
 
     enum : int {

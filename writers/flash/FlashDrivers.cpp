@@ -22,6 +22,25 @@ void Drop(unsigned char* pRecord, int* pnHeld, int nCount)
 
 } // namespace
 
+namespace {
+
+// Records from the held bytes and, after the first read, from bytes already received: 1 with a
+// stroke, 0 when no whole record is there.
+template <class ReadMore>
+int ScanHeld(unsigned char* pRecord, int* pnHeld, CStroke& stroke, ReadMore readMore)
+{
+    for (;;) {
+        if (FlashScanRecord(pRecord, pnHeld, stroke))
+            return 1;
+        if (*pnHeld >= kRecordSize)
+            continue;
+        if (!readMore())
+            return 0;
+    }
+}
+
+} // namespace
+
 int FlashScanRecord(unsigned char* pRecord, int* pnHeld, CStroke& stroke)
 {
     if (*pnHeld < kRecordSize)
@@ -31,14 +50,15 @@ int FlashScanRecord(unsigned char* pRecord, int* pnHeld, CStroke& stroke)
         Drop(pRecord, pnHeld, kRecordSize);
         return 1;
     }
-    // Out of step: start again after the first end mark among the key bytes, or drop them all.
+    // Out of step: start again after the first end mark among the key bytes, or drop the four
+    // bytes looked at (bytes held behind them are the next four).
     for (int i = 0; i < 3; ++i) {
         if (pRecord[i] == kRecordEnd) {
             Drop(pRecord, pnHeld, i + 1);
             return 0;
         }
     }
-    *pnHeld = 0;
+    Drop(pRecord, pnHeld, kRecordSize);
     return 0;
 }
 
@@ -82,7 +102,17 @@ int CFlashRealtime::GetNextStroke(CStroke& stroke)
         DebugMessage(bytes);
     }
     m_nHeld += m_nLastRead;
-    return FlashScanRecord(m_Record, &m_nHeld, stroke) ? StenoStreamReady : StenoStreamNotReady;
+    return ScanHeld(m_Record, &m_nHeld, stroke, [this] { return ReadMore(); }) ? StenoStreamReady
+                                                                                : StenoStreamNotReady;
+}
+
+BOOL CFlashRealtime::ReadMore()
+{
+    const long got = m_CommPort.ReadBuffered(m_Record + m_nHeld, static_cast<long>(sizeof m_Record) - m_nHeld);
+    if (got <= 0)
+        return FALSE;
+    m_nHeld += static_cast<int>(got);
+    return TRUE;
 }
 
 // --- CFlashDownload -----------------------------------------------------------------------------
@@ -133,7 +163,17 @@ int CFlashDownload::GetNextStroke(CStroke& stroke)
     m_nHeld += m_nLastRead;
     if (m_nHeld < kRecordSize)
         return m_nLastRead > 0 ? StenoStreamNotReady : StenoStreamEndOfFile;
-    return FlashScanRecord(m_Record, &m_nHeld, stroke) ? StenoStreamReady : StenoStreamNotReady;
+    return ScanHeld(m_Record, &m_nHeld, stroke, [this] { return ReadMore(); }) ? StenoStreamReady
+                                                                                : StenoStreamNotReady;
+}
+
+BOOL CFlashDownload::ReadMore()
+{
+    const long got = m_CommPort.ReadBuffered(m_Record + m_nHeld, static_cast<long>(sizeof m_Record) - m_nHeld);
+    if (got <= 0)
+        return FALSE;
+    m_nHeld += static_cast<int>(got);
+    return TRUE;
 }
 
 int CFlashDownload::GetStroke(CStroke& stroke)

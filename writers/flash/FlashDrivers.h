@@ -5,7 +5,8 @@
 #include "serial/SerialStenoStream.h"
 
 // Takes one record from the front of the held bytes (pRecord holds *pnHeld of at most 8): 1 with
-// the stroke; 0 when fewer than 4 bytes are held or bytes were dropped to find the next record.
+// the stroke; 0 when fewer than 4 bytes are held or bytes were dropped to find the next record
+// (up to an end mark among the first three, else the first four).
 int FlashScanRecord(unsigned char* pRecord, int* pnHeld, CStroke& stroke);
 
 class CFlashRealtime : public CSerialStenoStream {
@@ -20,6 +21,9 @@ protected:
     void CloseStream() override;
 
 private:
+    // Bytes already received after the held ones; FALSE when none.
+    BOOL ReadMore();
+
     int m_nLastRead = 0;
     int m_nHeld = 0;
     unsigned char m_Record[8] = {};
@@ -40,6 +44,8 @@ protected:
     void CloseStream() override;
 
 private:
+    BOOL ReadMore();
+
     CStroke m_EndStroke;
     int m_nLastRead = 0;
     int m_nHeld = 0;

@@ -64,28 +64,43 @@ int CGeminiRealtime::GetNextStroke(CStroke& stroke)
 {
     if (!m_CommPort.IsOpen())
         return IsLineLost() ? StenoStreamPortError : StenoStreamEndOfFile;
-    if (m_nHeld < kPacketSize) {
-        m_nLastRead = static_cast<int>(ReadPort(m_Packet + m_nHeld, kPacketSize));
-        if (IsLineLost())
-            return StenoStreamPortError;
-        if (m_nLastRead > 0)
-            m_nHeld += m_nLastRead;
-        if (m_nHeld < kPacketSize)
-            return StenoStreamNotReady;
+    // One read that may wait; after it only bytes already received, so that line noise costs
+    // the time it takes to read it and a packet behind it is decoded in this same call.
+    bool read = false;
+    for (;;) {
+        if (m_nHeld < kPacketSize) {
+            long got;
+            if (!read) {
+                read = true;
+                got = ReadPort(m_Packet + m_nHeld, kPacketSize);
+                m_nLastRead = static_cast<int>(got);
+            } else {
+                got = m_CommPort.ReadBuffered(m_Packet + m_nHeld, static_cast<long>(sizeof m_Packet) - m_nHeld);
+            }
+            if (IsLineLost())
+                return StenoStreamPortError;
+            if (got > 0)
+                m_nHeld += static_cast<int>(got);
+            if (m_nHeld < kPacketSize)
+                return StenoStreamNotReady;
+        }
+        // Bit 7 starts a packet and is clear in its other five bytes; anything else is not a
+        // packet and is dropped up to the next start byte.
+        bool valid = (m_Packet[0] & 0x80) != 0;
+        for (int i = 1; i < kPacketSize && valid; ++i)
+            valid = (m_Packet[i] & 0x80) == 0;
+        if (!valid) {
+            int start = 1;
+            while (start < m_nHeld && !(m_Packet[start] & 0x80))
+                ++start;
+            std::memmove(m_Packet, m_Packet + start, static_cast<size_t>(m_nHeld - start));
+            m_nHeld -= start;
+            continue;
+        }
+        const BOOL keep = DecodePacket(m_Packet, stroke);
+        std::memmove(m_Packet, m_Packet + kPacketSize, static_cast<size_t>(m_nHeld - kPacketSize));
+        m_nHeld -= kPacketSize;
+        if (keep)
+            return StenoStreamReady;
     }
-    bool valid = (m_Packet[0] & 0x80) != 0;
-    for (int i = 1; i < kPacketSize && valid; ++i)
-        valid = (m_Packet[i] & 0x80) == 0;
-    if (!valid) {
-        int start = 1;
-        while (start < m_nHeld && !(m_Packet[start] & 0x80))
-            ++start;
-        std::memmove(m_Packet, m_Packet + start, static_cast<size_t>(m_nHeld - start));
-        m_nHeld -= start;
-        return StenoStreamNotReady;
-    }
-    const BOOL keep = DecodePacket(m_Packet, stroke);
-    std::memmove(m_Packet, m_Packet + kPacketSize, static_cast<size_t>(m_nHeld - kPacketSize));
-    m_nHeld -= kPacketSize;
-    return keep ? StenoStreamReady : StenoStreamNotReady;
 }

@@ -159,24 +159,30 @@ int CImpactRealtime::GetFirstStroke(CStroke& stroke)
 {
     if (!m_CommPort.IsOpen())
         return StenoStreamEndOfFile;
+    // Groups that give no stroke (a "}" outside a group, an empty or unreadable group) are
+    // passed over in this same call, so line noise costs only the time to read it.
     unsigned char c;
     for (;;) {
         if (m_CommPort.Read(&c, 1) != 1)
             return StenoStreamNotReady;
-        if (c == '}')
-            break;
-        if (c == '{')
+        if (c == '{') {
             m_bInGroup = TRUE;
-        else if (m_bInGroup)
-            Collect(m_strGroup, m_bOverflow, static_cast<char>(c));
+            continue;
+        }
+        if (c != '}') {
+            if (m_bInGroup)
+                Collect(m_strGroup, m_bOverflow, static_cast<char>(c));
+            continue;
+        }
+        const BOOL wasInGroup = m_bInGroup && !m_bOverflow;
+        m_bInGroup = FALSE;
+        m_bOverflow = FALSE;
+        if (wasInGroup)
+            m_Steno.SetString(m_strGroup, 0);
+        m_strGroup.Empty();
+        if (TakeFirst(m_Steno, stroke))
+            return StenoStreamReady;
     }
-    const BOOL wasInGroup = m_bInGroup && !m_bOverflow;
-    m_bInGroup = FALSE;
-    m_bOverflow = FALSE;
-    if (wasInGroup)
-        m_Steno.SetString(m_strGroup, 0);
-    m_strGroup.Empty();
-    return TakeFirst(m_Steno, stroke) ? StenoStreamReady : StenoStreamNotReady;
 }
 
 int CImpactRealtime::GetNextStroke(CStroke& stroke)

@@ -34,7 +34,11 @@ private:
 
 class CImpactRealtime : public CStenoStream {
 public:
-    explicit CImpactRealtime(long nID) : CStenoStream(nID) { SetReadDelay(50); }
+    explicit CImpactRealtime(long nID) : CStenoStream(nID)
+    {
+        SetReadDelay(50);
+        AttachPort(&m_CommPort, TRUE);
+    }
     ~CImpactRealtime() override { Close(); }
 
 protected:

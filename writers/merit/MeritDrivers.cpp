@@ -175,7 +175,7 @@ int CKRMeritDownload::GetFirstStroke(CStroke& stroke)
     if (!m_CommPort.IsOpen())
         return StenoStreamEndOfFile;
     SendCommand("FU", 200);
-    Sleep(2000);
+    PauseWorker(2000);
     return GetNextStroke(stroke);
 }
 
@@ -185,7 +185,7 @@ int CKRMeritDownload::GetNextStroke(CStroke& stroke)
         return StenoStreamEndOfFile;
     if (m_nSinceFlow >= kRecordsPerFlow) {
         SendCommand("U", 0);
-        Sleep(400);
+        PauseWorker(400);
         m_nHeld = 0;
         m_nSinceFlow = 0;
     }

@@ -28,7 +28,7 @@ protected:
 // What both Merit drivers share: the port and the record assembly.
 class CKRMeritSerial : public CStenoStream {
 public:
-    explicit CKRMeritSerial(long nID) : CStenoStream(nID) {}
+    explicit CKRMeritSerial(long nID) : CStenoStream(nID) { AttachPort(&m_CommPort, TRUE); }
 
 protected:
     // The port from the "Writer" settings with its read time-outs; FALSE when it did not open.

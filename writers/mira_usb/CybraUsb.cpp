@@ -57,7 +57,7 @@ void CCybraUsb::CancelPendingRead()
 
 int CCybraUsb::OpenWriter()
 {
-    const CString text = AfxGetAppProfile()->GetProfileString(kSection, "DeviceDescription", "");
+    const CString text = UsbReadDeviceDescription(kSection);
     if (OpenDevice(kSection, text) != StenoStreamReady)
         return StenoStreamInitError;
     m_nSequence = 0;
@@ -83,6 +83,7 @@ int CCybraUsb::WritePacket(Packet& packet)
     const std::size_t n = Packet::kHeader + std::min<std::size_t>(packet.DataLength(), Packet::kData);
     if (m_hDevice->Write(packet.bytes.data(), n, kWriteTimeoutMs) != static_cast<long>(n)) {
         DebugMessage("WRITE PACKET ERROR");
+        NoteLineFailure(FALSE);
         return 0;
     }
     return 1;
@@ -117,8 +118,10 @@ int CCybraUsb::ReadPacket()
         const long got = left > 0 ? m_hDevice->Read(reply.data(), reply.size(), static_cast<unsigned>(left)) : 0;
         if (got < 0) {
             DebugMessage("Read FAILED!");
+            NoteLineFailure(FALSE);
             return 0;
         }
+        NoteLineAlive();
         if (got == 0) {
             DebugMessage("Read data timed out");
             LogLastError(ETIMEDOUT);
@@ -144,9 +147,12 @@ int CCybraUsb::ReadPacketAsync()
         if (!m_hDevice->StartRead(Packet::kSize)) {
             DebugMessage("Sync read error");
             LogLastError(EIO);
+            NoteLineFailure(FALSE);
             return 0;
         }
         const int r = m_hDevice->PollRead(reply);
+        if (r == IUsbTransport::ReadComplete)
+            NoteLineAlive();
         if (r == IUsbTransport::ReadComplete && TakeReply(reply)) {
             DebugMessage("Sync read completed:");
             LogPacket(m_Packet);
@@ -155,12 +161,14 @@ int CCybraUsb::ReadPacketAsync()
         if (r == IUsbTransport::ReadFailed) {
             DebugMessage("Sync read error");
             LogLastError(EIO);
+            NoteLineFailure(FALSE);
             return 0;
         }
         if (r == IUsbTransport::ReadComplete && !m_hDevice->StartRead(Packet::kSize)) {
             // A stale reply came at once and no further read could start.
             DebugMessage("Sync read error");
             LogLastError(EIO);
+            NoteLineFailure(FALSE);
             return 0;
         }
         m_bReadPending = 1;
@@ -173,8 +181,11 @@ int CCybraUsb::ReadPacketAsync()
         m_bReadPending = 0;
         DebugMessage("Async read error");
         LogLastError(EIO);
+        NoteLineFailure(FALSE);
         return 0;
     }
+    if (r == IUsbTransport::ReadComplete)
+        NoteLineAlive();
     if (r == IUsbTransport::ReadComplete && TakeReply(reply)) {
         m_bReadPending = 0;
         DebugMessage("Async read completed:");
@@ -185,6 +196,7 @@ int CCybraUsb::ReadPacketAsync()
         m_bReadPending = 0;
         DebugMessage("Async read error");
         LogLastError(EIO);
+        NoteLineFailure(FALSE);
         return 0;
     }
     // Not answered yet (or only by a stale reply): m_Packet is still the new packet.

@@ -75,7 +75,7 @@ std::vector<unsigned char> StenturaRequest(BYTE nSequence, WORD nAction, const W
 
 // --- CStenturaSerial ----------------------------------------------------------------------------
 
-CStenturaSerial::CStenturaSerial(long nID) : CSerialStenoStream(nID) {}
+CStenturaSerial::CStenturaSerial(long nID) : CSerialStenoStream(nID, FALSE) {}
 
 int CStenturaSerial::DoPreThreadStart()
 {
@@ -96,6 +96,7 @@ void CStenturaSerial::ResetReadPosition()
 int CStenturaSerial::OpenPort()
 {
     m_nSequence = 0;
+    m_Unread.clear();
     ResetReadPosition();
     if (!OpenWriterPort())
         return StenoStreamPortError;
@@ -127,6 +128,7 @@ BOOL CStenturaSerial::SendPacketWithData(const unsigned char* pData, size_t nDat
     const WORD params[5] = {p1, p2, p3, p4, p5};
     const std::vector<unsigned char> packet = StenturaRequest(m_nSequence, nAction, params, pData, nData);
     m_nLastAction = nAction;
+    m_bReplied = FALSE;
     // Header, data and data CRC go out as three writes, as the writer expects them.
     if (WritePort(packet.data(), 18) != 18)
         return FALSE;
@@ -140,39 +142,51 @@ BOOL CStenturaSerial::ReadReply()
 {
     const auto deadline = Clock::now() + kReplyDeadline;
     m_nReplyData = 0;
+    m_bReplied = FALSE;
     while (Clock::now() < deadline) {
         // Skip everything up to the next start byte.
         unsigned char b = 0;
-        if (ReadPort(&b, 1) != 1)
+        if (ReadIn(&b, 1) != 1)
             return FALSE;
         if (b != 0x01)
             continue;
         m_Reply[0] = b;
-        if (ReadPort(m_Reply + 1, kStenturaHeaderSize - 1) != kStenturaHeaderSize - 1) {
+        const long header = ReadIn(m_Reply + 1, kStenturaHeaderSize - 1);
+        if (header != kStenturaHeaderSize - 1) {
+            Unread(m_Reply + 1, header);
             if (IsLineLost())
                 return FALSE;
             continue;
         }
-        if (StenturaCrc16(m_Reply + 1, 11) != Word(m_Reply, 12))
+        // Not a reply: the next start byte may be among these bytes.
+        if (StenturaCrc16(m_Reply + 1, 11) != Word(m_Reply, 12)) {
+            Unread(m_Reply + 1, kStenturaHeaderSize - 1);
             continue;
+        }
         const int length = Word(m_Reply, 2);
         int data = 0;
         if (length > kStenturaHeaderSize) {
             const int rest = length - kStenturaHeaderSize;
             if (rest > kStenturaMaxData + 2)
                 return FALSE;
-            if (ReadPort(m_Reply + kStenturaHeaderSize, rest) != rest) {
+            const long got = ReadIn(m_Reply + kStenturaHeaderSize, rest);
+            if (got != rest) {
+                Unread(m_Reply + 1, kStenturaHeaderSize - 1 + got);
                 if (IsLineLost())
                     return FALSE;
                 continue;
             }
             // A data part too short for its CRC is no reply.
-            if (rest < 2)
+            if (rest < 2) {
+                Unread(m_Reply + 1, kStenturaHeaderSize - 1 + rest);
                 continue;
+            }
             data = rest - 2;
             if (StenturaCrc16(m_Reply + kStenturaHeaderSize, static_cast<size_t>(data)) !=
-                Word(m_Reply, kStenturaHeaderSize + data))
+                Word(m_Reply, kStenturaHeaderSize + data)) {
+                Unread(m_Reply + 1, kStenturaHeaderSize - 1 + rest);
                 continue;
+            }
         }
         if (m_Reply[1] != m_nSequence)
             continue;
@@ -181,10 +195,32 @@ BOOL CStenturaSerial::ReadReply()
             continue;
         m_nReplyData = data;
         ++m_nSequence;
+        m_bReplied = TRUE;
         return TRUE;
     }
     DebugMessage("No valid reply from the writer in time");
     return FALSE;
+}
+
+long CStenturaSerial::ReadIn(unsigned char* pBuffer, long nCount)
+{
+    long got = 0;
+    while (got < nCount && !m_Unread.empty()) {
+        pBuffer[got++] = m_Unread.front();
+        m_Unread.pop_front();
+    }
+    if (got < nCount) {
+        const long n = ReadPort(pBuffer + got, nCount - got);
+        if (n > 0)
+            got += n;
+    }
+    return got;
+}
+
+void CStenturaSerial::Unread(const unsigned char* pBytes, long nCount)
+{
+    if (nCount > 0)
+        m_Unread.insert(m_Unread.begin(), pBytes, pBytes + nCount);
 }
 
 BOOL CStenturaSerial::Transact(WORD nAction, WORD p1, WORD p2, WORD p3, WORD p4, WORD p5)
@@ -381,6 +417,12 @@ int CStenturaDownload::GetNextStroke(CStroke& stroke)
         return TakeStroke(stroke);
     if (IsLineLost())
         return StenoStreamPortError;
+    // No answer at all (a writer switched off): the download is cut short, not at its end.
+    if (!m_bReplied) {
+        DebugMessage("The writer stopped answering during the download");
+        EndWithError(StenoStreamPortError);
+        return StenoStreamPortError;
+    }
     // The file has ended (the writer answers the read past its end with an error): the next one.
     if (++m_nCurrent >= static_cast<int>(m_Chosen.size()))
         return StenoStreamEndOfFile;

@@ -7,6 +7,7 @@
 #include "serial/SerialStenoStream.h"
 
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 // CRC-16/ARC: reflected polynomial 0xA001, initial value 0, no final exclusive-or.
@@ -79,9 +80,20 @@ protected:
     BYTE m_nSequence = 0;
     unsigned char m_Reply[kStenturaHeaderSize + kStenturaMaxData + 2] = {};
     int m_nReplyData = 0;
+    // The last ReadReply had a valid reply (whatever its error code).
+    BOOL m_bReplied = FALSE;
     WORD m_nLastAction = 0;
     // The strokes of the reads: a part stroke left at the end of a read goes first in the next.
     unsigned char m_Data[kStenturaMaxData + 4] = {};
+
+private:
+    // Reads bytes given back by Unread first, then from the port.
+    long ReadIn(unsigned char* pBuffer, long nCount);
+    // Gives bytes back to be read again, in front of any given back before: a start byte
+    // that proved no reply lets the scan go on right after it.
+    void Unread(const unsigned char* pBytes, long nCount);
+
+    std::deque<unsigned char> m_Unread;
 };
 
 class CStenturaRealtime : public CStenturaSerial {

@@ -1,8 +1,9 @@
 #pragma once
 // "Stentura USB Realtime" (writer type 20): packets with a 32-byte header exchanged over the
 // writer's USB bulk pipe; the strokes of the writer's realtime file are asked for in chunks of at
-// most 512 bytes, 8 bytes a stroke. The device is named by the profile section
-// "StenturaUsbRealtime" ("VendorId", "ProductId", "Interface", "OutEndpoint", "InEndpoint").
+// most 512 bytes, 8 bytes a stroke. The writer is found among the attached USB devices (see
+// FindWriters); the profile section "StenturaUsbRealtime" may name it instead ("VendorId",
+// "ProductId") and its "Interface", "OutEndpoint", "InEndpoint".
 #include "stream/StenoStream.h"
 #include "usb/UsbStenoStream.h"
 
@@ -34,6 +35,12 @@ public:
     static void SaveConfiguration();
     // The device the profile names.
     static CUsbDeviceIdentity ReadDeviceIdentity();
+    // The attached writers: a vendor-specific bulk interface on a device whose description holds
+    // the writer maker's name, or the devices of the profile's "VendorId" and "ProductId".
+    static std::vector<CUsbWriterCandidate> FindWriters(IUsbTransport& device);
+    // The attached USB writers for the configuration dialog: those found by their description
+    // and the device the profile's ids name.
+    static std::vector<CUsbDeviceListing> ListAttachedWriters();
 
 protected:
     int GetNextStroke(CStroke& stroke) override;
@@ -49,6 +56,7 @@ protected:
     int WriterCloseFile();
     int GetStenoStrokes();
     int GetNextBufferedStroke(CStroke& stroke);
+    unsigned TransferTimeout() const;
 
     UINT m_nBytesRead = 0;
     std::unique_ptr<USB_Packet> m_pHostPacket;

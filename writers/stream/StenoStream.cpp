@@ -1,5 +1,6 @@
 #include "stream/StenoStream.h"
 
+#include "serial/CommPort.h"
 #include "settings/TessalyData.h"
 #include "stream/StenoStreamDebugDlg.h"
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -16,6 +19,10 @@ namespace {
 constexpr int kOpenPending = -1;
 constexpr auto kWaitStep = std::chrono::milliseconds(100);
 constexpr DWORD kDebugModeStream = 9;
+// Device transfers that keep failing: the line is lost at the third failure in a row, or at the
+// second once this long has passed since the first.
+constexpr int kFailuresForLoss = 3;
+constexpr auto kFailingForLoss = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -61,6 +68,13 @@ int CStenoStream::Open()
     JoinWorker();
 
     m_bRunning = 1;
+    m_bDeviceGone = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lineMutex);
+        m_nDeviceFailures = 0;
+    }
+    m_nEndError = 0;
+    m_nIdleWakes = 0;
     int result = DoPreThreadStart();
     m_nOpenResult = result;
     if (result != StenoStreamReady || m_nID == kStenoStreamEmulatorId) {
@@ -129,30 +143,56 @@ void CStenoStream::RunWorker()
     }
 
     try {
+        // Each step's result is the last result, unless the line went away or an error ends
+        // the source: then that code is, and no further step runs.
+        bool stop = false;
+        auto ending = [this, &stop]() {
+            int code = 0;
+            if (!stop && StepEnds(code)) {
+                m_nLastError = code;
+                stop = true;
+            }
+            return stop;
+        };
         CStroke stroke;
         int r = GetFirstStroke(stroke);
         m_nLastError = r;
-        while ((r == StenoStreamNotReady || r == StenoStreamRealtimeEnded) && m_bRunning.load()) {
+        if (r != StenoStreamReady)
+            ending();
+        while ((r == StenoStreamNotReady || r == StenoStreamRealtimeEnded) && m_bRunning.load() && !stop) {
             SleepReadDelay();
+            if (ending())
+                break;
             stroke = CStroke();
             r = GetFirstStroke(stroke);
             m_nLastError = r;
+            if (r != StenoStreamReady)
+                ending();
         }
         if (r == StenoStreamReady) {
             InsertStroke(stroke);
-            while (r != StenoStreamEndOfFile && m_bRunning.load()) {
-                // One burst: every stroke that is ready, then one sleep of the read delay.
+            ending();
+            while (r != StenoStreamEndOfFile && m_bRunning.load() && !stop) {
+                // One burst: every stroke that is ready, then one wait of the read delay.
                 stroke = CStroke();
                 r = GetNextStroke(stroke);
                 m_nLastError = r;
                 while (r == StenoStreamReady && m_bRunning.load()) {
                     InsertStroke(stroke);
+                    m_nIdleWakes = 0;
+                    if (ending())
+                        break;
                     stroke = CStroke();
                     r = GetNextStroke(stroke);
                     m_nLastError = r;
                 }
-                if (r != StenoStreamEndOfFile && m_bRunning.load())
+                if (stop || ending())
+                    break;
+                if (r != StenoStreamEndOfFile && m_bRunning.load()) {
                     SleepReadDelay();
+                    if (ending())
+                        break;
+                }
             }
         }
     } catch (const std::exception& e) {
@@ -169,10 +209,84 @@ void CStenoStream::RunWorker()
     EndWorker();
 }
 
-void CStenoStream::SleepReadDelay()
+BOOL CStenoStream::StepEnds(int& r)
+{
+    if (const int code = m_nEndError.load()) {
+        r = code;
+        return TRUE;
+    }
+    if (IsLineGone()) {
+        DebugMessage("The writer's line was lost");
+        r = m_nLineError;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CStenoStream::AttachPort(CCommPort* pPort, BOOL bWaitOnLine)
+{
+    m_pPort = pPort;
+    m_bWaitOnLine = bWaitOnLine;
+}
+
+void CStenoStream::NoteLineFailure(BOOL bGone)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_lineMutex);
+    if (m_nDeviceFailures++ == 0)
+        m_firstDeviceFailure = now;
+    if (bGone || m_nDeviceFailures >= kFailuresForLoss ||
+        (m_nDeviceFailures >= 2 && now - m_firstDeviceFailure >= kFailingForLoss))
+        m_bDeviceGone = true;
+}
+
+void CStenoStream::NoteLineAlive()
+{
+    std::lock_guard<std::mutex> lock(m_lineMutex);
+    m_nDeviceFailures = 0;
+}
+
+BOOL CStenoStream::IsLineGone() const
+{
+    return m_bDeviceGone.load() || (m_pPort && m_pPort->IsLineLost()) ? TRUE : FALSE;
+}
+
+void CStenoStream::EndWithError(int nCode)
+{
+    if (nCode != StenoStreamEndOfFile && nCode != StenoStreamReady && nCode != StenoStreamNotReady)
+        m_nEndError = nCode;
+}
+
+BOOL CStenoStream::ShouldStopWaiting() const
+{
+    return !m_bRunning.load() || m_nEndError.load() != 0 || IsLineGone() ? TRUE : FALSE;
+}
+
+void CStenoStream::PauseWorker(int nMilliseconds)
 {
     std::unique_lock<std::mutex> lock(m_stateMutex);
+    if (nMilliseconds > 0)
+        m_stateChanged.wait_for(lock, std::chrono::milliseconds(nMilliseconds), [this] { return !m_bRunning.load(); });
+}
+
+void CStenoStream::SleepReadDelay()
+{
     const int ms = m_nReadDelay.load();
+    // Waiting on the line: woken by the writer's first byte. Waits that end at once without a
+    // stroke after them (bytes the driver leaves unread) fall back to the plain sleep.
+    if (m_pPort && m_bWaitOnLine && m_nIdleWakes < 3 && m_pPort->IsOpen() && !m_pPort->IsLineLost()) {
+        if (!m_bRunning.load() || ms <= 0)
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        const int waited = m_pPort->WaitForInput(ms);
+        if (waited == 1 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1))
+            ++m_nIdleWakes;
+        else
+            m_nIdleWakes = 0;
+        return;
+    }
+    m_nIdleWakes = 0;
+    std::unique_lock<std::mutex> lock(m_stateMutex);
     if (ms > 0)
         m_stateChanged.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bWake || !m_bRunning.load(); });
     m_bWake = false;
@@ -217,6 +331,9 @@ void CStenoStream::Close()
         m_bRunning = 0;
     }
     m_stateChanged.notify_all();
+    // A read waiting for a silent writer ends now, and the closing exchanges wait briefly.
+    if (m_pPort)
+        m_pPort->Interrupt();
     {
         std::unique_lock<std::mutex> lock(m_stateMutex);
         while (m_bWorkerRunning.load())
@@ -381,11 +498,26 @@ void CStenoStream::OpenDebugLog()
     if (settings.GetDebugMode() != kDebugModeStream)
         return;
     const CString path = settings.GetUserDir() + "\\StenoStream.txt";
-    std::lock_guard<std::mutex> lock(m_debugMutex);
-    if (m_bDebugLogOpen)
-        return;
-    if (m_DebugLog.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite))
-        m_bDebugLogOpen = TRUE;
+    {
+        std::lock_guard<std::mutex> lock(m_debugMutex);
+        if (m_bDebugLogOpen)
+            return;
+        if (m_DebugLog.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
+            m_bDebugLogOpen = TRUE;
+            return;
+        }
+    }
+    // Said once for each log file, not at every open of a source.
+    static std::mutex toldMutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        if (!told.insert(path.GetString()).second)
+            return;
+    }
+    AfxMessageBox("The steno stream log could not be written:\n" + path +
+                      "\n\nThe writer works on without it. Check that the user folder exists.",
+                  MB_OK | MB_ICONWARNING);
 }
 
 void CStenoStream::CloseDebugLog()
@@ -463,7 +595,12 @@ void CStenoStream::DebugMessage(CString strText)
         try {
             m_DebugLog.Write(fileLine.GetString(), static_cast<UINT>(fileLine.GetLength()));
         } catch (const CException&) {
-            // A log that cannot be written is not written.
+            // A log that cannot be written (a full disk) ends, and says so once.
+            m_DebugLog.Abort();
+            m_bDebugLogOpen = FALSE;
+            std::fputs("Strokewire: the steno stream log could not be written; it ends here\n", stderr);
+            if (m_pDebugDlg)
+                m_pDebugDlg->PostLine(StampLine("The log file could not be written; it ends here") + "\r\n");
         }
     }
     if (m_pDebugDlg)

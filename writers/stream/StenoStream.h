@@ -14,6 +14,7 @@
 #include "stroke/Stroke.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -36,6 +37,7 @@ enum : int {
 // The writer-type id of the writer emulator, which runs without a worker.
 constexpr long kStenoStreamEmulatorId = 18;
 
+class CCommPort;
 class CStenoStreamDebugDlg;
 
 class CStenoStream {
@@ -119,6 +121,32 @@ protected:
     // reader thread or callback has data calls it).
     void WakeWorker();
 
+    // The line the driver reads. Whatever the driver's steps return, the source ends with the
+    // line's error code (m_nLineError, 3 unless set) within one step of the line going away: a
+    // serial port that hung up or failed, a USB device that vanished or whose transfers keep
+    // failing at once. Close interrupts a serial read in progress.
+    //
+    // The serial port of the driver; with bWaitOnLine the worker waits for the port's input
+    // between reads (the read delay the longest), so a stroke is read as soon as it is in.
+    // Drivers that poll the writer by request wait the read delay instead.
+    void AttachPort(CCommPort* pPort, BOOL bWaitOnLine);
+    void SetLineError(int nCode) { m_nLineError = nCode; }
+    // A device transfer failed: bGone when the device is not there any more (the line is lost
+    // at once); otherwise the line is lost when transfers keep failing with nothing between for
+    // half a second. NoteLineAlive after each transfer that worked.
+    void NoteLineFailure(BOOL bGone);
+    void NoteLineAlive();
+    // The line is gone (the port's or the device's).
+    BOOL IsLineGone() const;
+    // The worker ends after the current step with nCode as the last result (a download cut
+    // short: never taken for a complete one).
+    void EndWithError(int nCode);
+    // For a driver's own waits inside a step: Close was asked for, the line is gone, or the
+    // source is ending with an error.
+    BOOL ShouldStopWaiting() const;
+    // Worker: sleeps nMilliseconds, ending early when Close is asked for.
+    void PauseWorker(int nMilliseconds);
+
 private:
     static void StenoStreamReadThread(CStenoStream* pStream);
     void RunWorker();
@@ -126,6 +154,9 @@ private:
     void SleepReadDelay();
     void EndWorker();
     void JoinWorker();
+    // After a driver step: TRUE when the source must end (the line is gone or an error ends
+    // it); r becomes the code it ends with.
+    BOOL StepEnds(int& r);
     CString StampLine(const CString& strText) const;
 
     // The debug aids: the window pointer, the log and its open mark, under m_debugMutex.
@@ -145,6 +176,20 @@ private:
     int m_nStrokesUsed = 0;
     std::atomic<int> m_nReadDelay{300};
     long m_nID;
+
+    // The line (see AttachPort); worker-side except the atomics.
+    CCommPort* m_pPort = nullptr;
+    BOOL m_bWaitOnLine = FALSE;
+    int m_nLineError = StenoStreamPortError;
+    std::atomic<bool> m_bDeviceGone{false};
+    // The failure count and its first time, under m_lineMutex (a driver may report transfers
+    // from a thread of its own).
+    std::mutex m_lineMutex;
+    int m_nDeviceFailures = 0;
+    std::chrono::steady_clock::time_point m_firstDeviceFailure;
+    std::atomic<int> m_nEndError{0};
+    // Waits on the port that ended at once with no stroke after them, in a row.
+    int m_nIdleWakes = 0;
 
     // The stroke queue, oldest first from m_nHead on; guarded by m_Mutex.
     mutable std::mutex m_Mutex;

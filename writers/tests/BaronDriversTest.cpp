@@ -146,7 +146,7 @@ TEST(BaronDownload, HandshakeNeedsFourFFBytes)
         SourcePtr source = NewSource(15);
         ASSERT_TRUE(source);
         if (burst == 3) {
-            EXPECT_EQ(source->Open(), StenoStreamInitError);
+            EXPECT_EQ(source->Open(), StenoStreamEndOfFile);
             w.writer.Finish(4000);
             EXPECT_TRUE(d.requested.empty());
             continue;

@@ -394,3 +394,37 @@ TEST(HostileMiraUsb, BrokenRepliesAreCutToWhatArrived)
 }
 
 }  // namespace
+
+// Reads that fail once the writer has sent two strokes (taken away, or no longer answering): the
+// two strokes, then the source ends with 4 instead of polling a dead device for ever.
+TEST(MiraUsb, FailingReadsEndTheSource)
+{
+    Writer writer;
+    writer.answers = {{{}, 0}, {Records({kA, kB}), 16}};
+    // Initialise, open, the empty read and the read with the two strokes; then every read fails.
+    writer.shared->failReadsAfter = 4;
+    CScriptedUsbTransport::Scope scope(writer.shared);
+    NameWriter("USB writer");
+    CStenoStreamManager manager;
+    CStenoStream* source = manager.NewStenoStream(23);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    std::vector<CStroke> got;
+    int r = StenoStreamNotReady;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        CStroke s;
+        r = source->GetStroke(s);
+        if (r == StenoStreamReady)
+            got.push_back(s);
+        else if (r == StenoStreamEndOfFile)
+            break;
+        else
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(got, (std::vector<CStroke>{S(kA), S(kB)}));
+    EXPECT_EQ(r, StenoStreamEndOfFile);
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamInitError);
+    source->Close();
+    manager.DeleteStenoStream(source);
+}

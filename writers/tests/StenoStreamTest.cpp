@@ -1,5 +1,6 @@
 #include "ScriptedStenoStream.h"
 
+#include "afx/ui_service.h"
 #include "settings/TessalyData.h"
 #include "stream/StenoStream.h"
 #include "stream/StenoStreamDebugDlg.h"
@@ -308,6 +309,35 @@ TEST(StenoStream, DebugLogAndWindow)
     EXPECT_NE(lines[0].find("from the worker"), std::string::npos);
     EXPECT_NE(lines[1].find("from the caller"), std::string::npos);
     EXPECT_EQ(lines[2].substr(9), "Closing file");
+}
+
+// A new profile whose user folder does not exist yet: the log cannot be written, the user is told
+// once (not at every open), and the source works on.
+TEST(StenoStream, DebugLogThatCannotBeWrittenIsToldOnce)
+{
+    const std::string dir = tesstest::NewDir("nolog") + "/missing folder";
+    {
+        CTessalyData settings;
+        settings.SetDebugMode(9);
+        settings.SetUserDir(dir.c_str());
+    }
+    struct Restore {
+        ~Restore() { CTessalyData().SetDebugMode(0); }
+    } restore;
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    for (int i = 0; i < 2; ++i) {
+        CScriptedStenoStream source;
+        source.Stroke("KAT").End();
+        ASSERT_EQ(source.Open(), StenoStreamReady);
+        DrainUntilEnd(source);
+        source.Close();
+    }
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(std::string(messages[0].text.GetString()).find("The steno stream log could not be written"),
+              std::string::npos);
+    EXPECT_NE(std::string(messages[0].text.GetString()).find("missing folder"), std::string::npos);
 }
 
 TEST(StenoStream, DebugWindowKeepsTheNewestLines)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 
 using Bytes = CScriptedWriter::Bytes;
@@ -49,6 +50,9 @@ public:
     std::atomic<bool> stop{false};
     // Above 0: that read request (counted from 1) is not answered and the serving ends.
     int stopAtRead = 0;
+    // Read replies that carry data come behind this line noise (random bytes, start bytes among
+    // them), sent once.
+    Bytes noiseBeforeData;
 
     void AddRealtime(const Bytes& strokes)
     {
@@ -198,6 +202,10 @@ private:
             Bytes stale = Reply((seq + 255) & 0xFF, action, 0, 0, {});
             for (const Bytes* b : {&badHeader, &badData, &stale})
                 out.send.insert(out.send.end(), b->begin(), b->end());
+        }
+        if (action == StenturaActionRead && !reply.empty() && !noiseBeforeData.empty()) {
+            out.send.insert(out.send.end(), noiseBeforeData.begin(), noiseBeforeData.end());
+            noiseBeforeData.clear();
         }
         const Bytes r = Reply(seq, action, error, p1, reply);
         out.send.insert(out.send.end(), r.begin(), r.end());
@@ -397,10 +405,59 @@ TEST(StenturaRealtime, HangUpEndsTheSourceWithThePortError)
     fake.AddRealtime(KeyStroke(5));
     ASSERT_EQ(TakeStrokes(*source, 1).size(), 1u);
     fake.stop = true;
-    EXPECT_TRUE(WaitForEnd(*source));
+    // The script ends with the hang-up; the source ends within a second of it.
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    EXPECT_TRUE(WaitForEnd(*source, 1000));
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
     source->Close();
-    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+}
+
+// 1,000 random bytes before the reply that carries a stroke: the scan for the next start byte goes
+// on inside the bytes of every false start, so the stroke comes with that reply and nothing
+// is decoded from the noise.
+TEST(StenturaRealtime, StrokeBehindLineNoise)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    std::mt19937 rng(83);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 1000; ++i)
+        fake.noiseBeforeData.push_back(static_cast<unsigned char>(i % 50 == 49 ? 0x01 : byte(rng)));
+    port.writer.Serve(fake.Responder());
+    port.writer.Start();
+    SourcePtr source = NewSource(2);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    ASSERT_TRUE(WaitForEmptyReads(fake, 1));
+    const auto added = std::chrono::steady_clock::now();
+    fake.AddRealtime(KeyStroke(5));
+    const std::vector<CStroke> got = TakeStrokes(*source, 1, 3000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].GetLP(), 1);
+    // One poll of the writer (300 ms) and the exchange.
+    EXPECT_LE(std::chrono::steady_clock::now() - added, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(TakeStrokes(*source, 1, 700).empty());
+    source->Close();
+    port.writer.Finish();
+}
+
+// Stop with a writer that has gone silent: the closing exchanges do not wait out the 4 s read
+// time-out.
+TEST(StenturaRealtime, CloseAfterTheWriterFellSilent)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    port.writer.Serve(fake.Responder()).Wait(15000);
+    port.writer.Start();
+    SourcePtr source = NewSource(2);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    ASSERT_TRUE(WaitForEmptyReads(fake, 1));
+    fake.stop = true;
+    // The writer no longer answers; the driver is waiting for a reply.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto closing = std::chrono::steady_clock::now();
+    source->Close();
+    EXPECT_LE(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(1000));
+    port.writer.Finish(100);
 }
 
 TEST(StenturaRealtime, NoPortGivesThePortError)
@@ -539,6 +596,34 @@ TEST(StenturaDownload, NothingChosenGivesTheFileError)
 }
 
 // The cable is pulled during a download: what came is handed out and the source ends with 3.
+// A writer switched off during a download (no hang-up on the line): once a read goes unanswered
+// the download ends with the port error, not as if the files were complete.
+TEST(StenturaDownload, SilentWriterCutsTheDownloadShort)
+{
+    WriterOnPort port;
+    FakeStentura fake;
+    fake.files = {{"A.STN", FileOf({0, 1, 2, 3, 4, 5})}};
+    fake.maxChunk = 8;
+    port.writer.Serve(fake.Responder());
+    FakeStentura session;
+    session.files = fake.files;
+    session.maxChunk = 8;
+    session.stopAtRead = 2;
+    port.writer.Serve(session.Responder()).Wait(12000);
+    port.writer.Start();
+
+    FileListAnswer answer;
+    answer.select = {0};
+    answer.Arm();
+    SourcePtr source = NewSource(10);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    EXPECT_EQ(TakeStrokes(*source, 6, 12000).size(), 2u);
+    EXPECT_TRUE(WaitForEnd(*source, 1000));
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
+    source->Close();
+    port.writer.Finish(100);
+}
+
 TEST(StenturaDownload, HangUpEndsTheDownloadWithThePortError)
 {
     WriterOnPort port;
@@ -558,8 +643,11 @@ TEST(StenturaDownload, HangUpEndsTheDownloadWithThePortError)
     answer.Arm();
     SourcePtr source = NewSource(10);
     ASSERT_EQ(source->Open(), StenoStreamReady);
+    // The script ends with the hang-up at the second read; the download ends within a second.
+    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
+    const auto hungUp = std::chrono::steady_clock::now();
     EXPECT_EQ(TakeStrokes(*source, 6).size(), 2u);
+    EXPECT_LE(std::chrono::steady_clock::now() - hungUp, std::chrono::milliseconds(1000));
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
     source->Close();
-    EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
 }

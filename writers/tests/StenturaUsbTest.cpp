@@ -3,8 +3,14 @@
 #include "stentura_usb/StenturaUsbRealtime.h"
 
 #include "afx/profile.h"
+#include "afxwin.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 
 #include <chrono>
 #include <cstring>
@@ -56,6 +62,8 @@ struct Writer {
 
     Writer()
     {
+        shared->listing.description = "Steno Writer USB";
+        AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "Steno Writer");
         shared->script = [this](const Bytes& w) -> std::vector<Bytes> {
             const Packet p = Parse(w);
             const UINT seq = p.Sequence();
@@ -244,3 +252,108 @@ TEST(StenturaUsb, OptionsOpeningAndEnding)
 }
 
 }  // namespace
+
+// A writer that sends two strokes and then fails every read, answering or taken away: exactly
+// the two strokes, never again from the last packet, and then the source ends with 4.
+TEST(StenturaUsb, FailingReadsEndTheSourceAfterItsStrokes)
+{
+    for (bool unplugged : {false, true}) {
+        SCOPED_TRACE(unplugged ? "unplugged" : "failing reads");
+        Writer writer;
+        writer.file = kTwoStrokes;
+        writer.shared->failReadsAfter = 1;
+        CScriptedUsbTransport::Scope scope(writer.shared);
+        SetOptions(0, 0);
+        CStenoStreamManager manager;
+        CStenoStream* source = manager.NewStenoStream(20);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->Open(), StenoStreamReady);
+        std::vector<CStroke> got = Strokes(*source, 2);
+        ASSERT_EQ(got.size(), 2u);
+        if (unplugged) {
+            std::lock_guard<std::mutex> lock(writer.shared->mutex);
+            writer.shared->present = false;
+        }
+        const auto failing = std::chrono::steady_clock::now();
+        int r = StenoStreamNotReady;
+        CStroke s;
+        while (std::chrono::steady_clock::now() - failing < std::chrono::seconds(5)) {
+            r = source->GetStroke(s);
+            if (r != StenoStreamNotReady)
+                break;
+            source->WaitForStroke(50);
+        }
+        EXPECT_EQ(r, StenoStreamEndOfFile) << "a stroke came again after the reads failed";
+        EXPECT_LE(std::chrono::steady_clock::now() - failing, std::chrono::milliseconds(1000));
+        EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamInitError);
+        const auto closing = std::chrono::steady_clock::now();
+        source->Close();
+        EXPECT_LE(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(1000));
+        manager.DeleteStenoStream(source);
+    }
+}
+
+// The writer is found by its description and its vendor-specific bulk interface; the profile's
+// ids, when set, name the device instead.
+TEST(StenturaUsb, WritersFoundByDescriptionOrProfileIds)
+{
+    CUsbDeviceListing writer{"usb:1-2", "Steno Writer USB", 0x1111, 0x2222, 2, kUsbClassVendorSpecific, 0x83, 0x04};
+    CUsbDeviceListing storage{"usb:1-3", "Steno Writer Card Reader", 0x1111, 0x3333, 0, 0x08, 0x81, 0x02};
+    CUsbDeviceListing other{"usb:1-4", "Other maker Keyboard", 0x4444, 0x5555, 0, kUsbClassVendorSpecific, 0x81, 0x01};
+    const std::vector<CUsbDeviceListing> devices = {other, storage, writer};
+    AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "Steno Writer");
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0);
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "ProductId", 0);
+    struct Lister : CScriptedUsbTransport {
+        std::vector<CUsbDeviceListing> list;
+        Lister() : CScriptedUsbTransport(std::make_shared<Shared>()) {}
+        std::vector<CUsbDeviceListing> ListDevices() override { return list; }
+    } lister;
+    lister.list = devices;
+    // No text and no ids name nothing: no device is claimed on a guess.
+    AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "");
+    EXPECT_TRUE(CStenturaUsbRealtime::FindWriters(lister).empty());
+    AfxGetAppProfile()->WriteProfileString("StenturaUsbRealtime", "DeviceDescription", "Steno Writer");
+    auto found = CStenturaUsbRealtime::FindWriters(lister);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].identity.path, "usb:1-2");
+    EXPECT_EQ(found[0].identity.interfaceNumber, 2);
+    EXPECT_EQ(found[0].identity.inEndpoint, 0x83);
+    EXPECT_EQ(found[0].identity.outEndpoint, 0x04);
+
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0x4444);
+    found = CStenturaUsbRealtime::FindWriters(lister);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].listing.description, "Other maker Keyboard");
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0);
+}
+
+// The configuration dialog lists the attached writers; choosing one names it by its ids, the
+// first line goes back to finding the writer when realtime starts.
+TEST(StenturaUsb, ConfigureListsTheAttachedWriters)
+{
+    Writer writer;
+    CScriptedUsbTransport::Scope scope(writer.shared);
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "VendorId", 0);
+    AfxGetAppProfile()->WriteProfileInt("StenturaUsbRealtime", "ProductId", 0);
+    for (int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        QStringList shown;
+        QTimer::singleShot(0, qApp, [&] {
+            CDialog* d = CDialog::GetRunningModal();
+            ASSERT_NE(d, nullptr);
+            auto* list = qobject_cast<QListWidget*>(d->GetDlgItem(12506)->GetWidget());
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            list->setCurrentRow(row);
+            qobject_cast<QAbstractButton*>(d->GetDlgItem(IDOK)->GetWidget())->click();
+        });
+        CStenturaUsbRealtime::Configure();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].contains("Steno Writer USB")) << shown[1].toStdString();
+        EXPECT_TRUE(shown[1].contains("1234:5678")) << shown[1].toStdString();
+        EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("StenturaUsbRealtime", "VendorId", -1), row ? 0x1234 : 0);
+        EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("StenturaUsbRealtime", "ProductId", -1), row ? 0x5678 : 0);
+    }
+}

@@ -77,6 +77,15 @@ public:
         }
         return ::send(fd, report.data(), report.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(report.size());
     }
+    // Takes the writer away: the reader's device end sees the other side closed.
+    void Unplug()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_peers.empty()) {
+            ::close(m_peers.back());
+            m_peers.pop_back();
+        }
+    }
 
 private:
     bool m_present;
@@ -161,6 +170,32 @@ TEST(TrealRealtime, AChordOverSeveralReportsIsOneStroke)
     EXPECT_EQ(stroke.GetUINT(), Keys("#") | Keys("-Z"));
     source->WaitForStroke(400);  // at least one more read of the list
     EXPECT_NE(source->GetStroke(stroke), StenoStreamReady);
+    manager.DeleteStenoStream(source);
+}
+
+// The writer taken away: its last stroke is delivered, then the source ends with 4.
+TEST(TrealRealtime, AWriterTakenAwayEndsTheSource)
+{
+    CFakeTreal writer(true);
+    CStenoStreamManager manager;
+    CStenoStream* source = manager.NewStenoStream(17);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    ASSERT_TRUE(writer.Send({0x80, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(writer.Send({0, 0, 0, 0, 0, 0, 0}));
+    CStroke stroke;
+    ASSERT_TRUE(NextStroke(*source, stroke));
+    EXPECT_EQ(stroke.GetUINT(), Keys("K"));
+    writer.Unplug();
+    const auto unplugged = std::chrono::steady_clock::now();
+    int r = StenoStreamNotReady;
+    while (r == StenoStreamNotReady && std::chrono::steady_clock::now() - unplugged < std::chrono::seconds(5)) {
+        r = source->GetStroke(stroke);
+        source->WaitForStroke(20);
+    }
+    EXPECT_EQ(r, StenoStreamEndOfFile);
+    EXPECT_LE(std::chrono::steady_clock::now() - unplugged, std::chrono::milliseconds(1000));
+    EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamInitError);
     manager.DeleteStenoStream(source);
 }
 

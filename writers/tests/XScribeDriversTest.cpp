@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -247,6 +249,36 @@ TEST(XScribeSerial, BadIdentifyReplyFailsTheOpenAndStillEnds)
     EXPECT_TRUE(x.reads.empty());
 }
 
+// A writer that never answers: the identify exchange costs its 3 s, the end block still goes
+// out and is not waited for again.
+TEST(XScribeSerial, SilentWriterCostsOneExchangeTime)
+{
+    WriterOnPort w(19200);
+    Bytes seen;
+    w.writer.Serve(
+        [&](const Bytes& in) {
+            CScriptedWriter::Reply r;
+            seen = in;
+            r.done = in.size() >= 56;
+            r.consumed = r.done ? in.size() : 0;
+            return r;
+        },
+        8000);
+    w.writer.Start();
+    SourcePtr source = NewSource(3);
+    ASSERT_TRUE(source);
+    const auto opening = std::chrono::steady_clock::now();
+    EXPECT_EQ(source->Open(), StenoStreamInitError);
+    const auto took = std::chrono::steady_clock::now() - opening;
+    EXPECT_GE(took, std::chrono::milliseconds(2900));
+    EXPECT_LE(took, std::chrono::milliseconds(3700));
+    w.writer.Finish();
+    // The identify block, then the end block.
+    ASSERT_EQ(seen.size(), 56u);
+    EXPECT_EQ(seen[18], 0x03);
+    EXPECT_EQ(seen[28 + 25], 0x03);
+}
+
 namespace {
 
 class CChoiceUI : public CScriptedUI {
@@ -313,4 +345,20 @@ TEST(XScribeDisk, PreviewKeepsMarkersAndCancelGivesSeven)
     CChoiceUI ui;
     CUIScope scope(&ui);
     EXPECT_EQ(source->Open(), StenoStreamUserAbort);
+}
+
+// A preview that asks for far more strokes than a small file holds reads what the file holds:
+// no buffer sized from the count (1e8 strokes would be 300 MB).
+TEST(HostileXScribeDisk, PreviewSizedFromTheFile)
+{
+    const std::string path = DiskFile(tesstest::NewDir("xscribe-big-ask"), "p.srt", "8B 00 00 01 A0 8B");
+    SourcePtr source = NewSource(9);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    CSteno steno;
+    source->GetPreviewSteno(path.c_str(), steno, 100000000);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(steno.GetStrokeCount(), 4);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB grown";
 }

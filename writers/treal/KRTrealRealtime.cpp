@@ -70,6 +70,8 @@ void TrealCallbackEntry(int nMessage, int nValue, int nIndex)
 
 CKRTrealRealtime::CKRTrealRealtime(long nID) : CStenoStream(nID)
 {
+    // A writer taken away ends the source as a USB writer's would.
+    SetLineError(StenoStreamInitError);
 }
 
 CKRTrealRealtime::~CKRTrealRealtime() = default;
@@ -92,8 +94,11 @@ void CKRTrealRealtime::CloseStream()
 int CKRTrealRealtime::GetNextStroke(CStroke& stroke)
 {
     std::lock_guard<std::mutex> lock(g_listMutex);
-    if (g_strokes.empty())
+    if (g_strokes.empty()) {
+        if (!IsTrealKeyboardReading())
+            NoteLineFailure(TRUE);
         return StenoStreamNotReady;
+    }
     stroke = g_strokes.front();
     g_strokes.pop_front();
     return StenoStreamReady;

@@ -16,8 +16,51 @@ CUsbDeviceIdentity UsbReadDeviceIdentity(const char* pszSection)
     return id;
 }
 
+CString UsbReadDeviceDescription(const char* pszSection)
+{
+    return AfxGetAppProfile()->GetProfileString(pszSection, "DeviceDescription", "");
+}
+
+std::vector<CUsbWriterCandidate> UsbFindWriters(const std::vector<CUsbDeviceListing>& devices,
+                                                const char* pszSection, const CString& strText,
+                                                bool bVendorInterface)
+{
+    CAppProfile* p = AfxGetAppProfile();
+    const CUsbDeviceIdentity named = UsbReadDeviceIdentity(pszSection);
+    const bool byIds = named.vendorId != 0 || named.productId != 0;
+    const int nInterface = static_cast<int>(p->GetProfileInt(pszSection, "Interface", -1));
+    const int nOut = static_cast<int>(p->GetProfileInt(pszSection, "OutEndpoint", -1));
+    const int nIn = static_cast<int>(p->GetProfileInt(pszSection, "InEndpoint", -1));
+    std::vector<CUsbWriterCandidate> found;
+    for (const CUsbDeviceListing& entry : devices) {
+        if (byIds) {
+            if ((named.vendorId && entry.vendorId != named.vendorId) ||
+                (named.productId && entry.productId != named.productId))
+                continue;
+        } else {
+            if (strText.IsEmpty() || entry.description.find(strText.GetString()) == std::string::npos)
+                continue;
+            if (bVendorInterface && (entry.bulkInterface < 0 || entry.bulkInterfaceClass != kUsbClassVendorSpecific))
+                continue;
+        }
+        CUsbWriterCandidate c;
+        c.listing = entry;
+        c.identity = named;
+        c.identity.vendorId = entry.vendorId;
+        c.identity.productId = entry.productId;
+        c.identity.path = entry.path;
+        const bool fromDevice = entry.bulkInterface >= 0;
+        c.identity.interfaceNumber = nInterface >= 0 ? nInterface : fromDevice ? entry.bulkInterface : 0;
+        c.identity.outEndpoint = static_cast<std::uint8_t>(nOut >= 0 ? nOut : fromDevice ? entry.bulkOut : 0x01);
+        c.identity.inEndpoint = static_cast<std::uint8_t>(nIn >= 0 ? nIn : fromDevice ? entry.bulkIn : 0x81);
+        found.push_back(std::move(c));
+    }
+    return found;
+}
+
 CUsbStenoStream::CUsbStenoStream(long nID) : CStenoStream(nID)
 {
+    SetLineError(StenoStreamInitError);
 }
 
 CUsbStenoStream::~CUsbStenoStream()
@@ -36,21 +79,15 @@ int CUsbStenoStream::OpenDevice(const char* pszSection, CString strText)
 {
     DebugMessage("Starting USB communications 2023.06.006");
     CloseDevice();
-    CUsbDeviceIdentity identity = UsbReadDeviceIdentity(pszSection);
-    const bool named = !strText.IsEmpty() || identity.vendorId != 0 || identity.productId != 0;
     std::unique_ptr<IUsbTransport> device = UsbNewTransport();
-    if (device && named) {
-        for (const CUsbDeviceListing& entry : device->ListDevices()) {
+    if (device) {
+        const std::vector<CUsbDeviceListing> devices = device->ListDevices();
+        for (const CUsbDeviceListing& entry : devices)
             DebugMessage(CString(entry.description.c_str()) + " " + entry.path.c_str());
-            if (!strText.IsEmpty() && entry.description.find(strText.GetString()) == std::string::npos)
-                continue;
-            if ((identity.vendorId && entry.vendorId != identity.vendorId) ||
-                (identity.productId && entry.productId != identity.productId))
-                continue;
-            DebugMessage(CString("Found: ") + entry.description.c_str());
-            DebugMessage(CString("Attempting to open: ") + entry.path.c_str());
-            identity.path = entry.path;
-            if (device->Open(identity)) {
+        for (const CUsbWriterCandidate& c : UsbFindWriters(devices, pszSection, strText, false)) {
+            DebugMessage(CString("Found: ") + c.listing.description.c_str());
+            DebugMessage(CString("Attempting to open: ") + c.listing.path.c_str());
+            if (device->Open(c.identity)) {
                 DebugMessage("Open device succeeded");
                 m_hDevice = std::move(device);
                 return StenoStreamReady;

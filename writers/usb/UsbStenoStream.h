@@ -55,16 +55,33 @@ public:
 // "OutEndpoint", "InEndpoint".
 CUsbDeviceIdentity UsbReadDeviceIdentity(const char* pszSection);
 
+// The section's "DeviceDescription": the text a writer's manufacturer and product strings hold.
+// Empty until the user names it (or picks an attached writer, which sets the ids instead).
+CString UsbReadDeviceDescription(const char* pszSection);
+
+// The present devices that are the writer, each with the identity to open it by: with ids in
+// the profile section, the devices of those ids (the override); otherwise the devices whose
+// description (manufacturer and product strings) contains strText, and with bVendorInterface
+// only those with a vendor-specific bulk interface. Interface and endpoints come from the
+// device unless the section sets them. Nothing to go by matches nothing.
+struct CUsbWriterCandidate {
+    CUsbDeviceListing listing;
+    CUsbDeviceIdentity identity;
+};
+std::vector<CUsbWriterCandidate> UsbFindWriters(const std::vector<CUsbDeviceListing>& devices,
+                                                const char* pszSection, const CString& strText,
+                                                bool bVendorInterface);
+
 class CUsbStenoStream : public CStenoStream {
 public:
+    // The line error of the USB drivers is 4: the writer is not there or does not answer.
     explicit CUsbStenoStream(long nID);
     ~CUsbStenoStream() override;
     // Closes and clears the device.
     virtual void CloseDevice();
 
 protected:
-    // Opens the first present device whose description contains strText and whose ids match
-    // the section's (an id of 0 matches any): 1 with m_hDevice open, else 4. With neither a text
+    // Opens the first of UsbFindWriters: 1 with m_hDevice open, else 4. With neither a text
     // nor an id to go by no device is taken, so the driver never claims an unrelated device.
     int OpenDevice(const char* pszSection, CString strText);
 

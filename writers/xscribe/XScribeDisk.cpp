@@ -116,7 +116,10 @@ int CXScribeDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
     if (file.GetLength() <= kHeaderSize || nCount <= 0)
         return StenoStreamReady;
     file.Seek(kHeaderSize, CFile::begin);
-    std::vector<unsigned char> codes(static_cast<size_t>(nCount) * 3);
+    // Sized from what the file holds: a code takes at least one byte and at most three.
+    const ULONGLONG held = file.GetLength() - kHeaderSize;
+    const ULONGLONG wanted = std::min<ULONGLONG>(held, static_cast<ULONGLONG>(nCount) * 3);
+    std::vector<unsigned char> codes(static_cast<size_t>(wanted));
     const int n = static_cast<int>(file.Read(codes.data(), static_cast<UINT>(codes.size())));
     for (int pos = 0, i = 0; i < nCount && pos < n && pos + CodeSize(codes[pos]) <= n; ++i) {
         CStroke stroke;

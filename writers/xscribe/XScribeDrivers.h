@@ -21,7 +21,7 @@ public:
 
 class CXScribeSerial : public CXScribeAbstract {
 public:
-    explicit CXScribeSerial(long nID) : CXScribeAbstract(nID) {}
+    explicit CXScribeSerial(long nID) : CXScribeAbstract(nID) { AttachPort(&m_CommPort, FALSE); }
 
     enum : int { kBlockSize = 28, kReplySize = 512, kBufferStrokes = 100 };
     // The check value of n bytes (d, c, a, b).
@@ -59,10 +59,13 @@ protected:
 
 private:
     BOOL SendBlock(const unsigned char* block);
-    BOOL ReceiveReply();
+    // The reply to the block sent; its first byte is waited for nFirstByteMs at most.
+    BOOL ReceiveReply(int nFirstByteMs);
 
     unsigned char m_Reply[kReplySize] = {};
     int m_nReplyData = 0;
+    // The last exchange's writer sent nothing at all.
+    bool m_bWriterSilent = false;
 };
 
 class CXScribeRealtime : public CXScribeSerial {

@@ -45,6 +45,10 @@ const unsigned char kUnitCount[9] = {0x04, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x02, 0
 const unsigned char kEnd[9] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x03};
 
 constexpr int kHeaderSize = 18;
+// The longest wait for the first byte of a reply; for the end block after a writer that sent
+// nothing to the last block.
+constexpr int kFirstByteMs = 3000;
+constexpr int kSilentWriterMs = 200;
 
 } // namespace
 
@@ -138,45 +142,68 @@ BOOL CXScribeSerial::SendBlock(const unsigned char* block)
     return TRUE;
 }
 
-BOOL CXScribeSerial::ReceiveReply()
+BOOL CXScribeSerial::ReceiveReply(int nFirstByteMs)
 {
     m_nReplyData = 0;
+    m_bWriterSilent = true;
     int received = 0;
-    const auto firstByteBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-    // The reply may arrive in parts: read until its data is complete, the buffer is full or the
-    // writer falls silent.
-    while (received < kReplySize) {
-        const long n = m_CommPort.Read(m_Reply + received, kReplySize - received);
-        if (n <= 0) {
-            if (received == 0 && std::chrono::steady_clock::now() < firstByteBy)
-                continue;
+    const auto firstByteBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(nFirstByteMs);
+    // The first byte within its time; a source being stopped or a lost line ends the wait.
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(firstByteBy - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return FALSE;
+        const int waited = m_CommPort.WaitForInput(static_cast<int>(left));
+        if (waited == 1) {
+            m_bWriterSilent = false;
             break;
         }
-        received += static_cast<int>(n);
-        if (received >= kHeaderSize && received >= kHeaderSize + (m_Reply[8] | (m_Reply[9] << 8)))
-            break;
+        if (waited < 0 || ShouldStopWaiting())
+            return FALSE;
     }
-    if (received < kHeaderSize)
-        return FALSE;
-    const int length = m_Reply[8] | (m_Reply[9] << 8);
-    if (length > received - kHeaderSize)
-        return FALSE;
-    unsigned char check[4];
-    CheckValue(m_Reply, 14, check);
-    if (std::memcmp(check, m_Reply + 14, 4) != 0)
-        return FALSE;
-    CheckValue(m_Reply + kHeaderSize, length, check);
-    if (std::memcmp(check, m_Reply + 10, 4) != 0)
-        return FALSE;
-    m_nReplyData = length;
-    return TRUE;
+    // The reply may arrive in parts and behind line noise: read until a reply whose check values
+    // hold is in, scanning every offset for its header, until the writer falls silent.
+    for (;;) {
+        const long n = m_CommPort.Read(m_Reply + received, kReplySize - received);
+        if (n <= 0)
+            return FALSE;
+        received += static_cast<int>(n);
+        bool incomplete = false;
+        int at = 0;
+        for (; at + kHeaderSize <= received; ++at) {
+            const unsigned char* p = m_Reply + at;
+            unsigned char check[4];
+            CheckValue(p, 14, check);
+            if (std::memcmp(check, p + 14, 4) != 0)
+                continue;
+            const int length = p[8] | (p[9] << 8);
+            if (at + kHeaderSize + length > received) {
+                if (kHeaderSize + length <= kReplySize) {
+                    incomplete = true;
+                    break;
+                }
+                continue;
+            }
+            CheckValue(p + kHeaderSize, length, check);
+            if (std::memcmp(check, p + 10, 4) != 0)
+                continue;
+            std::memmove(m_Reply, p, static_cast<size_t>(received - at));
+            m_nReplyData = length;
+            return TRUE;
+        }
+        // Bytes before a possible header start are dropped.
+        if (!incomplete)
+            at = std::max(0, received - (kHeaderSize - 1));
+        std::memmove(m_Reply, m_Reply + at, static_cast<size_t>(received - at));
+        received -= at;
+    }
 }
 
 BOOL CXScribeSerial::Exchange(const unsigned char data[9])
 {
     unsigned char block[kBlockSize];
     BuildBlock(data, block);
-    return SendBlock(block) && ReceiveReply();
+    return SendBlock(block) && ReceiveReply(kFirstByteMs);
 }
 
 int CXScribeSerial::OpenStream()
@@ -223,8 +250,14 @@ int CXScribeSerial::OpenStream()
 
 void CXScribeSerial::CloseStream()
 {
-    if (m_CommPort.IsOpen())
-        Exchange(kEnd);
+    // The end block always goes out; a writer that did not answer the last block is not waited
+    // for again (its answer does not matter).
+    if (m_CommPort.IsOpen()) {
+        unsigned char block[kBlockSize];
+        BuildBlock(kEnd, block);
+        if (SendBlock(block))
+            ReceiveReply(m_bWriterSilent ? kSilentWriterMs : kFirstByteMs);
+    }
     m_CommPort.Close();
 }
 
@@ -274,8 +307,12 @@ int CXScribeDownload::RequestBlock()
     if (m_nPosition >= m_nUnits)
         return -1;
     const long wanted = std::min<long>(m_nUnits - m_nPosition, kBufferStrokes);
-    if (RequestRead(static_cast<int>(wanted), 1) != 0)
+    // Units are left: a failed exchange or a reply without a stroke (no progress) cuts the
+    // download short, which ends it with an error rather than as complete.
+    if (RequestRead(static_cast<int>(wanted), 1) != 0 || m_nStrokes == 0) {
+        DebugMessage("The writer stopped answering before the end of the download");
+        EndWithError(StenoStreamPortError);
         return -1;
-    // A reply without a stroke makes no progress: the download ends rather than asking forever.
-    return m_nStrokes > 0 ? 0 : -1;
+    }
+    return 0;
 }

@@ -24,6 +24,7 @@
 #include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
@@ -47,9 +48,13 @@ bool OnPath(const char* name) {
 }
 
 // Starts a program with its output in a log file of the run's home; its process id, or -1.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1,
+            const std::vector<std::string>& env = {}) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    for (const std::string& e : env)
+        if (const std::size_t eq = e.find('='); eq != std::string::npos)
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (out >= 0) {
         dup2(out, 1);
@@ -200,6 +205,32 @@ void Click(int x, int y) {
     Settle();
 }
 
+void MovePointer(int x, int y) {
+    XTestFakeMotionEvent(g_dpy, -1, x, y, CurrentTime);
+    Settle();
+}
+
+Rect LitItem(const Rect& menu) {
+    XImage* img = XGetImage(g_dpy, DefaultRootWindow(g_dpy), menu.x + menu.w / 2, menu.y, 1,
+                            static_cast<unsigned>(menu.h), AllPlanes, ZPixmap);
+    Rect lit{menu.x, 0, menu.w, 0};
+    if (img == nullptr) return lit;
+    for (int y = 0; y < menu.h; ++y) {
+        const unsigned long px = XGetPixel(img, 0, y);
+        const int r = static_cast<int>((px >> 16) & 0xFF), g = static_cast<int>((px >> 8) & 0xFF),
+                  b = static_cast<int>(px & 0xFF);
+        // The highlight is a saturated blue; the menu's face and its texts are grey.
+        if (b > r + 60 && b > g + 20) {
+            if (lit.h == 0) lit.y = menu.y + y;
+            lit.h = menu.y + y - lit.y + 1;
+        } else if (lit.h > 0) {
+            break;
+        }
+    }
+    XDestroyImage(img);
+    return lit;
+}
+
 bool WaitUntil(const std::function<bool()>& f, int ms) {
     QElapsedTimer t;
     t.start();
@@ -229,6 +260,12 @@ std::vector<unsigned long> ClientWindowsOf(long pid) {
         const std::vector<long> owner = Longs(static_cast<Window>(w), "_NET_WM_PID", XA_CARDINAL);
         if (!owner.empty() && owner[0] == pid) out.push_back(static_cast<unsigned long>(w));
     }
+    return out;
+}
+
+std::vector<unsigned long> AllClientWindows() {
+    std::vector<unsigned long> out;
+    for (long w : Longs(DefaultRootWindow(g_dpy), "_NET_CLIENT_LIST", XA_WINDOW)) out.push_back(static_cast<unsigned long>(w));
     return out;
 }
 
@@ -275,10 +312,28 @@ std::vector<Rect> OpenPopups() {
     return out;
 }
 
+std::vector<unsigned long> StackingOrder() {
+    std::vector<unsigned long> out;
+    for (long w : Longs(DefaultRootWindow(g_dpy), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+        out.push_back(static_cast<unsigned long>(w));
+    return out;
+}
+
+bool IsKeptAbove(unsigned long window) {
+    const Atom above = AtomOf("_NET_WM_STATE_ABOVE");
+    for (long a : Longs(static_cast<Window>(window), "_NET_WM_STATE", XA_ATOM))
+        if (static_cast<Atom>(a) == above) return true;
+    return false;
+}
+
+Rect ScreenRect() {
+    return Rect{0, 0, DisplayWidth(g_dpy, DefaultScreen(g_dpy)), DisplayHeight(g_dpy, DefaultScreen(g_dpy))};
+}
+
 bool Program::Start(const std::vector<std::string>& args) {
     std::vector<std::string> argv{tesstest::TestPath(key.c_str())};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid = Spawn(argv, g_home + "/program.log");
+    pid = Spawn(argv, log.empty() ? g_home + "/program.log" : log, -1, env);
     return pid > 0;
 }
 

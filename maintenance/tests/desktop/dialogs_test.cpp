@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 #include <fstream>
@@ -40,6 +41,11 @@ QString TextOf(QWidget* w) {
 // Waits until the dialog's window is shown and has the keyboard.
 bool Active(CWnd& dlg) {
     return WaitUntil([&] { return dlg.GetWidget() && dlg.GetWidget()->isActiveWindow(); });
+}
+
+// Lets the dialog take in what followed a key (a message box it might raise, a command posted).
+void SettleAWhile() {
+    WaitUntil([] { return false; }, 300);
 }
 
 class DialogsOnDesktop : public DesktopTest {
@@ -102,6 +108,35 @@ TEST_F(DialogsOnDesktop, AddEntryTypingGoesOnInTheFieldWhileTheCompletionListIsD
         EXPECT_TRUE(WaitUntil([&] { return !dlg.m_cbTranslation.GetDroppedState(); }));
         EXPECT_EQ(TextOf(box->lineEdit()), "tes");
         EXPECT_TRUE(dlg.GetSafeHwnd() != nullptr && dlg.GetWidget()->isVisible());
+    });
+}
+
+TEST_F(DialogsOnDesktop, EnterInTheDroppedCompletionListFillsTheFieldAndAddsNothing) {
+    History(true);
+    CAddEntryDlg dlg(true, nullptr, rs.get());
+    Run(dlg, [&] {
+        ASSERT_TRUE(Active(dlg));
+        auto* box = qobject_cast<QComboBox*>(dlg.m_cbTranslation.GetWidget());
+        ASSERT_NE(box, nullptr);
+        ClickOn(box->lineEdit());
+        ASSERT_TRUE(WaitUntil([&] { return box->lineEdit()->hasFocus(); }));
+        TypeText("tes");
+        ASSERT_TRUE(WaitUntil([&] { return dlg.m_cbTranslation.GetDroppedState() != FALSE; }));
+        // The matching history item is the lit one.
+        EXPECT_TRUE(WaitUntil([&] {
+            const QModelIndex lit = box->view()->currentIndex();
+            return lit.isValid() && lit.data().toString() == "testing" &&
+                   box->view()->selectionModel()->isSelected(lit);
+        })) << "lit: " << box->view()->currentIndex().data().toString().toStdString();
+        PressKey("Return");
+        EXPECT_TRUE(WaitUntil([&] { return !dlg.m_cbTranslation.GetDroppedState(); }));
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(box->lineEdit()) == "testing"; }))
+            << TextOf(box->lineEdit()).toStdString();
+        // Nothing was added and nothing was said: the dialog is still there for the outline.
+        SettleAWhile();
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg.GetWidget());
+        EXPECT_TRUE(dlg.GetSafeHwnd() != nullptr && dlg.GetWidget()->isVisible());
+        EXPECT_EQ(rs->CDaoRecordset::GetRecordCount(), 0);
     });
 }
 

@@ -116,8 +116,44 @@ CString Col(sqlite3_stmt* st, int i) {
 
 }  // namespace
 
+void Connection::BoundStatements(int ms) {
+    boundMs = ms;
+    if (ms <= 0) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        return;
+    }
+    // Each statement's clock starts when it begins to run.
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* ctx, void*, void*) -> int {
+            static_cast<Connection*>(ctx)->stmtStart = std::chrono::steady_clock::now();
+            return 0;
+        },
+        this);
+    sqlite3_progress_handler(
+        db, 4000,
+        [](void* ctx) -> int {
+            const auto* c = static_cast<Connection*>(ctx);
+            return std::chrono::steady_clock::now() - c->stmtStart > std::chrono::milliseconds(c->boundMs) ? 1 : 0;
+        },
+        this);
+}
+
 void Connection::LoadSchema() {
     tables.clear();
+    // Every table the definitions name, and the definitions themselves, must be tables of the
+    // file: a view (perhaps one that never ends) in their place makes the file damaged.
+    {
+        Stmt st(Prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"));
+        for (const char* meta : {kTablesTable, kFieldsTable, kIndexesTable, kIndexFieldsTable}) {
+            sqlite3_bind_text(st, 1, meta, -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW) Fail(rc, path);
+            if (sqlite3_column_int(st, 0) != 1) Damaged(path);
+            sqlite3_reset(st);
+        }
+    }
     {
         Stmt st(Prepare(std::string("SELECT name, attrs FROM ") + Quote(kTablesTable) + " ORDER BY rowid"));
         int rc;
@@ -134,6 +170,13 @@ void Connection::LoadSchema() {
             ValidateName(t->name);
         } catch (const CDaoException&) {
             Damaged(path);
+        }
+        {
+            Stmt st(Prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+            sqlite3_bind_text(st, 1, t->name, -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW) Fail(rc, path);
+            if (sqlite3_column_int(st, 0) != 1) Damaged(path);
         }
         {
             Stmt st(Prepare(std::string("SELECT name, type, size, attrs, required, allowzero FROM ") +

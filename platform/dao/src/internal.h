@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,6 +117,11 @@ public:
     void Bump() { ++*gen; }
     int transLevel = 0;
     std::vector<std::unique_ptr<TableDef>> tables;
+    // A file from elsewhere runs each statement under a time bound: a statement still running
+    // after boundMs (from its first step) is interrupted and the file reported damaged.
+    int boundMs = 0;
+    std::chrono::steady_clock::time_point stmtStart{};
+    void BoundStatements(int ms);
 
     sqlite3_stmt* Prepare(const std::string& sql);
     void Exec(const char* sql);

@@ -236,7 +236,10 @@ void ThrowSqlite(sqlite3* db, int rc, const char* item) {
         case SQLITE_READONLY: AfxThrowDaoError(DAOERR_READ_ONLY);
         case SQLITE_FULL: AfxThrowDaoError(DAOERR_DISK_FULL);
         case SQLITE_NOTADB: AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, item);
-        case SQLITE_CORRUPT: AfxThrowDaoError(3049, item);
+        case SQLITE_CORRUPT:
+        case SQLITE_TOOBIG:  // a record whose sizes no sound file holds
+            AfxThrowDaoError(3049, item);
+        case SQLITE_INTERRUPT: AfxThrowDaoError(3049, item);  // interrupted: ran past its time bound
         case SQLITE_CANTOPEN: AfxThrowDaoError(DAOERR_CANNOT_OPEN, item);
         case SQLITE_IOERR: AfxThrowDaoError(DAOERR_DISK_IO, item);
         case SQLITE_NOMEM: AfxThrowMemoryException();

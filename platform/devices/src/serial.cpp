@@ -4,6 +4,7 @@
 #include "afx/path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -25,6 +27,11 @@ thread_local DWORD t_lastError = 0;
 
 struct CommPort {
     int fd = -1;
+    // Signalled once by CancelCommWaits; every wait polls it until then.
+    int wakeFd = -1;
+    std::atomic<bool> cancelled{false};
+    // Once cancelled: every wait ends by then (steady clock, in its own ticks).
+    std::atomic<int64_t> waitsEndBy{0};
     DCB dcb;
     COMMTIMEOUTS timeouts;
     DWORD eventMask = 0;
@@ -156,6 +163,45 @@ int PollFor(int fd, short events, int64_t timeoutMs)
     }
 }
 
+// A wait on the port: the events of the port, or 0 when the time ran out or the port's waits
+// were cancelled (the caller then looks at its deadlines again), -1 on error. Once cancelled,
+// no wait lasts past the port's end of waits.
+Clock::time_point WaitsEndBy(CommPort* port)
+{
+    return Clock::time_point(Clock::duration(port->waitsEndBy.load()));
+}
+
+int PollPort(CommPort* port, short events, int64_t timeoutMs)
+{
+    if (port->cancelled.load()) {
+        const int64_t capLeft = MsUntil(WaitsEndBy(port));
+        if (capLeft == 0)
+            return 0;
+        timeoutMs = timeoutMs < 0 ? capLeft : std::min(timeoutMs, capLeft);
+        return PollFor(port->fd, events, timeoutMs);
+    }
+    for (;;) {
+        pollfd p[2] = {{port->fd, events, 0}, {port->wakeFd, POLLIN, 0}};
+        int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, 1 << 30));
+        int rc = ::poll(p, port->wakeFd >= 0 ? 2 : 1, timeout);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            return -1;
+        if (rc == 0)
+            return 0;
+        if (p[0].revents)
+            return p[0].revents;
+        return 0;  // cancelled
+    }
+}
+
+// True when the port's waits were cancelled and their end has come.
+bool CapReached(CommPort* port)
+{
+    return port->cancelled.load() && Clock::now() >= WaitsEndBy(port);
+}
+
 } // namespace
 
 DWORD GetCommLastError()
@@ -210,6 +256,7 @@ HCOMM CreateFile(LPCTSTR name, DWORD, DWORD, void*, DWORD, DWORD, void*)
 
     auto* port = new CommPort;
     port->fd = fd;
+    port->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     DcbFromTermios(raw, &port->dcb);
     {
         std::lock_guard<std::mutex> lock(g_portsMutex);
@@ -232,6 +279,8 @@ BOOL CloseHandle(HCOMM h)
     }
     ::ioctl(port->fd, TIOCNXCL);
     int rc = ::close(port->fd);
+    if (port->wakeFd >= 0)
+        ::close(port->wakeFd);
     delete port;
     return rc == 0 ? TRUE : Fail(ErrnoToError(errno));
 }
@@ -681,7 +730,9 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
         }
         if (waitMs == 0)
             break;
-        int revents = PollFor(port->fd, POLLIN, waitMs);
+        if (CapReached(port))
+            break;
+        int revents = PollPort(port, POLLIN, waitMs);
         waited = true;
         if (revents < 0) {
             if (got > 0)
@@ -693,7 +744,7 @@ BOOL ReadFile(HCOMM h, void* buffer, DWORD count, DWORD* read, void*)
             bool totalOver = plan.useTotal && Clock::now() >= totalDeadline;
             bool intervalOver = plan.useInterval && got > 0 &&
                                 Clock::now() >= lastByte + std::chrono::milliseconds(plan.intervalMs);
-            if (totalOver || intervalOver)
+            if (totalOver || intervalOver || CapReached(port))
                 break;
             continue;
         }
@@ -720,7 +771,8 @@ BOOL WriteFile(HCOMM h, const void* buffer, DWORD count, DWORD* written, void*)
     if (!buffer && count > 0)
         return Fail(COMM_ERROR_INVALID_PARAMETER);
     const uint64_t totalMs = AfxPlanCommWrite(port->timeouts, count);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(totalMs);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(totalMs);
     const auto* in = static_cast<const unsigned char*>(buffer);
     DWORD put = 0;
     while (put < count) {
@@ -739,14 +791,16 @@ BOOL WriteFile(HCOMM h, const void* buffer, DWORD count, DWORD* written, void*)
         int64_t waitMs = totalMs ? MsUntil(deadline) : -1;
         if (waitMs == 0)
             break;
-        int revents = PollFor(port->fd, POLLOUT, waitMs);
+        if (CapReached(port))
+            break;
+        int revents = PollPort(port, POLLOUT, waitMs);
         if (revents < 0) {
             if (written)
                 *written = put;
             return Fail(ErrnoToError(errno));
         }
         if (revents == 0) {
-            if (totalMs && Clock::now() >= deadline)
+            if ((totalMs && Clock::now() >= deadline) || CapReached(port))
                 break;
             continue;
         }
@@ -834,7 +888,7 @@ BOOL WaitCommEventTimeout(HCOMM h, DWORD* events, DWORD timeoutMs)
         return Fail(COMM_ERROR_INVALID_PARAMETER);
     if (!(port->eventMask & EV_RXCHAR))
         return Fail(COMM_ERROR_INVALID_PARAMETER);
-    int revents = PollFor(port->fd, POLLIN, timeoutMs == MAXDWORD ? -1 : int64_t(timeoutMs));
+    int revents = PollPort(port, POLLIN, timeoutMs == MAXDWORD ? -1 : int64_t(timeoutMs));
     if (revents < 0)
         return Fail(ErrnoToError(errno));
     if (revents & POLLIN)
@@ -842,5 +896,23 @@ BOOL WaitCommEventTimeout(HCOMM h, DWORD* events, DWORD timeoutMs)
     else if (revents & (POLLHUP | POLLERR | POLLNVAL))
         return Fail(COMM_ERROR_BROKEN_PIPE);
     t_lastError = 0;
+    return TRUE;
+}
+
+BOOL CancelCommWaits(HCOMM h, DWORD capMs)
+{
+    // Under the ports lock, so that the port cannot be closed and freed meanwhile.
+    std::lock_guard<std::mutex> lock(g_portsMutex);
+    auto it = g_ports.find(static_cast<CommPort*>(h));
+    if (it == g_ports.end())
+        return Fail(COMM_ERROR_INVALID_HANDLE);
+    CommPort* port = *it;
+    if (port->cancelled.load())
+        return TRUE;
+    port->waitsEndBy = (Clock::now() + std::chrono::milliseconds(capMs)).time_since_epoch().count();
+    if (!port->cancelled.exchange(true) && port->wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(port->wakeFd, &one, sizeof one);
+    }
     return TRUE;
 }

@@ -29,6 +29,40 @@ std::string StringDescriptor(libusb_device_handle* handle, std::uint8_t index)
     return n > 0 ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)) : std::string();
 }
 
+// The first interface (first alternate setting) of the active configuration with a bulk IN and a
+// bulk OUT endpoint.
+void FindBulkInterface(libusb_device* device, CUsbDeviceListing& entry)
+{
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(device, &config) != 0 &&
+        libusb_get_config_descriptor(device, 0, &config) != 0)
+        return;
+    for (int i = 0; i < config->bNumInterfaces && entry.bulkInterface < 0; ++i) {
+        if (config->interface[i].num_altsetting < 1)
+            continue;
+        const libusb_interface_descriptor& alt = config->interface[i].altsetting[0];
+        std::uint8_t in = 0, out = 0;
+        for (int e = 0; e < alt.bNumEndpoints; ++e) {
+            const libusb_endpoint_descriptor& ep = alt.endpoint[e];
+            if ((ep.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK)
+                continue;
+            if (ep.bEndpointAddress & LIBUSB_ENDPOINT_IN) {
+                if (!in)
+                    in = ep.bEndpointAddress;
+            } else if (!out) {
+                out = ep.bEndpointAddress;
+            }
+        }
+        if (in && out) {
+            entry.bulkInterface = alt.bInterfaceNumber;
+            entry.bulkInterfaceClass = alt.bInterfaceClass;
+            entry.bulkIn = in;
+            entry.bulkOut = out;
+        }
+    }
+    libusb_free_config_descriptor(config);
+}
+
 class CLibusbTransport : public IUsbTransport {
 public:
     ~CLibusbTransport() override { Close(); }
@@ -103,6 +137,7 @@ public:
             entry.path = DevicePath(list[i]);
             entry.vendorId = d.idVendor;
             entry.productId = d.idProduct;
+            FindBulkInterface(list[i], entry);
             libusb_device_handle* h = nullptr;
             if (libusb_open(list[i], &h) == 0) {
                 const std::string maker = StringDescriptor(h, d.iManufacturer);

@@ -35,12 +35,13 @@ long CScriptedUsbTransport::Write(const void* pData, std::size_t nBytes, unsigne
 long CScriptedUsbTransport::Read(void* pData, std::size_t nMaxBytes, unsigned)
 {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
-    if (!m_open)
+    if (!m_open || (m_shared->failReadsAfter >= 0 && m_shared->repliesRead >= m_shared->failReadsAfter))
         return -1;
     if (m_shared->replies.empty())
         return 0;
     Bytes reply = std::move(m_shared->replies.front());
     m_shared->replies.pop_front();
+    ++m_shared->repliesRead;
     const std::size_t n = std::min(nMaxBytes, reply.size());
     std::memcpy(pData, reply.data(), n);
     return static_cast<long>(n);
@@ -61,6 +62,10 @@ int CScriptedUsbTransport::PollRead(std::vector<std::uint8_t>& data)
     if (!m_pending)
         return ReadFailed;
     std::lock_guard<std::mutex> lock(m_shared->mutex);
+    if (m_shared->failReadsAfter >= 0 && m_shared->repliesRead >= m_shared->failReadsAfter) {
+        m_pending = false;
+        return ReadFailed;
+    }
     if (m_shared->replies.empty())
         return ReadPending;
     if (!m_ready) {
@@ -69,6 +74,7 @@ int CScriptedUsbTransport::PollRead(std::vector<std::uint8_t>& data)
     }
     Bytes reply = std::move(m_shared->replies.front());
     m_shared->replies.pop_front();
+    ++m_shared->repliesRead;
     reply.resize(std::min(reply.size(), m_nMax));
     data = std::move(reply);
     m_pending = false;

@@ -21,8 +21,12 @@ public:
         Script script;
         bool present = true;
         // The device as ListDevices shows it while present.
-        CUsbDeviceListing listing{"usb:1-1", "Scripted USB writer", 0x1234, 0x5678};
+        CUsbDeviceListing listing{"usb:1-1", "Scripted USB writer", 0x1234, 0x5678, 0, kUsbClassVendorSpecific, 0x81, 0x01};
         bool failWrites = false;
+        // Every read fails (a writer that stopped answering or was taken away) once this many
+        // replies were read; -1 never.
+        int failReadsAfter = -1;
+        int repliesRead = 0;
         std::vector<Bytes> written;
         std::deque<Bytes> replies;
         int opens = 0;

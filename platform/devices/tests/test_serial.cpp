@@ -513,3 +513,40 @@ TEST(ScriptedWriter, ResponderCanRefuseARequest)
     EXPECT_FALSE(port.writer.Finish());
     EXPECT_EQ(port.writer.Failure(), "bad request");
 }
+
+// Waits cancelled from another thread: a read waiting for a silent writer (no time-outs at all)
+// ends at once, and every later read, write wait and event wait ends by the cap.
+TEST(SerialPort, CancelledWaitsEndByTheCap)
+{
+    PortOnPty port;
+    ASSERT_NE(port.h, INVALID_COMM_HANDLE);
+    port.SetTimeouts(0, 0, 0);  // a read waits until its bytes come
+    unsigned char buf[4];
+    DWORD n = 99;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(CancelCommWaits(port.h, 300));
+    });
+    const auto start = Clock::now();
+    EXPECT_TRUE(ReadFile(port.h, buf, 4, &n));
+    EXPECT_EQ(n, 0u);
+    EXPECT_LT(MsSince(start), 2000);
+    canceller.join();
+    // Later waits end by the cap, well before their own time-outs.
+    port.SetTimeouts(0, 0, 10000);
+    const auto later = Clock::now();
+    EXPECT_TRUE(ReadFile(port.h, buf, 4, &n));
+    DWORD mask = EV_RXCHAR, events = 99;
+    ASSERT_TRUE(SetCommMask(port.h, mask));
+    EXPECT_TRUE(WaitCommEventTimeout(port.h, &events, 10000));
+    EXPECT_EQ(events, 0u);
+    EXPECT_LT(MsSince(later), 3000);
+    // Bytes that are there are still read.
+    port.writer.Send({0x41});
+    port.writer.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    port.SetTimeouts(MAXDWORD, 0, 0);
+    EXPECT_TRUE(ReadFile(port.h, buf, 4, &n));
+    EXPECT_EQ(n, 1u);
+    port.writer.Finish();
+}

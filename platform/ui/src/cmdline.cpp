@@ -1,8 +1,11 @@
 #include "ui/cmdline.h"
 
+#include "afx/path.h"
 #include "afx/profile.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast)
 {
@@ -72,11 +75,28 @@ CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszE
 {
 }
 
+namespace {
+// A path as the system writes it: code that builds paths with "\\" and the command line's "/"
+// name the same file, and the menu shows it one way; a relative path is made absolute, so the
+// entry opens the same file from any working folder.
+CString NativePath(const CString& path)
+{
+    CString native(path);
+    native.Replace('\\', '/');
+    std::string fs;
+    if (native.IsEmpty() || native[0] == '/' || !AfxPathToFs(native, fs))
+        return native;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(fs, ec);
+    return ec ? native : AfxPathFromFs(full.lexically_normal().string());
+}
+}  // namespace
+
 void CRecentFileList::Add(LPCTSTR lpszPathName)
 {
     if (lpszPathName == nullptr || *lpszPathName == '\0' || m_nMaxSize == 0)
         return;
-    const CString path(lpszPathName);
+    const CString path = NativePath(lpszPathName);
     // Names on disk are case-sensitive: only the same text is the same file.
     m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
     m_paths.insert(m_paths.begin(), path);
@@ -97,8 +117,8 @@ void CRecentFileList::ReadList()
     for (int i = 0; i < m_nMaxSize; ++i) {
         CString entry;
         entry.Format(m_strEntryFormat.GetString(), i + 1);
-        const CString path = AfxGetAppProfile()->GetProfileString(m_strSection, entry, "");
-        if (!path.IsEmpty())
+        const CString path = NativePath(AfxGetAppProfile()->GetProfileString(m_strSection, entry, ""));
+        if (!path.IsEmpty() && std::find(m_paths.begin(), m_paths.end(), path) == m_paths.end())
             m_paths.push_back(path);
     }
 }

@@ -3,10 +3,12 @@
 #include "ui/font.h"
 #include "ui/text.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
@@ -443,8 +445,21 @@ void CAfxComboBox::showPopup()
 
 void CAfxComboBox::SyncList()
 {
-    if (m_list == nullptr)
+    if (m_list == nullptr) {
+        // A dropped list lights the current item (the list shows it only when it drops).
+        QAbstractItemView* v = view();
+        if (v == nullptr || !v->isVisible() || v->selectionModel() == nullptr)
+            return;
+        const int i = currentIndex();
+        if (i < 0) {
+            v->selectionModel()->clear();
+            return;
+        }
+        const QModelIndex index = model()->index(i, modelColumn(), rootModelIndex());
+        v->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        v->scrollTo(index);
         return;
+    }
     const int i = currentIndex();
     if (i < 0) {
         m_list->clearSelection();

@@ -1567,12 +1567,13 @@ CDC::FontMetrics CRecordingDC::DeviceMetrics() const
 
 int CRecordingDC::DeviceTextWidth(const CString& str) const
 {
-    return DeviceMetrics().aveWidth * str.GetLength();
+    // Huge fonts saturate rather than wrap round.
+    return static_cast<int>(std::min<long long>(static_cast<long long>(DeviceMetrics().aveWidth) * str.GetLength(), INT_MAX));
 }
 
 int CRecordingDC::DeviceTextWidthQ(const QString& str) const
 {
-    return DeviceMetrics().aveWidth * static_cast<int>(str.size());
+    return static_cast<int>(std::min<long long>(static_cast<long long>(DeviceMetrics().aveWidth) * str.size(), INT_MAX));
 }
 
 bool CRecordingDC::DeviceScriptMetrics(ScriptMetrics& out) const

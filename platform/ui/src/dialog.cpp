@@ -1,9 +1,11 @@
 #include "ui/dialog.h"
 #include "ui/font.h"
+#include "ui/frame.h"
 #include "ui/occ.h"
 #include "ui/text.h"
 #include "ui/wndclass.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -244,6 +246,23 @@ CDialog* CDialog::GetRunningModal()
     return g_modalStack.empty() ? nullptr : g_modalStack.back();
 }
 
+QWidget* AfxDefaultOwnerWidget(const QWidget* except)
+{
+    auto usable = [except](QWidget* w) {
+        return w != nullptr && w != except && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup &&
+               w->windowType() != Qt::ToolTip;
+    };
+    if (CDialog* modal = CDialog::GetRunningModal(); modal && usable(modal->GetWidget()))
+        return modal->GetWidget();
+    if (QWidget* w = QApplication::activeModalWidget(); usable(w))
+        return w;
+    if (QWidget* w = QApplication::activeWindow(); usable(w))
+        return w;
+    if (CWnd* main = AfxGetMainWnd(); main && usable(main->GetWidget()))
+        return main->GetWidget();
+    return nullptr;
+}
+
 BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
 {
     if (m_widget)
@@ -258,15 +277,31 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
                 !(AfxIsWindowClassName(item.strClassID) ? AfxGetWindowClassInfo(item.strClassID, nullptr)
                                                         : AfxIsOleControlRegistered(item.strClassID)))
                 return FALSE;
+    const bool child = tmpl && (tmpl->m_dwStyle & WS_CHILD);
     QWidget* parent = pParentWnd && pParentWnd->GetWidget() ? pParentWnd->GetWidget()->window() : nullptr;
+    // A dialog the code gives no parent still belongs to a window, so that every window manager
+    // keeps it above that window (also one kept on top).
+    if (parent == nullptr && !child)
+        parent = AfxDefaultOwnerWidget();
     auto* dlg = new CAfxDialogWidget(this, parent);
     // A child template (WS_CHILD) is a page inside its parent window, not a window of its own.
-    if (tmpl && (tmpl->m_dwStyle & WS_CHILD) && pParentWnd && pParentWnd->GetWidget())
+    if (child && pParentWnd && pParentWnd->GetWidget())
         dlg->setParent(pParentWnd->GetWidget(), Qt::Widget);
     m_bOwnsWidget = TRUE;
     AttachWidget(dlg);
     if (tmpl) {
         m_dwStyle = tmpl->m_dwStyle;
+        // A dialog window has the title bar buttons its style asks for: the close box, and the
+        // minimise and maximise boxes only with their styles.
+        if (!child) {
+            Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (tmpl->m_dwStyle & WS_MINIMIZEBOX)
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (tmpl->m_dwStyle & WS_MAXIMIZEBOX)
+                flags |= Qt::WindowMaximizeButtonHint;
+            dlg->setWindowFlags(flags);
+        }
         dlg->setWindowTitle(ToQt(tmpl->m_strCaption));
         // The dialog's font gives its dialog units; controls take it from the dialog.
         const QFont font = AfxDialogQFont(tmpl->m_strFaceName, tmpl->m_nPointSize);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,40 +176,52 @@ bool IsRecentFileAction(QAction* a)
 }
 
 // The menu's recent-file items stand for the application's list: one item per path, or a
-// disabled "Recent File" while the list is empty.
+// disabled "Recent File" while the list is empty. The items are updated in place: an open menu
+// keeps its actions (the lit item, the keyboard's place in it) while idle updates run.
 void ExpandRecentFiles(QMenu* pMenu)
 {
     const QList<QAction*> actions = pMenu->actions();
-    int first = -1;
-    for (int i = 0; i < actions.size(); ++i)
-        if (IsRecentFileAction(actions[i])) {
-            first = i;
-            break;
-        }
-    if (first < 0)
-        return;
+    std::vector<QAction*> items;
     QAction* before = nullptr;
-    for (int i = first; i < actions.size(); ++i) {
+    for (int i = 0; i < actions.size(); ++i) {
         if (IsRecentFileAction(actions[i])) {
-            pMenu->removeAction(actions[i]);
-            actions[i]->deleteLater();
-        } else {
+            items.push_back(actions[i]);
+        } else if (!items.empty()) {
             before = actions[i];
             break;
         }
     }
+    if (items.empty())
+        return;
     CRecentFileList* list = g_pApp ? g_pApp->m_pRecentFileList : nullptr;
-    const int n = list ? list->GetSize() : 0;
-    auto add = [&](const CString& text, UINT id, bool enabled) {
-        auto* a = new QAction(ToQt(text), pMenu);
-        a->setProperty("afxID", static_cast<uint>(id));
-        a->setEnabled(enabled);
-        pMenu->insertAction(before, a);
+    const int n = list ? std::min<int>(list->GetSize(), static_cast<int>(ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1)) : 0;
+    struct Wanted
+    {
+        QString text;
+        UINT id;
     };
+    std::vector<Wanted> wanted;
     if (n == 0)
-        add("Recent File", ID_FILE_MRU_FILE1, false);
-    for (int i = 0; i < n && ID_FILE_MRU_FIRST + static_cast<UINT>(i) <= ID_FILE_MRU_LAST; ++i)
-        add(list->GetMenuText(i), ID_FILE_MRU_FIRST + static_cast<UINT>(i), true);
+        wanted.push_back({QStringLiteral("Recent File"), ID_FILE_MRU_FILE1});
+    for (int i = 0; i < n; ++i)
+        wanted.push_back({ToQt(list->GetMenuText(i)), ID_FILE_MRU_FIRST + static_cast<UINT>(i)});
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        QAction* a = i < items.size() ? items[i] : nullptr;
+        if (a == nullptr) {
+            a = new QAction(pMenu);
+            pMenu->insertAction(before, a);
+        }
+        if (a->text() != wanted[i].text)
+            a->setText(wanted[i].text);
+        if (a->property("afxID").toUInt() != wanted[i].id)
+            a->setProperty("afxID", static_cast<uint>(wanted[i].id));
+        if (n == 0 && a->isEnabled())
+            a->setEnabled(false);
+    }
+    for (std::size_t i = wanted.size(); i < items.size(); ++i) {
+        pMenu->removeAction(items[i]);
+        items[i]->deleteLater();
+    }
 }
 
 }  // namespace
@@ -569,7 +582,19 @@ BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const REC
         w->move(rect.left, rect.top);
         w->resize(std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
     } else {
-        w->resize(800, 600);
+        // The default size, inside the work area at any scale: where 800 x 600 with a frame
+        // does not fit, the window rectangle is the work area (the frame comes off it once the
+        // window manager has framed the window).
+        const CRect area = AfxGetWorkArea(CRect(0, 0, 800, 600));
+        constexpr int kFrameAllowanceX = 16, kFrameAllowanceY = 48;
+        if (area.IsRectEmpty() || (800 + kFrameAllowanceX <= area.Width() && 600 + kFrameAllowanceY <= area.Height())) {
+            w->resize(800, 600);
+        } else {
+            const CRect fit = AfxFitToWorkArea(CRect(area.left, area.top, area.left + 800 + kFrameAllowanceX,
+                                                     area.top + 600 + kFrameAllowanceY));
+            w->resize(800, 600);
+            CWnd::MoveWindow(fit.left, fit.top, fit.Width(), fit.Height());
+        }
     }
     if (auto* qtui = dynamic_cast<CQtUserInterface*>(AfxGetUI()))
         qtui->SetStatusBar(w->statusBar());

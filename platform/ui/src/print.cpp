@@ -10,6 +10,7 @@
 #include <QPageSize>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 
@@ -394,6 +395,30 @@ BOOL CPrintDialog::GetDefaults()
     return TRUE;
 }
 
+BOOL CPrintDialog::CheckPageRanges(CString& strRanges)
+{
+    // The framework's print loop prints one range: a page or "first-last" within the document.
+    strRanges.Trim();
+    const int nMin = m_pd.nMinPage, nMax = m_pd.nMaxPage;
+    int nFirst = 0, nLast = 0;
+    const int nDash = strRanges.Find('-');
+    const CString a = nDash < 0 ? strRanges : strRanges.Left(nDash);
+    const CString b = nDash < 0 ? strRanges : strRanges.Mid(nDash + 1);
+    auto number = [](CString t, int& v) {
+        t.Trim();
+        if (t.IsEmpty() || t.GetLength() > 5 || t.SpanIncluding("0123456789") != t)
+            return false;
+        v = std::atoi(t.GetString());
+        return true;
+    };
+    if (number(a, nFirst) && number(b, nLast) && nFirst >= nMin && nFirst <= nLast && nLast <= nMax)
+        return TRUE;
+    CString text;
+    text.Format("Enter a page number or a range of pages from %d to %d, for example %d-%d.", nMin, nMax, nMin, nMax);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
 HDC CPrintDialog::CreatePrinterDC()
 {
     ::DeleteDC(m_pd.hDC);
@@ -427,6 +452,16 @@ INT_PTR CPrintDialog::DoModal()
     request.nMaxPage = m_pd.nMaxPage;
     request.nCopies = m_pd.nCopies > 0 ? m_pd.nCopies : 1;
     request.nOrientation = m_pd.bDevMode ? m_pd.devMode.nOrientation : DMORIENT_PORTRAIT;
+    // A plain range shows as "first-last" in the page list.
+    if (m_strPageRanges.IsEmpty() && m_pd.nFromPage >= 1 && m_pd.nToPage != 0xFFFF && m_pd.nToPage >= m_pd.nFromPage)
+        m_strPageRanges.Format("%u-%u", static_cast<unsigned>(m_pd.nFromPage), static_cast<unsigned>(m_pd.nToPage));
+    request.strPageRanges = m_strPageRanges;
+    request.strPageNote = m_strPageNote;
+    m_bPageRangesChecked = FALSE;
+    request.checkPageRanges = [this](CString& strRanges) {
+        m_bPageRangesChecked = CheckPageRanges(strRanges);
+        return m_bPageRangesChecked;
+    };
     if (!AfxGetUI()->PrintDialog(request))
         return IDCANCEL;
 

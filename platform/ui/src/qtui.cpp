@@ -3,6 +3,7 @@
 #include "ui/font.h"
 #include "ui/printer.h"
 #include "ui/text.h"
+#include "ui/wnd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,14 +19,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QThread>
 
 #include <map>
@@ -36,11 +43,7 @@ namespace {
 // be deleted while the dialog runs).
 QWidget* DialogParent()
 {
-    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
-        return w;
-    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible())
-        return w;
-    return nullptr;
+    return AfxDefaultOwnerWidget();
 }
 
 QMessageBox::StandardButton QtButton(int id)
@@ -134,6 +137,17 @@ int CQtUserInterface::MessageBox(const CString& strText, const CString& strCapti
             box.setDefaultButton(static_cast<QPushButton*>(button));
         if (id == IDCANCEL || (ids.size() == 1 && id == IDOK))
             box.setEscapeButton(button);
+    }
+    // A message box has a title and a close box only (no minimise or maximise), and is wide
+    // enough to show its whole caption.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        // The window manager's title bar: the caption in a bold face, an icon and the buttons.
+        const int need = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 160;
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     box.exec();
     auto it = idOf.find(box.clickedButton());
@@ -336,85 +350,214 @@ void CQtUserInterface::EndWaitCursor()
 
 BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (AfxIsPdfPrinter(request.strPrinter)) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        std::string fsPath;
-        if (!request.strOutputFile.IsEmpty() && AfxPathToFs(request.strOutputFile, fsPath))
-            printer.setOutputFileName(QString::fromStdString(fsPath));
-    } else if (!request.strPrinter.IsEmpty()) {
-        printer.setPrinterName(ToQt(request.strPrinter));
-    }
-    printer.setPageOrientation(request.nOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait);
-    printer.setCopyCount(std::max<int>(1, request.nCopies));
-    printer.setCollateCopies((request.dwFlags & PD_COLLATE) != 0);
-    QPrintDialog dlg(&printer, DialogParent());
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     const bool setup = (request.dwFlags & PD_PRINTSETUP) != 0;
-    // Printing into a PDF file is offered in setup too: on a machine without a printer it is
-    // the only printer there is.
-    if (setup || !(request.dwFlags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)))
-        options |= QAbstractPrintDialog::PrintToFile;
+    QDialog dlg(DialogParent());
+    dlg.setObjectName(QStringLiteral("PrintDialog"));
+    dlg.setMinimumWidth(420);
+    dlg.setWindowTitle(setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
+    auto* layout = new QVBoxLayout(&dlg);
+
+    // Printer: the system's printers, the application's own printer when the system does not
+    // know it, and the PDF printer, which is always there.
+    auto* printerBox = new QGroupBox(QStringLiteral("Printer"), &dlg);
+    auto* printerGrid = new QGridLayout(printerBox);
+    auto* printers = new QComboBox(printerBox);
+    printers->setObjectName(QStringLiteral("PrinterName"));
+    auto* printerLabel = new QLabel(QStringLiteral("&Name:"), printerBox);
+    printerLabel->setBuddy(printers);
+    const QStringList systemPrinters = QPrinterInfo::availablePrinterNames();
+    auto addPrinter = [&](const QString& name) {
+        if (!name.isEmpty() && printers->findText(name, Qt::MatchFixedString) < 0)
+            printers->addItem(name);
+    };
+    AFX_PRINTER_DEFAULTS source;
+    if (AfxGetPrinterSource() && AfxGetPrinterSource()->GetDefaults(source) && !AfxIsPdfPrinter(source.strName))
+        addPrinter(ToQt(source.strName));
+    if (!request.strPrinter.IsEmpty() && !AfxIsPdfPrinter(request.strPrinter))
+        addPrinter(ToQt(request.strPrinter));
+    for (const QString& name : systemPrinters)
+        addPrinter(name);
+    const QString pdfName = QString::fromLatin1(AFX_PDF_PRINTER_NAME);
+    addPrinter(pdfName);
+    {
+        const int at = AfxIsPdfPrinter(request.strPrinter) ? printers->findText(pdfName)
+                                                             : printers->findText(ToQt(request.strPrinter),
+                                                                                  Qt::MatchFixedString);
+        printers->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    printerGrid->addWidget(printerLabel, 0, 0);
+    printerGrid->addWidget(printers, 0, 1, 1, 2);
+    // Print to a file: hidden only when asked and a system printer is there to print on.
+    auto* toFile = new QCheckBox(QStringLiteral("Print to fi&le"), printerBox);
+    toFile->setObjectName(QStringLiteral("PrintToFile"));
+    auto* fileName = new QLineEdit(printerBox);
+    fileName->setObjectName(QStringLiteral("PrintFileName"));
+    auto* fileLabel = new QLabel(QStringLiteral("&File:"), printerBox);
+    fileLabel->setBuddy(fileName);
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), printerBox);
+    browse->setAutoDefault(false);
+    if (!request.strOutputFile.IsEmpty()) {
+        std::string fs;
+        fileName->setText(AfxPathToFs(request.strOutputFile, fs) ? QString::fromStdString(fs)
+                                                                 : ToQt(request.strOutputFile));
+    }
+    const bool hideToFile = !setup && (request.dwFlags & PD_HIDEPRINTTOFILE) && !systemPrinters.isEmpty();
+    toFile->setVisible(!hideToFile);
+    toFile->setChecked((request.dwFlags & PD_PRINTTOFILE) != 0);
+    printerGrid->addWidget(toFile, 1, 1, 1, 2);
+    printerGrid->addWidget(fileLabel, 2, 0);
+    printerGrid->addWidget(fileName, 2, 1);
+    printerGrid->addWidget(browse, 2, 2);
+    auto* orientation = new QComboBox(printerBox);
+    orientation->setObjectName(QStringLiteral("Orientation"));
+    orientation->addItems({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    orientation->setCurrentIndex(request.nOrientation == DMORIENT_LANDSCAPE ? 1 : 0);
+    auto* orientationLabel = new QLabel(QStringLiteral("O&rientation:"), printerBox);
+    orientationLabel->setBuddy(orientation);
+    printerGrid->addWidget(orientationLabel, 3, 0);
+    printerGrid->addWidget(orientation, 3, 1, 1, 2);
+    layout->addWidget(printerBox);
+    auto syncFile = [=]() {
+        const bool pdf = printers->currentText() == pdfName;
+        if (pdf)
+            toFile->setChecked(true);
+        toFile->setEnabled(!pdf);
+        const bool on = toFile->isChecked();
+        fileName->setEnabled(on);
+        browse->setEnabled(on);
+        fileLabel->setEnabled(on);
+    };
+    QObject::connect(printers, &QComboBox::currentIndexChanged, &dlg, syncFile);
+    QObject::connect(toFile, &QCheckBox::toggled, &dlg, syncFile);
+    QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, fileName]() {
+        const QString f = QFileDialog::getSaveFileName(&dlg, QStringLiteral("Print to File"), fileName->text(),
+                                                       QStringLiteral("PDF (*.pdf)"));
+        if (!f.isEmpty())
+            fileName->setText(f);
+    });
+    syncFile();
+
+    // Print range: all, a page list as typed, the selection.
+    QRadioButton* all = nullptr;
+    QRadioButton* pages = nullptr;
+    QRadioButton* selection = nullptr;
+    QLineEdit* pageList = nullptr;
+    QSpinBox* copies = nullptr;
+    QCheckBox* collate = nullptr;
     if (!setup) {
-        options |= QAbstractPrintDialog::PrintCollateCopies;
-        if (!(request.dwFlags & PD_NOPAGENUMS))
-            options |= QAbstractPrintDialog::PrintPageRange;
-        if (!(request.dwFlags & PD_NOSELECTION))
-            options |= QAbstractPrintDialog::PrintSelection;
+        auto* rangeBox = new QGroupBox(QStringLiteral("Print range"), &dlg);
+        auto* rangeGrid = new QGridLayout(rangeBox);
+        all = new QRadioButton(QStringLiteral("&All"), rangeBox);
+        all->setObjectName(QStringLiteral("RangeAll"));
+        pages = new QRadioButton(QStringLiteral("Pa&ges"), rangeBox);
+        pages->setObjectName(QStringLiteral("RangePages"));
+        selection = new QRadioButton(QStringLiteral("&Selection"), rangeBox);
+        selection->setObjectName(QStringLiteral("RangeSelection"));
+        pageList = new QLineEdit(rangeBox);
+        pageList->setObjectName(QStringLiteral("PageRange"));
+        pageList->setText(ToQt(request.strPageRanges));
+        auto* help = new QLabel(
+            QStringLiteral("Enter page numbers and/or page ranges seperated by commas. For example, 1,3,5-12"),
+            rangeBox);
+        help->setWordWrap(true);
+        rangeGrid->addWidget(all, 0, 0, 1, 2);
+        rangeGrid->addWidget(pages, 1, 0);
+        rangeGrid->addWidget(pageList, 1, 1);
+        rangeGrid->addWidget(help, 2, 0, 1, 2);
+        if (!request.strPageNote.IsEmpty()) {
+            auto* note = new QLabel(ToQt(request.strPageNote), rangeBox);
+            note->setObjectName(QStringLiteral("PageNote"));
+            note->setWordWrap(true);
+            rangeGrid->addWidget(note, 3, 0, 1, 2);
+        }
+        rangeGrid->addWidget(selection, 4, 0, 1, 2);
+        const bool noPages = (request.dwFlags & PD_NOPAGENUMS) != 0;
+        pages->setEnabled(!noPages);
+        pageList->setEnabled(!noPages);
+        selection->setEnabled(!(request.dwFlags & PD_NOSELECTION));
+        if ((request.dwFlags & PD_PAGENUMS) && !noPages)
+            pages->setChecked(true);
+        else if ((request.dwFlags & PD_SELECTION) && selection->isEnabled())
+            selection->setChecked(true);
+        else
+            all->setChecked(true);
+        // Typing a list chooses it.
+        QObject::connect(pageList, &QLineEdit::textEdited, &dlg, [pages]() { pages->setChecked(true); });
+        layout->addWidget(rangeBox);
+
+        auto* copiesBox = new QGroupBox(QStringLiteral("Copies"), &dlg);
+        auto* copiesGrid = new QGridLayout(copiesBox);
+        copies = new QSpinBox(copiesBox);
+        copies->setObjectName(QStringLiteral("Copies"));
+        copies->setRange(1, 9999);
+        copies->setValue(std::clamp<int>(request.nCopies, 1, 9999));
+        auto* copiesLabel = new QLabel(QStringLiteral("Number of &copies:"), copiesBox);
+        copiesLabel->setBuddy(copies);
+        collate = new QCheckBox(QStringLiteral("C&ollate"), copiesBox);
+        collate->setObjectName(QStringLiteral("Collate"));
+        collate->setChecked((request.dwFlags & PD_COLLATE) != 0);
+        copiesGrid->addWidget(copiesLabel, 0, 0);
+        copiesGrid->addWidget(copies, 0, 1);
+        copiesGrid->addWidget(collate, 1, 0, 1, 2);
+        layout->addWidget(copiesBox);
     }
-    dlg.setOptions(options);
-    if (!setup && !(request.dwFlags & PD_NOPAGENUMS)) {
-        dlg.setMinMax(request.nMinPage, request.nMaxPage);
-        printer.setFromTo(std::clamp<int>(request.nFromPage, request.nMinPage, request.nMaxPage),
-                          std::clamp<int>(request.nToPage, request.nMinPage, request.nMaxPage));
-    }
-    if (request.dwFlags & PD_PAGENUMS)
-        dlg.setPrintRange(QAbstractPrintDialog::PageRange);
-    else if (request.dwFlags & PD_SELECTION)
-        dlg.setPrintRange(QAbstractPrintDialog::Selection);
-    else
-        dlg.setPrintRange(QAbstractPrintDialog::AllPages);
-    if (setup) {
-        dlg.setWindowTitle(QStringLiteral("Print Setup"));
-        // Setup only chooses the printer and its settings: its button says so, not "Print"
-        // (named once the dialog is up, after it has named its own buttons).
-        const auto nameOk = [&dlg] {
-            for (auto* box : dlg.findChildren<QDialogButtonBox*>())
-                if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
-                    ok->setText(QStringLiteral("OK"));
-        };
-        nameOk();
-        QTimer::singleShot(0, &dlg, nameOk);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&]() {
+        if (pages && pages->isChecked() && request.checkPageRanges) {
+            CString list = FromQt(pageList->text());
+            const BOOL ok = request.checkPageRanges(list);
+            pageList->setText(ToQt(list));
+            if (!ok) {
+                pageList->setFocus();
+                pageList->selectAll();
+                return;
+            }
+        }
+        dlg.accept();
+    });
+    if (pages && pages->isChecked()) {
+        pageList->setFocus();
+        pageList->selectAll();
+    } else {
+        printers->setFocus();
     }
     if (dlg.exec() != QDialog::Accepted)
         return FALSE;
 
     request.dwFlags &= ~(PD_RANGEMASK | PD_COLLATE | PD_PRINTTOFILE);
-    switch (dlg.printRange()) {
-    case QAbstractPrintDialog::PageRange: {
-        request.dwFlags |= PD_PAGENUMS;
-        const QPageRanges ranges = printer.pageRanges();
-        request.nFromPage = static_cast<WORD>(std::max(1, ranges.firstPage()));
-        request.nToPage = static_cast<WORD>(std::max(1, ranges.lastPage()));
-        request.strPageRanges = FromQt(ranges.toString());
-        break;
+    if (!setup) {
+        if (pages->isChecked()) {
+            request.dwFlags |= PD_PAGENUMS;
+            request.strPageRanges = FromQt(pageList->text().trimmed());
+            // The first and last page named, for callers that read only those.
+            int first = 0, last = 0;
+            for (const QString& piece : pageList->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                for (const QString& n : piece.split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
+                    const int v = std::clamp(n.trimmed().toInt(), 0, 0xFFFF);
+                    if (v > 0) {
+                        first = first ? std::min(first, v) : v;
+                        last = std::max(last, v);
+                    }
+                }
+            request.nFromPage = static_cast<WORD>(std::max(1, first));
+            request.nToPage = static_cast<WORD>(std::max(1, last));
+        } else if (selection->isChecked()) {
+            request.dwFlags |= PD_SELECTION;
+        }
+        if (collate->isChecked())
+            request.dwFlags |= PD_COLLATE;
+        request.nCopies = static_cast<WORD>(copies->value());
     }
-    case QAbstractPrintDialog::Selection: request.dwFlags |= PD_SELECTION; break;
-    default: break;
-    }
-    if (printer.collateCopies())
-        request.dwFlags |= PD_COLLATE;
-    request.nCopies = static_cast<WORD>(std::clamp(printer.copyCount(), 1, 9999));
-    request.nOrientation =
-        printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    request.nOrientation = orientation->currentIndex() == 1 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    const QString chosen = printers->currentText();
+    if (toFile->isChecked()) {
         request.dwFlags |= PD_PRINTTOFILE;
-        request.strOutputFile = AfxPathFromFs(printer.outputFileName().toStdString());
-        if (setup)
-            request.strPrinter = AFX_PDF_PRINTER_NAME;
-    } else {
-        request.strPrinter = FromQt(printer.printerName());
+        request.strOutputFile = AfxPathFromFs(fileName->text().trimmed().toStdString());
     }
+    request.strPrinter = chosen == pdfName ? CString(AFX_PDF_PRINTER_NAME) : FromQt(chosen);
     return TRUE;
 }

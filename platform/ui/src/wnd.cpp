@@ -161,16 +161,33 @@ void MarkIdleDue(QEvent::Type t)
     }
 }
 
-// The edit of an editable combo box whose dropped list holds target, or nullptr.
-QLineEdit* DroppedListEdit(QWidget* target)
+// The combo box whose dropped list holds target, or nullptr.
+QComboBox* DroppedCombo(QWidget* target)
 {
     QWidget* popup = target->window();
     if (popup == nullptr || !(popup->windowType() == Qt::Popup))
         return nullptr;
     for (QWidget* w = popup->parentWidget(); w; w = w->parentWidget())
         if (auto* combo = qobject_cast<QComboBox*>(w))
-            return combo->isEditable() && combo->view() && combo->view()->window() == popup ? combo->lineEdit() : nullptr;
+            return combo->view() && combo->view()->window() == popup ? combo : nullptr;
     return nullptr;
+}
+
+// The edit of an editable combo box whose dropped list holds target, or nullptr.
+QLineEdit* DroppedListEdit(QWidget* target)
+{
+    QComboBox* combo = DroppedCombo(target);
+    return combo && combo->isEditable() ? combo->lineEdit() : nullptr;
+}
+
+// Enter and Escape in a dropped list are the list's own: Enter chooses the lit item (into the
+// edit) and Escape closes the list, and neither reaches the dialog's keys or buttons. With Shift,
+// Ctrl or Alt they stay the dialog's keys.
+bool IsListOwnKey(const QKeyEvent* k)
+{
+    if (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
 }
 
 // Keys that a dropped list keeps: moving in it, choosing, closing it.
@@ -219,6 +236,8 @@ public:
             QCoreApplication::sendEvent(edit, &copy);
             return true;
         }
+        if (IsListOwnKey(k) && DroppedCombo(target) != nullptr)
+            return false;
         const Qt::KeyboardModifiers mods = k->modifiers();
         CModifierScope scope(&mods);
 
@@ -313,10 +332,15 @@ private:
     }
     static bool Walk(QWidget* target, MSG* msg)
     {
+        // Keys typed in a modal window stay with it: the windows it blocks (the main frame and
+        // its single-key commands) never see them.
+        const QWidget* modal = QApplication::activeModalWidget();
         for (QWidget* w = target; w; w = w->parentWidget()) {
             CWnd* p = CWnd::FromWidget(w);
             if (p && p->PreTranslateMessage(msg))
                 return true;
+            if (modal && w == modal)
+                break;
         }
         return false;
     }
@@ -464,6 +488,40 @@ CRect AfxClampToVirtualScreen(const RECT& rcIn)
         x = std::max<LONG>(0, screen.right - w);
     if (y + h > screen.bottom)
         y = std::max<LONG>(0, screen.bottom - h);
+    return CRect(x, y, x + w, y + h);
+}
+
+CRect AfxGetWorkArea(const RECT& rcIn)
+{
+    const QRect r(QPoint(rcIn.left, rcIn.top), QPoint(rcIn.right - 1, rcIn.bottom - 1));
+    QScreen* best = nullptr;
+    qint64 most = 0;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect common = s->geometry().intersected(r);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            best = s;
+        }
+    }
+    if (best == nullptr)
+        best = QGuiApplication::primaryScreen();
+    if (best == nullptr)
+        return AfxGetVirtualScreenRect();
+    const QRect a = best->availableGeometry();
+    return CRect(a.left(), a.top(), a.left() + a.width(), a.top() + a.height());
+}
+
+CRect AfxFitToWorkArea(const RECT& rcIn)
+{
+    const CRect area = AfxGetWorkArea(rcIn);
+    if (area.IsRectEmpty())
+        return CRect(rcIn);
+    const CRect rc(rcIn);
+    const int w = std::min(rc.Width(), area.Width());
+    const int h = std::min(rc.Height(), area.Height());
+    const int x = std::clamp<int>(rc.left, area.left, area.right - w);
+    const int y = std::clamp<int>(rc.top, area.top, area.bottom - h);
     return CRect(x, y, x + w, y + h);
 }
 
@@ -892,16 +950,16 @@ void ResizeWindow(QWidget* w, int cx, int cy)
 class CFramedSizeRequest : public QObject
 {
 public:
-    // bKeepWidth, bKeepHeight: that side was given back as the window reported it before it was
-    // framed (the client's own length then): it stays the client's length once the frame is known.
-    CFramedSizeRequest(QWidget* w, const QRect& rect, bool bKeepWidth = false, bool bKeepHeight = false)
-        : QObject(w), m_rect(rect), m_bKeepWidth(bKeepWidth), m_bKeepHeight(bKeepHeight)
+    // keepWidth / keepHeight: that side was given back as the window reported it (the client's
+    // own, before the frame was known), so the frame does not come off it.
+    CFramedSizeRequest(QWidget* w, const QRect& rect, bool keepWidth = false, bool keepHeight = false)
+        : QObject(w), m_rect(rect), m_keepWidth(keepWidth), m_keepHeight(keepHeight)
     {
         w->installEventFilter(this);
     }
     const QRect& Rect() const { return m_rect; }
-    bool KeepsWidth() const { return m_bKeepWidth; }
-    bool KeepsHeight() const { return m_bKeepHeight; }
+    bool KeepsWidth() const { return m_keepWidth; }
+    bool KeepsHeight() const { return m_keepHeight; }
     static CFramedSizeRequest* Of(const QWidget* w)
     {
         if (w != nullptr)
@@ -932,7 +990,7 @@ protected:
         if (extra.isNull())
             return false;  // not framed yet (or never: then the size is already right)
         const QRect rect = m_rect;
-        const bool keepWidth = m_bKeepWidth, keepHeight = m_bKeepHeight;
+        const bool keepWidth = m_keepWidth, keepHeight = m_keepHeight;
         Drop(w);
         ResizeWindow(w, keepWidth ? rect.width() : rect.width() - extra.width(),
                      keepHeight ? rect.height() : rect.height() - extra.height());
@@ -941,7 +999,8 @@ protected:
 
 private:
     QRect m_rect;
-    bool m_bKeepWidth = false, m_bKeepHeight = false;
+    bool m_keepWidth = false;
+    bool m_keepHeight = false;
 };
 
 // Sizes a top-level window to a window rectangle of cx x cy at its position.
@@ -955,8 +1014,7 @@ void SizeFramedWindow(QWidget* w, int cx, int cy)
         const QSize reported = pending ? pending->Rect().size() : w->size();
         if (QSize(cx, cy) == reported)
             return;
-        // A side given back unchanged (one read with GetWindowRect) keeps what it was: the
-        // client's length, or the pending request's own choice.
+        // A side given back as reported stays as it is (a dialog that only narrows itself).
         const bool keepWidth = cx == reported.width() && (pending ? pending->KeepsWidth() : true);
         const bool keepHeight = cy == reported.height() && (pending ? pending->KeepsHeight() : true);
         CFramedSizeRequest::Drop(w);
@@ -1091,11 +1149,15 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (w->isWindow() && (pWndInsertAfter == &wndTopMost || pWndInsertAfter == &wndNoTopMost)) {
         const bool on = pWndInsertAfter == &wndTopMost;
         if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
-            // Changing the flags hides the window: show it again as it was.
-            const bool visible = w->isVisible();
-            w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-            if (visible)
-                w->show();
+            const Qt::WindowFlags flags = w->windowFlags() ^ Qt::WindowStaysOnTopHint;
+            if (QWindow* native = w->windowHandle()) {
+                // The window keeps its system window: the new flags go to it directly (setting
+                // them on the widget would destroy it and make another).
+                w->overrideWindowFlags(flags);
+                native->setFlags(flags);
+            } else {
+                w->setWindowFlags(flags);
+            }
         }
     }
     if (!(nFlags & SWP_NOMOVE))
@@ -1200,7 +1262,11 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p)
     QWidget* w = m_widget;
     if (!w || !p)
         return FALSE;
-    const CRect r(p->rcNormalPosition);
+    CRect r(p->rcNormalPosition);
+    // A top-level window comes back inside the work area of its screen, whatever the scale or
+    // the screen it was stored on.
+    if (w->isWindow() && r.Width() > 0 && r.Height() > 0)
+        r = AfxFitToWorkArea(r);
     MoveWindow(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
     ShowWindow(static_cast<int>(p->showCmd));
     return TRUE;

@@ -1,4 +1,6 @@
 #include "ui/font.h"
+#include "ui/print.h"
+#include "ui/printer.h"
 #include "ui/qtui.h"
 #include "ui/text.h"
 
@@ -7,11 +9,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrinterInfo>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -243,63 +248,181 @@ TEST(QtUserInterface, DialogsAskedForOnAWorkerThreadRunOnTheUserInterfaceThread)
     EXPECT_EQ(IDNO, pressed.load());
 }
 
+namespace {
+void Press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+void TypeInto(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        Press(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char(',') ? Qt::Key_Comma
+                                                          : c == QLatin1Char('-') ? Qt::Key_Minus
+                                                          : c == QLatin1Char('/') ? Qt::Key_Slash
+                                                          : c == QLatin1Char('.') ? Qt::Key_Period
+                                                                                  : Qt::Key_A,
+              Qt::NoModifier, QString(c));
+}
+}  // namespace
+
 TEST(QtUserInterface, PrintSetupsButtonIsOkNotPrint)
 {
     CQtUserInterface ui;
     CPrintDialogRequest request;
     request.dwFlags = PD_PRINTSETUP;
     QStringList texts;
-    WhenModal<QPrintDialog>([&](QPrintDialog* dlg) {
-        // Read once the dialog is up and has settled.
-        QTimer::singleShot(50, dlg, [&texts, dlg] {
-            for (auto* box : dlg->findChildren<QDialogButtonBox*>())
-                for (QAbstractButton* b : box->buttons())
-                    texts << b->text();
-            dlg->reject();
-        });
+    QString title;
+    WhenModal<QDialog>([&](QDialog* dlg) {
+        title = dlg->windowTitle();
+        for (auto* box : dlg->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                texts << QString(b->text()).remove('&');
+        dlg->reject();
     });
     EXPECT_FALSE(ui.PrintDialog(request));
+    EXPECT_EQ(title, "Print Setup");
     EXPECT_TRUE(texts.contains("OK")) << texts.join(",").toStdString();
-    for (const QString& t : texts)
-        EXPECT_NE(QString(t).remove('&'), "Print");
+    EXPECT_FALSE(texts.contains("Print")) << texts.join(",").toStdString();
 }
 
-TEST(QtUserInterface, PrintDialogReturnsPagesCopiesAndTheFile)
+TEST(QtUserInterface, PrintDialogKeepsThePageListAsTypedAndChecksItWhileOpen)
 {
     CQtUserInterface ui;
     CPrintDialogRequest request;
-    request.dwFlags = PD_NOSELECTION | PD_COLLATE;
-    request.nMinPage = 1;
-    request.nMaxPage = 5;
-    request.nFromPage = 1;
-    request.nToPage = 5;
+    request.dwFlags = PD_PAGENUMS | PD_NOSELECTION | PD_COLLATE | PD_HIDEPRINTTOFILE;
+    request.strPageRanges = "1-12";
+    request.strPageNote = "12 pages on 3 sheets";
+    std::vector<CString> checked;
+    request.checkPageRanges = [&](CString& list) {
+        list.Trim();
+        checked.push_back(list);
+        return list != "7";  // refuses "7", the dialog stays open
+    };
     const std::string dir = tesstest::NewDir("printdlg");
     const QString file = QString::fromStdString(dir + "/out.pdf");
-    bool found = false;
-    WhenModal<QPrintDialog>([&](QPrintDialog* dlg) {
-        // The machine may have no printer: print to a file, pages "2-3,5", two copies.
-        dlg->printer()->setOutputFileName(file);
-        auto* range = dlg->findChild<QRadioButton*>("pagesRadioButton");
-        auto* pages = dlg->findChild<QLineEdit*>("pagesLineEdit");
-        auto* copies = dlg->findChild<QSpinBox*>("copies");
-        found = range && pages && copies;
-
-        if (found) {
-            range->setChecked(true);
-            pages->setText("2-3,5");
-            copies->setValue(2);
+    bool sawNote = false, sawPdf = false, toFileShown = false;
+    int round = 0;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll]() {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg || dlg->objectName() != QLatin1String("PrintDialog")) {
+            QTimer::singleShot(5, *poll);
+            return;
         }
-        dlg->accept();
-    });
+        auto* list = dlg->findChild<QLineEdit*>("PageRange");
+        ASSERT_NE(list, nullptr);
+        if (round == 0) {
+            // Shown as given, the note beside it, the PDF printer always there, and print to
+            // file not hidden on a machine without a system printer.
+            EXPECT_EQ(list->text(), QStringLiteral("1-12"));
+            auto* note = dlg->findChild<QLabel*>("PageNote");
+            sawNote = note && note->text() == QStringLiteral("12 pages on 3 sheets");
+            auto* printers = dlg->findChild<QComboBox*>("PrinterName");
+            sawPdf = printers && printers->findText(QStringLiteral("PDF File")) >= 0;
+            auto* toFile = dlg->findChild<QCheckBox*>("PrintToFile");
+            toFileShown = toFile && (!toFile->isHidden() || !QPrinterInfo::availablePrinterNames().isEmpty());
+            QWidget* focus = dlg->focusWidget();
+            ASSERT_EQ(focus, list);
+            Press(list, Qt::Key_A, Qt::ControlModifier);
+            TypeInto(list, QStringLiteral("7"));
+            Press(list, Qt::Key_Return);
+            round = 1;
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        // Still open after the refused list: "9,2,2-3" as typed, two copies, PDF into a file.
+        Press(list, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(list, QStringLiteral(" 9,2,2-3"));
+        auto* printers = dlg->findChild<QComboBox*>("PrinterName");
+        printers->setFocus();
+        Press(printers, Qt::Key_End);
+        auto* name = dlg->findChild<QLineEdit*>("PrintFileName");
+        ASSERT_TRUE(name->isEnabled());
+        Press(name, Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : file)
+            Press(name, Qt::Key_A, Qt::NoModifier, QString(c));
+        auto* copies = dlg->findChild<QSpinBox*>("Copies");
+        copies->setFocus();
+        Press(copies, Qt::Key_Up);
+        Press(copies, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, *poll);
     ASSERT_TRUE(ui.PrintDialog(request));
-    ASSERT_TRUE(found);
+    EXPECT_TRUE(sawNote);
+    EXPECT_TRUE(sawPdf);
+    EXPECT_TRUE(toFileShown);
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_EQ(checked[0], CString("7"));
+    EXPECT_EQ(checked[1], CString("9,2,2-3"));
     EXPECT_EQ(request.dwFlags & PD_RANGEMASK, PD_PAGENUMS);
+    EXPECT_EQ(request.strPageRanges, CString("9,2,2-3"));
     EXPECT_EQ(request.nFromPage, 2);
-    EXPECT_EQ(request.nToPage, 5);
-    EXPECT_EQ(request.strPageRanges, CString("2-3,5"));
+    EXPECT_EQ(request.nToPage, 9);
     EXPECT_EQ(request.nCopies, 2);
     EXPECT_TRUE(request.dwFlags & PD_COLLATE);
+    EXPECT_TRUE(request.dwFlags & PD_PRINTTOFILE);
+    EXPECT_EQ(request.strPrinter, CString(AFX_PDF_PRINTER_NAME));
+    EXPECT_EQ(ToQt(request.strOutputFile), file);
 
-    WhenModal<QPrintDialog>([](QPrintDialog* dlg) { dlg->reject(); });
+    // Escape cancels.
+    auto cancel = std::make_shared<std::function<void()>>();
+    *cancel = [cancel]() {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dlg && dlg->objectName() == QLatin1String("PrintDialog"))
+            Press(dlg, Qt::Key_Escape);
+        else
+            QTimer::singleShot(5, *cancel);
+    };
+    QTimer::singleShot(0, *cancel);
     EXPECT_FALSE(ui.PrintDialog(request));
+}
+
+// The framework's own print dialog shows its range as "first-last" and refuses, while open, a
+// range outside the document.
+TEST(QtUserInterface, FrameworkPrintDialogChecksItsRangeWhileOpen)
+{
+    CQtUserInterface ui;
+    CUIScope scope(&ui);
+    CPrintDialog dlg(FALSE, PD_PAGENUMS | PD_NOSELECTION);
+    dlg.m_pd.nMinPage = 1;
+    dlg.m_pd.nMaxPage = 5;
+    dlg.m_pd.nFromPage = 1;
+    dlg.m_pd.nToPage = 5;
+    QString shown;
+    QStringList messages;
+    int round = 0;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->text();
+            QTimer::singleShot(5, *poll);
+            Press(box, Qt::Key_Return);
+            return;
+        }
+        auto* d = qobject_cast<QDialog*>(modal);
+        if (!d || d->objectName() != QLatin1String("PrintDialog")) {
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        auto* list = d->findChild<QLineEdit*>("PageRange");
+        if (round == 0)
+            shown = list->text();
+        Press(list, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(list, round == 0 ? QStringLiteral("9") : QStringLiteral("2-3"));
+        ++round;
+        if (round == 1)
+            QTimer::singleShot(5, *poll);
+        Press(list, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, *poll);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, QStringLiteral("1-5"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Enter a page number or a range of pages from 1 to 5, for example 1-5."));
+    EXPECT_EQ(dlg.GetFromPage(), 2);
+    EXPECT_EQ(dlg.GetToPage(), 3);
 }

@@ -2,7 +2,10 @@
 
 #include "afx/file.h"
 
+#include "LineStream.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace nsFTP {
@@ -49,6 +52,14 @@ std::string BuildUrl(const CLogonInfo& logon, const std::string& path) {
     return result;
 }
 
+bool EqualsNoCaseAscii(const std::string& x, const char* y) {
+    const std::size_t n = std::strlen(y);
+    if (x.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (AfxAsciiLower(x[i]) != AfxAsciiLower(y[i])) return false;
+    return true;
+}
+
 const char* BaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
@@ -69,6 +80,21 @@ struct CFTPClient::Transfer {
     std::function<bool(const unsigned char*, std::size_t)> onData;
     bool stoppedByReceiver = false;
     long long contentLength = -1;
+    std::vector<std::string> quote;              // commands sent before the transfer ("*": may fail)
+    std::vector<std::string>* replies = nullptr;  // the server's reply lines, when asked for
+    CURLcode code = CURLE_OK;
+    long reply = 0;
+
+    static std::size_t Header(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        if (t->replies && t->replies->size() < 256) {
+            std::string line(data, bytes);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+            t->replies->push_back(std::move(line));
+        }
+        return bytes;
+    }
 
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -157,16 +183,57 @@ bool CFTPClient::Perform(Transfer& t, std::string& strError) {
     if (t.listing) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, t.command.c_str());
     if (t.ascii) curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
     if (t.resumeFrom > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t.resumeFrom));
+    // A server that offers UTF-8 names is asked for them once on each connection.
+    std::vector<std::string> quote = t.quote;
+    if (m_fServerUtf8 && curl != m_pOptedHandle) quote.insert(quote.begin(), "*OPTS UTF8 ON");
+    curl_slist* commands = nullptr;
+    for (const std::string& q : quote) commands = curl_slist_append(commands, q.c_str());
+    if (commands) curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+    if (t.replies) {
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    }
 
     const CURLcode rc = curl_easy_perform(curl);
+    if (commands) {
+        curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(commands);
+    }
+    if (m_fServerUtf8) m_pOptedHandle = curl;
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) t.contentLength = length;
     long reply = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    t.code = rc;
+    t.reply = reply;
+    m_fLastFailureConnection = false;
     if (rc == CURLE_OK) return true;
     strError = errorText[0] ? errorText : curl_easy_strerror(rc);
     if (reply >= 400) strError += " (server reply " + std::to_string(reply) + ")";
+    switch (rc) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_PARTIAL_FILE:
+        m_fLastFailureConnection = true;
+        // A server that stopped answering may still owe a reply on this connection: the next
+        // command starts afresh on a new one (and logs in again).
+        m_apSocket->Close();
+        m_pOptedHandle = nullptr;
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
@@ -178,12 +245,29 @@ bool CFTPClient::Login(const CLogonInfo& logonInfo) {
         return false;
     Transfer t;
     t.client = this;
-    t.noBody = true;  // connect, log in, and ask for the current folder
+    t.noBody = true;  // connect, log in, and ask what the server offers
+    std::vector<std::string> replies;
+    t.quote = {"*FEAT"};
+    t.replies = &replies;
     std::string error;
     m_fAbortTransfer = false;
+    m_fServerUtf8 = false;
+    m_pOptedHandle = nullptr;
+    m_fEscapeSpaces = false;
     const bool ok = Perform(t, error);
     if (!ok) m_apSocket->Close();
     m_fConnected = ok;
+    if (ok) {
+        // "211-Features:" ... " UTF8" ... "211 End": names then come as UTF-8 once asked.
+        bool inFeatures = false;
+        for (const std::string& line : replies) {
+            if (line.rfind("211-", 0) == 0) inFeatures = true;
+            else if (line.rfind("211 ", 0) == 0) inFeatures = false;
+            else if (inFeatures && line.size() >= 5 && line[0] == ' ' && EqualsNoCaseAscii(line.substr(1, 4), "UTF8") &&
+                     (line.size() == 5 || line[5] == ' '))
+                m_fServerUtf8 = true;
+        }
+    }
     return ok;
 }
 
@@ -233,6 +317,43 @@ bool CFTPClient::ExecuteDatachannelCommand(DataCommand command, const std::strin
     return Perform(t, strError);
 }
 
+bool CFTPClient::ListOnce(const std::string& strCommandPath, CLineStream& lines, bool fPasv, bool& fLate, long& lReply,
+                          std::string& strError) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMaxListingSeconds);
+    fLate = false;
+    lReply = 0;
+    if (!m_fConnected) {
+        strError = "Not logged in to a server.";
+        return false;
+    }
+    if (HasCommandBreak(strCommandPath)) {
+        strError = "The path holds a line break or a NUL byte.";
+        return false;
+    }
+    Transfer t;
+    t.client = this;
+    t.passive = fPasv;
+    t.ascii = true;
+    t.listing = true;
+    t.command = strCommandPath.empty() ? "LIST" : "LIST " + strCommandPath;
+    t.onData = [&](const unsigned char* p, std::size_t n) {
+        const TByteVector block(p, p + n);
+        Notify([&](CNotification& o) { o.OnBytesReceived(block, static_cast<long>(n)); });
+        if (std::chrono::steady_clock::now() > deadline) {
+            fLate = true;
+            return false;
+        }
+        return lines.Write(p, n);
+    };
+    const bool ok = Perform(t, strError);
+    lReply = t.reply;
+    if (!ok && t.code == CURLE_OPERATION_TIMEDOUT)
+        strError = "the server stopped sending it (nothing came for " + std::to_string(m_uiTimeout) + " seconds)";
+    else if (!ok && t.reply >= 400)
+        strError = "the server refused it (reply " + std::to_string(t.reply) + ")";
+    return ok;
+}
+
 bool CFTPClient::RemoteFileSize(const std::string& strRemoteFile, long& lSize, std::string& strError) {
     Transfer t;
     t.client = this;
@@ -243,8 +364,15 @@ bool CFTPClient::RemoteFileSize(const std::string& strRemoteFile, long& lSize, s
     return true;
 }
 
-bool CFTPClient::DownloadFile(const std::string& strRemoteFile, const std::string& strLocalFile,
-                              const CRepresentation& repType, bool fPasv) {
+bool CFTPClient::DownloadFile(const std::string& strRemoteFile, const std::string& strShownTarget,
+                              const CReceiver& receiver, const CRepresentation& repType, bool fPasv) {
+    long long resumeFrom = 0;
+    return Retrieve(strRemoteFile, strShownTarget, receiver, repType, fPasv, resumeFrom);
+}
+
+bool CFTPClient::Retrieve(const std::string& strRemoteFile, const std::string& strShownTarget,
+                          const CReceiver& receiver, const CRepresentation& repType, bool fPasv,
+                          long long& llResumeFrom) {
     BeginTransfer();
     struct EndGuard {
         CFTPClient* c;
@@ -252,6 +380,7 @@ bool CFTPClient::DownloadFile(const std::string& strRemoteFile, const std::strin
     } guard{this};
 
     std::string error;
+    m_fLastFailureConnection = false;
     if (!m_fConnected) error = "Not logged in to a server.";
     else if (HasCommandBreak(strRemoteFile)) error = "The path holds a line break or a NUL byte.";
     if (!error.empty()) {
@@ -263,62 +392,84 @@ bool CFTPClient::DownloadFile(const std::string& strRemoteFile, const std::strin
         if (!m_fAbortTransfer) ReportError("Cannot download " + strRemoteFile + ": " + error, __FILE__, __LINE__);
         return false;
     }
+    std::string why;
+    if (receiver.onStart && !receiver.onStart(lSize, why)) return false;
 
-    CAtomicFile file;
-    CFileException fileError;
-    if (!file.Open(strLocalFile.c_str(), CFile::modeCreate | CFile::modeWrite, &fileError)) {
-        ReportError("Cannot write " + strLocalFile + ": " + fileError.GetErrorMessage().GetString(), __FILE__, __LINE__);
-        return false;
-    }
-    std::string writeError;
-    long long received = 0;
-    // Resume: the bytes already here go first, and the server sends the rest.
-    CFileStatus local;
-    if (m_fResumeIfPossible && lSize > 0 && CFile::GetStatus(strLocalFile.c_str(), local) && local.m_size > 0 &&
-        local.m_size < static_cast<ULONGLONG>(lSize)) {
-        try {
-            CFile existing(strLocalFile.c_str(), CFile::modeRead);
-            std::vector<unsigned char> buffer(64 * 1024);
-            while (const UINT n = existing.Read(buffer.data(), static_cast<UINT>(buffer.size()))) {
-                file.Write(buffer.data(), n);
-                received += n;
-            }
-        } catch (const CFileException& e) {
-            ReportError("Cannot resume " + strLocalFile + ": " + e.GetErrorMessage().GetString(), __FILE__, __LINE__);
-            return false;
-        }
-    }
-
-    Notify([&](CNotification& o) { o.OnPreReceiveFile(strRemoteFile, strLocalFile, lSize); });
+    Notify([&](CNotification& o) { o.OnPreReceiveFile(strRemoteFile, strShownTarget, lSize); });
+    long long received = llResumeFrom;
+    bool refused = false;
     auto onData = [&](const unsigned char* p, std::size_t n) {
-        try {
-            file.Write(p, static_cast<UINT>(n));
-            received += static_cast<long long>(n);
-            return true;
-        } catch (const CFileException& e) {
-            writeError = e.GetErrorMessage().GetString();
+        if (receiver.onData && !receiver.onData(p, n, why)) {
+            refused = true;
             return false;
         }
+        received += static_cast<long long>(n);
+        return true;
     };
-    bool ok = ExecuteDatachannelCommand(DataCommand::Retrieve, strRemoteFile, repType, fPasv, received, onData, error);
-    if (ok) {
-        try {
-            file.Commit();
-        } catch (const CFileException& e) {
-            ok = false;
-            writeError = e.GetErrorMessage().GetString();
-        }
-    }
-    if (!ok) {
-        file.Abort();
-        if (!writeError.empty())
-            ReportError("Cannot write " + strLocalFile + ": " + writeError, __FILE__, __LINE__);
-        else if (!m_fAbortTransfer)
+    if (!ExecuteDatachannelCommand(DataCommand::Retrieve, strRemoteFile, repType, fPasv, llResumeFrom, onData, error)) {
+        if (!refused && !m_fAbortTransfer)
             ReportError("Download of " + strRemoteFile + " failed: " + error, __FILE__, __LINE__);
         return false;
     }
-    Notify([&](CNotification& o) { o.OnPostReceiveFile(strRemoteFile, strLocalFile, static_cast<long>(received)); });
+    if (receiver.onEnd && !receiver.onEnd(received, why)) return false;
+    Notify([&](CNotification& o) { o.OnPostReceiveFile(strRemoteFile, strShownTarget, static_cast<long>(received)); });
     return true;
+}
+
+bool CFTPClient::DownloadFile(const std::string& strRemoteFile, const std::string& strLocalFile,
+                              const CRepresentation& repType, bool fPasv) {
+    CAtomicFile file;
+    std::string writeError;
+    long long resumeFrom = 0;
+    CReceiver receiver;
+    receiver.onStart = [&](long long llSize, std::string&) {
+        CFileException fileError;
+        if (!file.Open(strLocalFile.c_str(), CFile::modeCreate | CFile::modeWrite, &fileError)) {
+            writeError = "Cannot write " + strLocalFile + ": " + fileError.GetErrorMessage().GetString();
+            return false;
+        }
+        // Resume: the bytes already here go first, and the server sends the rest.
+        CFileStatus local;
+        if (m_fResumeIfPossible && llSize > 0 && CFile::GetStatus(strLocalFile.c_str(), local) && local.m_size > 0 &&
+            local.m_size < static_cast<ULONGLONG>(llSize)) {
+            try {
+                CFile existing(strLocalFile.c_str(), CFile::modeRead);
+                std::vector<unsigned char> buffer(64 * 1024);
+                while (const UINT n = existing.Read(buffer.data(), static_cast<UINT>(buffer.size()))) {
+                    file.Write(buffer.data(), n);
+                    resumeFrom += n;
+                }
+            } catch (const CFileException& e) {
+                writeError = "Cannot resume " + strLocalFile + ": " + e.GetErrorMessage().GetString();
+                return false;
+            }
+        }
+        return true;
+    };
+    receiver.onData = [&](const unsigned char* p, std::size_t n, std::string&) {
+        try {
+            file.Write(p, static_cast<UINT>(n));
+            return true;
+        } catch (const CFileException& e) {
+            writeError = "Cannot write " + strLocalFile + ": " + e.GetErrorMessage().GetString();
+            return false;
+        }
+    };
+    receiver.onEnd = [&](long long, std::string&) {
+        try {
+            file.Commit();
+            return true;
+        } catch (const CFileException& e) {
+            writeError = "Cannot write " + strLocalFile + ": " + e.GetErrorMessage().GetString();
+            return false;
+        }
+    };
+    const bool ok = Retrieve(strRemoteFile, strLocalFile, receiver, repType, fPasv, resumeFrom);
+    if (!ok) {
+        file.Abort();
+        if (!writeError.empty()) ReportError(writeError, __FILE__, __LINE__);
+    }
+    return ok;
 }
 
 }  // namespace nsFTP

@@ -24,6 +24,7 @@ CFTPFileStatus::~CFTPFileStatus() = default;
 
 void CFTPFileStatus::Reset() {
     m_strName.clear();
+    m_strRemoteName.clear();
     m_strPath.clear();
     m_fTryCwd = false;
     m_fTryRetr = false;

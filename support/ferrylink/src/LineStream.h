@@ -19,6 +19,7 @@ public:
     // Takes received bytes; false once the stream is full (the rest should not be sent).
     bool Write(const unsigned char* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
+            if (Full()) m_overflow = true;
             if (Full() || Broken()) return false;
             if (++m_bytes > m_maxBytes) {
                 m_broken = "more than " + std::to_string(m_maxBytes) + " bytes";
@@ -47,12 +48,17 @@ public:
         return true;
     }
     bool Full() const { return m_count >= m_maxLines; }
+    // Bytes came after the last line the stream takes: the listing is longer than it keeps.
+    bool Overflowed() const { return m_overflow; }
+    // Lines dropped for their length.
+    std::size_t LongLines() const { return m_longLines; }
     // Why the stream broke (empty while it did not).
     bool Broken() const { return !m_broken.empty(); }
     const std::string& BrokenBy() const { return m_broken; }
 
 private:
     void EndLine() {
+        if (m_tooLong) ++m_longLines;
         if (!m_tooLong && m_count < m_maxLines) {
             if (!m_current.empty() && m_current.back() == '\r') m_current.pop_back();
             m_lines.push_back(std::move(m_current));
@@ -73,6 +79,8 @@ private:
     std::deque<std::string> m_lines;
     std::string m_current;
     bool m_tooLong = false;
+    bool m_overflow = false;
+    std::size_t m_longLines = 0;
     std::size_t m_count = 0;
 };
 

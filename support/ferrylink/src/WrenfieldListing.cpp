@@ -5,11 +5,14 @@
 #include "LineStream.h"
 #include "NameText.h"
 
+#include "ferrylink/ServerNames.h"
+
 #include "afx/shellfolders.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -66,33 +69,56 @@ std::string CFTPClient::EscapeSpacesInFileNames(std::string strPath) const {
 }
 
 int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileStatusShPtrVec& list, bool fPasv) {
-    CLineStream lines(kMaxListingLineLength, kMaxListingLines, kMaxListingLineRun, kMaxListingBytes);
+    m_listing = CListingReport();
+    std::unique_ptr<CLineStream> lines;
+    auto newLines = [&] {
+        lines = std::make_unique<CLineStream>(kMaxListingLineLength, kMaxListingLines, kMaxListingLineRun,
+                                              kMaxListingBytes);
+    };
     std::string error;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMaxListingSeconds);
     bool late = false;
+    long reply = 0;
     BeginTransfer();
-    const bool ok = ExecuteDatachannelCommand(
-        DataCommand::List, EscapeSpacesInFileNames(strRemoteFolder), CRepresentation(CType::ASCII()), fPasv, 0,
-        [&](const unsigned char* p, std::size_t n) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                late = true;
-                return false;
-            }
-            return lines.Write(p, n);
-        },
-        error);
+    // The folder as it is, which servers take; a server that refuses it may want the spaces
+    // escaped with a backslash, and is asked that way from then on.
+    const std::string escaped = EscapeSpacesInFileNames(strRemoteFolder);
+    bool ok = false;
+    if (m_fEscapeSpaces && escaped != strRemoteFolder) {
+        newLines();
+        ok = ListOnce(escaped, *lines, fPasv, late, reply, error);
+    } else {
+        newLines();
+        ok = ListOnce(strRemoteFolder, *lines, fPasv, late, reply, error);
+        if (!ok && reply >= 500 && escaped != strRemoteFolder && !m_fAbortTransfer.load()) {
+            std::string second;
+            newLines();
+            ok = ListOnce(escaped, *lines, fPasv, late, reply, second);
+            if (ok) m_fEscapeSpaces = true;
+        }
+    }
     const bool aborted = m_fAbortTransfer.load();
     EndTransfer();
-    if (!aborted && (late || lines.Broken())) {
+    if (aborted) {
+        m_listing.fFailed = true;
+        m_listing.strFailure = "it was stopped";
+        return 0;
+    }
+    if (late || lines->Broken()) {
         const std::string why = late ? "it took longer than " + std::to_string(kMaxListingSeconds) + " seconds"
-                                     : "the server sent " + lines.BrokenBy();
+                                     : "the server sent " + lines->BrokenBy();
+        m_listing.fFailed = true;
+        m_listing.strFailure = why;
         ReportError("The listing of " + strRemoteFolder + " failed: " + why + ".", __FILE__, __LINE__);
         return 0;
     }
-    if (!ok && (aborted || !lines.Full())) return 0;
-    if (lines.Full())
-        std::fprintf(stderr, "Ferrylink: the listing of %s has more than %zu lines; the rest is left out\n",
-                     strRemoteFolder.c_str(), kMaxListingLines);
+    // A listing cut off at the line cap ends the transfer early: what came is kept.
+    if (!ok && !lines->Overflowed()) {
+        m_listing.fFailed = true;
+        m_listing.strFailure = error;
+        return 0;
+    }
+    m_listing.fCut = lines->Overflowed();
+    m_listing.nLongLines = lines->LongLines();
 
     // The first entry of each name (ignoring case), as a search of the list in order finds it.
     std::unordered_map<std::string, CFTPFileStatus*> byName;
@@ -102,25 +128,38 @@ int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileS
     const CFTPListParse parser;
     int newLessons = 0;
     std::string line;
-    while (lines.GetNextLine(line)) {
+    while (lines->GetNextLine(line)) {
         auto status = std::make_shared<CFTPFileStatus>();
-        if (!parser.Parse(*status, line) || !IsPlainBaseName(status->Name())) continue;
+        if (!parser.Parse(*status, line)) continue;
+        const std::string raw = status->m_strName;
+        if (raw.front() == '.') continue;  // hidden, and "." / ".."
+        std::string name, why;
+        if (!DecodeServerName(raw, name, why)) {
+            m_listing.vRefused.emplace_back(ShowServerName(raw), why);
+            continue;
+        }
+        if (!IsPlainBaseName(name)) {
+            m_listing.vRefused.emplace_back(ShowServerName(raw), "it is no plain file name");
+            continue;
+        }
+        status->m_strName = name;
+        status->m_strRemoteName = raw == name ? std::string() : raw;
         const auto same = byName.find(FoldCase(status->Name()));
         if (same != byName.end()) {
             CFTPFileStatus& entry = *same->second;
             entry.m_strPath = strRemoteFolder;
+            entry.m_strRemoteName = status->m_strRemoteName;
             if (!status->IsCwdPossible() && status->Size() != entry.Size()) {
                 entry.m_lSize = status->Size();
                 entry.m_bMissing = true;
             }
             continue;
         }
-        if (status->Name().front() == '.') continue;
         status->m_strPath = strRemoteFolder;
         status->m_pOwnerList = &list;
         byName.emplace(FoldCase(status->Name()), status.get());
         list.push_back(status);
-        if (status->IsCvxFile()) ++newLessons;
+        if (status->IsCvxFile() && !status->IsCwdPossible()) ++newLessons;
     }
     return newLessons;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -130,6 +131,16 @@ TEST_F(FtpClientTest, ListingMergesNewChangedAndLocalEntries) {
     EXPECT_EQ(lesson.m_pOwnerList, &list);
     EXPECT_EQ(Entry(list, "dos.cvx").Size(), 7);
     EXPECT_NE(server->Commands().find("'LIST //Wrenfield/'"), std::string::npos);
+    // What was left out, and why ("../x.cvx" and ".." start with "." and are no entries).
+    const auto& report = client.LastListing();
+    EXPECT_FALSE(report.fFailed);
+    EXPECT_FALSE(report.fCut);
+    EXPECT_EQ(report.nLongLines, 1u);
+    ASSERT_EQ(report.vRefused.size(), 3u);
+    EXPECT_EQ(report.vRefused[0].first, "sub/y.cvx");
+    EXPECT_EQ(report.vRefused[1].first, "back\\z.cvx");
+    EXPECT_EQ(report.vRefused[2].first, "bell\\u{0007}.cvx");
+    EXPECT_EQ(report.vRefused[2].second, "its name holds a control character");
 
     // Listed again: nothing new. Then a lesson changes on the server.
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
@@ -157,23 +168,112 @@ TEST_F(FtpClientTest, FailedListingsChangeNothing) {
     EXPECT_FALSE(client.Login(nsFTP::CLogonInfo("127.0.0.1/x", server->Port())));  // not a host name
 
     ASSERT_TRUE(client.Login(logon));
-    // Spaces go out escaped, as the lesson server expects; this server takes the backslash
-    // literally and refuses the folder.
-    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 2/", list, true), 0);
-    EXPECT_NE(server->Commands().find("'LIST //Wrenfield/Level\\\\ 2/'"), std::string::npos) << server->Commands();
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/none/", list, false), 0);
+    EXPECT_TRUE(client.LastListing().fFailed);
+    EXPECT_NE(client.LastListing().strFailure.find("refused"), std::string::npos) << client.LastListing().strFailure;
     // A line break never reaches a command.
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/\r\nDELE keep.cvx\r\nLIST /", list, true), 0);
     EXPECT_EQ(server->Commands().find("DELE"), std::string::npos);
     EXPECT_EQ(Names(list), std::vector<std::string>{"keep.cvx"});
     EXPECT_EQ(Entry(list, "keep.cvx").Path(), "");
 
-    // Active mode lists as well.
+    // Active mode lists as well, and a folder whose name holds a space goes out as it is.
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, false), 0);
+    EXPECT_FALSE(client.LastListing().fFailed);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"keep.cvx", "Level 2"}));
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 2/", list, true), 1);
+    EXPECT_NE(server->Commands().find("'LIST //Wrenfield/Level 2/'"), std::string::npos) << server->Commands();
+    EXPECT_EQ(server->Commands().find("Level\\\\ 2"), std::string::npos) << server->Commands();
     EXPECT_TRUE(client.Logout());
     EXPECT_FALSE(client.Logout());
     EXPECT_NE(server->Commands().find("'QUIT'"), std::string::npos);
+}
+
+TEST_F(FtpClientTest, AServerThatRefusesPlainSpacesIsAskedWithThemEscaped) {
+    Put(".wants-escaped-spaces", "");
+    Put("Wrenfield/Level 2/in level.cvx", "1");
+    fs::create_directories(root + "/Wrenfield/Level 3");
+    Put("Wrenfield/Level 3/third.cvx", "3");
+    ASSERT_TRUE(client.Login(logon));
+    TFTPFileStatusShPtrVec list;
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 2/", list, true), 1);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"in level.cvx"});
+    // Plain first, then escaped; the next folder goes out escaped at once.
+    TFTPFileStatusShPtrVec third;
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 3/", third, true), 1);
+    const std::string log = server->Commands();
+    const std::size_t plain = log.find("'LIST //Wrenfield/Level 2/'");
+    const std::size_t escaped = log.find("'LIST //Wrenfield/Level\\\\ 2/'");
+    ASSERT_NE(plain, std::string::npos) << log;
+    ASSERT_NE(escaped, std::string::npos) << log;
+    EXPECT_LT(plain, escaped);
+    EXPECT_EQ(log.find("'LIST //Wrenfield/Level 3/'"), std::string::npos) << log;
+    EXPECT_NE(log.find("'LIST //Wrenfield/Level\\\\ 3/'"), std::string::npos) << log;
+    EXPECT_TRUE(observer.errors.empty());
+}
+
+// Names as a Linux server sends them (UTF-8), as an older one may (Windows-1252), and names no
+// file may have: shown and kept as the server spells them, or left out and listed with why.
+TEST_F(FtpClientTest, NamesAreReadAsTheServerSpellsThem) {
+    std::string content;
+    for (int i = 0; i < 4096; ++i) content += static_cast<char>(i * 7 % 256);
+    fs::create_directories(root + "/Wrenfield/Level 1");
+    Put("Wrenfield/Level 1/Le\xC3\xA7on 1.cvx", content);
+    Put("Wrenfield/Level 1/.extra-listing",
+        "-rw-r--r--   1 u g 5 Jan 01  2020 Caf\xE9.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 evil\xE2\x80\xAExvc.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 \xE6\x97\xA5\xE6\x9C\xAC.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 bell\x07.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 nul\xC2\x85.cvx\r\n");
+    ASSERT_TRUE(client.Login(logon));
+    TFTPFileStatusShPtrVec list;
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 1/", list, true), 2);
+    // The server offers UTF-8 names and is asked for them before the listing.
+    const std::string log = server->Commands();
+    EXPECT_NE(log.find("'FEAT'"), std::string::npos) << log;
+    EXPECT_LT(log.find("'OPTS UTF8 ON'"), log.find("'LIST //Wrenfield/Level 1/'")) << log;
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Le\xE7on 1.cvx", "Caf\xE9.cvx"}));
+    EXPECT_EQ(Entry(list, "Le\xE7on 1.cvx").RemoteName(), "Le\xC3\xA7on 1.cvx");
+    EXPECT_EQ(Entry(list, "Caf\xE9.cvx").RemoteName(), "Caf\xE9.cvx");
+    const auto& refused = client.LastListing().vRefused;
+    ASSERT_EQ(refused.size(), 4u);
+    const std::pair<std::string, std::string> expected[] = {
+        {"evil\\u{202E}xvc.cvx", "reverses the text"},
+        {"\\u{65E5}\\u{672C}.cvx", "cannot store"},
+        {"bell\\u{0007}.cvx", "control character"},
+        {"nul\\u{0085}.cvx", "control character"},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(refused[i].first, expected[i].first);
+        EXPECT_NE(refused[i].second.find(expected[i].second), std::string::npos) << refused[i].second;
+    }
+
+    // The download asks for the server's own name; the local name is stored as UTF-8.
+    const std::string local = tesstest::NewDir("lessons");
+    const auto& lesson = Entry(list, "Le\xE7on 1.cvx");
+    EXPECT_TRUE(client.DownloadFile(lesson.Path() + lesson.RemoteName(), local + "/Le\xE7on 1.cvx"));
+    EXPECT_EQ(tesstest::ReadFile(local + "/Le\xC3\xA7on 1.cvx"), content);
+    EXPECT_TRUE(observer.errors.empty());
+}
+
+TEST_F(FtpClientTest, AStalledListingFailsAndSaysWhy) {
+    fs::create_directories(root + "/Wrenfield/Stalled");
+    Put("Wrenfield/Stalled/a.cvx", "a");
+    Put("Wrenfield/Stalled/.stalled-listing", "");
+    CFTPClient quick(nsSocket::CreateDefaultBlockingSocketInstance(), 2);
+    ASSERT_TRUE(quick.Login(logon));
+    TFTPFileStatusShPtrVec list;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(quick.ListWrenfieldFiles("//Wrenfield/Stalled/", list, true), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(quick.LastListing().fFailed);
+    EXPECT_NE(quick.LastListing().strFailure.find("stopped sending"), std::string::npos)
+        << quick.LastListing().strFailure;
+    // The next command goes out on a fresh connection and is answered.
+    EXPECT_EQ(quick.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
+    EXPECT_FALSE(quick.LastListing().fFailed);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Level 2", "Stalled"}));
 }
 
 TEST_F(FtpClientTest, ListingsAreCapped) {
@@ -183,10 +283,10 @@ TEST_F(FtpClientTest, ListingsAreCapped) {
     Put("Wrenfield/Big/.extra-listing", lines);
     ASSERT_TRUE(client.Login(logon));
     TFTPFileStatusShPtrVec list;
-    testing::internal::CaptureStderr();
     // The folder's own line (".extra-listing") is the first of the 10000 lines kept.
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Big/", list, true), 9999);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 10000 lines"), std::string::npos);
+    EXPECT_TRUE(client.LastListing().fCut);
+    EXPECT_FALSE(client.LastListing().fFailed);
     EXPECT_EQ(list.back()->Name(), "f109998.cvx");
     // The session still works after the cut-off transfer.
     TFTPFileStatusShPtrVec second;
@@ -296,6 +396,35 @@ TEST_F(FtpClientTest, ResumeContinuesAShorterLocalFile) {
     tesstest::WriteFile(local + "/part.wav", "XXXX");
     EXPECT_TRUE(client.DownloadFile("//Wrenfield/part.wav", local + "/part.wav"));
     EXPECT_EQ(tesstest::ReadFile(local + "/part.wav"), "0123456789");
+}
+
+// The same against a second real server of the system's own.
+TEST(FtpClientVsftpdTest, FoldersWithSpacesAndUtf8NamesListAndDownload) {
+    const std::string root = tesstest::NewDir("vsftpd");
+    std::string content;
+    for (int i = 0; i < 70000; ++i) content += static_cast<char>(i * 13 % 256);
+    fs::create_directories(root + "/Wrenfield/Level 1");
+    tesstest::WriteFile(root + "/Wrenfield/Level 1/Le\xC3\xA7on 1.cvx", content);
+    tesstest::WriteFile(root + "/Wrenfield/top.cvx", "top");
+    CVsftpdServer server(root);
+    if (!server.Running()) GTEST_SKIP() << server.Why();
+    CFTPClient client;
+    ASSERT_TRUE(client.Login(nsFTP::CLogonInfo("127.0.0.1", server.Port(), "anonymous", "student@example.com")));
+    TFTPFileStatusShPtrVec list;
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 1);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->Name(), "Level 1");
+    EXPECT_TRUE(list[0]->IsCwdPossible());
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 1/", list[0]->m_children, false), 1);
+    ASSERT_EQ(list[0]->m_children.size(), 1u);
+    const auto& lesson = *list[0]->m_children[0];
+    EXPECT_EQ(lesson.Name(), "Le\xE7on 1.cvx");
+    EXPECT_EQ(lesson.Size(), static_cast<long>(content.size()));
+    EXPECT_NE(server.Log().find("\"LIST //Wrenfield/Level 1/\""), std::string::npos) << server.Log();
+    const std::string local = tesstest::NewDir("lessons");
+    EXPECT_TRUE(client.DownloadFile(lesson.Path() + lesson.RemoteName(), local + "/Le\xE7on 1.cvx"));
+    EXPECT_EQ(tesstest::ReadFile(local + "/Le\xC3\xA7on 1.cvx"), content);
+    client.Logout();
 }
 
 }  // namespace

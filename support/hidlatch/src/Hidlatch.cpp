@@ -38,6 +38,8 @@ struct Reader {
     std::thread thread;
     int stopFd = -1;
     std::atomic<bool> stop{false};
+    // Set as the reader thread's last step (the writer is gone or a read failed).
+    std::atomic<bool> ended{false};
     ~Reader() {
         // The last owner may be the reader thread itself (its caller never closed it).
         if (thread.joinable()) thread.detach();
@@ -106,6 +108,10 @@ bool Deliver(Reader& reader, TrealCallback callback, int message, int value, int
 
 void TrealReadThread(TrealCallback callback, std::shared_ptr<Reader> reader) {
     t_reader = reader.get();
+    struct EndMark {
+        Reader& reader;
+        ~EndMark() { reader.ended = true; }
+    } endMark{*reader};
     ReportFormat format;
     const int fd = FindTrealDevice(kTrealProductId, format);
     if (fd < 0) return;  // gone since the open: the reader ends without a call
@@ -205,6 +211,11 @@ extern "C" int OpenTrealKeyboard(TrealCallback callback) {
     }
     g_reader = std::move(reader);
     return 1;
+}
+
+extern "C" int IsTrealKeyboardReading(void) {
+    std::lock_guard lock(g_mutex);
+    return g_reader && !g_reader->ended.load() ? 1 : 0;
 }
 
 extern "C" int CloseTrealKeyboard(void) {

@@ -5,6 +5,7 @@
 #include "afx/cstring.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -119,7 +120,12 @@ struct CPrintDialogRequest {
     CString strPrinter;        // the printer shown first; out: the chosen one
     CString strOutputFile;     // out: the file chosen for printing to a file (PDF)
     WORD nFromPage = 1, nToPage = 1, nMinPage = 1, nMaxPage = 0xFFFF;
-    CString strPageRanges;     // out with PD_PAGENUMS: the pages as typed ("1,3,5-12")
+    CString strPageRanges;     // in: the page list shown; out with PD_PAGENUMS: the pages as typed
+                               // ("1,3,5-12")
+    // Run on OK with the typed page list (when pages are chosen); FALSE (after telling the user)
+    // keeps the dialog open. It may trim the list; the list is returned as it leaves it.
+    std::function<BOOL(CString&)> checkPageRanges;
+    CString strPageNote;       // in: what the page list counts, shown beside it ("12 pages on 3 sheets")
     WORD nCopies = 1;
     short nOrientation = DMORIENT_PORTRAIT;
 };

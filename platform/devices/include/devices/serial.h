@@ -165,6 +165,11 @@ BOOL SetCommMask(HCOMM h, DWORD mask);
 // received data is waiting. TRUE with *events = 0 after the time-out.
 BOOL WaitCommEventTimeout(HCOMM h, DWORD* events, DWORD timeoutMs);
 
+// Any thread: no read, write or event wait on the port lasts past capMs from now (they return
+// as on their time-outs), so that a port about to be closed answers quickly. Stays in force
+// until the port is closed; a second call changes nothing.
+BOOL CancelCommWaits(HCOMM h, DWORD capMs);
+
 // How ReadFile ends for a given request, from the time-outs. Exposed for tests.
 struct CommReadPlan {
     bool returnAtOnce = false;     // hand out what is buffered, never wait

@@ -19,14 +19,22 @@ struct CUsbDeviceIdentity {
     std::string path;
 };
 
-// A present USB device: where it sits ("usb:<bus>-<port>.<port>..."), its ids, and its
-// description (manufacturer and product strings; empty when the device cannot be asked).
+// A present USB device: where it sits ("usb:<bus>-<port>.<port>..."), its ids, its
+// description (manufacturer and product strings; empty when the device cannot be asked), and
+// its first interface with a bulk IN and a bulk OUT endpoint (number -1 when it has none).
 struct CUsbDeviceListing {
     std::string path;
     std::string description;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
+    int bulkInterface = -1;
+    std::uint8_t bulkInterfaceClass = 0;
+    std::uint8_t bulkIn = 0;
+    std::uint8_t bulkOut = 0;
 };
+
+// The interface class of vendor-specific interfaces.
+constexpr std::uint8_t kUsbClassVendorSpecific = 0xFF;
 
 class IUsbTransport {
 public:

@@ -110,8 +110,17 @@ public:
     CString GetDeviceName() const { return m_pd.devMode.strName; }
 
     PRINTDLG m_pd;
-    // With PD_PAGENUMS after OK: the pages as the user typed them ("1,3,5-12").
+    // The page list shown in the dialog; with PD_PAGENUMS after OK: the pages as the user typed
+    // them ("1,3,5-12").
     CString m_strPageRanges;
+    // Shown beside the page list: what its numbers count.
+    CString m_strPageNote;
+
+    // Run while the dialog is open, on OK with pages chosen: FALSE (after telling the user)
+    // keeps it open. It may trim the list.
+    virtual BOOL CheckPageRanges(CString& strRanges);
+    // Whether the user-interface service ran CheckPageRanges on the list it returned.
+    BOOL m_bPageRangesChecked = FALSE;
 
 protected:
     BOOL m_bPrintSetupOnly;

@@ -35,8 +35,11 @@ public:
     BOOL FontDialog(LOGFONT& logFont, COLORREF* pColor) override;
     // Two drop-down lists, "ChoiceGroup" and "ChoiceItem"; a new group shows its first entry.
     BOOL ChoiceDialog(const CChoiceRequest& request, int& nGroup, int& nItem) override;
-    // Qt's print dialog: printers (and "Print to File" as PDF unless hidden), pages, copies,
-    // collation and orientation.
+    // The print dialog "PrintDialog": the printer ("PrinterName": the system's printers, the
+    // application's own, "PDF File"), print to a file ("PrintToFile", "PrintFileName"; hidden on
+    // request only where a system printer exists), orientation, the range ("RangeAll",
+    // "RangePages" with the page list "PageRange" as typed and its note, "RangeSelection"),
+    // copies and collation. OK runs the request's page-list check and stays open when it fails.
     BOOL PrintDialog(CPrintDialogRequest& request) override;
     void SetStatusText(const CString& strText) override;
     void BeginWaitCursor() override;

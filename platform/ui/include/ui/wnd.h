@@ -228,6 +228,15 @@ BOOL AfxFitsVirtualScreen(const RECT& rc);
 // Pulls a rectangle inside the virtual screen: a negative left or top becomes 0 (size kept),
 // the size is capped to the screen, and a rectangle past the right or bottom edge is moved back.
 CRect AfxClampToVirtualScreen(const RECT& rc);
+// The work area (the screen less panels and docks) of the screen holding most of the rectangle,
+// else of the primary screen.
+CRect AfxGetWorkArea(const RECT& rc);
+// A window rectangle pulled inside that work area: the size capped to it, then moved in.
+CRect AfxFitToWorkArea(const RECT& rc);
+// The window a dialog or message box belongs to when its code names none: the dialog running
+// modally, else the active window, else the main window (visible windows only); nullptr when
+// there is none. except is never the answer (the dialog being made).
+QWidget* AfxDefaultOwnerWidget(const QWidget* except = nullptr);
 
 class CWnd : public CCmdTarget
 {

@@ -17,6 +17,7 @@
 namespace nsFTP {
 
 using TByteVector = std::vector<unsigned char>;
+class CLineStream;
 
 class CFTPClient {
 public:
@@ -74,18 +75,49 @@ public:
     // shorter than the server's; otherwise every download starts at the beginning.
     void SetResumeMode(bool fEnable) { m_fResumeIfPossible = fEnable; }
 
+    // Where a download's bytes go. onStart hears the server's size (-1 when it gave none) before
+    // any data arrives; onData takes each block; onEnd hears the bytes received once the server
+    // sent them all. Each may stop the download by returning false with the reason in strWhy:
+    // DownloadFile then returns false and tells the observers nothing (the receiver knows why).
+    struct CReceiver {
+        std::function<bool(long long llSize, std::string& strWhy)> onStart;
+        std::function<bool(const unsigned char* p, std::size_t n, std::string& strWhy)> onData;
+        std::function<bool(long long llReceived, std::string& strWhy)> onEnd;
+    };
+    // Retrieves a remote file into a receiver; the notifications name strShownTarget as the
+    // target. Failures other than an abort or the receiver's are told to the observers.
+    bool DownloadFile(const std::string& strRemoteFile, const std::string& strShownTarget, const CReceiver& receiver,
+                      const CRepresentation& repType = CRepresentation(CType::Image()), bool fPasv = true);
+    // The last command failed because the server could not be reached or stopped answering (not
+    // because it refused the file).
+    bool LastFailureWasConnection() const { return m_fLastFailureConnection; }
+
     // Retrieves a remote file into a local one. The local file is replaced only when the whole
     // file arrived; on any failure it stays as it was. Failures other than an abort are told to
     // the observers (OnInternalError).
     bool DownloadFile(const std::string& strRemoteFile, const std::string& strLocalFile,
                       const CRepresentation& repType = CRepresentation(CType::Image()), bool fPasv = true);
 
+    // What the last ListWrenfieldFiles met besides the entries it merged.
+    struct CListingReport {
+        bool fFailed = false;  // nothing was listed; strFailure says why
+        std::string strFailure;
+        bool fCut = false;            // more than kMaxListingLines lines came: the rest is left out
+        std::size_t nLongLines = 0;   // lines longer than kMaxListingLineLength, left out
+        // Entries left out for their names: the name as a message shows it, and why.
+        std::vector<std::pair<std::string, std::string>> vRefused;
+    };
+    const CListingReport& LastListing() const { return m_listing; }
+
     // Lists one remote folder and merges what it holds into the list: a name already there
     // (ignoring case) takes the folder as its path, and a file whose size changed takes the new
     // size and is missing again; other names become new entries (missing, owned by the list).
-    // Names that are not plain base names (a "/", "\", control character, NUL, or one starting
-    // with ".") are left out. Returns the number of new ".cvx" entries; 0 (list unchanged)
-    // when the listing fails (a listing past the limits above is also told to the observers).
+    // Names are read as the server's UTF-8 when they are well-formed UTF-8, else as
+    // Windows-1252 (see DecodeServerName); names starting with "." are left out, and so are
+    // names that are not plain base names or cannot be decoded (LastListing lists those). The
+    // folder goes out as it is; only a server that refuses it is asked again with a backslash
+    // before every space. Returns the number of new ".cvx" entries; 0 (list unchanged) when the
+    // listing fails (a listing past the limits above is also told to the observers).
     int ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileStatusShPtrVec& list, bool fPasv);
     // Appends an entry for a file or folder of the lessons folder (not missing).
     void CreateLocalWrenfieldFile(const CString& strName, const std::string& strLocalFolder, long lSize,
@@ -108,6 +140,10 @@ private:
     // had.
     bool RemoteFileSize(const std::string& strRemoteFile, long& lSize, std::string& strError);
     bool Perform(Transfer& transfer, std::string& strError);
+    bool Retrieve(const std::string& strRemoteFile, const std::string& strShownTarget, const CReceiver& receiver,
+                  const CRepresentation& repType, bool fPasv, long long& llResumeFrom);
+    bool ListOnce(const std::string& strCommandPath, CLineStream& lines, bool fPasv, bool& fLate,
+                  long& lReply, std::string& strError);
     // Brackets a command that counts as a data transfer (IsTransferringData, Abort).
     void BeginTransfer();
     void EndTransfer();
@@ -125,6 +161,11 @@ private:
     std::atomic<bool> m_fTransferInProgress{false};
     std::atomic<bool> m_fAbortTransfer{false};
     bool m_fResumeIfPossible = false;
+    bool m_fServerUtf8 = false;    // the server offers UTF8 (FEAT): each new connection asks for it
+    CURL* m_pOptedHandle = nullptr;  // the connection that was asked
+    bool m_fEscapeSpaces = false;  // this server refused a plain folder and took the escaped one
+    bool m_fLastFailureConnection = false;
+    CListingReport m_listing;
     std::recursive_mutex m_observerMutex;
     std::vector<CNotification*> m_observers;
 };

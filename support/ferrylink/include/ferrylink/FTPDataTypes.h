@@ -90,8 +90,11 @@ public:
     bool IsCvxFile() const;
     bool IsWavFile() const;
 
+    // The name as shown and stored (Windows-1252, like every CString).
     const std::string& Name() const { return m_strName; }
-    const std::string& Path() const { return m_strPath; }  // remote folder it was listed from
+    // The name as the server spells it (its own bytes), which commands to it carry.
+    const std::string& RemoteName() const { return m_strRemoteName.empty() ? m_strName : m_strRemoteName; }
+    const std::string& Path() const { return m_strPath; }  // remote folder it was listed from (server bytes)
     bool IsCwdPossible() const { return m_fTryCwd; }       // a folder
     bool IsRetrPossible() const { return m_fTryRetr; }
     T_enSizeType SizeType() const { return m_enSizeType; }
@@ -117,6 +120,7 @@ private:
     friend class CFTPClient;
 
     std::string m_strName;
+    std::string m_strRemoteName;
     std::string m_strPath;
     bool m_fTryCwd = false;
     bool m_fTryRetr = false;

@@ -22,6 +22,10 @@ typedef void (*TrealCallback)(int message, int value, int index);
  * writer is present or the reader cannot start. A reader that still runs is stopped first. */
 HIDLATCH_API int OpenTrealKeyboard(TrealCallback callback);
 
+/* Nonzero while the reader started last runs; 0 once it has ended by itself (the writer was
+ * taken away or a read failed) or was stopped, and when none was started. */
+HIDLATCH_API int IsTrealKeyboardReading(void);
+
 /* Stops the reader: once it returns, no further callback is made. Nothing happens when no
  * reader runs. Returns nonzero. */
 HIDLATCH_API int CloseTrealKeyboard(void);
