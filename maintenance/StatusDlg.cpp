@@ -2,6 +2,8 @@
 
 #include "GlossaristRes.h"
 
+#include <chrono>
+
 namespace {
 
 const CDialogTemplateRegistration g_status(IDD_OPERATION_STATUS,
@@ -25,12 +27,21 @@ BOOL CStatusDlg::OnInitDialog() {
 
 void CStatusDlg::Step(int n) {
     m_nCount += n;
-    if (m_nCount - m_nShownCount < m_nRefreshInterval) return;
-    if (GetSafeHwnd()) {
-        SetDlgItemInt(IDC_STATUS_COUNT, static_cast<UINT>(m_nCount));
-        SetDlgItemText(IDC_STATUS_TEXT, m_strOperationText);
-        // The walk does not return to the event loop: paint now.
-        UpdateWindow();
+    if (m_nCount - m_nShownCount < m_nRefreshInterval || m_nCount < m_nNextCheck) return;
+    // The clock is asked at most once an interval.
+    m_nNextCheck = m_nCount + m_nRefreshInterval;
+    if (!GetSafeHwnd()) {
+        m_nShownCount = m_nCount;
+        return;
     }
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (m_nShownAtMs >= 0 && now - m_nShownAtMs < 100) return;
+    m_nShownAtMs = now;
+    SetDlgItemInt(IDC_STATUS_COUNT, static_cast<UINT>(m_nCount));
+    SetDlgItemText(IDC_STATUS_TEXT, m_strOperationText);
+    // The walk does not return to the event loop: paint now.
+    UpdateWindow();
     m_nShownCount = m_nCount;
 }

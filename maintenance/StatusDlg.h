@@ -13,7 +13,8 @@ public:
     // Shown from the next refresh on.
     void SetOperationText(const CString& strText) { m_strOperationText = strText; }
     // Adds n to the count; once the count has grown by the refresh interval since the last
-    // refresh, the window shows count and text at once.
+    // refresh, and a tenth of a second has passed since it (the first refresh comes at once),
+    // the window shows count and text. So it is drawn at most ten times a second.
     void Step(int n);
 
     int GetCount() const { return m_nCount; }
@@ -23,6 +24,8 @@ public:
     int m_nShownCount = 0;
     int m_nRefreshInterval;
     CString m_strOperationText;
+    long long m_nShownAtMs = -1;  // steady-clock time of the last refresh
+    int m_nNextCheck = 0;         // the count at which the clock is asked again
 
 protected:
     BOOL OnInitDialog() override;

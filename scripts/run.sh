@@ -21,11 +21,8 @@ if [ -x "build/bin/$program" ]; then
     lesson="build/sample/Sample Lesson.cvx"
     if [ ! -e "$lesson" ]; then
       mkdir -p build/sample
+      # Spoken into "Sample Lesson.wav" beside it where espeak-ng is installed.
       build/bin/wrenfield-sample "$lesson"
-      if command -v espeak-ng >/dev/null 2>&1; then
-        build/bin/wrenfield-sample --text "$lesson" |
-          espeak-ng -s 140 -w "build/sample/Sample Lesson.wav" || true
-      fi
     fi
     set -- "$PWD/$lesson"
   fi

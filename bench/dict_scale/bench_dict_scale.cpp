@@ -359,6 +359,29 @@ void RunSize(int n) {
         }
     }
 
+    // ---- the entries' dates spread over 1995-2024 (as in a dictionary added to over the years,
+    // not one imported at once), each a packed day, seeded.
+    if (!reuse) {
+        sqlite3* rw = nullptr;
+        sqlite3_open_v2(path.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr);
+        SamePragmas(rw);
+        sqlite3_exec(rw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* up = Prep(rw, "UPDATE \"Dictionary\" SET \"Date\" = ? WHERE rowid = ?");
+        std::mt19937 days(1995);
+        const long count = n;
+        for (long id = 1; id <= count + 64; ++id) {
+            const int year = 1995 + static_cast<int>(days() % 30), month = 1 + static_cast<int>(days() % 12),
+                      day = 1 + static_cast<int>(days() % 28);
+            sqlite3_bind_int(up, 1, static_cast<short>((year - 1980) | (month << 7) | (day << 11)));
+            sqlite3_bind_int64(up, 2, id);
+            sqlite3_step(up);
+            sqlite3_reset(up);
+        }
+        sqlite3_finalize(up);
+        sqlite3_exec(rw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(rw);
+    }
+
     // ---- open and the first lookup (a fresh connection each time, the file in the OS cache)
     if (Runs("open")) {
         std::vector<double> layer, plain;
@@ -411,7 +434,8 @@ void RunSize(int n) {
         }
         sqlite3_stmt* eq = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"Steno\" = ?");
         sqlite3_stmt* gt = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"Steno\" > ? ORDER BY \"Steno\" LIMIT 1");
-        sqlite3_stmt* ge = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"Steno\" >= ? ORDER BY \"Steno\" LIMIT 1");
+        // FindSteno needs the outline and the text of the entry found: the narrow floor reads those.
+        sqlite3_stmt* ge = Prep(raw, "SELECT \"Steno\", \"English\" FROM \"Dictionary\" WHERE \"Steno\" >= ? ORDER BY \"Steno\" LIMIT 1");
         auto plain = [&](sqlite3_stmt* st, const CString& key) {
             sqlite3_bind_text(st, 1, key.GetString(), key.GetLength(), SQLITE_STATIC);
             if (sqlite3_step(st) == SQLITE_ROW) g_sink += ReadColumns(st);
@@ -436,7 +460,7 @@ void RunSize(int n) {
         auto find = Alternating(
             probes, [&](int i) { g_sink += rs->FindSteno(stenos[static_cast<std::size_t>(i)]); },
             [&](int i) { plain(ge, keys[static_cast<std::size_t>(i)]); });
-        Add(n, "FindSteno (the writer's lookup)", find.first, find.second, "us", 1.3);
+        Add(n, "FindSteno (the writer's lookup; outline+text floor)", find.first, find.second, "us", 1.3);
 
         rs->SetCurrentIndex(CDictRecord::m_strIndEnglish);
         sqlite3_stmt* teq = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"English\" = ? ORDER BY rowid LIMIT 1");
@@ -561,7 +585,7 @@ void RunSize(int n) {
                 sqlite3_finalize(st);
                 WriteFile(rawOut, bytes, true);
             });
-        Add(n, "export RTF/CRE, whole dictionary", t.first * 1e3, t.second * 1e3, "ms", 2.0);
+        Add(n, "export RTF/CRE, dates over 1995-2024", t.first * 1e3, t.second * 1e3, "ms", 2.0);
     }
 
     sqlite3_close(raw);

@@ -1,13 +1,21 @@
-// The maintenance program's RTF/CRE import and export on a generated dictionary of 150,000
-// entries in the shape other systems write (one entry a line, "\cxs" groups, escapes, "\cxp"
-// punctuation, "\cxds" spacing), pinned to one core. The import (into a new dictionary file) is
-// timed beside plain SQLite inserting the same rows into the same schema in the same run; the
-// export beside plain fwrite of the same bytes.
+// The maintenance program's RTF/CRE import and export on generated dictionaries of 147,000 and
+// 600,000 entries in the shape other systems write (one entry a line, "\cxs" groups, escapes,
+// "\cxp" punctuation, "\cxds" spacing), pinned to one core. The import (into a new dictionary
+// file) is timed through the library and through the program's own Import RTF (its list view
+// and status window on the offscreen platform), each beside plain SQLite inserting the same rows
+// into the same schema in the same run (goal 1.2x); the export beside plain SQLite walking the
+// same index and reading the columns written, plus fwrite and fsync of the same bytes (goal 2x).
 //
-// bench_glossarist_io [entries]
+// bench_glossarist_io [entries...]
+#include "GlossaristApp.h"
+#include "GlossaristDoc.h"
+#include "GlossaristView.h"
+#include "MainFrm.h"
 #include "database/Dictionary.h"
 #include "io/ImportRtf.h"
 #include "io/RtfDictViewExport.h"
+
+#include <QApplication>
 
 #include <sched.h>
 #include <sqlite3.h>
@@ -189,26 +197,73 @@ double PlainInsertSeconds(const std::string& path, const std::vector<std::string
     return s;
 }
 
-}  // namespace
+// Plain SQLite walking the dictionary in English order, reading what an entry is written from.
+double PlainWalkSeconds(const std::string& path, long& sink) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    SamePragmas(db);
+    sqlite3_stmt* walk = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"Steno\", \"English\", \"Flags\", \"Date\" FROM \"Dictionary\" ORDER BY \"English\", rowid",
+                       -1, &walk, nullptr);
+    const auto t0 = Clock::now();
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+        sink += sqlite3_column_bytes(walk, 0) + sqlite3_column_bytes(walk, 1);
+        sink += sqlite3_column_int(walk, 2) + sqlite3_column_int(walk, 3);
+    }
+    const double s = Seconds(t0);
+    sqlite3_finalize(walk);
+    sqlite3_close(db);
+    return s;
+}
 
-int main(int argc, char** argv) {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 150000;
-    // One core, as the figures are meant.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "missed"; }
 
+// The import through the running program: its list view on an empty dictionary and the
+// status window of Import RTF. Negative when the program could not be started.
+double ProgramImportSeconds(const std::string& rtfPath, const std::string& dictPath) {
+    unlink(dictPath.c_str());
+    {
+        CDictionary db;
+        db.Create(dictPath.c_str());
+        db.Close();
+    }
+    std::string name = "Glossarist", file = dictPath, noFormat = "/NOFORMAT";
+    char* args[] = {name.data(), file.data(), noFormat.data(), nullptr};
+    auto app = std::make_unique<CGlossaristApp>();
+    app->SetCommandLineArgs(3, args);
+    double seconds = -1;
+    if (app->InitInstance()) {
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        auto* view = frame ? dynamic_cast<CGlossaristView*>(frame->GetActiveView()) : nullptr;
+        if (view && view->GetDictRecord()) {
+            CFile in;
+            in.Open(rtfPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+            const auto t0 = Clock::now();
+            GlossaristImportRtf(view->GetDictRecord(), in, "In.rtf", view);
+            seconds = Seconds(t0);
+            in.Close();
+        }
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        QApplication::processEvents();
+    }
+    app->ExitInstance();
+    return seconds;
+}
+
+int RunSize(int n) {
     char tmpl[] = "/tmp/bench_glossarist_io_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     const std::string rtfPath = dir + "/In.rtf", dictPath = dir + "/Main.dct", plainPath = dir + "/plain.db",
-                      outPath = dir + "/Out.rtf", rawOut = dir + "/raw.rtf";
+                      outPath = dir + "/Out.rtf", rawOut = dir + "/raw.rtf", programPath = dir + "/Program.dct";
     int entries = 0;
     const std::string file = MakeFile(n, entries);
     WriteFile(rtfPath, file, false);
     std::printf("%d entries, %.1f MB of RTF/CRE\n", entries, file.size() / 1048576.0);
 
-    double import = 1e9, plain = 1e9, exportSeconds = 1e9, fwriteSeconds = 1e9;
+    double import = 1e9, plain = 1e9, program = 1e9, exportSeconds = 1e9, floorSeconds = 1e9;
+    long sink = 0;
     CString account;
     for (int round = 0; round < 2; ++round) {
         unlink(dictPath.c_str());
@@ -240,19 +295,49 @@ int main(int argc, char** argv) {
         sqlite3_close(db);
         plain = std::min(plain, PlainInsertSeconds(plainPath, schema, rows));
         const std::string bytes = ReadFile(outPath);
+        const double walk = PlainWalkSeconds(dictPath, sink);
         const auto t2 = Clock::now();
         WriteFile(rawOut, bytes, true);
-        fwriteSeconds = std::min(fwriteSeconds, Seconds(t2));
+        floorSeconds = std::min(floorSeconds, walk + Seconds(t2));
+        const double viaProgram = ProgramImportSeconds(rtfPath, programPath);
+        if (viaProgram >= 0) program = std::min(program, viaProgram);
     }
     std::printf("import account: %s\n", account.GetString());
-    std::printf("RTF/CRE import into a new dictionary: %.3f s, plain SQLite inserts of the same rows %.3f s, ratio %.2f "
-                "(goal 1.5)\n",
-                import, plain, import / plain);
-    std::printf("RTF/CRE export of the dictionary: %.3f s (goal under 0.2 s), plain fwrite of the same bytes %.3f s, "
-                "ratio %.2f\n",
-                exportSeconds, fwriteSeconds, exportSeconds / fwriteSeconds);
+    std::printf("RTF/CRE import, library (%d entries): %.3f s, plain SQLite inserts of the same rows %.3f s, ratio %.2f "
+                "(goal 1.2: %s)\n",
+                entries, import, plain, import / plain, Verdict(import / plain, 1.2));
+    if (program < 1e9)
+        std::printf("RTF/CRE import, the program's Import RTF (%d entries): %.3f s, plain SQLite %.3f s, ratio %.2f "
+                    "(goal 1.2: %s)\n",
+                    entries, program, plain, program / plain, Verdict(program / plain, 1.2));
+    else
+        std::printf("RTF/CRE import, the program's Import RTF: the program could not be started (goal 1.2: missed)\n");
+    std::printf("RTF/CRE export (%d entries, one date): %.3f s, plain SQLite walk of the same rows + fwrite/fsync of the "
+                "same bytes %.3f s, ratio %.2f (goal 2: %s)\n",
+                entries, exportSeconds, floorSeconds, exportSeconds / floorSeconds,
+                Verdict(exportSeconds / floorSeconds, 2.0));
+    std::printf("checksum %ld\n", sink);
     if (!std::getenv("BENCH_KEEP"))
-        for (const std::string& p : {rtfPath, dictPath, plainPath, outPath, rawOut}) unlink(p.c_str());
+        for (const std::string& p : {rtfPath, dictPath, plainPath, outPath, rawOut, programPath}) unlink(p.c_str());
     rmdir(dir.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    QApplication qtApp(qtArgc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (std::atoi(argv[i]) > 0) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {147000, 600000};
+    // One core, as the figures are meant.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    for (const int n : sizes) RunSize(n);
     return 0;
 }

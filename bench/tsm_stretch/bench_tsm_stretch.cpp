@@ -1,7 +1,8 @@
 // Time-stretching ten minutes of 11,025 Hz speech-like audio at 0.5 and 2.0, fed as playback
 // feeds it (2,560-sample chunks, the stream set up as for playback), against sox's "tempo"
-// effect (libsox, speech setting) doing the same job in the same run. Prints each as a multiple
-// of real time on one core, and the ratio.
+// effect with its default setting (libsox) doing the same job in the same run. Prints each as a
+// multiple of real time on one core, the ratio, and whether the goal (no slower than sox's
+// default tempo) is met.
 #include "media/Tsm.h"
 
 #include <sox.h>
@@ -88,10 +89,9 @@ double Sox(const std::vector<short>& in, double factor)
     sox_add_effect(chain, e, &between, &input->signal);
     free(e);
     e = sox_create_effect(sox_find_effect("tempo"));
-    std::string speech = "-s", value = std::to_string(factor);
-    args[0] = speech.data();
-    args[1] = value.data();
-    sox_effect_options(e, 2, args);
+    std::string value = std::to_string(factor);
+    args[0] = value.data();
+    sox_effect_options(e, 1, args);
     sox_add_effect(chain, e, &between, &input->signal);
     free(e);
     e = sox_create_effect(sox_find_effect("output"));
@@ -124,8 +124,10 @@ int main()
             ours = std::min(ours, Ours(audio, factor, produced));
             sox = std::min(sox, Sox(audio, factor));
         }
-        std::printf("factor %.1f: CTsmStream %8.0fx real time (%.3f s, %.1f s of output)   sox tempo %6.0fx (%.3f s)   ratio %.1f\n",
-                    factor, kSeconds / ours, ours, double(produced) / kRate, kSeconds / sox, sox, sox / ours);
+        std::printf("factor %.1f: CTsmStream %8.0fx real time (%.3f s, %.1f s of output)   sox tempo (default) %6.0fx (%.3f s)   "
+                    "ours/sox time %.2f (goal at most 1.00: %s)\n",
+                    factor, kSeconds / ours, ours, double(produced) / kRate, kSeconds / sox, sox, ours / sox,
+                    ours <= sox ? "met" : "missed");
     }
     sox_quit();
     return 0;

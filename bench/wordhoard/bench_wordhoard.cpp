@@ -29,11 +29,14 @@ struct Figure {
     double floor;
     const char* unit;
     const char* floorName;
+    double goal;   // the ratio to the floor it should stay within (0: none, shown for scale)
+    double limit;  // an absolute bound on the layer's figure (0: none)
 };
 std::vector<Figure> g_figures;
 
-void Add(const std::string& what, double layer, double floor, const char* unit, const char* floorName = "plain SQLite") {
-    g_figures.push_back({what, layer, floor, unit, floorName});
+void Add(const std::string& what, double layer, double floor, const char* unit, const char* floorName = "plain SQLite",
+         double goal = 0, double limit = 0) {
+    g_figures.push_back({what, layer, floor, unit, floorName, goal, limit});
 }
 
 // ---- the generated dictionary
@@ -334,7 +337,7 @@ int main(int argc, char** argv) {
         plainBuild = std::min(plainBuild, Seconds(t0));
         sqlite3_close(raw);
     }
-    Add("build through AddEntry, one transaction", layerBuild, plainBuild, "s ");
+    Add("build through AddEntry, one transaction", layerBuild, plainBuild, "s ", "plain SQLite", 1.2);
     if (buildOnly) {
         const Figure& f = g_figures.back();
         std::printf("%s: layer %.3f s, plain SQLite %.3f s, ratio %.2f\n", f.what.c_str(), f.layer, f.floor,
@@ -373,9 +376,9 @@ int main(int argc, char** argv) {
             sqlite3_finalize(st);
             sqlite3_close(raw);
         }
-        Add("open + first FindSteno (median of 25)", Median(layer), Median(plain), "ms");
+        Add("open + first FindSteno (median of 25)", Median(layer), Median(plain), "ms", "plain SQLite", 0, 5.0);
         Add("open + first FindSteno (slowest of 25)", *std::max_element(layer.begin(), layer.end()),
-            *std::max_element(plain.begin(), plain.end()), "ms");
+            *std::max_element(plain.begin(), plain.end()), "ms", "plain SQLite", 0, 5.0);
     }
 
     // ---- lookups on the built file
@@ -402,12 +405,14 @@ int main(int argc, char** argv) {
         prefixes.push_back(first);
         prefixKeys.push_back(first.GetStrHex().str());
     }
-    sqlite3_stmt* ge = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"Steno\" >= ? ORDER BY \"Steno\" LIMIT 1");
+    // FindSteno needs the outline and the text of the entry found: the floor reads those.
+    sqlite3_stmt* ge = Prep(raw, "SELECT \"Steno\", \"English\" FROM \"Dictionary\" WHERE \"Steno\" >= ? ORDER BY \"Steno\" LIMIT 1");
     auto plainSteno = [&](const std::string& key) {
         sqlite3_bind_text(ge, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
         int r = 0;
         if (sqlite3_step(ge) == SQLITE_ROW) {
-            const char* found = reinterpret_cast<const char*>(sqlite3_column_text(ge, 1));
+            const char* found = reinterpret_cast<const char*>(sqlite3_column_text(ge, 0));
+            sink += sqlite3_column_bytes(ge, 1);
             r = strcasecmp(found, key.c_str()) == 0 ? 1 : strncasecmp(found, key.c_str(), key.size()) == 0 ? 2 : 0;
         }
         sqlite3_reset(ge);
@@ -416,13 +421,13 @@ int main(int argc, char** argv) {
     auto steno = Alternating(
         probes, [&](int i) { sink += rs->FindSteno(hits[static_cast<std::size_t>(i)]->steno); },
         [&](int i) { sink += plainSteno(hits[static_cast<std::size_t>(i)]->key); });
-    Add("FindSteno exact (per lookup)", steno.first, steno.second, "us");
+    Add("FindSteno exact (per lookup)", steno.first, steno.second, "us", "SQLite outline+text", 1.3);
     int partial = 0;
     auto prefix = Alternating(
         static_cast<int>(prefixes.size()),
         [&](int i) { partial += rs->FindSteno(prefixes[static_cast<std::size_t>(i)]) == srchPartial; },
         [&](int i) { sink += plainSteno(prefixKeys[static_cast<std::size_t>(i)]); });
-    Add("FindSteno prefix (per lookup)", prefix.first, prefix.second, "us");
+    Add("FindSteno prefix (per lookup)", prefix.first, prefix.second, "us", "SQLite outline+text", 1.3);
     if (partial != 2 * static_cast<int>(prefixes.size())) std::printf("prefix lookups not all partial: %d\n", partial);
 
     rs->SetCurrentIndex(CDictRecord::m_strIndEnglish);
@@ -449,7 +454,7 @@ int main(int argc, char** argv) {
             }
             sqlite3_reset(eq);
         });
-    Add("FindEnglish, half found (per lookup)", english.first, english.second, "us");
+    Add("FindEnglish, half found (per lookup)", english.first, english.second, "us", "plain SQLite", 1.3);
     for (auto* st : {ge, eq, geText}) sqlite3_finalize(st);
 
     // ---- the whole dictionary as RTF/CRE. Three rounds, each side in turn; the best round of
@@ -485,7 +490,7 @@ int main(int argc, char** argv) {
         unsynced = std::min(unsynced, FwriteSeconds(dir + "/plain.rtf", bytes, false));
         pieced = std::min(pieced, FwritePiecesSeconds(dir + "/plain.rtf", ReadAll(dir + "/memory.rtf"), pieces));
     }
-    Add("export from the dictionary, whole file", exportT * 1e3, (walkT + synced) * 1e3, "ms", "SQLite walk + fwrite");
+    Add("export, dates over 1995-2024", exportT * 1e3, (walkT + synced) * 1e3, "ms", "SQLite walk + fwrite", 2.0);
     Add("writer alone (entries in memory)", memoryT * 1e3, pieced * 1e3, "ms", "fwrite of its pieces+fsync");
     Add("writer alone (entries in memory)", memoryT * 1e3, synced * 1e3, "ms", "fwrite 64 KiB + fsync");
     Add("fwrite without fsync (for scale)", synced * 1e3, unsynced * 1e3, "ms", "fwrite");
@@ -495,9 +500,24 @@ int main(int argc, char** argv) {
     db.CloseDictRecord(rs);
     db.Close();
     std::printf("checksum %ld\n", sink);
-    for (const Figure& f : g_figures)
-        std::printf("%-40s layer %9.3f %s   %-27s %9.3f %s   ratio %5.2f\n", f.what.c_str(), f.layer, f.unit,
-                    f.floorName, f.floor, f.unit, f.floor > 0 ? f.layer / f.floor : 0.0);
+    int missed = 0;
+    for (const Figure& f : g_figures) {
+        const double ratio = f.floor > 0 ? f.layer / f.floor : 0.0;
+        char goal[64] = "for scale";
+        bool met = true;
+        if (f.goal > 0) {
+            std::snprintf(goal, sizeof goal, "goal %.1fx", f.goal);
+            met = ratio <= f.goal;
+        } else if (f.limit > 0) {
+            std::snprintf(goal, sizeof goal, "goal under %.0f %s", f.limit, f.unit);
+            met = f.layer < f.limit;
+        }
+        const bool judged = f.goal > 0 || f.limit > 0;
+        missed += met ? 0 : 1;
+        std::printf("%-40s layer %9.3f %s   %-27s %9.3f %s   ratio %5.2f  %s%s\n", f.what.c_str(), f.layer, f.unit,
+                    f.floorName, f.floor, f.unit, ratio, goal, judged ? (met ? " met" : " MISSED") : "");
+    }
+    std::printf("%d goal%s missed\n", missed, missed == 1 ? "" : "s");
     for (const char* name : {"/Main.dct", "/plain.db", "/Main.rtf", "/memory.rtf", "/plain.rtf"}) unlink((dir + name).c_str());
     rmdir(dir.c_str());
     return 0;

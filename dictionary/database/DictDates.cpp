@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -76,48 +79,66 @@ void DictDateColumns(const CTime32& time, WORD& packed, COleVariant& value) {
     value = DateFields(tm);
 }
 
-// Packed days already turned into times on this thread, for as long as the zone can be taken to
-// be the same: TZ unchanged and at most a second (the run time's own rule for re-reading the
-// system zone). Dictionaries hold many entries of few days, and every list and export asks.
+// Packed days already turned into times on this thread, one slot for every packed pattern (a
+// dictionary's dates spread over decades), for as long as the zone can be taken to be the
+// same: TZ unchanged and at most a second (the run time's own rule for re-reading the system
+// zone). Inside a CDictDateRun the zone is taken once, at its start.
 class CMidnightCache {
 public:
     bool Find(WORD packed, CTime32& time) {
-        Validate();
-        const Slot& s = m_slots[packed % kSlots];
-        if (!s.used || s.packed != packed) return false;
-        time = s.time;
+        if (m_nRuns == 0 || !m_primed) Validate();
+        if (m_used[packed] != m_generation) return false;
+        time = m_times[packed];
         return true;
     }
-    void Keep(WORD packed, CTime32 time) { m_slots[packed % kSlots] = {true, packed, time}; }
+    void Keep(WORD packed, CTime32 time) {
+        m_used[packed] = m_generation;
+        m_times[packed] = time;
+    }
+    void BeginRun() {
+        if (m_nRuns++ == 0) Validate();
+    }
+    void EndRun() {
+        if (m_nRuns > 0) --m_nRuns;
+    }
 
 private:
-    static constexpr int kSlots = 256;
-    struct Slot {
-        bool used = false;
-        WORD packed = 0;
-        CTime32 time;
-    };
     void Validate() {
         const char* tz = std::getenv("TZ");
         const auto now = std::chrono::steady_clock::now();
         if (m_primed && m_hadTz == (tz != nullptr) && (!tz || m_tz == tz) && now - m_since < std::chrono::seconds(1))
             return;
-        for (Slot& s : m_slots) s.used = false;
+        if (++m_generation == 0) {
+            std::fill(std::begin(m_used), std::end(m_used), 0u);
+            m_generation = 1;
+        }
         m_primed = true;
         m_hadTz = tz != nullptr;
         m_tz = tz ? tz : "";
         m_since = now;
     }
-    Slot m_slots[kSlots];
+    std::uint32_t m_used[65536] = {};  // the generation a slot was kept in
+    CTime32 m_times[65536];
+    std::uint32_t m_generation = 0;
+    int m_nRuns = 0;
     bool m_primed = false;
     bool m_hadTz = false;
     std::string m_tz;
     std::chrono::steady_clock::time_point m_since;
 };
 
+CMidnightCache& MidnightCache() {
+    thread_local std::unique_ptr<CMidnightCache> t_cache = std::make_unique<CMidnightCache>();
+    return *t_cache;
+}
+
+CDictDateRun::CDictDateRun() { MidnightCache().BeginRun(); }
+
+CDictDateRun::~CDictDateRun() { MidnightCache().EndRun(); }
+
 BOOL DictUnpackDate(WORD packed, CTime32& time) {
-    thread_local CMidnightCache t_cache;
-    if (t_cache.Find(packed, time)) return TRUE;
+    CMidnightCache& cache = MidnightCache();
+    if (cache.Find(packed, time)) return TRUE;
     const int year = (packed & 0x7F) + 1980;
     const int month = (packed >> 7) & 0x0F;
     const int day = packed >> 11;
@@ -127,7 +148,7 @@ BOOL DictUnpackDate(WORD packed, CTime32& time) {
     if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return FALSE;
     const CTime32 t = LocalMidnight(year, month, day);
     if (t == -1) return FALSE;
-    t_cache.Keep(packed, t);
+    cache.Keep(packed, t);
     time = t;
     return TRUE;
 }

@@ -11,6 +11,15 @@ WORD DictPackDate(const CTime32& time);
 // 00:00 local time of a packed day; FALSE (and time unchanged) for a pattern that holds no valid
 // day or a day the 32-bit time cannot hold.
 BOOL DictUnpackDate(WORD packed, CTime32& time);
+// For its life on this thread (a walk over many entries, an export) the time zone is read once,
+// at its start, for the unpacking of packed days.
+class CDictDateRun {
+public:
+    CDictDateRun();
+    ~CDictDateRun();
+    CDictDateRun(const CDictDateRun&) = delete;
+    CDictDateRun& operator=(const CDictDateRun&) = delete;
+};
 // 1 January 1980 00:00 local time, the fall-back of unreadable packed dates.
 CTime32 DictFirstDay();
 

@@ -201,6 +201,7 @@ int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CT
     } catch (const CDaoException& e) {
         CancelEdit();
         duplicate = e.GetErrorCode() == DAOERR_DUPLICATE_KEY;
+        if (!duplicate && m_bThrowWriteErrors) throw;
         error = e.GetErrorMessage();
     }
     // The outline is held already: settled outside the handler, as it may ask the user.
@@ -309,6 +310,13 @@ int CDictRecord::AddDuplicate(const CSteno& steno, const CString& strEnglish, CT
         }
     } catch (const CDaoException&) {
         CancelEdit();
+        if (m_bThrowWriteErrors) {
+            try {
+                MakeIndexCurrent(oldIndex);
+            } catch (const CDaoException&) {
+            }
+            throw;
+        }
         if (nAction != dupCount) AfxMessageBox(kDuplicateError, MB_ICONEXCLAMATION);
     }
     try {

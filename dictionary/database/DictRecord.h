@@ -143,6 +143,10 @@ public:
 
     int m_bReplacedExactDuplicate = 0;
     int m_bEditMode = 0;
+    // Set by a walk that adds many entries: an addition the database refuses (other than a
+    // duplicate outline) throws its CDaoException instead of showing it, so the walk stops at
+    // the first one and tells the user once.
+    int m_bThrowWriteErrors = 0;
     CStringRules m_stringRules;
 
 private:

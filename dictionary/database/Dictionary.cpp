@@ -82,7 +82,8 @@ CDictionary::~CDictionary() {
 }
 
 void CDictionary::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
-    DictReplaceEmptyFile(*this, lpszName);
+    // A file opened read-only is never changed, not even an empty one.
+    if (!bReadOnly) DictReplaceEmptyFile(*this, lpszName);
     // The lock comes first: a file held exclusively by another program is not opened at all,
     // and the engine then opens the file the lock stands on.
     Hold(lpszName);

@@ -1,5 +1,7 @@
 #include "rtfdict/RtfDictExport.h"
 
+#include "database/DictDates.h"
+
 #include "rtf/RtfControlWords.h"
 #include "settings/TessalyData.h"
 
@@ -22,6 +24,9 @@ bool IsMarkOrSpecial(char c) {
 }  // namespace
 
 CRtfDictExport::CRtfDictExport() {
+    // An entry is one line, whatever its length: a reader that takes the file line by line
+    // never finds an entry broken inside its text or between "{" and "\*".
+    m_bBreakBetweenGroupsOnly = TRUE;
     CTessalyData settings;
     m_nStenoLayout = settings.GetStenoKeyboardLayout();
 }
@@ -52,13 +57,17 @@ void CRtfDictExport::Header() {
     OutputKeyword(szRTFCW_ansi);
     Cxrev();
     OutputKeyword(szRTFCW_cxdict);
+    BreakBeforeGroup();
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxsystem, kIgnorable);
     OutputEscaped(GetSystemString());
     OutputKeyword(szRTFGROUPEND);
     OutputKeyParam(szRTFCW_deff, 0);
+    BreakBeforeGroup();
     Fonttbl();
+    BreakBeforeGroup();
     Stylesheet();
+    BreakBeforeGroup();
     Cxtranopt();
 }
 
@@ -74,6 +83,7 @@ void CRtfDictExport::Stylesheet() {
     OutputKeyword(szRTFCW_stylesheet);
     const char* const names[] = {"Normal;", "Question;", "Answer;", "Colloquy;"};
     for (int i = 0; i < 4; ++i) {
+        BreakBeforeGroup();
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyParam(szRTFCW_s, i);
         OutputText(names[i]);
@@ -119,40 +129,27 @@ void CRtfDictExport::WriteSteno() {
 }
 
 const std::string& CRtfDictExport::StrokeRtf(const CStroke& stroke) {
-    if (m_nCachedLayout != m_nStenoLayout || m_nStrokeForms > 100000) {
-        m_strokeForms.clear();
-        m_nStrokeForms = 0;
+    if (m_nCachedLayout != m_nStenoLayout || m_strokeForms.size() != kStrokeForms) {
+        m_strokeForms.assign(kStrokeForms, StrokeForm());
         m_nCachedLayout = m_nStenoLayout;
     }
-    if (m_nStrokeForms * 2 >= m_strokeForms.size()) {
-        std::vector<StrokeForm> old(std::max<std::size_t>(4096, m_strokeForms.size() * 2));
-        old.swap(m_strokeForms);
-        m_nStrokeForms = 0;
-        for (StrokeForm& f : old) {
-            if (!f.used) continue;
-            std::size_t i = (f.stroke * 0x9E3779B97F4A7C15ull) >> 40 & (m_strokeForms.size() - 1);
-            while (m_strokeForms[i].used) i = (i + 1) & (m_strokeForms.size() - 1);
-            m_strokeForms[i] = std::move(f);
-            ++m_nStrokeForms;
-        }
-    }
     const UINT key = stroke.GetUINT();
-    const std::size_t mask = m_strokeForms.size() - 1;
-    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
-    for (; m_strokeForms[i].used; i = (i + 1) & mask)
-        if (m_strokeForms[i].stroke == key) return m_strokeForms[i].rtf;
+    StrokeForm& f = m_strokeForms[(key * 0x9E3779B97F4A7C15ull) >> 51 & (kStrokeForms - 1)];
+    if (f.used && f.stroke == key) return f.rtf;
     // Escaped here once: the '/' between strokes needs no escape.
     const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
-    std::string form;
-    for (const char c : rtf.view()) {
-        if (c == '\\' || c == '{' || c == '}') form += '\\';
-        form += c;
+    const std::string_view form = rtf.view();
+    if (form.find_first_of("\\{}") == std::string_view::npos) {
+        f.rtf.assign(form);
+    } else {
+        f.rtf.clear();
+        for (const char c : form) {
+            if (c == '\\' || c == '{' || c == '}') f.rtf += '\\';
+            f.rtf += c;
+        }
     }
-    StrokeForm& f = m_strokeForms[i];
-    f.rtf = std::move(form);
     f.stroke = key;
     f.used = true;
-    ++m_nStrokeForms;
     return f.rtf;
 }
 
@@ -286,28 +283,35 @@ void CRtfDictExport::WriteFlags() {
 void CRtfDictExport::WriteDate() {
     // As Date writes it, with one local-time conversion for each date of the dictionary.
     const CTime32 date = GetDate();
-    auto it = m_dateGroups.find(date.GetTime());
-    if (it == m_dateGroups.end()) {
-        if (m_dateGroups.size() > 100000) m_dateGroups.clear();
+    if (m_dateGroups.size() != kDateGroups) m_dateGroups.assign(kDateGroups, DateGroup());
+    const LONG t = date.GetTime();
+    const auto day = static_cast<unsigned long>(static_cast<long long>(t) / 86400 + (1LL << 40));
+    DateGroup& g = m_dateGroups[day % kDateGroups];
+    if (!g.used || g.time != t) {
         const struct tm* tm = date.GetLocalTm();
-        DateGroup g{{tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0}, {}};
+        g.fields = {tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0};
+        g.words.clear();
         g.words.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
         g.words.append(szRTFCW_yr).append(std::to_string(g.fields[0]));
         g.words.append(szRTFCW_mo).append(std::to_string(g.fields[1]));
         g.words.append(szRTFCW_da).append(std::to_string(g.fields[2])).append(szRTFGROUPEND);
-        it = m_dateGroups.emplace(date.GetTime(), std::move(g)).first;
+        g.time = t;
+        g.used = true;
     }
-    if (WriteWithinLine(it->second.words)) return;
+    const DateGroup* it = &g;
+    if (WriteWithinLine(it->words)) return;
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
-    OutputKeyParam(szRTFCW_yr, it->second.fields[0], 0);
-    OutputKeyParam(szRTFCW_mo, it->second.fields[1], 0);
-    OutputKeyParam(szRTFCW_da, it->second.fields[2], 0);
+    OutputKeyParam(szRTFCW_yr, it->fields[0], 0);
+    OutputKeyParam(szRTFCW_mo, it->fields[1], 0);
+    OutputKeyParam(szRTFCW_da, it->fields[2], 0);
     OutputKeyword(szRTFGROUPEND);
 }
 
 template <class Body>
 void CRtfDictExport::WriteTo(CFile& file, Body body) {
+    // The entries' packed days are unpacked with the zone read once for the whole file.
+    const CDictDateRun dates;
     CFile* previous = m_pOutputFile;
     m_pOutputFile = &file;
     m_bNoDelimiter = TRUE;

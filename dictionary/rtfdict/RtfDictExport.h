@@ -67,23 +67,29 @@ protected:
 private:
     // What repeats from entry to entry is worked out once an export: the RTF form of each
     // stroke (for m_nCachedLayout) and the local year, month and day of each entry date.
-    // Each stroke's escaped RTF form, in a table of open addressing (a power of two in size,
-    // at most half full): one probe a stroke, as a walk over a large dictionary needs.
+    // Each stroke's escaped RTF form, in a direct-mapped table of a fixed size that stays in
+    // the processor's cache: the strokes met often are found in one probe, and a stroke met once
+    // costs no more than working out its form.
     struct StrokeForm {
         UINT stroke = 0;
         bool used = false;
         std::string rtf;
     };
+    static constexpr std::size_t kStrokeForms = 8192;
     std::vector<StrokeForm> m_strokeForms;
-    std::size_t m_nStrokeForms = 0;
     const std::string& StrokeRtf(const CStroke& stroke);
     std::string m_strSteno;  // the outline being written
     short m_nCachedLayout = -1;
+    // The date group of each entry date, direct-mapped by day: the days of thirty years each
+    // have a slot of their own, so a dictionary's dates are worked out once an export.
     struct DateGroup {
-        std::array<int, 3> fields;
+        LONG time = 0;
+        bool used = false;
+        std::array<int, 3> fields{};
         std::string words;  // the whole entry-date group
     };
-    std::unordered_map<LONG, DateGroup> m_dateGroups;
+    static constexpr std::size_t kDateGroups = 16384;
+    std::vector<DateGroup> m_dateGroups;
     std::string m_strStenoOpen;  // the words that open the outline group
 
     // Runs body with the output going to file through the writer's buffer.

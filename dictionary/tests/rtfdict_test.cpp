@@ -100,11 +100,12 @@ const Entry kKat{"KAT", "[cat|kat]", 0x2000, Day(2024, 5, 17)};
 TEST(RtfDictExport, HeaderAndEntryMatchTheirGoldenBytes) {
     CListExport writer({});
     EXPECT_EQ(writer.FileBytes(),
-              "{\\rtf1\\ansi{\\*\\cxrev100}\\cxdict{\\*\\cxsystem Tessaly 00220 RTF by Veltrane, Inc.}\r\n"
-              "\\deff0{\\fonttbl {\\f0\\fmodern Courier New;}}{\\stylesheet{\\s0 Normal;}{\\s1 Question;\r\n"
-              "}{\\s2 Answer;}{\\s3 Colloquy;}}{\\*\\cxtranopt\\numbar}}");
+              "{\\rtf1\\ansi{\\*\\cxrev100}\\cxdict{\\*\\cxsystem Tessaly 00220 RTF by Veltrane, Inc.}\\deff0\r\n"
+              "{\\fonttbl {\\f0\\fmodern Courier New;}}{\\stylesheet{\\s0 Normal;}{\\s1 Question;}{\\s2 Answer;}\r\n"
+              "{\\s3 Colloquy;}}{\\*\\cxtranopt\\numbar}}");
+    // Lines break only between groups: an entry is one line, however far it runs.
     EXPECT_EQ(writer.Bytes(kKat, &CListExport::Section),
-              "\r\n{\\*\\cxs KA-T}{\\cxconf [{\\cxc cat}|{\\cxc kat}]}{\\*\\cxorvodictflags N}{\\*\\cxorvodictentrydate\r\n"
+              "\r\n{\\*\\cxs KA-T}{\\cxconf [{\\cxc cat}|{\\cxc kat}]}{\\*\\cxorvodictflags N}{\\*\\cxorvodictentrydate"
               "\\yr2024\\mo5\\da17}");
 }
 
@@ -148,16 +149,12 @@ TEST(RtfDictExport, FlagsAndLongTexts) {
     const std::string none = writer.Bytes({"KAT", "x", 0x100 | 0x80 | 0x4000 | 0x8000, Day(2024, 1, 1)}, &CListExport::Section);
     EXPECT_EQ(none.find("cxorvodictflags"), std::string::npos);
 
+    // A long text stays on the entry's one line.
     CString words;
     for (int i = 0; i < 40; ++i) words += "word ";
     const std::string text = writer.Bytes({"KAT", words, 0, Day(2024, 1, 1)}, &CListExport::Section);
-    std::size_t start = 0;
-    int lines = 0;
-    for (std::size_t eol; (eol = text.find("\r\n", start)) != std::string::npos; start = eol + 2) {
-        EXPECT_LE(eol - start, 86u);
-        ++lines;
-    }
-    EXPECT_GE(lines, 3);
+    EXPECT_EQ(text.rfind("\r\n"), 0u);
+    EXPECT_NE(text.find(std::string(words.GetString())), std::string::npos);
 }
 
 // Reads an RTF dictionary back: groups, outlines, texts (\par and \tab as "<" and ">"), dates.
@@ -292,6 +289,58 @@ TEST(RtfDictExport, GroupsBreakAtTheLineEndAsSingleWordsDo) {
             EXPECT_EQ(writer.Parts(e, column), writer.WordByWord(e, column)) << column << " " << length;
         }
     }
+}
+
+TEST(RtfDictExport, EveryEntryIsOneLineWhateverItsLength) {
+    // Long texts with blanks and slashes, long conflicts and outlines that bring a group's "{"
+    // to the line end: no line is broken inside an entry, so a reader that takes the file line
+    // by line gets each entry whole.
+    std::vector<Entry> entries;
+    CString words, slashes, conflict = "[";
+    for (int k = 0; k < 30; ++k) {
+        words += "word ";
+        slashes += "and/or ";
+        conflict += CString(k ? "|" : "") + "choice number";
+    }
+    conflict += "]";
+    entries.push_back({"KAT", words, 0, Day(2024, 5, 17)});
+    entries.push_back({"KAT/TKOG", slashes, 0x2000 | 0x1000, Day(2001, 1, 2)});
+    entries.push_back({"PHOUS", conflict, 0, Day(1995, 3, 4)});
+    CString outline;
+    for (int k = 0; k < 12; ++k) outline += CString(k ? "/" : "") + "STKPWHR";
+    entries.push_back({outline, "{Q}question text that runs on and on past the end of the line {I name}x", 0x400,
+                       Day(2010, 10, 10)});
+    for (int pad = 60; pad <= 84; ++pad)
+        entries.push_back({"TPH", CString(std::string(static_cast<std::size_t>(pad), 'a').c_str()) + " [x|y] tail",
+                           0x200, Day(2012, 1, 1)});
+    const std::string path = tesstest::NewDir("rtflines") + "/Export.rtf";
+    CListExport writer(entries);
+    EXPECT_EQ(writer.ExportToFile(path.c_str()), 0);
+    const std::string bytes = tesstest::ReadFile(path);
+    EXPECT_EQ(bytes.find("{\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("\r\n\\*"), std::string::npos);
+    // After the header every line is one entry: it opens with the outline group and holds
+    // the whole translation and the date group.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", at);
+        lines.push_back(bytes.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    std::size_t entryLines = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("{\\*\\cxs ", 0) != 0) continue;
+        ++entryLines;
+        EXPECT_NE(line.find("{\\*\\cxorvodictentrydate\\yr"), std::string::npos) << line;
+    }
+    EXPECT_EQ(entryLines, entries.size());
+    const CDictionaryReader reader = ReadBack(path);
+    EXPECT_TRUE(reader.Balanced());
+    ASSERT_EQ(reader.entries.size(), entries.size());
+    EXPECT_EQ(reader.entries[0].english, std::string(words.GetString()));
+    EXPECT_EQ(reader.entries[1].english, std::string(slashes.GetString()));
+    EXPECT_EQ(reader.entries[2].english, std::string(conflict.GetString()));
+    EXPECT_EQ(reader.entries[3].steno, CSteno(outline, 0).GetStrRtf(0).str());
 }
 
 TEST(RtfDictExport, BufferedFileHoldsTheBytesOfPieceByPieceWrites) {

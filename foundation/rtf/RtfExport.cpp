@@ -12,7 +12,8 @@ CRtfExport::CRtfExport(const CRtfExport& other)
     : m_bNoDelimiter(other.m_bNoDelimiter),
       m_nOutputColumn(other.m_nOutputColumn),
       m_pOutputFile(other.m_pOutputFile),
-      m_dwSpare(other.m_dwSpare)
+      m_dwSpare(other.m_dwSpare),
+      m_bBreakBetweenGroupsOnly(other.m_bBreakBetweenGroupsOnly)
 {
 }
 
@@ -22,6 +23,7 @@ CRtfExport& CRtfExport::operator=(const CRtfExport& other)
     m_nOutputColumn = other.m_nOutputColumn;
     m_pOutputFile = other.m_pOutputFile;
     m_dwSpare = other.m_dwSpare;
+    m_bBreakBetweenGroupsOnly = other.m_bBreakBetweenGroupsOnly;
     return *this;
 }
 
@@ -91,9 +93,18 @@ bool HasLineEnd(std::string_view text)
 
 }  // namespace
 
+void CRtfExport::BreakBeforeGroup()
+{
+    if (m_nOutputColumn <= 80)
+        return;
+    m_strOut.append("\r\n", 2);
+    m_nOutputColumn = 1;
+    Pass();
+}
+
 void CRtfExport::PutKeyword(std::string_view word, int nFlags)
 {
-    if (m_nOutputColumn > 80) {
+    if (m_nOutputColumn > 80 && !m_bBreakBetweenGroupsOnly) {
         m_strOut.append("\r\n", 2);
         m_nOutputColumn = 1;
     }
@@ -111,7 +122,7 @@ void CRtfExport::PutKeyword(std::string_view word, int nFlags)
 
 BOOL CRtfExport::WriteWithinLine(std::string_view words)
 {
-    if (words.empty() || static_cast<size_t>(m_nOutputColumn) + words.size() > 81)
+    if (words.empty() || (static_cast<size_t>(m_nOutputColumn) + words.size() > 81 && !m_bBreakBetweenGroupsOnly))
         return FALSE;
     Write(words.data(), words.size());
     m_nOutputColumn += static_cast<int>(words.size());
@@ -142,7 +153,7 @@ void CRtfExport::KeyParam(std::string_view word, long nValue, int nFlags)
 void CRtfExport::Text(std::string_view text)
 {
     if (!m_bNoDelimiter) {
-        if (m_nOutputColumn >= 80) {
+        if (m_nOutputColumn >= 80 && !m_bBreakBetweenGroupsOnly) {
             m_strOut.append("\r\n", 2);
             m_nOutputColumn = 1;
         } else {
@@ -150,7 +161,14 @@ void CRtfExport::Text(std::string_view text)
             ++m_nOutputColumn;
         }
     }
-    if (static_cast<size_t>(m_nOutputColumn) + text.size() <= 81 && !HasLineEnd(text)) {
+    if (m_bBreakBetweenGroupsOnly) {
+        m_strOut.append(text);
+        const size_t lineEnd = text.find_last_of('\n');
+        if (lineEnd == std::string_view::npos)
+            m_nOutputColumn += static_cast<int>(text.size());
+        else
+            m_nOutputColumn = 1 + static_cast<int>(text.size() - lineEnd - 1);
+    } else if (static_cast<size_t>(m_nOutputColumn) + text.size() <= 81 && !HasLineEnd(text)) {
         // Ends within the line and holds no line end: nowhere to break it.
         m_strOut.append(text);
         m_nOutputColumn += static_cast<int>(text.size());

@@ -61,10 +61,15 @@ protected:
     void EndBuffered();
     void DropBuffered();
 
+    // With this set no line is broken by itself: not before a control word, not inside text;
+    // the writer puts its breaks only where BreakBeforeGroup is called (between groups).
+    void BreakBeforeGroup();
+
     BOOL m_bNoDelimiter = TRUE;
     int m_nOutputColumn = 1;
     CFile* m_pOutputFile = nullptr;
     DWORD m_dwSpare = 0;
+    BOOL m_bBreakBetweenGroupsOnly = FALSE;
 
 private:
     // A control word into m_strOut, with the line break and the flags' prefixes before it.

@@ -117,6 +117,23 @@ BOOL GlossaristMakeOldCopy(const CString& strPath, CString* pOldPath, CString* p
     return TRUE;
 }
 
+CString GlossaristWriteFailure(const CString& strPath, const CDaoException& e) {
+    CString reason;
+    std::string fs;
+    if (AfxPathToFs(AfxNormalizePath(strPath), fs)) {
+        const std::size_t slash = fs.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : fs.substr(0, slash));
+        if (access(folder.c_str(), W_OK) != 0 && errno != ENOENT)
+            reason = "this user may not write in its folder (the dictionary's journal is made there).";
+        else if (access(fs.c_str(), W_OK) != 0 && errno != ENOENT)
+            reason = "the file is read-only.";
+    }
+    if (reason.IsEmpty()) reason = e.GetErrorMessage();
+    CString text;
+    text.Format("The dictionary\n%s\ncannot be written: %s", strPath.GetString(), reason.GetString());
+    return text;
+}
+
 BOOL GlossaristSameFile(const CString& strPath1, const CString& strPath2) {
     std::string a, b;
     if (!AfxPathToFs(strPath1, a) || !AfxPathToFs(strPath2, b)) return FALSE;

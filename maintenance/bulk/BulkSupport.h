@@ -16,6 +16,12 @@ CString GlossaristOldPath(const CString& strPath);
 // is complete. FALSE when the path has no "." or the copy failed (*pError tells why).
 BOOL GlossaristMakeOldCopy(const CString& strPath, CString* pOldPath = nullptr, CString* pError = nullptr);
 
+// The text that names a dictionary a bulk command could not write and tells why: a folder
+// this user may not write in (the database keeps its journal beside the file), a file that is
+// read-only, or else the database's own message.
+class CDaoException;
+CString GlossaristWriteFailure(const CString& strPath, const CDaoException& e);
+
 // Both paths name the same existing file (whatever their spelling).
 BOOL GlossaristSameFile(const CString& strPath1, const CString& strPath2);
 

@@ -183,9 +183,15 @@ public:
           m_bMove(dlg.m_nMode == 0),
           m_selection(dlg, view.m_nStenoLayout) {
         m_bSourceHasCreated = m_source->HasCreatedDate();
+        // The target's recordset is made for this run and closed after it.
+        m_target->m_bThrowWriteErrors = TRUE;
     }
 
-    int Handed() const { return m_nHanded; }
+    // The entries the target took (added, replaced or joined to a conflict).
+    int Added() const { return m_nAdded; }
+    // After a database error of the walk: which dictionary refused the write (0 none known,
+    // 1 the target, 2 this dictionary).
+    int FailedSide() const { return m_nFailedSide; }
 
     // Where a move deletes: through the list's own recordset (which keeps its counts), through
     // another recordset of the dictionary, or through the list's plain delete.
@@ -203,16 +209,33 @@ public:
         const CTime32 translated = rs->GetTranslatedDate();
         // The duplicate question lets the list repaint, which moves the list's recordset.
         const COleVariant here = rs->GetBookmark();
-        const int added = m_target->AddEntry(steno, english, flags, now, dupAsk, count, created, translated);
+        int added = 0;
+        try {
+            added = m_target->AddEntry(steno, english, flags, now, dupAsk, count, created, translated);
+        } catch (const CDaoException&) {
+            m_nFailedSide = 1;
+            throw;
+        }
         rs->SetBookmark(here);
         ++m_nHanded;
+        if (added != 0) ++m_nAdded;
         Progress();
         if (!m_bMove || added == 0 || !TargetHolds(m_target, steno, english, flags)) return FALSE;
         if (road == deleteByView) {
             m_view.CViewTable::Delete(FALSE);
+            // The list's delete keeps its errors to itself: the entry still there is the failure.
+            if (SourceStillHolds(steno, english)) {
+                m_nFailedSide = 2;
+                AfxThrowDaoError(DAOERR_READ_ONLY, m_source->m_pDatabase ? m_source->m_pDatabase->GetName() : CString());
+            }
             return TRUE;
         }
-        rs->Delete();
+        try {
+            rs->Delete();
+        } catch (const CDaoException&) {
+            m_nFailedSide = 2;
+            throw;
+        }
         if (road == deleteOther) {
             ++m_nDeletedElsewhere;
             if (flags.GetMarked()) ++m_nDeletedMarked;
@@ -255,6 +278,19 @@ public:
     const CString& GetError() const { return m_strError; }
 
 private:
+    BOOL SourceStillHolds(const CSteno& steno, const CString& english) {
+        auto* db = dynamic_cast<CDictionary*>(m_source->m_pDatabase);
+        if (db == nullptr) return FALSE;
+        CDictRecord* probe = db->OpenDictRecord(dbOpenTable);
+        BOOL held = FALSE;
+        try {
+            held = probe->FindSteno(steno) == srchExact && probe->GetEnglish() == english;
+        } catch (const CDaoException&) {
+        }
+        db->CloseDictRecord(probe);
+        return held;
+    }
+
     void Progress() {
         if (m_nHanded % 100 != 0) return;
         CString text;
@@ -319,6 +355,8 @@ private:
     CCopyMoveSelection m_selection;
     BOOL m_bSourceHasCreated = FALSE;
     int m_nHanded = 0;
+    int m_nAdded = 0;
+    int m_nFailedSide = 0;
     int m_nDeletedElsewhere = 0;
     int m_nDeletedMarked = 0;
     CGlossaristBatch::Outcome m_outcome = CGlossaristBatch::outcomeCommitted;
@@ -458,12 +496,14 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
             failed = TRUE;
             if (run) undoSource();
             if (e.GetErrorCode() != DAOERR_NO_CURRENT_RECORD) {
-                failure.Format(move ? "Error Moving to Dictionary\n%s\n%s\n%s" : "Error Copying to Dictionary\n%s\n%s\n%s",
-                               targetPath.GetString(), e.GetErrorMessage().GetString(), nothing.GetString());
+                // The dictionary that refused the write is named, with the reason.
+                const CString& refused = run && run->FailedSide() == 2 ? sourcePath : targetPath;
+                failure.Format(move ? "Error Moving to Dictionary\n%s\n%s" : "Error Copying to Dictionary\n%s\n%s",
+                               GlossaristWriteFailure(refused, e).GetString(), nothing.GetString());
             }
             GlossaristShowFirstRow(view);
         }
-        handed = run && !failed ? run->Handed() : 0;
+        handed = run && !failed ? run->Added() : 0;
     }
     CString fullPath = targetPath;
     if (target.IsOpen()) {

@@ -25,12 +25,14 @@ const CDialogTemplateRegistration g_template(
         .DefPushButton("OK", IDOK, 75, 99, 50, 14, WS_GROUP)
         .PushButton("Cancel", IDCANCEL, 129, 99, 50, 14));
 
+// The dictionary merged from is only read: opened read-only, so nothing (not even a missing
+// table) is ever made in it.
 void OpenOther(CDictionary& other, const CString& path) {
     try {
-        other.Open(path, FALSE, FALSE, "");
+        other.Open(path, FALSE, TRUE, "");
     } catch (const CDaoException& e) {
         if (e.GetErrorCode() != DAOERR_BAD_PASSWORD) throw;
-        other.Open(path, FALSE, FALSE, CDictionary::GetPasswordConnect());
+        other.Open(path, FALSE, TRUE, CDictionary::GetPasswordConnect());
     }
 }
 
@@ -96,29 +98,53 @@ void GlossaristMergeDictionary(CGlossaristView& view) {
     CDictionary other;
     other.m_pWorkspace = &otherSpace;
     CDictRecord* from = nullptr;
-    CString failure;
+    CString failure;  // the one message of a failed merge
     {
-        // One transaction: a merge that fails keeps none of its entries.
+        // One transaction: a merge that fails keeps none of its entries. The first entry this
+        // dictionary refuses ends the merge.
         CDaoWorkspace* space = rs->m_pDatabase->m_pWorkspace;
         CGlossaristBatch batch({space}, 0);
+        const CString nothing = "Nothing was merged; the dictionary is as it was.";
+        bool reading = true;  // the error came from the dictionary merged from
         try {
-            OpenOther(other, path);
-            from = other.OpenDictRecord(dbOpenTable);
+            try {
+                OpenOther(other, path);
+                from = other.OpenDictRecord(dbOpenTable);
+            } catch (const CDaoException& e) {
+                // A file without the table of entries is damaged or no dictionary; read-only, it
+                // is left as it is.
+                CString reason = e.GetErrorMessage();
+                if (e.GetErrorCode() == DAOERR_READ_ONLY) reason = "it is damaged or is no dictionary (it holds no table of entries).";
+                failure.Format("The dictionary\n%s\ncannot be read: %s\n%s", path.GetString(), reason.GetString(),
+                               nothing.GetString());
+                from = nullptr;
+            }
             if (from != nullptr) {
+                rs->m_bThrowWriteErrors = TRUE;
                 if (!from->IsEmpty()) from->MoveFirst();
                 while (!from->IsEOF()) {
                     const int count = actionDlg.m_bTransferCount ? std::max(from->GetTranCount(), 0) : 0;
+                    reading = false;
                     doc->AddEntryToDictionary(from->GetSteno(), from->GetEnglish(), from->GetFlags(), from->GetDate(),
                                               action, count);
+                    reading = true;
                     from->MoveNext();
                     status.Step(1);
                 }
+                rs->m_bThrowWriteErrors = FALSE;
+                if (!batch.Finish())
+                    failure.Format("The merged entries could not be saved: %s\n%s", batch.GetError().GetString(),
+                                   nothing.GetString());
             }
-            if (!batch.Finish())
-                failure.Format("The merged entries could not be saved: %s", batch.GetError().GetString());
+            if (!failure.IsEmpty()) batch.Rollback();
         } catch (const CDaoException& e) {
+            rs->m_bThrowWriteErrors = FALSE;
             batch.Rollback();
-            failure = e.GetErrorMessage();
+            if (reading)
+                failure.Format("The dictionary\n%s\ncannot be read: %s\n%s", path.GetString(),
+                               e.GetErrorMessage().GetString(), nothing.GetString());
+            else
+                failure.Format("%s\n%s", GlossaristWriteFailure(doc->GetPathName(), e).GetString(), nothing.GetString());
         }
     }
     if (!failure.IsEmpty()) {
@@ -139,8 +165,7 @@ void GlossaristMergeDictionary(CGlossaristView& view) {
     GlossaristShowFirstRow(view);
     if (!failure.IsEmpty()) {
         CString text;
-        text.Format("The merge of\n%s\nfailed: %s\nNothing was merged; the dictionary is as it was.", path.GetString(),
-                    failure.GetString());
+        text.Format("The merge of\n%s\nfailed.\n%s", path.GetString(), failure.GetString());
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
 }

@@ -108,6 +108,58 @@ BOOL CompactFile(CWnd* pParent, const CString& strPath) {
     return TRUE;
 }
 
+// Where the list stood: the outlines of its top and selected rows and its order.
+struct ListPlace {
+    BOOL known = FALSE;
+    CSteno top;
+    int sel = 0;
+    CString index;
+};
+
+ListPlace TakePlace(CGlossaristView& view) {
+    ListPlace place;
+    CDictRecord* rs = view.GetDictRecord();
+    if (rs == nullptr || rs->IsEmpty() || view.m_varTop.vt == VT_EMPTY) return place;
+    try {
+        place.index = rs->GetCurrentIndex();
+        rs->SetBookmark(view.m_varTop);
+        place.top = rs->GetSteno();
+        place.sel = view.m_nSel;
+        place.known = !place.top.IsEmpty();
+    } catch (const CDaoException&) {
+        place.known = FALSE;
+    }
+    return place;
+}
+
+// Puts the list back on the same entries in the same order (the file's rows may lie
+// elsewhere now); the first row stays shown when the top entry is gone.
+void RestorePlace(CGlossaristView& view, const ListPlace& place) {
+    CDictRecord* rs = view.GetDictRecord();
+    if (!place.known || rs == nullptr || rs->IsEmpty()) return;
+    const CString shown = rs->GetCurrentIndex();
+    try {
+        if (rs->FindSteno(place.top) != srchExact) {
+            if (rs->GetCurrentIndex().CompareNoCase(shown) != 0) rs->SetCurrentIndex(shown);
+            return;
+        }
+        const COleVariant found = rs->GetBookmark();
+        const CString index = place.index.IsEmpty() ? shown : place.index;
+        if (rs->GetCurrentIndex().CompareNoCase(index) != 0) rs->SetCurrentIndex(index);
+        rs->SetBookmark(found);
+        view.m_varTop = found;
+        view.m_nTopRow = static_cast<int>(rs->GetEntryNumber(TRUE));
+        view.m_nSel = 0;
+        rs->SetBookmark(found);
+        if (place.sel > 0) {
+            rs->Move(place.sel);
+            if (!rs->IsEOF()) view.m_nSel = place.sel;
+            rs->SetBookmark(found);
+        }
+    } catch (const CDaoException&) {
+    }
+}
+
 void OnToolsCompact(CGlossaristView& view) {
     CTessalyData settings;
     const CString folder = settings.GetDictionaryDir();
@@ -120,11 +172,15 @@ void OnToolsCompact(CGlossaristView& view) {
         CString path = doc->GetPathName();
         CString full;
         if (AfxGetFullPath(path, full)) path = full;
+        // The caption and the list's place stay as they were.
+        const CString title = doc->GetTitle();
+        const ListPlace place = TakePlace(view);
         doc->CloseDictionary();
         CompactFile(&view, path);
         if (doc->OpenDictionary(path, FALSE)) {
-            doc->SetTitle(path);
+            doc->SetTitle(title);
             doc->UpdateAllViews(nullptr, GLOSS_HINT_REOPENED);
+            RestorePlace(view, place);
         } else {
             doc->SetTitle("");
         }

@@ -10,11 +10,30 @@
 #include "textrules/StringRules.h"
 #include "time/Time32.h"
 
+#include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class CGlossaristView;
+
+// A set of outlines compared as their stored keys are (three key bytes a stroke), held in one
+// growing array of key words with an open-addressed table of offsets into it: no allocation per
+// outline, and a table that doubles keeps the cost linear in the outlines.
+class COutlineSet {
+public:
+    // TRUE when the outline was not in the set (it is now).
+    BOOL Insert(const CSteno& steno);
+    std::size_t GetCount() const { return m_nCount; }
+
+private:
+    static std::uint64_t Hash(const CSteno& steno);
+    bool Equal(std::uint32_t at, const CSteno& steno) const;
+    void Grow();
+    std::vector<std::uint32_t> m_words;  // per outline: stroke count, then the key words
+    std::vector<std::uint32_t> m_table;  // 1 + offset into m_words, 0 empty
+    std::vector<std::uint64_t> m_hashes; // hash of the outline in each slot
+    std::size_t m_nCount = 0;
+};
 
 // One open group of the file.
 class CRtfDictClientState {
@@ -176,7 +195,7 @@ private:
     int m_nYear = 0, m_nMonth = 0, m_nDay = 0;
     // Outlines written so far (their keys): the dictionary started empty, so these are the only
     // outlines a new entry can meet.
-    std::unordered_set<std::string> m_outlines;
+    COutlineSet m_outlines;
     int m_nShownCount = 0;
     bool m_bFailed = false;
     Tally m_tally;

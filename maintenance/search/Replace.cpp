@@ -79,8 +79,9 @@ public:
     }
     void Status(const CString& text) { m_view.SetStatusText(text); }
 
-    // The saved index comes back; with bComplete the list shows the last offered entry, its
-    // number recounted, and the run is reported.
+    // The saved index comes back and the top row's number is counted again in that order,
+    // however the walk ends; with bComplete the list shows the last offered entry and the run
+    // is reported.
     void End(BOOL bComplete) {
         m_bEnded = TRUE;
         if (m_batch) m_batch->Finish();
@@ -93,14 +94,16 @@ public:
                 if (m_view.m_varSearchPos.vt != VT_EMPTY) m_rs.SetBookmark(m_view.m_varSearchPos);
             } catch (const CDaoException&) {
             }
-            // The top row's number follows the order that is shown again.
-            try {
-                if (m_view.m_varTop.vt != VT_EMPTY && !m_rs.IsEmpty()) {
-                    m_rs.SetBookmark(m_view.m_varTop);
-                    m_view.m_nTopRow = static_cast<int>(m_rs.GetEntryNumber(TRUE));
-                }
-            } catch (const CDaoException&) {
+        }
+        // The top row's number follows the order that is shown again.
+        try {
+            if (m_view.m_varTop.vt != VT_EMPTY && !m_rs.IsEmpty()) {
+                m_rs.SetBookmark(m_view.m_varTop);
+                m_view.m_nTopRow = static_cast<int>(m_rs.GetEntryNumber(TRUE));
             }
+        } catch (const CDaoException&) {
+        }
+        if (bComplete) {
             m_view.Invalidate(TRUE);
             AfxMessageBox("Replacement complete", MB_OK | MB_ICONINFORMATION);
         }

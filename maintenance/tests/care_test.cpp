@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 extern char** environ;
 
@@ -219,7 +220,7 @@ void ThinOut(const std::string& path) {
     db.Close();
 }
 
-TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryAndShowsTheFullPath) {
+TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryTheCaptionAndTheListsPlace) {
     const std::string path = Path("Big.dct");
     MakeDictionary(path, NumberedEntries(600));
     ThinOut(path);
@@ -233,16 +234,27 @@ TEST_F(CareTest, CompactOfTheOpenDictionaryKeepsEveryEntryAndShowsTheFullPath) {
               CString("You should make a copy of your dictionary before compacting.\nDo you want to continue?"));
     EXPECT_EQ(Bytes(path).size(), before);
 
+    // The list stands a page and two rows down.
+    Paint();
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Paint();
+    const CString top = TopText(), selected = SelectedText(), title = doc()->GetTitle();
+    const int sel = view()->m_nSel, topRow = view()->m_nTopRow;
+    ASSERT_GT(topRow, 0);
+
     m_ui.QueueAnswer(IDOK);
     Command(ID_TOOLS_COMPACT);
     EXPECT_LT(Bytes(path).size(), before);
     ASSERT_TRUE(doc()->IsDictionaryOpen());
-    CString full;
-    ASSERT_TRUE(AfxGetFullPath(path.c_str(), full));
-    EXPECT_EQ(doc()->GetTitle(), full);
-    EXPECT_EQ(view()->m_nSel, 0);
+    EXPECT_EQ(doc()->GetTitle(), title);
     ASSERT_NE(view()->m_pSet, nullptr);
     EXPECT_EQ(view()->m_pSet, rs());
+    EXPECT_EQ(TopText(), top);
+    EXPECT_EQ(SelectedText(), selected);
+    EXPECT_EQ(view()->m_nSel, sel);
+    EXPECT_EQ(view()->m_nTopRow, topRow);
     Stop();
     EXPECT_EQ(CountEntries(path), 300);
     // No copy is left beside the dictionary.
@@ -406,6 +418,130 @@ TEST_F(CareTest, CompactOfDamagedRowsKeepsEveryRowThatReadsAndTellsWhatWasLost) 
     Command(ID_TOOLS_COMPACT);
     EXPECT_NE(m_ui.LastMessage().Find("Keep the repaired dictionary?"), -1);
     EXPECT_TRUE(Bytes(path) == again);
+}
+
+// Writes n bytes of garbage (the same for every run) into a page from the given offset on.
+void Garble(const std::string& path, std::uint32_t page, std::size_t offset, std::size_t n) {
+    const std::string file = Bytes(path);
+    const std::uint32_t size = Be(file, 16, 2) == 1 ? 65536 : Be(file, 16, 2);
+    std::string junk(n, '\0');
+    std::uint32_t x = 0x2545F491u;
+    for (char& c : junk) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xFF);
+    }
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, junk.data(), junk.size(), static_cast<off_t>(page - 1) * size + static_cast<off_t>(offset)),
+              static_cast<ssize_t>(n));
+    close(fd);
+}
+
+using Pairs = std::set<std::pair<std::string, std::string>>;
+
+std::string Column(sqlite3_stmt* st, int i) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? p : "";
+}
+
+// The entries of a file that read with the engine: a walk of the table in rowid order up to
+// the first error or row out of order, and every rowid the outline index lists read on its own.
+Pairs ReadableEntries(const std::string& path) {
+    Pairs out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, Steno, English FROM Dictionary NOT INDEXED ORDER BY rowid", -1, &st, nullptr);
+    sqlite3_int64 last = INT64_MIN;
+    while (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > last) {
+        last = sqlite3_column_int64(st, 0);
+        out.insert({Column(st, 1), Column(st, 2)});
+    }
+    sqlite3_finalize(st);
+    std::vector<sqlite3_int64> ids;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM Dictionary INDEXED BY \"Dictionary.StenoIndex\"", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "SELECT Steno, English FROM Dictionary NOT INDEXED WHERE rowid = ?", -1, &st, nullptr);
+    for (const sqlite3_int64 id : ids) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, id);
+        if (sqlite3_step(st) == SQLITE_ROW) out.insert({Column(st, 0), Column(st, 1)});
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// Every entry of a sound file.
+Pairs AllEntries(const std::string& path) {
+    Pairs out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Steno, English FROM Dictionary", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) out.insert({Column(st, 0), Column(st, 1)});
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// 600 bytes of garbage inside one leaf of the entry table or of the English index: the
+// repair ends, keeps every entry that read and tells the numbers; nothing is left beside it.
+TEST_F(CareTest, CompactOfGarbageInALeafEndsAndKeepsEveryEntryThatReads) {
+    struct Case {
+        const char* file;
+        const char* type;
+        const char* name;
+    };
+    for (const Case& c : {Case{"TableLeaf.dct", "table", "Dictionary"}, Case{"IndexLeaf.dct", "index", "English"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Path(c.file);
+        MakeDictionary(path, NumberedEntries(2000));
+        const auto leaves = LeavesOf(path, c.type, c.name);
+        ASSERT_GE(leaves.size(), 3u);
+        const std::uint32_t size = Be(Bytes(path), 16, 2);
+        Garble(path, leaves[leaves.size() / 2].page, size / 3, 600);
+        ASSERT_NE(IntegrityOf(path), "ok");
+        const Pairs readable = ReadableEntries(path);
+        const bool table = std::string(c.type) == "table";
+        if (table)
+            ASSERT_LT(readable.size(), 2000u);
+        else
+            ASSERT_EQ(readable.size(), 2000u);
+
+        ASSERT_TRUE(Start({}));
+        m_ui.QueueAnswer(IDOK);
+        m_ui.QueueFile(path.c_str());
+        m_ui.QueueAnswer(IDYES);
+        Command(ID_TOOLS_COMPACT);
+        const CString told = m_ui.LastMessage();
+        if (table) {
+            CString account;
+            account.Format("%d entries could be read and were kept; %d could not be read and are lost.",
+                           static_cast<int>(readable.size()), 2000 - static_cast<int>(readable.size()));
+            EXPECT_NE(told.Find(account), -1) << told.GetString();
+        } else {
+            // Every entry still read: the index is built again and nothing is asked.
+            EXPECT_EQ(m_ui.Messages().size(), 1u) << told.GetString();
+        }
+        EXPECT_EQ(IntegrityOf(path), "ok");
+        const Pairs kept = AllEntries(path);
+        EXPECT_EQ(kept.size(), readable.size());
+        for (const auto& e : readable) EXPECT_TRUE(kept.count(e)) << e.first << " " << e.second;
+        Stop();
+        std::vector<std::string> names;
+        for (const auto& f : std::filesystem::directory_iterator(m_dir)) names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> want{c.file};
+        if (table) want.push_back(std::string(c.file).replace(std::string(c.file).size() - 3, 3, "old"));
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want);
+        for (const auto& n : names) std::filesystem::remove(m_dir + "/" + n);
+        m_ui.Clear();
+    }
 }
 
 TEST_F(CareTest, CompactKeepsOtherProgramsOutUntilItIsDone) {

@@ -2,6 +2,9 @@
 // File New, Open and Close, marking, the bookmark, Entry Count, the switches, the font and the
 // layout, proofreading and the status dialog.
 #include "StatusDlg.h"
+
+#include <chrono>
+#include <thread>
 #include "ViewDialogs.h"
 #include "gloss_fixture.h"
 
@@ -483,7 +486,7 @@ TEST_F(CommandsTest, ProofreadDurationIsCheckedByTheDialog) {
     }
 }
 
-TEST_F(CommandsTest, StatusDialogRefreshesEveryHundredEntries) {
+TEST_F(CommandsTest, StatusDialogRefreshesEveryHundredEntriesAtMostTenTimesASecond) {
     CStatusDlg walk99(100, nullptr);
     ASSERT_TRUE(walk99.Create(nullptr));
     walk99.SetOperationText("Merging");
@@ -500,12 +503,19 @@ TEST_F(CommandsTest, StatusDialogRefreshesEveryHundredEntries) {
     walk250.SetOperationText("Importing");
     walk250.ShowWindow(SW_SHOW);
     std::vector<int> shown;
-    for (int i = 0; i < 250; ++i) {
-        walk250.Step(1);
-        const int now = static_cast<int>(walk250.GetDlgItemInt(IDC_STATUS_COUNT));
-        if (shown.empty() || shown.back() != now) shown.push_back(now);
-    }
-    EXPECT_EQ(shown, (std::vector<int>{0, 100, 200}));
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            walk250.Step(1);
+            const int now = static_cast<int>(walk250.GetDlgItemInt(IDC_STATUS_COUNT));
+            if (shown.empty() || shown.back() != now) shown.push_back(now);
+        }
+    };
+    // The first hundred show at once; the next within the same tenth of a second do not.
+    steps(250);
+    EXPECT_EQ(shown, (std::vector<int>{0, 100}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    steps(100);
+    EXPECT_EQ(shown, (std::vector<int>{0, 100, 300}));
     walk250.GetDlgItemText(IDC_STATUS_TEXT, text);
     EXPECT_EQ(text, CString("Importing"));
     walk250.DestroyWindow();

@@ -176,6 +176,30 @@ TEST_F(ReplaceTest, ReplaceEnglishCancelKeepsWhatWasWrittenAndEndsSilently) {
     EXPECT_EQ(rs()->GetCurrentIndex(), CDictRecord::m_strIndEnglish);
 }
 
+TEST_F(ReplaceTest, ReplaceEnglishCancelNumbersTheRowsInTheOrderShownAgain) {
+    // "aaa cat" is the first entry in English order and far down in outline order.
+    std::vector<Entry> entries = NumberedEntries(60);
+    entries.push_back({"WRAOEUT", "aaa cat"});
+    OpenWith(entries);
+    int offeredRow = -1;
+    ModalScript script({
+        Fill<CReplaceEnglishDlg>([](CReplaceEnglishDlg& d) {
+            d.m_strSearch = "cat";
+            d.m_strReplace = "dog";
+        }),
+        [&](CDialog* d) {
+            offeredRow = view()->m_nTopRow;
+            Answer(IDCANCEL)(d);
+        },
+    });
+    Command(ID_REPLACE_ENGLISH);
+    EXPECT_EQ(script.Used(), 2u);
+    ASSERT_GT(offeredRow, 0);  // numbered in outline order while offered
+    EXPECT_EQ(rs()->GetCurrentIndex(), CDictRecord::m_strIndEnglish);
+    EXPECT_EQ(TopText(), "aaa cat");
+    EXPECT_EQ(view()->m_nTopRow, 0);
+}
+
 TEST_F(ReplaceTest, ReplaceStenoSkipsAnOutlineThatIsTaken) {
     OpenWith({{"KAT", "cat"}, {"KAT/-S", "cats"}, {"KAT/-Z", "cats again"}, {"KA*T", "taken"}});
     ModalScript script({Fill<CReplaceStenoDlg>([](CReplaceStenoDlg& d) {

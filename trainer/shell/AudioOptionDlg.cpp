@@ -29,7 +29,7 @@ const CDialogTemplateRegistration g_tab(IDD_AUDIO_OPTIONS,
         .PushButton("Cancel", IDCANCEL, 175, 177, 50, 14));
 
 const CDialogTemplateRegistration g_volume(IDD_AUDIO_OPTION_VOLUME,
-    CDialogTemplate("", 214, 140)
+    CDialogTemplate("", 214, 160)
         .Style(WS_CHILD | DS_SETFONT)
         .GroupBox(" &Volume Control ", -1, 4, 2, 70, 104)
         .Control(AfxControlKind::Trackbar, "", IDC_AUDIO_SPEAKER, 26, 14, 24, 70, TBS_VERT | TBS_NOTICKS | WS_TABSTOP)
@@ -38,7 +38,8 @@ const CDialogTemplateRegistration g_volume(IDD_AUDIO_OPTION_VOLUME,
         .Control(AfxControlKind::Trackbar, "", IDC_AUDIO_MICROPHONE, 94, 14, 24, 70, TBS_VERT | TBS_NOTICKS | WS_TABSTOP)
         .PushButton("&Calibrate", IDC_AUDIO_CALIBRATE, 145, 87, 56, 14, WS_TABSTOP)
         .LText("Recording Device", -1, 4, 112, 70, 10)
-        .ComboBox(IDC_AUDIO_DEVICE, 4, 123, 204, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+        .ComboBox(IDC_AUDIO_DEVICE, 4, 123, 204, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+        .LText("", IDC_AUDIO_NO_MIXER, 4, 142, 204, 16));
 
 const CDialogTemplateRegistration g_backup(IDD_AUDIO_OPTION_BACKUP,
     CDialogTemplate("", 214, 60)
@@ -252,6 +253,8 @@ BOOL CAudioOptionVolumeDlg::OnInitDialog()
         m_microphone.SetRange(0, 0);
         for (int id : {IDC_AUDIO_SPEAKER, IDC_AUDIO_MICROPHONE, IDC_AUDIO_TEST, IDC_AUDIO_CALIBRATE})
             GetDlgItem(id)->EnableWindow(FALSE);
+        SetDlgItemText(IDC_AUDIO_NO_MIXER, "No sound mixer was found on this computer, so the volumes cannot be "
+                                           "shown or changed here.");
         m_meter.SetRange32(0, 1);
     }
     m_meter.SetPos(0);

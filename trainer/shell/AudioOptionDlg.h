@@ -20,6 +20,7 @@ constexpr int IDC_AUDIO_TEST = 1534;
 constexpr int IDC_AUDIO_CALIBRATE = 1536;
 constexpr int IDC_AUDIO_DEVICE = 1861;
 constexpr int IDC_AUDIO_METER = 1538;
+constexpr int IDC_AUDIO_NO_MIXER = 1862;  // why the volume controls are off
 
 class CAudioOptionDlg;
 

@@ -1,5 +1,6 @@
 // The tool bar's speed display and level meter, the speed and volume commands, and the level
 // callbacks of the media threads.
+#include "media/TessAudioSettings.h"
 #include "HalvetteDoc.h"
 #include "MainFrm.h"
 #include "TranscriptBrowserView.h"
@@ -191,36 +192,24 @@ bool SetEndpointVolume(float level)
 
 }  // namespace
 
+// The trainer's volume is its own gain on what it plays (5 % a step); at the top of its range
+// Volume Up raises the system's master volume instead. Volume Down never touches the master.
 void CMainFrame::VolumeUp()
 {
-    CMixer mixer;
-    if (!mixer.IsInitialized())
-        return;
-    float endpoint = 0.0f;
-    const bool haveEndpoint = GetEndpointVolume(endpoint);
-    const long current = mixer.GetVolume();
-    if (current < 0)
-        return;  // unreadable: nothing to step from
-    long volume = current + mixer.GetMaximalVolume() / 20;
-    if (volume > mixer.GetMaximalVolume()) {
-        volume = mixer.GetMaximalVolume();
-        if (haveEndpoint && endpoint < 1.0f)
+    const int current = tessaudio::PlaybackVolume();
+    if (current >= 100) {
+        float endpoint = 0.0f;
+        if (GetEndpointVolume(endpoint) && endpoint < 1.0f)
             SetEndpointVolume(std::min(1.0f, endpoint + 0.05f));
     }
-    mixer.SetVolume(volume);
-    ShowVolumeLevels(mixer);
+    tessaudio::SetPlaybackVolume(current + 5);
+    ShowVolumeLevels();
 }
 
 void CMainFrame::VolumeDown()
 {
-    CMixer mixer;
-    if (!mixer.IsInitialized())
-        return;
-    const long current = mixer.GetVolume();
-    if (current < 0)
-        return;
-    mixer.SetVolume(std::max(0L, current - mixer.GetMaximalVolume() / 20));
-    ShowVolumeLevels(mixer);
+    tessaudio::SetPlaybackVolume(tessaudio::PlaybackVolume() - 5);
+    ShowVolumeLevels();
 }
 
 }  // namespace wrenfield

@@ -77,6 +77,20 @@ void UpdateMediaAtCaret(wrenfield::CMainFrame& frame, CCmdUI* ui)
 
 void UpdateHasView(wrenfield::CMainFrame& frame, CCmdUI* ui) { ui->Enable(Browser(frame) != nullptr); }
 
+// The menu entry names the paragraph style whose font it changes.
+template <short nStyle>
+void UpdateFont(wrenfield::CMainFrame& frame, CCmdUI* ui)
+{
+    CTranscriptDoc* doc = Doc(frame);
+    ui->Enable(doc != nullptr);
+    if (doc == nullptr)
+        return;
+    CString name = doc->GetParaProp(nStyle).GetName();
+    if (name.IsEmpty())
+        name.Format("Paragraph Style %d", nStyle + 1);
+    ui->SetText(name + " Font...");
+}
+
 const CWrenfieldCommandRegistration g_findCommands{
     {ID_BROWSER_FIND_ALL, &Run<&CTranscriptBrowserView::OnFindAll>, &UpdateHasView},
     {ID_BROWSER_FIND, &Run<&CTranscriptBrowserView::OnFind>, &UpdateHasView},
@@ -90,10 +104,10 @@ const CWrenfieldCommandRegistration g_findCommands{
     {ID_BROWSER_NEXT_BOOKMARK, &Run<&CTranscriptBrowserView::OnNextBookmark>, &UpdateHasBookmarks},
     {ID_BROWSER_PREVIOUS_BOOKMARK, &Run<&CTranscriptBrowserView::OnPreviousBookmark>, &UpdateHasBookmarks},
     {ID_BROWSER_LIST_BOOKMARKS, &Run<&CTranscriptBrowserView::OnListBookmarks>, &UpdateNotEmpty},
-    {ID_BROWSER_PARA_FONT_3, &RunFont<ID_BROWSER_PARA_FONT_3>, nullptr},
-    {ID_BROWSER_PARA_FONT_0, &RunFont<ID_BROWSER_PARA_FONT_0>, nullptr},
-    {ID_BROWSER_PARA_FONT_1, &RunFont<ID_BROWSER_PARA_FONT_1>, nullptr},
-    {ID_BROWSER_PARA_FONT_2, &RunFont<ID_BROWSER_PARA_FONT_2>, nullptr},
+    {ID_BROWSER_PARA_FONT_3, &RunFont<ID_BROWSER_PARA_FONT_3>, &UpdateFont<3>},
+    {ID_BROWSER_PARA_FONT_0, &RunFont<ID_BROWSER_PARA_FONT_0>, &UpdateFont<0>},
+    {ID_BROWSER_PARA_FONT_1, &RunFont<ID_BROWSER_PARA_FONT_1>, &UpdateFont<1>},
+    {ID_BROWSER_PARA_FONT_2, &RunFont<ID_BROWSER_PARA_FONT_2>, &UpdateFont<2>},
     {ID_BROWSER_OPEN_AUDIO_INDEX, &Run<&CTranscriptBrowserView::OnOpenAudioIndex>, &UpdateHasAudioIndex},
     {ID_BROWSER_ADD_AUDIO_INDEX, &Run<&CTranscriptBrowserView::OnAddToAudioIndex>, &UpdateMediaAtCaret},
 };

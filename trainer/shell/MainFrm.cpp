@@ -11,6 +11,7 @@
 #include "WrenfieldRes.h"
 #include "afx/file.h"
 #include "hfedit/TessRichEditCtrl.h"
+#include "media/TessAudioSettings.h"
 #include "afx/path.h"
 #include "FirstRunFiles.h"
 #include "database/Dictionary.h"
@@ -43,6 +44,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CTranscriptViewFrame)
     ON_COMMAND(ID_RESTORE_VIEWS_AFTER_PREVIEW, &CMainFrame::RestoreViewsAfterPreview)
     ON_COMMAND(ID_AUDIO_AUTO_REPLAY, &CMainFrame::OnAutoReplay)
     ON_MESSAGE(WM_WREN_AUDIO_LEVEL, &CMainFrame::OnAudioLevel)
+    ON_MESSAGE(WM_WREN_STROKE_READY, &CMainFrame::OnStrokeReady)
     ON_COMMAND(ID_VIEW_TOGGLE_TOOLBAR_POSITION, &CMainFrame::OnToggleToolBarPosition)
     ON_COMMAND(ID_TOOLS_CORVANA_DICTIONARY, &CMainFrame::OnCorvanaDictionary)
     ON_COMMAND(ID_VIEW_ALWAYS_ON_TOP_TRAINER, &CMainFrame::OnAlwaysOnTop)
@@ -106,6 +108,12 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY, 'V', static_cast<WORD>(ID_VIEW_TOGGLE_VIEWS)},
     {FVIRTKEY | FCONTROL, 'D', static_cast<WORD>(ID_AUDIO_VOLUME_DOWN)},
     {FVIRTKEY | FCONTROL, 'U', static_cast<WORD>(ID_AUDIO_VOLUME_UP)},
+    // The desktop's usual keys for find, go to and print.
+    {FVIRTKEY | FCONTROL, 'F', static_cast<WORD>(ID_BROWSER_FIND)},
+    {FVIRTKEY, static_cast<WORD>(VK_F3), static_cast<WORD>(ID_BROWSER_FIND_NEXT)},
+    {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_F3), static_cast<WORD>(ID_BROWSER_FIND_PREVIOUS)},
+    {FVIRTKEY | FCONTROL, 'G', static_cast<WORD>(ID_BROWSER_GO_TO_PAGE)},
+    {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT_LESSON)},
 };
 
 // The key translation: caret commands without and with Shift, and with Ctrl where Page Up and
@@ -264,6 +272,7 @@ CMainFrame::CMainFrame()
     m_nStenoLayout = data.GetStenoKeyboardLayout();
     ReadPauseStroke();
     ReadTonelockOptions();
+    tessaudio::ReadPlaybackVolume();
     LoadLogo();
 }
 
@@ -284,7 +293,7 @@ void CMainFrame::ReadTonelockOptions()
     m_bResetReplay = profile->GetProfileInt(kTonelock, "Reset Replay", 0) != 0;
     m_bResetSpeed = profile->GetProfileInt(kTonelock, "Reset Speed", 1) != 0;
     m_bAutoPlay = profile->GetProfileInt(kTonelock, "Auto Play", 0) != 0;
-    m_bScrollCaret = profile->GetProfileInt("TessAudio", "ScrollCaret2", 1) != 0;
+    m_bScrollCaret = tessaudio::ScrollCaret() != 0;
     m_nStrokeMilliseconds = static_cast<int>(profile->GetProfileInt(kTonelock, "Stroke Milliseconds", 400));
 }
 
@@ -299,7 +308,7 @@ void CMainFrame::WriteTonelockOptions()
     profile->WriteProfileInt(kTonelock, "Reset Speed", m_bResetSpeed);
     profile->WriteProfileInt(kTonelock, "Repeat Time", m_nRepeatTime);
     profile->WriteProfileInt(kTonelock, "Stroke Milliseconds", m_nStrokeMilliseconds);
-    profile->WriteProfileInt("TessAudio", "ScrollCaret2", m_bScrollCaret);
+    tessaudio::WriteScrollCaret(m_bScrollCaret);
 }
 
 void CMainFrame::ReadPauseStroke()
@@ -325,17 +334,45 @@ void CMainFrame::BuildMenus()
         {ID_FILE_SAVE_USER_OUTLINES, "&Save User Outlines..."},
         {0, nullptr},
         {ID_FILE_PREVIEW_LESSON, "Print Preview &Current Lesson"},
-        {ID_FILE_PRINT_LESSON, "Print Current &Lesson"},
+        {ID_FILE_PRINT_LESSON, "Print Current &Lesson\tCtrl+P"},
         {ID_FILE_PRINT_LESSONS_IN_FOLDER, "Print Lessons In  &Folder..."},
+        {0, nullptr},
+        {ID_FILE_PRINT_REDUCED, "Print Red&uced Lesson..."},
+        {ID_FILE_PREVIEW_REDUCED, "Pre&view Reduced Lesson..."},
+        {ID_FILE_PRINT_LAN_REDUCED, "Print L&andscaped Reduced Lesson..."},
+        {ID_FILE_PREVIEW_LAN_REDUCED, "Pr&eview Landscaped Reduced Lesson..."},
+        {ID_FILE_PRINT_NOTE_LAYOUT, "Print Lesson &with Note Space..."},
+        {ID_FILE_PREVIEW_NOTE_LAYOUT, "Preview Lesson wit&h Note Space..."},
+        {ID_FILE_PRINT_INDEX, "Print Lesson &Index..."},
+        {ID_FILE_PREVIEW_INDEX, "Preview Lesson In&dex..."},
+        {ID_FILE_PRINT_TRANSCRIPT_AND_INDEX, "Print Lesson and I&ts Index..."},
+        {ID_FILE_WATERMARK, "Water&mark..."},
+        {0, nullptr},
         {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
         {0, nullptr},
         {ID_FILE_MRU_FILE1, "Recent File"},
         {0, nullptr},
         {ID_APP_EXIT, "E&xit"},
     });
+    Fill(AddMenu("&Search"), {
+        {ID_BROWSER_FIND, "&Find...\tCtrl+F"},
+        {ID_BROWSER_FIND_ALL, "Find &All..."},
+        {ID_BROWSER_FIND_NEXT, "Find &Next\tF3"},
+        {ID_BROWSER_FIND_PREVIOUS, "Find &Previous\tShift+F3"},
+        {ID_BROWSER_FIND_IN_CONTEXT, "Find in &Context..."},
+        {ID_BROWSER_FIND_TIME, "Find &Time..."},
+        {ID_BROWSER_GO_TO_PAGE, "&Go To Page and Line...\tCtrl+G"},
+        {0, nullptr},
+        {ID_BROWSER_ADD_BOOKMARK, "Add &Bookmark..."},
+        {ID_BROWSER_NEXT_BOOKMARK, "Ne&xt Bookmark"},
+        {ID_BROWSER_PREVIOUS_BOOKMARK, "Pre&vious Bookmark"},
+        {ID_BROWSER_LIST_BOOKMARKS, "&List Bookmarks..."},
+        {ID_VIEW_BOOKMARK_MODE, "Bookmark Pan&e"},
+    });
     Fill(AddMenu("&Realtime"), {
         {ID_REALTIME_START, "&Start Realtime"},
         {ID_REALTIME_SOURCE, "S&teno Source..."},
+        {ID_REALTIME_SHOW_EMULATOR, "Show/Hide &Writer Emulator"},
     });
     Fill(AddMenu("&Audio"), {
         {ID_AUDIO_LISTEN, "&Listen\tL"},
@@ -358,9 +395,18 @@ void CMainFrame::BuildMenus()
         {ID_VIEW_TOGGLE_TOOLBAR_POSITION, "Toggle Tool Bar Position"},
         {0, nullptr},
         {ID_VIEW_DAILY_POINTERS, "&Daily Pointers..."},
+        {0, nullptr},
+        {ID_BROWSER_PARA_FONT_0, "Paragraph Font..."},
+        {ID_BROWSER_PARA_FONT_1, "Paragraph Font..."},
+        {ID_BROWSER_PARA_FONT_2, "Paragraph Font..."},
+        {ID_BROWSER_PARA_FONT_3, "Paragraph Font..."},
     });
     Fill(AddMenu("&Tools"), {
         {ID_TOOLS_CORVANA_DICTIONARY, "Corvana Dictionary...\tG"},
+        {ID_TOOLS_GLOSSARY, "&Glossary..."},
+        {0, nullptr},
+        {ID_BROWSER_OPEN_AUDIO_INDEX, "A&udio Index..."},
+        {ID_BROWSER_ADD_AUDIO_INDEX, "Add to Audio &Index..."},
         {0, nullptr},
         {ID_TOOLS_OPEN_EXPORT_FOLDER, "Open Export &Folder..."},
         {ID_TOOLS_SHOW_EXPORT_MESSAGES, "Show Export &Messages"},
@@ -376,6 +422,7 @@ void CMainFrame::BuildMenus()
     });
     Fill(AddMenu("&Help"), {
         {ID_HELP_QUICK_START, "&Quick Start Guide..."},
+        {ID_HELP_KEYBOARD_KEYS, "&Keyboard Keys..."},
         {0, nullptr},
         {ID_APP_ABOUT, "&About Wrenfield..."},
     });

@@ -15,6 +15,9 @@
 #include <atomic>
 
 #include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 class CTranscriptBrowserView;
 class CCorvanaStenoView;
@@ -97,6 +100,11 @@ public:
     void OnRealtimeStroke(const CStroke& stroke);
     void OnStenoSource();
     void OnTimer(UINT_PTR nIDEvent) override;
+    // A stroke queued by the source wakes the frame at once: a waiter thread posts
+    // WM_WREN_STROKE_READY; the 250 ms poll stays as the fallback.
+    LRESULT OnStrokeReady(WPARAM, LPARAM);
+    // Once, when the open source has ended or failed: the reason, realtime closed and offered again.
+    void OnRealtimeEnded(int nCode);
     // Makes the source of a writer type: the stream manager's when empty.
     std::function<CStenoStream*(long)> m_pfnNewStream;
 
@@ -118,7 +126,7 @@ public:
     void DestroyVolumePopup();
     void OnVolumePopupTimer();
     // The trainer's volume and the default output's on a 0 to 100 scale.
-    void ShowVolumeLevels(CMixer& mixer);
+    void ShowVolumeLevels();
     // From the media threads: the latest level and whether the meter shows.
     void SetAudioLevel(int nLevel);
     void SetMeterOn(int bOn);
@@ -174,6 +182,16 @@ private:
     // The active view becomes pView, gets the focus and repaints.
     void Activate(CView* pView);
     void SetUpdate(UINT nID, CCmdUI* pCmdUI);
+
+    void StartStrokeWaiter();
+    void StopStrokeWaiter();
+    std::thread m_strokeWaiter;
+    std::mutex m_waiterMutex;
+    std::condition_variable m_waiterWake;
+    bool m_bWaiterStop = false;
+    bool m_bStrokePosted = false;
+    int m_bDownloadFailureTold = 0;
+    int m_bDownloadRunning = 0;
 
     int m_bInToggleFocusTheory = 0;
     int m_bTheoryShownForVisit = -1;  // -1: not decided yet

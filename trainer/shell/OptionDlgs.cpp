@@ -1,5 +1,7 @@
 #include "OptionDlgs.h"
 
+#include <algorithm>
+
 #include "CorvanaStenoView.h"
 #include "HalvetteDoc.h"
 #include "MainFrm.h"
@@ -161,7 +163,9 @@ BOOL CStenoFontSizeDlg::OnInitDialog()
         face->SetCurSel(i);
     }
     m_sliderSize.SetRange(0, 50);
-    m_sliderSpacing.SetRange(0, 30);
+    // Ten twips a step; the range reaches the views' own spacing (500 at the start), so the
+    // slider shows it and OK without a touch keeps it.
+    m_sliderSpacing.SetRange(0, std::max(30, m_work.nSpacingPos));
     m_sliderSize.SetPos(m_work.nSizePos);
     m_sliderSpacing.SetPos(m_work.nSpacingPos);
     for (int i = 0; i < 9; ++i) {

@@ -11,6 +11,8 @@
 #include "settings/TessalyData.h"
 #include "stream/StenoStream.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr UINT_PTR kRealtimeTimer = 85;
@@ -164,6 +166,7 @@ void CMainFrame::StartRealtime()
     const int result = m_pStream->Open();
     if (result == StenoStreamReady) {
         SetTimer(kRealtimeTimer, kRealtimePeriod);
+        StartStrokeWaiter();
         return;
     }
     AfxMessageBox(CStenoStream::GetErrorExplain(result), MB_OK);
@@ -176,6 +179,7 @@ void CMainFrame::StopRealtime()
     if (m_pStream == nullptr)
         return;
     KillTimer(kRealtimeTimer);
+    StopStrokeWaiter();
     if (m_pStream->IsOpen())
         m_pStream->Close();
     m_streamManager.DeleteStenoStream(m_pStream);
@@ -204,8 +208,89 @@ void CMainFrame::PollWriter()
     if (m_pStream == nullptr)
         return;
     CStroke stroke;
-    while (m_pStream != nullptr && m_pStream->GetStroke(stroke) == StenoStreamReady)
+    int r = StenoStreamReady;
+    while (m_pStream != nullptr && (r = m_pStream->GetStroke(stroke)) == StenoStreamReady)
         OnRealtimeStroke(stroke);
+    // The source has ended (the writer hung up, its line failed): every stroke it queued is in.
+    if (m_pStream != nullptr && r != StenoStreamNotReady)
+        OnRealtimeEnded(m_pStream->GetLastStenoStreamError());
+}
+
+void CMainFrame::OnRealtimeEnded(int nCode)
+{
+    StopRealtime();
+    CString text = "The steno writer stopped sending strokes";
+    if (nCode != StenoStreamReady && nCode != StenoStreamNotReady && nCode != StenoStreamEndOfFile) {
+        const CString reason = CStenoStream::GetErrorMessage(nCode);
+        if (!reason.IsEmpty())
+            text += ": " + reason;
+    }
+    text += ".\n\nRealtime has stopped. Start realtime again?";
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        StartRealtime();
+}
+
+LRESULT CMainFrame::OnStrokeReady(WPARAM, LPARAM)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waiterMutex);
+        m_bStrokePosted = false;
+    }
+    m_waiterWake.notify_all();
+    PollWriter();
+    return 0;
+}
+
+void CMainFrame::StartStrokeWaiter()
+{
+    StopStrokeWaiter();
+    // The writer emulator has no worker to wait on: its strokes come on this thread.
+    if (m_pStream == nullptr || m_pStream->GetID() == kStenoStreamEmulatorId)
+        return;
+    m_bWaiterStop = false;
+    m_bStrokePosted = false;
+    CStenoStream* stream = m_pStream;
+    const HWND hwnd = GetSafeHwnd();
+    m_strokeWaiter = std::thread([this, stream, hwnd] {
+        using clock = std::chrono::steady_clock;
+        constexpr DWORD kWait = 100;
+        for (;;) {
+            {
+                // One message at a time: the next waits until the frame has taken this one.
+                std::unique_lock<std::mutex> lock(m_waiterMutex);
+                m_waiterWake.wait(lock, [this] { return m_bWaiterStop || !m_bStrokePosted; });
+                if (m_bWaiterStop)
+                    return;
+            }
+            const clock::time_point t0 = clock::now();
+            const BOOL queued = stream->WaitForStroke(kWait);
+            // WaitForStroke answers at once, with nothing queued, when the worker has ended.
+            const bool ended = !queued && clock::now() - t0 < std::chrono::milliseconds(kWait / 2);
+            if (!queued && !ended)
+                continue;
+            {
+                std::lock_guard<std::mutex> lock(m_waiterMutex);
+                if (m_bWaiterStop)
+                    return;
+                m_bStrokePosted = true;
+            }
+            ::PostMessage(hwnd, WM_WREN_STROKE_READY, 0, 0);
+            if (ended)
+                return;
+        }
+    });
+}
+
+void CMainFrame::StopStrokeWaiter()
+{
+    if (!m_strokeWaiter.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_waiterMutex);
+        m_bWaiterStop = true;
+    }
+    m_waiterWake.notify_all();
+    m_strokeWaiter.join();
 }
 
 void CMainFrame::OnRealtimeStroke(const CStroke& stroke)

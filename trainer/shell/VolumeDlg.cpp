@@ -1,4 +1,5 @@
 #include "VolumeDlg.h"
+#include <algorithm>
 
 namespace {
 
@@ -48,8 +49,11 @@ void CVolumeDlg::SetVolumeValues(int nFirst, int nSecond)
     } rows[] = {{IDC_VOLUME_FIRST_TEXT, m_sliderFirst, nFirst}, {IDC_VOLUME_SECOND_TEXT, m_sliderSecond, nSecond}};
     for (const auto& row : rows) {
         CString number;
-        number.Format("%d", static_cast<int>(static_cast<short>(row.value)));
+        if (row.value < 0)
+            number = "-";  // not known (no mixer)
+        else
+            number.Format("%d", static_cast<int>(static_cast<short>(row.value)));
         SetDlgItemText(row.text, number);
-        row.slider.SetPos(row.value);
+        row.slider.SetPos(std::max(0, row.value));
     }
 }

@@ -2,7 +2,7 @@
 #include "MainFrm.h"
 #include "VolumeDlg.h"
 #include "audio/volume.h"
-#include "fadergate/Mixer.h"
+#include "media/TessAudioSettings.h"
 
 #include <cmath>
 
@@ -43,19 +43,15 @@ void CMainFrame::OnVolumePopupTimer()
     DestroyVolumePopup();
 }
 
-void CMainFrame::ShowVolumeLevels(CMixer& mixer)
+void CMainFrame::ShowVolumeLevels()
 {
-    const long max = mixer.GetMaximalVolume();
-    const long volume = mixer.GetVolume();
-    if (max <= 0 || volume < 0)
-        return;
+    // The system's master as the mixer reads it; -1 (shown as "-") when no mixer answers.
     int error = 0;
     float endpoint = 0.0f;
     std::shared_ptr<tessaudio::IVolumeControl> control =
         tessaudio::GetVolumeBackend().Open(tessaudio::VolumeEndpoint::Playback, error);
-    if (!control || !control->GetLevel(endpoint))
-        endpoint = 0.0f;
-    ShowVolumePopup(static_cast<int>((volume * 100 + max / 2) / max), static_cast<int>(std::lround(endpoint * 100.0f)));
+    const int system = control && control->GetLevel(endpoint) ? static_cast<int>(std::lround(endpoint * 100.0f)) : -1;
+    ShowVolumePopup(tessaudio::PlaybackVolume(), system);
 }
 
 }  // namespace wrenfield

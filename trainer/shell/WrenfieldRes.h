@@ -36,6 +36,22 @@ constexpr UINT ID_FILE_PREVIEW_LESSON = 33925;
 constexpr UINT ID_FILE_PRINT_LESSON = 33085;
 constexpr UINT ID_FILE_PRINT_LESSONS_IN_FOLDER = 33923;
 constexpr UINT ID_RESTORE_VIEWS_AFTER_PREVIEW = 33926;
+// The lesson's other print kinds and their previews, and the watermark, on the File menu.
+constexpr UINT ID_FILE_PRINT_REDUCED = 33960;
+constexpr UINT ID_FILE_PREVIEW_REDUCED = 33961;
+constexpr UINT ID_FILE_PRINT_LAN_REDUCED = 33962;
+constexpr UINT ID_FILE_PREVIEW_LAN_REDUCED = 33963;
+constexpr UINT ID_FILE_PRINT_NOTE_LAYOUT = 33964;
+constexpr UINT ID_FILE_PREVIEW_NOTE_LAYOUT = 33965;
+constexpr UINT ID_FILE_PRINT_INDEX = 33966;
+constexpr UINT ID_FILE_PREVIEW_INDEX = 33079;
+constexpr UINT ID_FILE_PRINT_TRANSCRIPT_AND_INDEX = 33073;
+constexpr UINT ID_FILE_WATERMARK = 33967;
+// The keyboard help and the writer emulator's window.
+constexpr UINT ID_HELP_KEYBOARD_KEYS = 33968;
+constexpr UINT ID_REALTIME_SHOW_EMULATOR = 33400;
+constexpr UINT IDD_WRENFIELD_KEY_HELP = 20270;
+constexpr UINT IDC_WRENFIELD_KEY_LIST = 1000;
 
 // ---- realtime and audio ----
 constexpr UINT ID_REALTIME_START = 32784;
@@ -119,5 +135,6 @@ constexpr UINT ID_EDIT_BACKSPACE_CHAR = 32852;
 constexpr UINT WM_WREN_DOWNLOAD = 0x0400 + 13;       // from the download manager
 constexpr UINT WM_WREN_FONT_PREVIEW = 0x0400 + 103;  // from the steno view settings dialog
 constexpr UINT WM_WREN_AUDIO_LEVEL = 0x0400 + 106;   // the level meter
+constexpr UINT WM_WREN_STROKE_READY = 0x0400 + 107;  // a realtime stroke is queued (or the source ended)
 constexpr UINT WREN_TIMER_REALTIME = 85;
 constexpr UINT WREN_TIMER_VOLUME_POPUP = 102;

@@ -250,6 +250,8 @@ TEST_F(AudioIndexTest, DialogSelectsDeletesAndIgnoresAnOffScreenPosition)
         // Del removes both entries named "Beta".
         dlg.m_list.SetCurSel(dlg.m_list.FindStringExact(-1, "Beta"));
         dlg.OnDelete();
+        // No row is left looking chosen: the next click on any row is a choice.
+        EXPECT_EQ(dlg.m_list.GetCurSel(), LB_ERR);
         dlg.EndDialog(IDCANCEL);
     });
     Command(ID_BROWSER_OPEN_AUDIO_INDEX);

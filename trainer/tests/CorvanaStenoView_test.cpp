@@ -5,6 +5,8 @@
 
 #include "chordpad/ChordpadCtrl.h"
 #include "StenoCommentsDlg.h"
+
+#include <QPointer>
 #include "afx/clock.h"
 #include "audio/wavebackend.h"
 #include "media/TessMediaThread.h"
@@ -151,8 +153,10 @@ TEST_F(TheoryTest, AnInstructorsSavedCommentSurvivesReopening)
 
 TEST_F(TheoryTest, StudentsSpaceAndCCloseTheDialogWithoutStoring)
 {
-    for (int key : {Qt::Key_Space, Qt::Key_C}) {
-        SCOPED_TRACE(key);
+    // The key pressed where the focus starts, and in the comment after a click there.
+    for (const auto& [key, inEdit] : {std::pair{Qt::Key_Space, false}, std::pair{Qt::Key_C, false},
+                                      std::pair{Qt::Key_Space, true}, std::pair{Qt::Key_C, true}}) {
+        SCOPED_TRACE(std::to_string(key) + (inEdit ? " in the comment" : " where the focus starts"));
         ASSERT_TRUE(Open({{"The ", {"-T"}}, {"cat ", {"KAT"}}}, true, {{1, "A comment"}}));
         CCorvanaStenoView* v = view();
         v->SetRawCurrent(1);
@@ -164,8 +168,25 @@ TEST_F(TheoryTest, StudentsSpaceAndCCloseTheDialogWithoutStoring)
             auto* line = qobject_cast<QLineEdit*>(dlg->GetDlgItem(IDC_COMMENTS_EDIT)->GetWidget());
             readOnly = (edit && edit->isReadOnly()) || (line && line->isReadOnly()) ||
                        (!edit && !line);
-            dlg->GetDlgItem(IDC_COMMENTS_EDIT)->SetFocus();
-            Key(dlg->GetDlgItem(IDC_COMMENTS_EDIT)->GetWidget(), key, Qt::NoModifier, key == Qt::Key_C ? "c" : " ");
+            QWidget* target = dlg->GetWidget()->focusWidget();
+            if (inEdit) {
+                dlg->GetDlgItem(IDC_COMMENTS_EDIT)->SetFocus();
+                target = dlg->GetDlgItem(IDC_COMMENTS_EDIT)->GetWidget();
+            }
+            if (target == nullptr) {
+                ADD_FAILURE() << "no focus in the dialog";
+                dlg->EndDialog(IDCANCEL);
+                return;
+            }
+            Key(target, key, Qt::NoModifier, key == Qt::Key_C ? "c" : " ");
+            // A key that did not close it fails the test instead of hanging it.
+            QPointer<QWidget> still(dlg->GetWidget());
+            QTimer::singleShot(2000, [still, dlg] {
+                if (still && still->isVisible()) {
+                    ADD_FAILURE() << "the key did not close the dialog";
+                    dlg->EndDialog(IDCANCEL);
+                }
+            });
         });
         v->OnReadComments();  // returns only once the dialog has closed
         EXPECT_TRUE(shown);

@@ -149,6 +149,20 @@ TEST_F(OptionDlgsTest, CancelAfterThePreviewRestoresTheLook)
     EXPECT_EQ(Profile().GetProfileInt("StenoWindow", "EditedVisible", -1), 0u);
 }
 
+TEST_F(OptionDlgsTest, OkWithoutATouchKeepsTheViewsSpacing)
+{
+    ASSERT_TRUE(StartOn());
+    CCorvanaStenoView* theory = frame()->GetTheoryView();
+    const int spacing = theory->GetVSpacing();
+    int shown = -1;
+    WithDialog(ID_VIEW_STENO_SETTINGS, [&](CDialog& dlg) {
+        shown = static_cast<CSliderCtrl*>(dlg.GetDlgItem(IDC_SFS_SPACING))->GetPos();
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(shown, StenoViewLook::SpacingPos(spacing));
+    EXPECT_EQ(theory->GetVSpacing(), spacing);
+}
+
 TEST_F(OptionDlgsTest, SaveUserOutlinesWritesTheChosenFormatAndClearsOnlyAfterAWrite)
 {
     ASSERT_TRUE(StartOn());

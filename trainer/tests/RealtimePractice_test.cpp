@@ -123,14 +123,14 @@ TEST_F(RealtimeTest, StrokesOfOneTickAndThePauseStrokeAsListen)
     EXPECT_TRUE(frame()->IsRealtimeOpen());
     EXPECT_EQ(Update(ID_REALTIME_START).text, "&Stop Realtime");
 
-    // Take the ticks by hand: three strokes queued, then one tick.
+    // Without the poll timer: strokes queued together come in with the source's wake-up.
     frame()->KillTimer(85);
     CScriptedStenoStream* source = m_sources[0];
     CStroke pauseAsStudent = Steno("-FPLT");
     pauseAsStudent.SetUINT(pauseAsStudent.GetUINT() | 0x01000000u);
     for (const CStroke& s : {Steno("KAT"), Steno("-FPLT"), Steno("TKOG"), pauseAsStudent})
         source->Feed(s);
-    ASSERT_TRUE(SpinUntil([&] { return source->GetQueuedCount() == 4; }));
+    ASSERT_TRUE(SpinUntil([&] { return doc()->GetPracticeStrokeCount() == 4; }));
     Tick();
     // The same keys with the student flag are not the pause stroke.
     EXPECT_EQ(States(), (std::vector<int>{1, 2, 1, 1}));
@@ -139,7 +139,7 @@ TEST_F(RealtimeTest, StrokesOfOneTickAndThePauseStrokeAsListen)
     EXPECT_EQ(doc()->GetPracticeStroke(0).GetUINT(), Steno("KAT").GetUINT());
     EXPECT_EQ(frame()->GetPracticeView()->GetRawCurrent(), 3);
 
-    // The tick armed the timer again: a later stroke comes without a hand-made tick.
+    // The tick (the fallback poll) armed the timer again; a later stroke comes in by itself.
     source->Feed(Steno("-FPLT"));
     ASSERT_TRUE(SpinUntil([&] { return doc()->GetPracticeStrokeCount() == 5; }));
     EXPECT_EQ(States().back(), 2);
@@ -312,6 +312,60 @@ TEST_F(RealtimeTest, GeminiWriterOnAPseudoTerminalIntoThePracticeView)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(doc()->GetPracticeStroke(i).GetUINT() & 0x00FFFFFFu, Steno(expected[i]).GetUINT() & 0x00FFFFFFu) << i;
     EXPECT_EQ(frame()->GetPracticeView()->GetRawCurrent(), 2);
+    Command(ID_REALTIME_START);
+    EXPECT_TRUE(writer.Finish()) << writer.Failure();
+    AfxSetCommDevicePath(kPort, "");
+}
+
+TEST_F(RealtimeTest, WriterHungUpIsToldOnceAndStartRealtimeIsOfferedAgain)
+{
+    constexpr int kPort = 9;
+    CScriptedWriter writer;
+    writer.MapToPort(kPort);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "Type", 11);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "Port", kPort);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "PortBaud", 9600);
+    writer.Wait(300).Send({0x80, 0x08, 0x20, 0x00, 0x04, 0x00}).Wait(300).HangUp();
+    frame()->TogglePractice();
+    m_ui.QueueAnswer(IDNO);
+    writer.Start();
+    const auto started = std::chrono::steady_clock::now();
+    Command(ID_REALTIME_START);
+    ASSERT_TRUE(frame()->IsRealtimeOpen());
+    // The stroke written before the line went down is kept; the student is told within 2 s of it.
+    ASSERT_TRUE(SpinUntil([&] { return !m_ui.Messages().empty(); }, 5000));
+    const double toldMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() - 600;
+    EXPECT_LT(toldMs, 2000.0);
+    EXPECT_EQ(doc()->GetPracticeStrokeCount(), 1);
+    const CString text = m_ui.Messages()[0].text;
+    EXPECT_NE(text.Find("stopped sending strokes"), -1) << text.GetString();
+    EXPECT_NE(text.Find("Start realtime again?"), -1) << text.GetString();
+    EXPECT_FALSE(frame()->IsRealtimeOpen());
+    EXPECT_EQ(Update(ID_REALTIME_START).text, "&Start Realtime");
+    // Once: nothing more while the frame goes on.
+    SpinUntil([] { return false; }, 600);
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(writer.Finish()) << writer.Failure();
+    AfxSetCommDevicePath(kPort, "");
+}
+
+TEST_F(RealtimeTest, AStrokeReachesThePracticeViewWithoutWaitingForThePoll)
+{
+    constexpr int kPort = 9;
+    CScriptedWriter writer;
+    writer.MapToPort(kPort);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "Type", 11);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "Port", kPort);
+    AfxGetAppProfile()->WriteProfileInt("Writer", "PortBaud", 9600);
+    writer.Wait(400).Send({0x80, 0x08, 0x20, 0x00, 0x04, 0x00}).Wait(1500);
+    frame()->TogglePractice();
+    writer.Start();
+    Command(ID_REALTIME_START);
+    ASSERT_TRUE(frame()->IsRealtimeOpen());
+    // The 250 ms poll timer is held off: only the source's own wake-up can bring the stroke in.
+    frame()->KillTimer(85);
+    EXPECT_TRUE(SpinUntil([&] { return doc()->GetPracticeStrokeCount() == 1; }, 1500));
     Command(ID_REALTIME_START);
     EXPECT_TRUE(writer.Finish()) << writer.Failure();
     AfxSetCommDevicePath(kPort, "");

@@ -249,7 +249,8 @@ TEST_F(BrowserAudioTest, PlayFromTheCaretSeeksToItsStrokeAndPlaysWhenFound)
     const UINT elapsed = spy->made->GetPlayElapsed();
     spy->SendMessage(WM_BROWSER_MEDIA_STATUS, TESSMEDIA_POSITION, 0);
     if (elapsed > 0) {
-        const int n = static_cast<int>(elapsed / 400);
+        // The stroke heard at the thread's position: strokes 600 ms apart, the first at 600 ms.
+        const int n = std::max(0, static_cast<int>(spy->made->GetAudibleElapsed() / 600) - 1);
         const CDocPosition at = doc()->FindStenoLink(n);
         EXPECT_EQ(spy->GetPlaybackPosition().Line(), at.Line());
         EXPECT_EQ(spy->m_posMarkStart.Line(), std::max(0, at.Line() - 1));
@@ -258,7 +259,7 @@ TEST_F(BrowserAudioTest, PlayFromTheCaretSeeksToItsStrokeAndPlaysWhenFound)
     EXPECT_EQ(spy->m_posCaret.LineCmp(doc()->FindStenoLink(3)), 0);
 }
 
-TEST_F(BrowserAudioTest, TheHighlightFollowsStrokeNAtEachSpeed)
+TEST_F(BrowserAudioTest, TheHighlightFollowsTheRecordingPositionAtEachSpeed)
 {
     Open(0);
     struct Row
@@ -267,8 +268,9 @@ TEST_F(BrowserAudioTest, TheHighlightFollowsStrokeNAtEachSpeed)
         UINT ms;
         int n;
     };
-    // n = (ms / factor) / 400.
-    const Row rows[] = {{50, 2000, 5}, {100, 6000, 5}, {0, 700, 5}, {75, 3300, 4}, {50, 399, 0}, {50, 4400, 11}};
+    // The position is the recording's own time: the stroke spoken last at or before it (the
+    // sample's strokes are heard 600 ms apart, the first at 600 ms), whatever the speed.
+    const Row rows[] = {{50, 2000, 2}, {100, 2000, 2}, {0, 2000, 2}, {75, 3300, 4}, {50, 599, 0}, {50, 4400, 6}, {25, 4400, 6}};
     for (const Row& r : rows) {
         spy->SetPlaybackSpeed(r.speed);
         spy->FollowAudio(r.ms);
@@ -298,6 +300,11 @@ TEST_F(BrowserAudioTest, AutoReplayRestartsFromTheCaretAfterTheEnd)
     ASSERT_TRUE(Until([&] { return spy->made && spy->made->Plays() >= 1; }));
     spy->FollowAudio(1200);
     ASSERT_FALSE(spy->m_posMarkEnd.LineCmp(CDocPosition(0, 0, 0)) == 0 && spy->m_posMarkEnd.Col() == 0);
+    // The thread has played its last (no report of its position comes after the end).
+    spy->made->StopPlay();
+    ASSERT_TRUE(Until([&] { return !spy->made->IsPlaying(); }));
+    QApplication::processEvents();
+    spy->FollowAudio(1200);
 
     // Without Auto Replay the end only clears the highlight.
     spy->SendMessage(WM_BROWSER_MEDIA_STATUS, TESSMEDIA_FINISHED, 0);

@@ -103,18 +103,24 @@ TEST_F(BrowserBookmarksTest, NextAndPreviousWithTheirStatusTexts)
         {ID_BROWSER_PREVIOUS_BOOKMARK, 2, 6, 1, 5, nullptr},
         {ID_BROWSER_PREVIOUS_BOOKMARK, 1, 5, -1, -1, "No previous bookmark was found."},
     };
+    size_t messages = m_ui.Messages().size();
     for (const Step& s : steps) {
         Caret(s.line, s.col);
         frame()->SetMessageText("");
         Command(s.command);
+        const size_t before = messages;
+        messages = m_ui.Messages().size();
         if (s.wantLine < 0) {
             EXPECT_EQ(view->m_posCaret, CDocPosition(0, s.line, s.col)) << s.status;
             EXPECT_EQ(Status().toStdString(), s.status);
+            // The status bar is hidden: the student is told in a message, once.
+            ASSERT_EQ(messages, before + 1) << s.status;
+            EXPECT_EQ(m_ui.Messages().back().text.GetString(), std::string(s.status));
         } else {
             EXPECT_EQ(view->m_posCaret, CDocPosition(0, s.wantLine, s.wantCol)) << s.line << "," << s.col;
+            EXPECT_EQ(messages, before) << s.line << "," << s.col;
         }
     }
-    EXPECT_TRUE(m_ui.Messages().empty());  // never a message box
 }
 
 TEST_F(BrowserBookmarksTest, ListFromLastToFirstAndGoToTheChosenOne)

@@ -203,6 +203,33 @@ TEST_F(RawTapeTest, FirstLineKeepsTheSelectionInView)
     }
 }
 
+TEST_F(RawTapeTest, TheSelectedFirstRowIsWhollyInsideTheViewWithoutATimeHeader)
+{
+    FillLinkedTracks(m_doc, {1, 1, 1, 1});
+    auto* v = Make();
+    ASSERT_NE(v, nullptr);
+    v->SetRawSelection(0, 0, 0);
+    v->SetFocus();
+    QApplication::processEvents();
+    const auto ops = Paint(v);
+    int texts = 0, rules = 0;
+    for (const CDrawOp& op : ops) {
+        if (op.kind == CDrawOp::Text) {
+            ++texts;
+            EXPECT_LE(op.logical.top, 0) << op.text.GetString();
+        }
+        if (op.kind == CDrawOp::Line) {
+            ++rules;
+            EXPECT_GE(op.device.top, 0);
+            EXPECT_GE(op.devicePoint.y, 0);
+        }
+        if (op.kind == CDrawOp::Fill)
+            EXPECT_GE(std::min(op.device.top, op.device.bottom), 0);
+    }
+    EXPECT_GT(texts, 0);
+    EXPECT_GT(rules, 0);  // the rule above the selected first row is drawn inside the view
+}
+
 TEST_F(RawTapeTest, BrowserSelectionSnapsToVisibleStrokes)
 {
     FillLinkedTracks(m_doc, {1, 1, 4, 1, 4, 1});  // 2 and 4 hidden

@@ -4,6 +4,7 @@
 
 #include "VolumeDlg.h"
 #include "audio/volume.h"
+#include "media/TessAudioSettings.h"
 
 #include <QPointer>
 #include <cstdlib>
@@ -73,10 +74,14 @@ protected:
 
 TEST_F(VolumePopupTest, VolumeCommandsShowBothVolumesUntilTheTimerEndsThePopup)
 {
-    // A mixer that cannot be set up shows nothing.
+    // Without a mixer the trainer's own level still steps; the system's is not known.
+    tessaudio::SetPlaybackVolume(45);
     m_volume.broken = true;
     Command(ID_AUDIO_VOLUME_UP);
-    EXPECT_EQ(frame()->m_pVolumeDlg, nullptr);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_STREQ(Text(IDC_VOLUME_FIRST_TEXT), "50");
+    EXPECT_STREQ(Text(IDC_VOLUME_SECOND_TEXT), "-");
+    frame()->DestroyVolumePopup();
     m_volume.broken = false;
 
     m_volume.playback->level = 0.5f;
@@ -86,10 +91,11 @@ TEST_F(VolumePopupTest, VolumeCommandsShowBothVolumesUntilTheTimerEndsThePopup)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowTitle().isEmpty());
+    // The trainer's level and the system's master, each as it is.
     EXPECT_STREQ(Text(IDC_VOLUME_FIRST_TEXT), "55");
-    EXPECT_STREQ(Text(IDC_VOLUME_SECOND_TEXT), "55");
+    EXPECT_STREQ(Text(IDC_VOLUME_SECOND_TEXT), "50");
     EXPECT_EQ(Popup()->m_sliderFirst.GetPos(), 55);
-    EXPECT_EQ(Popup()->m_sliderSecond.GetPos(), 55);
+    EXPECT_EQ(Popup()->m_sliderSecond.GetPos(), 50);
     for (int id : {IDC_VOLUME_FIRST_TEXT, IDC_VOLUME_SECOND_TEXT}) {
         const QFont font = Popup()->GetDlgItem(id)->GetWidget()->font();
         EXPECT_TRUE(font.bold()) << id;
@@ -118,7 +124,7 @@ TEST_F(VolumePopupTest, VolumeCommandsShowBothVolumesUntilTheTimerEndsThePopup)
             Command(step.command);
         EXPECT_EQ(Popup(), first);
         EXPECT_STREQ(Text(IDC_VOLUME_FIRST_TEXT), step.shown);
-        EXPECT_STREQ(Text(IDC_VOLUME_SECOND_TEXT), step.shown);
+        EXPECT_STREQ(Text(IDC_VOLUME_SECOND_TEXT), "50");
         EXPECT_EQ(Popup()->m_sliderFirst.GetPos(), atoi(step.shown));
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(PopupTimerRunning());
@@ -136,6 +142,7 @@ TEST_F(VolumePopupTest, VolumeCommandsShowBothVolumesUntilTheTimerEndsThePopup)
     Command(ID_AUDIO_VOLUME_UP);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_STREQ(Text(IDC_VOLUME_FIRST_TEXT), "50");
+    tessaudio::SetPlaybackVolume(100);
 }
 
 TEST_F(VolumePopupTest, ClosingTheFrameEndsTheShownPopup)

@@ -1,5 +1,7 @@
 // The tool bar's speed display and level meter as a recording context receives them, the speed
 // commands, the level callbacks from another thread, and the volume steps on a test mixer.
+#include "media/TessAudioSettings.h"
+#include "VolumeDlg.h"
 #include "wren_fixture.h"
 
 #include "WaveVisualizationHandler.h"
@@ -170,32 +172,65 @@ TEST_F(AudioShellTest, LevelCallbacksFromAMediaThreadReachTheMeterUntilDetached)
     EXPECT_EQ(f->m_bMeterOn.load(), 1);
 }
 
-TEST_F(AudioShellTest, VolumeStepsOnTheDefaultOutput)
+TEST_F(AudioShellTest, VolumeStepsTheTrainersOwnLevelAndLeavesTheMasterAlone)
 {
-    auto level = [&] { return static_cast<long>(m_volume.playback->level * 65535.0); };
+    // The popup's two numbers: the trainer's and the system's.
+    auto shown = [&](int id) {
+        CString text;
+        if (frame()->m_pVolumeDlg)
+            frame()->m_pVolumeDlg->GetDlgItemText(id, text);
+        return std::string(text.GetString());
+    };
     m_volume.playback->level = 0.5f;
-    const long start = level();
+    tessaudio::SetPlaybackVolume(100);
+    Command(ID_AUDIO_VOLUME_DOWN);
+    Command(ID_AUDIO_VOLUME_DOWN);
+    EXPECT_EQ(tessaudio::PlaybackVolume(), 90);
+    EXPECT_FLOAT_EQ(m_volume.playback->level, 0.5f);  // the master stays as it was
+    EXPECT_EQ(shown(IDC_VOLUME_FIRST_TEXT), "90");
+    EXPECT_EQ(shown(IDC_VOLUME_SECOND_TEXT), "50");
+    // Kept in the profile for the next run.
+    EXPECT_EQ(AfxGetAppProfile()->GetProfileInt("TessAudio", "PlaybackVolume", 0), 90u);
     Command(ID_AUDIO_VOLUME_UP);
-    EXPECT_NEAR(level(), start + 3276, 2);
-    Command(ID_AUDIO_VOLUME_DOWN);
-    Command(ID_AUDIO_VOLUME_DOWN);
-    EXPECT_NEAR(level(), start - 3276, 2);
-    // Up to the top and no further; down to 0 and no further.
+    EXPECT_EQ(tessaudio::PlaybackVolume(), 95);
+    EXPECT_FLOAT_EQ(m_volume.playback->level, 0.5f);
+    Command(ID_AUDIO_VOLUME_UP);
+    EXPECT_EQ(tessaudio::PlaybackVolume(), 100);
+    EXPECT_FLOAT_EQ(m_volume.playback->level, 0.5f);
+    // At the top of the trainer's range Volume Up raises the master by a twentieth, up to full.
+    Command(ID_AUDIO_VOLUME_UP);
+    EXPECT_NEAR(m_volume.playback->level, 0.55f, 1e-4);
     m_volume.playback->level = 0.98f;
     Command(ID_AUDIO_VOLUME_UP);
     EXPECT_FLOAT_EQ(m_volume.playback->level, 1.0f);
-    Command(ID_AUDIO_VOLUME_UP);
+    // Down to 0 and no further; the master never goes down.
+    for (int i = 0; i < 25; ++i)
+        Command(ID_AUDIO_VOLUME_DOWN);
+    EXPECT_EQ(tessaudio::PlaybackVolume(), 0);
     EXPECT_FLOAT_EQ(m_volume.playback->level, 1.0f);
-    m_volume.playback->level = 0.02f;
-    Command(ID_AUDIO_VOLUME_DOWN);
-    EXPECT_FLOAT_EQ(m_volume.playback->level, 0.0f);
-    // The capture level is not touched; a mixer that cannot be set up changes nothing.
     EXPECT_FLOAT_EQ(m_volume.capture->level, 0.5f);
+    // Without a mixer the trainer's level still steps; the popup says the system's is not known.
     m_volume.broken = true;
-    m_volume.playback->level = 0.3f;
     Command(ID_AUDIO_VOLUME_UP);
-    Command(ID_AUDIO_VOLUME_DOWN);
-    EXPECT_FLOAT_EQ(m_volume.playback->level, 0.3f);
+    EXPECT_EQ(tessaudio::PlaybackVolume(), 5);
+    EXPECT_EQ(shown(IDC_VOLUME_SECOND_TEXT), "-");
+    tessaudio::SetPlaybackVolume(100);
+}
+
+TEST(PlaybackVolume, ScalesTheSamplesPlayed)
+{
+    short samples[] = {1000, -1000, 32767, -32768, 0};
+    tessaudio::ApplyPlaybackVolume(samples, 5, 50);
+    EXPECT_EQ(samples[0], 500);
+    EXPECT_EQ(samples[1], -500);
+    EXPECT_EQ(samples[2], 16383);
+    EXPECT_EQ(samples[3], -16384);
+    short full[] = {1234, -4321};
+    tessaudio::ApplyPlaybackVolume(full, 2, 100);
+    EXPECT_EQ(full[0], 1234);
+    EXPECT_EQ(full[1], -4321);
+    tessaudio::ApplyPlaybackVolume(full, 2, 0);
+    EXPECT_EQ(full[0], 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Writes the sample lesson that a new user sees when Wrenfield starts without one.
-// wrenfield-sample <lesson.cvx>; an existing file is kept. wrenfield-sample --text <lesson.cvx>
-// prints the lesson's paragraphs (to be spoken into its audio).
+// wrenfield-sample [--no-audio] <lesson.cvx>: an existing file is kept. Where espeak-ng is
+// installed the lesson is spoken word by word into its ".wav" beside it and every stroke carries
+// the time its word is heard; with --no-audio (or without espeak-ng) the strokes come 600 ms
+// apart and no audio is made. wrenfield-sample --text <lesson.cvx> prints the paragraphs.
 #include "SampleLesson.h"
 
 #include <QApplication>
@@ -12,24 +14,43 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: wrenfield-sample <lesson.cvx>\n");
+    int arg = 1;
+    bool audio = true;
+    if (arg < argc && std::string(argv[arg]) == "--no-audio") {
+        audio = false;
+        ++arg;
+    }
+    if (arg >= argc) {
+        std::fprintf(stderr, "usage: wrenfield-sample [--no-audio] <lesson.cvx>\n");
         return 2;
     }
-    if (std::string(argv[1]) == "--text") {
+    if (std::string(argv[arg]) == "--text") {
         for (const CString& p : SampleLessonParagraphs())
             std::printf("%s\n", p.GetString());
         return 0;
     }
+    const std::string lesson = argv[arg];
     struct stat st;
-    if (stat(argv[1], &st) == 0)
+    if (stat(lesson.c_str(), &st) == 0)
         return 0;
     // The document measures its page on the printer layer, which needs an application; no
     // window is shown.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    if (!WriteSampleLesson(argv[1], SampleLessonParagraphs())) {
-        std::fprintf(stderr, "wrenfield-sample: could not write %s\n", argv[1]);
+    SampleLessonOptions options;
+    if (audio) {
+        const std::size_t dot = lesson.rfind('.');
+        const std::string wav = (dot == std::string::npos || lesson.find('/', dot) != std::string::npos
+                                     ? lesson
+                                     : lesson.substr(0, dot)) + ".wav";
+        CString error;
+        if (!SpeakSampleLesson(CString(wav.c_str()), SampleLessonParagraphs(), options, error)) {
+            std::fprintf(stderr, "wrenfield-sample: no audio: %s\n", error.GetString());
+            options = SampleLessonOptions();
+        }
+    }
+    if (!WriteSampleLesson(CString(lesson.c_str()), SampleLessonParagraphs(), options)) {
+        std::fprintf(stderr, "wrenfield-sample: could not write %s\n", lesson.c_str());
         return 1;
     }
     return 0;

@@ -1,12 +1,10 @@
-// The View menu's zoom and fit commands and the browser's copy, Save As and next comment,
-// routed from the frame to the lesson browser.
+// The View menu's zoom and fit commands, the browser's copy, Save As and next comment, and the
+// File menu's other prints of the lesson (reduced, landscaped, note layout, index, the lesson
+// with its index, their previews and the watermark), routed from the frame to the lesson browser.
 #include "MainFrm.h"
 #include "TranscriptBrowserView.h"
 #include "WrenfieldCommands.h"
 #include "WrenfieldRes.h"
-
-// "Preview Transcript Index" of the lesson.
-constexpr UINT ID_BROWSER_PREVIEW_INDEX = 33079;
 
 namespace {
 
@@ -56,7 +54,16 @@ const CWrenfieldCommandRegistration g_browserEdit{
              ui->Enable(FALSE);
      }},
     BrowserCommand(ID_BROWSER_NEXT_COMMENT, &CTranscriptBrowserView::OnNextComment),
-    BrowserCommand(ID_BROWSER_PREVIEW_INDEX, &CTranscriptBrowserView::PreviewLessonIndex),
+    BrowserCommand(ID_FILE_PRINT_REDUCED, &CTranscriptBrowserView::PrintReduced),
+    BrowserCommand(ID_FILE_PREVIEW_REDUCED, &CTranscriptBrowserView::PreviewReduced),
+    BrowserCommand(ID_FILE_PRINT_LAN_REDUCED, &CTranscriptBrowserView::PrintLanReduced),
+    BrowserCommand(ID_FILE_PREVIEW_LAN_REDUCED, &CTranscriptBrowserView::PreviewLanReduced),
+    BrowserCommand(ID_FILE_PRINT_NOTE_LAYOUT, &CTranscriptBrowserView::PrintNoteLayout),
+    BrowserCommand(ID_FILE_PREVIEW_NOTE_LAYOUT, &CTranscriptBrowserView::PreviewNoteLayout),
+    BrowserCommand(ID_FILE_PRINT_INDEX, &CTranscriptBrowserView::PrintLessonIndex),
+    BrowserCommand(ID_FILE_PREVIEW_INDEX, &CTranscriptBrowserView::PreviewLessonIndex),
+    BrowserCommand(ID_FILE_PRINT_TRANSCRIPT_AND_INDEX, &CTranscriptBrowserView::PrintLessonAndIndex),
+    BrowserCommand(ID_FILE_WATERMARK, &CTranscriptBrowserView::OnFileWatermark),
 };
 
 }  // namespace

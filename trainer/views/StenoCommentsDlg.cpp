@@ -108,6 +108,12 @@ BOOL CStenoCommentsDlg::OnInitDialog()
     UpdateData(FALSE);
     RestorePosition();
     m_bInitialised = TRUE;
+    // A student reads and closes: the focus starts on OK, so Space and C reach the dialog (the
+    // outline control would take them as its own keys).
+    if (!m_bAdmin) {
+        GotoDlgCtrl(GetDlgItem(IDOK));
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "TranscriptBrowserView.h"
 #include "afx/path.h"
 #include "afx/profile.h"
+#include "media/TessAudioSettings.h"
 #include "media/TessMediaThread.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ CMainFrame* MainFrame()
 
 int ScrollCaretOnStop()
 {
-    return ProfileInt("TessAudio", "ScrollCaret2", 1);
+    return tessaudio::ScrollCaret();
 }
 
 bool IsRegularFile(const CString& path)
@@ -83,8 +84,9 @@ BOOL CTranscriptBrowserView::OpenMediaFile()
     const CString path = FindMediaFile();
     if (path.IsEmpty())
         return FALSE;
-    if (!m_pMediaThread->IsFileOpen(path))
-        m_pMediaThread->OpenMediaFile(path, 0);
+    // Asked even when the file is open now: a stop still queued closes it, and the thread's
+    // queue then opens it again before the seek that follows (an open file ignores the ask).
+    m_pMediaThread->OpenMediaFile(path, 0);
     return TRUE;
 }
 
@@ -119,6 +121,7 @@ void CTranscriptBrowserView::RestartPlayback()
 void CTranscriptBrowserView::OnAudioListen()
 {
     m_bIndexPlay = 0;
+    m_strLastMediaNotice.Empty();
     if (m_pMediaThread && m_pMediaThread->IsPlaying())
         StopAudio();
     else if (m_pMediaThread && m_pMediaThread->IsPaused())
@@ -156,6 +159,7 @@ void CTranscriptBrowserView::StopAudio()
 {
     if (m_pMediaThread) {
         m_pMediaThread->Stop();
+        KillTimer(BROWSER_TIMER_FOLLOW);
         m_posMarkStart.Reset();
         m_posMarkEnd.Reset();
         CTranscriptDoc* pDoc = GetDocument();
@@ -242,10 +246,13 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
         break;
     case TESSMEDIA_POSITION:
         ShowStatusText(text);
-        FollowAudio(m_pMediaThread->GetPlayElapsed());
+        FollowAudio(m_pMediaThread->GetAudibleElapsed());
+        // Between the thread's reports the highlight follows the sound on a short timer.
+        SetTimer(BROWSER_TIMER_FOLLOW, kFollowPeriod);
         break;
     case TESSMEDIA_CLOSED: break;
     case TESSMEDIA_SEEK_FOUND:
+        m_strLastMediaNotice.Empty();
         m_posPlayback = m_posCaret;
         m_pMediaThread->Play();
         break;
@@ -254,7 +261,7 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
         if (error == TESSMEDIA_ERR_SEEK || (error == 0 && lParam == TESSMEDIA_ERR_SEEK))
             RestartPlayback();
         else
-            ShowStatusText(CTessMediaThread::GetErrorString(static_cast<int>(lParam)));
+            NotifyMediaError(static_cast<int>(lParam));
         break;
     }
     case TESSMEDIA_CHUNK_PLAYED:
@@ -266,6 +273,32 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+int CTranscriptBrowserView::StrokeAtElapsed(UINT nElapsedMs, unsigned nStrokeMs)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    const int count = pDoc ? pDoc->GetNumStrokes() : 0;
+    if (count <= 0)
+        return -1;
+    // Strokes with the running time of the dictation: the last stroke spoken at or before the
+    // position. Lessons whose strokes carry no running time count a fixed time a stroke.
+    if (m_nTimedStrokeCount != count || m_pTimedDoc != pDoc) {
+        m_pTimedDoc = pDoc;
+        m_nTimedStrokeCount = count;
+        m_elapsedOfStroke.assign(static_cast<std::size_t>(count), 0);
+        bool rising = true;
+        for (int k = 0; k < count; ++k) {
+            m_elapsedOfStroke[static_cast<std::size_t>(k)] = pDoc->GetStroke(k).GetElapsed();
+            if (k > 0 && m_elapsedOfStroke[static_cast<std::size_t>(k)] < m_elapsedOfStroke[static_cast<std::size_t>(k - 1)])
+                rising = false;
+        }
+        m_bStrokesTimed = rising && count > 1 && m_elapsedOfStroke.back() > m_elapsedOfStroke.front();
+    }
+    if (!m_bStrokesTimed)
+        return static_cast<int>(nElapsedMs / std::max(1u, nStrokeMs));
+    auto it = std::upper_bound(m_elapsedOfStroke.begin(), m_elapsedOfStroke.end(), static_cast<DWORD>(nElapsedMs));
+    return it == m_elapsedOfStroke.begin() ? 0 : static_cast<int>(it - m_elapsedOfStroke.begin()) - 1;
+}
+
 void CTranscriptBrowserView::FollowAudio(UINT nElapsedMs)
 {
     CMainFrame* frame = MainFrame();
@@ -274,12 +307,16 @@ void CTranscriptBrowserView::FollowAudio(UINT nElapsedMs)
         return;
     // A stroke length of 0 would divide by zero; the default stands in.
     const unsigned strokeMs = frame->m_nStrokeMilliseconds > 0 ? static_cast<unsigned>(frame->m_nStrokeMilliseconds) : 400u;
-    const unsigned n = static_cast<unsigned>(nElapsedMs / SpeedFactor(m_nPlaybackSpeed)) / strokeMs;
-    CDocPosition pos = pDoc->FindStenoLink(static_cast<int>(n));
+    // The position is already in the recording's time, whatever the playback speed.
+    const int n = StrokeAtElapsed(nElapsedMs, strokeMs);
+    CDocPosition pos = pDoc->FindStenoLink(n);
     if (!pDoc->IsPosValid(pos))
         return;
+    pDoc->MovePosBegOfLine(pos);
+    // The same line as before: nothing to redraw.
+    if (m_posMarkStart != m_posMarkEnd && pos == m_posPlayback)
+        return;
     m_posPlayback = pos;
-    pDoc->MovePosBegOfLine(m_posPlayback);
     m_posMarkStart = m_posPlayback;
     pDoc->MovePosUpLines(m_posMarkStart, 1);
     pDoc->MovePosBegOfLine(m_posMarkStart);
@@ -287,6 +324,29 @@ void CTranscriptBrowserView::FollowAudio(UINT nElapsedMs)
     pDoc->MovePosDownLines(m_posMarkEnd, 1);
     pDoc->MovePosEndOfLine(m_posMarkEnd);
     CenterOnPlaybackLine();
+}
+
+void CTranscriptBrowserView::NotifyMediaError(int nError)
+{
+    CString text = CTessMediaThread::GetErrorString(nError);
+    ShowStatusText(text);
+    if (nError == TESSMEDIA_ERR_OUTPUT)
+        text = "No sound device is available, so the lesson audio cannot be played.\n\n"
+               "Connect or turn on a sound device, then choose Listen again.";
+    // Once for each attempt: the same failure again before anything played says nothing more.
+    if (text == m_strLastMediaNotice)
+        return;
+    m_strLastMediaNotice = text;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CTranscriptBrowserView::OnFollowTimer()
+{
+    if (!m_pMediaThread || !m_pMediaThread->IsPlaying() || m_pMediaThread->IsPaused() || !tessaudio::ScrollCaret()) {
+        KillTimer(BROWSER_TIMER_FOLLOW);
+        return;
+    }
+    FollowAudio(m_pMediaThread->GetAudibleElapsed());
 }
 
 void CTranscriptBrowserView::CenterOnPlaybackLine()
@@ -328,6 +388,8 @@ void CTranscriptBrowserView::CenterOnPlaybackLine()
 
 void CTranscriptBrowserView::OnPlaybackEnded()
 {
+    // The sound has ended: the highlight follows it no more.
+    KillTimer(BROWSER_TIMER_FOLLOW);
     m_posPlayback.Reset();
     m_posMarkStart.Reset();
     m_posMarkEnd.Reset();

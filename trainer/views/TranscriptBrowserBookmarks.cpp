@@ -105,9 +105,9 @@ void CTranscriptBrowserView::OnNextBookmark()
             break;
     }
     if (!bAny)
-        ShowStatusText("No bookmarks Found.");
+        NotifyStudent("No bookmarks Found.");
     else if (!bFound)
-        ShowStatusText("No bookmark was found beyond this point.");
+        NotifyStudent("No bookmark was found beyond this point.");
     else
         GoToBookmark(candidate);
 }
@@ -119,13 +119,13 @@ void CTranscriptBrowserView::OnPreviousBookmark()
         return;
     CDocPosition pos = m_posCaret;
     if (pDoc->MovePosUpChars(pos, 1, 0) <= 0) {
-        ShowStatusText("No previous bookmark was found.");
+        NotifyStudent("No previous bookmark was found.");
         return;
     }
     int nSlot = -1;
     const CDocPosition at = BookmarkCommandPos(pos, nSlot);
     if (nSlot < 0)
-        ShowStatusText("No previous bookmark was found.");
+        NotifyStudent("No previous bookmark was found.");
     else
         GoToBookmark(at);
 }

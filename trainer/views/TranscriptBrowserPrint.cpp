@@ -122,6 +122,7 @@ WREN_PRINT_COMMAND(PrintNoteLayout, 3, OnPrintMargent)
 WREN_PRINT_COMMAND(PreviewNoteLayout, 3, OnPreviewMargent)
 WREN_PRINT_COMMAND(PrintLessonIndex, 5, OnPrintIndex)
 WREN_PRINT_COMMAND(PreviewLessonIndex, 5, OnPreviewIndex)
+WREN_PRINT_COMMAND(PrintLessonAndIndex, 5, OnPrintTranscriptAndIndex)
 #undef WREN_PRINT_COMMAND
 
 BOOL CTranscriptBrowserView::OnPreparePrinting(CPrintInfo* pInfo)

@@ -519,6 +519,14 @@ void CTranscriptBrowserView::CenterOnPosition(CDocPosition pos)
     Invalidate(FALSE);
 }
 
+void CTranscriptBrowserView::NotifyStudent(const CString& text)
+{
+    ShowStatusText(text);
+    // The trainer keeps its status bar hidden: what the student must know comes as a message.
+    if (!text.IsEmpty())
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
 void CTranscriptBrowserView::ShowStatusText(const CString& text)
 {
     CWnd* owner = GetOwner();
@@ -1038,6 +1046,10 @@ void CTranscriptBrowserView::OnTimer(UINT_PTR nIDEvent)
         KillTimer(BROWSER_TIMER_DRAG);
         if (m_bDragging)
             DragStep(m_ptDragLast);
+        return;
+    }
+    if (nIDEvent == BROWSER_TIMER_FOLLOW) {
+        OnFollowTimer();
         return;
     }
     if (nIDEvent == BROWSER_TIMER_REPLAY) {

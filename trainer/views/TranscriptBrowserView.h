@@ -10,6 +10,7 @@
 #include "time/Time32.h"
 
 #include <memory>
+#include <vector>
 
 class CHalvetteDoc;
 class CTessMediaThread;
@@ -51,6 +52,7 @@ constexpr UINT ID_BROWSER_ADD_AUDIO_INDEX = 32939;
 constexpr UINT WM_BROWSER_MEDIA_STATUS = 0x8061;
 constexpr UINT BROWSER_TIMER_DRAG = 136;
 constexpr UINT BROWSER_TIMER_REPLAY = 20481;
+constexpr UINT BROWSER_TIMER_FOLLOW = 20482;
 
 class CTranscriptBrowserView : public CTranscriptView
 {
@@ -139,6 +141,15 @@ public:
 
     CDocPosition GetPlaybackPosition() const { return m_posPlayback; }
     void SetIndexEndTime(const CTime32& t) { m_timeIndexEnd = t; }
+    // The status text, and (the frame's status bar being hidden) a message to the student.
+    void NotifyStudent(const CString& text);
+    // The stroke spoken at a recording position (ms): by the strokes' running times, or
+    // nStrokeMs a stroke when they carry none.
+    int StrokeAtElapsed(UINT nElapsedMs, unsigned nStrokeMs);
+    void OnFollowTimer();
+    void NotifyMediaError(int nError);
+    CString m_strLastMediaNotice;
+    static constexpr UINT kFollowPeriod = 50;
 
     // ---- find and go-to (TranscriptBrowserFind.cpp) ----
     void OnFindAll();
@@ -257,6 +268,7 @@ public:
     void PreviewNoteLayout();
     void PrintLessonIndex();
     void PreviewLessonIndex();
+    void PrintLessonAndIndex();
     // FALSE (after "Printing for this document has been disabled") without the permission.
     BOOL CheckPrintPermission(unsigned int nMask);
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
@@ -312,6 +324,11 @@ protected:
     CTime32 m_timeIndexEnd;
     int m_nPlaybackSpeed = 50;
     int m_bIndexPlay = 0;
+    // The strokes' running times, read once for each document and stroke count.
+    const void* m_pTimedDoc = nullptr;
+    int m_nTimedStrokeCount = -1;
+    bool m_bStrokesTimed = false;
+    std::vector<DWORD> m_elapsedOfStroke;
     int m_bShowHeader = 0;
     int m_nPreviewLines = 3;
     int m_nWheelAccumulator = 0;

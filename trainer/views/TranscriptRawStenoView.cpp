@@ -772,7 +772,9 @@ void CTranscriptRawStenoView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(&rc, back);
     pDC->SetBkColor(back);
     pDC->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    int y = rc.top;
+    // The first row starts below the top edge by the same margin as under the time header, so
+    // the selection's band and rule above it are inside the view.
+    int y = rc.top - 50;
     int header = 0;
     if (m_bShowTimeHeader)
         header = DrawTimeHeader(pDC, y);

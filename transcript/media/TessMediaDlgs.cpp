@@ -1,5 +1,6 @@
 #include "TessMediaDlgs.h"
 
+#include "TessAudioSettings.h"
 #include "TessMediaThread.h"
 
 #include "afx/profile.h"
@@ -129,7 +130,7 @@ BOOL CTessMediaOptionsDlg::OnInitDialog()
     m_nMonitorTime = static_cast<int>(app->GetProfileInt("TessAudio", "MonitorTime", 500));
     m_nPlaybackLagTime = static_cast<int>(app->GetProfileInt("GeneralOptions", "PlaybackLagTime", 2));
     m_nPauseJumpBack = static_cast<int>(app->GetProfileInt("TessAudio", "PauseJumpBack", 2));
-    m_bScrollText = static_cast<int>(app->GetProfileInt("TessAudio", "ScrollCaret2", 0));
+    m_bScrollText = tessaudio::ScrollCaret();
     CDialog::OnInitDialog();
 
     if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_MEDIA_LAG_SPIN)))
@@ -280,7 +281,7 @@ void CTessMediaOptionsDlg::OnOK()
     app->WriteProfileInt("TessAudio", "TonelockWithoutLink", m_bWithoutLink);
     app->WriteProfileInt("GeneralOptions", "PlaybackLagTime", m_nPlaybackLagTime);
     app->WriteProfileInt("TessAudio", "PauseJumpBack", m_nPauseJumpBack);
-    app->WriteProfileInt("TessAudio", "ScrollCaret2", m_bScrollText);
+    tessaudio::WriteScrollCaret(m_bScrollText);
     EndDialog(IDOK);
 }
 

@@ -55,7 +55,7 @@ public:
     COLORREF m_highlightColor = RGB(255, 255, 0);
     int m_nPlaybackLagTime = 2;
     int m_nPauseJumpBack = 2;
-    int m_bScrollText = 0;
+    int m_bScrollText = 1;
     int m_nSpeedPosition = 50;
     CString m_strSpeed;
     int m_bAudioMeter = 0;

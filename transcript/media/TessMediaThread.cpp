@@ -1,5 +1,6 @@
 #include "TessMediaThread.h"
 
+#include "TessAudioSettings.h"
 #include "TessMediaDlgs.h"
 
 #include "afx/profile.h"
@@ -744,7 +745,7 @@ void CTessMediaThread::DoPlay()
     }
     if (CTessMediaThreadCallbackHandlerBase* h = Handler())
         h->EnableLevelMeter(m_audioMeter);
-    m_scrollCaret = ProfileInt("ScrollCaret2", 0);
+    m_scrollCaret = tessaudio::ScrollCaret();
     m_eodCount = 0;
     m_waveOutIdle[0] = m_waveOutIdle[1] = false;
 
@@ -768,6 +769,11 @@ void CTessMediaThread::DoPlay()
             break;
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(m_audibleMutex);
+        m_audibleValid = false;  // a new playback: nothing heard of it yet
+    }
+    SetAudibleBuffer(0);
     m_playing = true;
     PostStatus(TESSMEDIA_PLAYING);
 }
@@ -796,6 +802,9 @@ int CTessMediaThread::NextChunk(WAVEHDR& hdr)
                        reinterpret_cast<short*>(hdr.lpData), &produced, 0);
         hdr.dwBufferLength = static_cast<DWORD>(2 * produced);
     }
+    if (const WAVEFORMATEX* play = m_pMediaFile->GetPlaybackFormat(); play && play->wBitsPerSample == 16)
+        tessaudio::ApplyPlaybackVolume(reinterpret_cast<short*>(hdr.lpData), hdr.dwBufferLength / 2,
+                                       tessaudio::PlaybackVolume());
     CTessMediaThreadCallbackHandlerBase* h = Handler();
     if (h && !m_recording)
         h->OnPlaybackLevel(Level(reinterpret_cast<const short*>(hdr.lpData), hdr.dwBufferLength / 2));
@@ -808,7 +817,55 @@ int CTessMediaThread::NextChunk(WAVEHDR& hdr)
     PostStatus(TESSMEDIA_CHUNK_PLAYED);
     m_currentPlayTime = static_cast<LONG>(recordTime);
     m_playElapsed = positionMs;
+    for (int i = 0; i < 2; ++i)
+        if (&hdr == &m_waveOutHdr[i]) {
+            std::lock_guard<std::mutex> lock(m_audibleMutex);
+            // The chunk just read ends at the position.
+            const WAVEFORMATEX* rec = m_pMediaFile->GetRecordFormat();
+            const UINT chunkMs =
+                rec && rec->nAvgBytesPerSec ? static_cast<UINT>(ULONGLONG(size) * 1000 / rec->nAvgBytesPerSec) : 0;
+            m_bufferStartMs[i] = positionMs > chunkMs ? positionMs - chunkMs : 0;
+            m_bufferEndMs[i] = positionMs;
+        }
     return 1;
+}
+
+void CTessMediaThread::SetAudibleBuffer(int i)
+{
+    std::lock_guard<std::mutex> lock(m_audibleMutex);
+    // Never before the sound already heard (at the start of playback: before its first buffer).
+    m_audibleFloorMs = m_audibleValid && !m_audibleFrozen ? std::min(m_audibleStartMs, m_bufferStartMs[i]) : m_bufferStartMs[i];
+    m_audibleStartMs = m_bufferStartMs[i];
+    m_audibleEndMs = m_bufferEndMs[i];
+    m_audibleSince = std::chrono::steady_clock::now();
+    m_audibleValid = true;
+    m_audibleFrozen = false;
+}
+
+void CTessMediaThread::FreezeAudible(bool bFrozen)
+{
+    const UINT now = GetAudibleElapsed();
+    std::lock_guard<std::mutex> lock(m_audibleMutex);
+    if (!m_audibleValid)
+        return;
+    m_audibleStartMs = now;
+    m_audibleSince = std::chrono::steady_clock::now();
+    m_audibleFrozen = bFrozen;
+}
+
+UINT CTessMediaThread::GetAudibleElapsed() const
+{
+    std::lock_guard<std::mutex> lock(m_audibleMutex);
+    if (!m_audibleValid)
+        return m_playElapsed;
+    if (m_audibleFrozen)
+        return m_audibleStartMs;
+    // A buffer handed back has gone into the sound system, which still holds about its latency
+    // of sound before the next buffer is heard.
+    const double played = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_audibleSince).count() -
+                          kTessMediaOutputLatencyMs;
+    const double at = std::max<double>(m_audibleFloorMs, m_audibleStartMs + played * m_speedFactor.load());
+    return static_cast<UINT>(std::min<double>(at, std::max(m_audibleStartMs, m_audibleEndMs)));
 }
 
 void CTessMediaThread::OnWomDone(WPARAM wParam, LPARAM lParam)
@@ -824,8 +881,11 @@ void CTessMediaThread::OnWomDone(WPARAM wParam, LPARAM lParam)
         return;
     }
     for (int i = 0; i < 2; ++i)
-        if (reinterpret_cast<WAVEHDR*>(lParam) == &m_waveOutHdr[i])
+        if (reinterpret_cast<WAVEHDR*>(lParam) == &m_waveOutHdr[i]) {
+            // Buffer i has gone out; the other one is heard now.
+            SetAudibleBuffer(1 - i);
             Refill(i);
+        }
 }
 
 void CTessMediaThread::Refill(int i)
@@ -899,6 +959,7 @@ void CTessMediaThread::TogglePausePlay()
     }
     const int jumpBack = ProfileInt("PauseJumpBack", 2);
     if (!m_pausedPlay) {
+        FreezeAudible(true);
         m_pausedPlay = true;
         if (jumpBack <= 0) {
             waveOutPause(m_hWaveOut);
@@ -911,6 +972,7 @@ void CTessMediaThread::TogglePausePlay()
     }
     m_pausedPlay = false;
     if (jumpBack <= 0) {
+        FreezeAudible(false);
         waveOutRestart(m_hWaveOut);
         for (int i = 0; i < 2; ++i) {
             if (m_waveOutIdle[i]) {
@@ -1165,4 +1227,40 @@ void CTessMediaThread::StopRecording()
         FlushAll();
     }
     PostStatus(TESSMEDIA_RECORD_STOPPED);
+}
+
+// ---- the program's playback volume ------------------------------------------------------------
+
+namespace {
+std::atomic<int> g_playbackVolume{-1};
+}
+
+int tessaudio::ReadPlaybackVolume()
+{
+    const int v =
+        std::clamp(static_cast<int>(AfxGetAppProfile()->GetProfileInt(kSection, kPlaybackVolume, kPlaybackVolumeDefault)), 0, 100);
+    g_playbackVolume = v;
+    return v;
+}
+
+int tessaudio::PlaybackVolume()
+{
+    const int v = g_playbackVolume.load();
+    return v < 0 ? ReadPlaybackVolume() : v;
+}
+
+void tessaudio::SetPlaybackVolume(int nPercent)
+{
+    const int v = std::clamp(nPercent, 0, 100);
+    g_playbackVolume = v;
+    AfxGetAppProfile()->WriteProfileInt(kSection, kPlaybackVolume, v);
+}
+
+void tessaudio::ApplyPlaybackVolume(short* pSamples, std::size_t nCount, int nPercent)
+{
+    if (nPercent >= 100 || pSamples == nullptr)
+        return;
+    const int gain = std::max(0, nPercent);
+    for (std::size_t i = 0; i < nCount; ++i)
+        pSamples[i] = static_cast<short>(pSamples[i] * gain / 100);
 }

@@ -17,6 +17,7 @@
 #include "time/Time32.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -195,6 +196,13 @@ public:
     CTime32 GetCurrentPlayTime() const { return CTime32(m_currentPlayTime.load()); }
     CTime32 GetPlayTime() const { return CTime32(m_currentPlayTime.load() - m_playbackLag.load()); }
     UINT GetPlayElapsed() const { return m_playElapsed; }
+    // Where in the recording (ms) the sound now leaving the output is: the start of the buffer
+    // the device plays, advanced by the time it has played at the playback speed; the read
+    // position (GetPlayElapsed) runs up to two buffers ahead of it.
+    UINT GetAudibleElapsed() const;
+    // What the sound system holds beyond the buffers handed to it (the output layer asks ALSA
+    // for this latency).
+    static constexpr double kTessMediaOutputLatencyMs = 100.0;
     // The media file's length in milliseconds; 0 without a file.
     int GetElapsed() const { return m_elapsedMs; }
     // The time of record n of the media file, read on the media thread; 0 without a file.
@@ -309,6 +317,14 @@ private:
     UINT m_seekMs = 0;
     std::atomic<LONG> m_currentPlayTime{0};
     std::atomic<UINT> m_playElapsed{0};
+    // The recording span of each output buffer and of the one being heard (GetAudibleElapsed).
+    void SetAudibleBuffer(int i);
+    void FreezeAudible(bool bFrozen);
+    mutable std::mutex m_audibleMutex;
+    UINT m_bufferStartMs[2] = {0, 0}, m_bufferEndMs[2] = {0, 0};
+    UINT m_audibleStartMs = 0, m_audibleEndMs = 0, m_audibleFloorMs = 0;
+    std::chrono::steady_clock::time_point m_audibleSince;
+    bool m_audibleValid = false, m_audibleFrozen = false;
     std::atomic<long> m_lastError{0};
 
     HWAVEIN m_hWaveIn = nullptr;

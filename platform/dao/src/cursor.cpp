@@ -1,5 +1,7 @@
 #include "internal.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -261,7 +263,21 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
     std::vector<Row> out;
     out.reserve(static_cast<std::size_t>(want));
     Connection* c = conn();
-    Connection::ReadScope scope(c);
+    int top = -1;
+    if (anchor) {
+        const int j = static_cast<int>(anchor->size());
+        // In a unique order no other row shares a whole key without Nulls: no rowid level.
+        bool shared = !uniqueOrder || j < static_cast<int>(order.size());
+        for (const auto& v : *anchor) shared = shared || v.IsNull();
+        top = j + (hasRowid && shared ? 1 : 0) - 1;
+    }
+    // A fetch of one statement (no anchor, or one range of the first key column toward greater
+    // values, as a seek on a unique index) is one read of the engine by itself; more statements
+    // read under one transaction, so they see one state of the file.
+    const bool single = !anchor || (top == 0 && order.size() >= 1 && !(*anchor)[0].IsNull() &&
+                                    (!order[0].desc) == forward);
+    std::optional<Connection::ReadScope> scope;
+    if (!single) scope.emplace(c);
     // The levels from top down to 0, until want rows are there.
     auto run = [&](int top) {
         if (!anchor) {
@@ -312,14 +328,6 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
             }
         }
     };
-    int top = -1;
-    if (anchor) {
-        const int j = static_cast<int>(anchor->size());
-        // In a unique order no other row shares a whole key without Nulls: no rowid level.
-        bool shared = !uniqueOrder || j < static_cast<int>(order.size());
-        for (const auto& v : *anchor) shared = shared || v.IsNull();
-        top = j + (hasRowid && shared ? 1 : 0) - 1;
-    }
     if (anchor && skipAbove >= 0 && skipAbove < top && !inclusive) {
         run(skipAbove);
         // The first statement began the read: another connection's change since ahead was read

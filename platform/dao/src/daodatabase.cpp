@@ -110,10 +110,17 @@ bool SyncPath(const std::string& path, bool directory) {
     return ok;
 }
 
-// The engine found the file damaged.
+// The engine found the file damaged: a page that is no page of its kind, or a record whose
+// sizes are past any the file could hold.
 bool IsDamage(int rc) {
     const int primary = rc & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_TOOBIG;
+}
+
+// Removes a file of the compaction and the journal the engine may have left beside it.
+void RemoveWithJournal(const std::string& path) {
+    unlink(path.c_str());
+    unlink((path + "-journal").c_str());
 }
 
 // The copy passes the engine's own check, holds the tables of the source and every row of
@@ -248,68 +255,152 @@ void CDaoWorkspace::Rollback() try {
 
 namespace {
 
-// Copies the rows of one table that still read into the same table of out; a stretch of rows
-// that does not read is stepped over. Returns the rows copied.
+// A statement of the salvage, finalized on every path.
+struct SalvageStmt {
+    sqlite3_stmt* st = nullptr;
+    ~SalvageStmt() { sqlite3_finalize(st); }
+    bool Prepare(sqlite3* db, const std::string& sql) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        return sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    }
+    operator sqlite3_stmt*() const { return st; }
+};
+
+// The index of that name belongs to the table.
+bool IndexOfTable(sqlite3* db, const std::string& index, const std::string& table) {
+    SalvageStmt st;
+    if (!st.Prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ? AND tbl_name = ?")) return false;
+    sqlite3_bind_text(st, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, table.c_str(), -1, SQLITE_TRANSIENT);
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
+// Copies the rows of one table that still read into the same table of out. The walk goes in
+// rowid order and only ever forward: a row that comes out of order (a damaged page) ends a
+// run, a stretch that does not read is stepped over by steps that grow and then narrowed
+// down to the first rowid that reads again, so the walk ends in time proportional to the
+// table. Afterwards every rowid an index of the table still lists that the walk did not
+// reach is read on its own. Returns the rows copied; whole is cleared when anything did not
+// read or could not be written.
 long CopyReadableRows(sqlite3* in, sqlite3* out, const std::string& table, bool& whole) {
-    sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(in, ("SELECT rowid, * FROM " + Quote(table.c_str()) + " WHERE rowid >= ? ORDER BY rowid").c_str(),
-                           -1, &read, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
+    const std::string quoted = Quote(table.c_str());
+    SalvageStmt range, point, write;
+    if (!range.Prepare(in, "SELECT rowid, * FROM " + quoted + " NOT INDEXED WHERE rowid >= ? ORDER BY rowid") ||
+        !point.Prepare(in, "SELECT rowid, * FROM " + quoted + " NOT INDEXED WHERE rowid = ?")) {
         whole = false;
         return 0;
     }
-    const int columns = sqlite3_column_count(read);
-    std::string insert = "INSERT OR IGNORE INTO " + Quote(table.c_str()) + "(rowid";
+    const int columns = sqlite3_column_count(range);
+    std::string insert = "INSERT OR IGNORE INTO " + quoted + "(rowid";
     std::string values = "?";
     for (int i = 1; i < columns; ++i) {
-        insert += ", " + Quote(sqlite3_column_name(read, i));
+        insert += ", " + Quote(sqlite3_column_name(range, i));
         values += ", ?";
     }
     insert += ") VALUES(" + values + ")";
-    sqlite3_stmt* write = nullptr;
-    if (sqlite3_prepare_v2(out, insert.c_str(), -1, &write, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
-        sqlite3_finalize(write);
+    if (!write.Prepare(out, insert)) {
         whole = false;
         return 0;
     }
     long kept = 0;
+    std::vector<sqlite3_int64> copied;  // rowids written, in increasing order from the walk
+    auto copy = [&](sqlite3_stmt* row) {
+        for (int i = 0; i < columns; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(row, i));
+        const bool added = sqlite3_step(write) == SQLITE_DONE && sqlite3_changes(out) > 0;
+        sqlite3_reset(write);
+        if (!added) {
+            whole = false;
+            return;
+        }
+        ++kept;
+        copied.push_back(sqlite3_column_int64(row, 0));
+    };
+    // A seek at rowid p reads: its first row (if any) lies at or after p.
+    auto reads = [&](sqlite3_int64 p) {
+        sqlite3_reset(range);
+        sqlite3_bind_int64(range, 1, p);
+        const int rc = sqlite3_step(range);
+        const bool ok = rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(range, 0) >= p);
+        sqlite3_reset(range);
+        return ok;
+    };
     sqlite3_int64 from = INT64_MIN;  // rows from this rowid on are read next
-    for (long tries = 0;; ++tries) {
-        sqlite3_reset(read);
-        sqlite3_bind_int64(read, 1, from);
+    for (bool end = false; !end;) {
+        sqlite3_reset(range);
+        sqlite3_bind_int64(range, 1, from);
         int rc;
-        bool any = false;
-        sqlite3_int64 last = 0;
-        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-            any = true;
-            last = sqlite3_column_int64(read, 0);
-            for (int i = 0; i < columns; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
-            if (sqlite3_step(write) == SQLITE_DONE && sqlite3_changes(out) > 0)
-                ++kept;
-            else
-                whole = false;
-            sqlite3_reset(write);
+        long run = 0;
+        while ((rc = sqlite3_step(range)) == SQLITE_ROW) {
+            const sqlite3_int64 id = sqlite3_column_int64(range, 0);
+            if (id < from) break;  // out of order: the page it came from is damaged
+            copy(range);
+            ++run;
+            if (id == INT64_MAX) {
+                end = true;
+                break;
+            }
+            from = id + 1;
         }
-        if (rc == SQLITE_DONE || (any && last == INT64_MAX)) break;
+        if (end || rc == SQLITE_DONE) break;
         whole = false;
-        if (any) {
-            from = last + 1;  // the row after the last one read is where the damage begins
-            continue;
+        if (run > 0) continue;  // the seek just past the last good row tells whether it reads
+        // The rowid from does not read: the next that does lies within a step that doubles.
+        sqlite3_int64 bad = from, good = 0, step = 1;
+        for (;;) {
+            if (bad > INT64_MAX - step) {
+                end = true;
+                break;
+            }
+            if (reads(bad + step)) {
+                good = bad + step;
+                break;
+            }
+            bad += step;
+            if (step < (sqlite3_int64{1} << 61)) step *= 2;
         }
-        if (from == INT64_MIN) {
-            from = 1;
-            continue;
+        if (end) break;
+        while (good - bad > 1) {
+            const sqlite3_int64 mid = bad + (good - bad) / 2;
+            if (reads(mid))
+                good = mid;
+            else
+                bad = mid;
         }
-        // A stretch that does not read is stepped over one row at a time, so no row that reads
-        // is passed; after a million steps the steps grow, so the walk always ends.
-        const sqlite3_int64 skip =
-            tries < 1000000 ? 1 : sqlite3_int64{1} << std::min<long>(62, (tries - 1000000) / 8);
-        if (from > INT64_MAX - skip) break;
-        from += skip;
+        from = good;
     }
-    sqlite3_finalize(read);
-    sqlite3_finalize(write);
+    sqlite3_reset(range);
+    if (whole) return kept;
+
+    // The rowids the indexes of the table still list, read one by one where the walk missed them.
+    std::vector<std::string> indexes;
+    {
+        SalvageStmt list;
+        if (list.Prepare(in, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?")) {
+            sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(list) == SQLITE_ROW) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+                if (p) indexes.emplace_back(p);
+            }
+        }
+    }
+    std::vector<sqlite3_int64> listed;
+    for (const std::string& index : indexes) {
+        SalvageStmt ids;
+        if (!ids.Prepare(in, "SELECT rowid FROM " + quoted + " INDEXED BY " + Quote(index.c_str()))) continue;
+        while (sqlite3_step(ids) == SQLITE_ROW) listed.push_back(sqlite3_column_int64(ids, 0));
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    std::vector<sqlite3_int64> done = copied;
+    std::sort(done.begin(), done.end());
+    for (const sqlite3_int64 id : listed) {
+        if (std::binary_search(done.begin(), done.end(), id)) continue;
+        sqlite3_reset(point);
+        sqlite3_bind_int64(point, 1, id);
+        if (sqlite3_step(point) == SQLITE_ROW && sqlite3_column_int64(point, 0) == id) copy(point);
+    }
+    sqlite3_reset(point);
     return kept;
 }
 
@@ -348,7 +439,7 @@ std::vector<CDaoWorkspace::SalvageCount> RebuildRows(sqlite3* in, const std::str
         bool keep = false;
         ~Cleanup() {
             if (db) sqlite3_close(db);
-            if (!keep) unlink(path.c_str());
+            if (!keep) RemoveWithJournal(path);
         }
     } cleanup{tmp};
     if (sqlite3_open_v2(tmp.c_str(), &cleanup.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -370,17 +461,26 @@ std::vector<CDaoWorkspace::SalvageCount> RebuildRows(sqlite3* in, const std::str
         bool tableWhole = true;
         n.m_nKept = CopyReadableRows(in, out, item.name, tableWhole);
         whole = whole && tableWhole;
-        sqlite3_stmt* count = nullptr;
-        // The count may come from an index when the table's own pages do not read.
         if (tableWhole)
             n.m_nLost = 0;
-        else if (sqlite3_prepare_v2(in, ("SELECT count(*) FROM " + Quote(item.name.c_str())).c_str(), -1, &count, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) >= n.m_nKept)
-            n.m_nLost = static_cast<long>(sqlite3_column_int64(count, 0) - n.m_nKept);
-        else
-            n.m_nLost = -1;
-        sqlite3_finalize(count);
+        else {
+            // How many rows the table held: the largest count an index of it still gives (its
+            // own pages do not all read), or the count of its pages when no index reads.
+            sqlite3_int64 total = -1;
+            std::vector<std::string> ways;
+            for (const Item& index : schema)
+                if (index.type == "index" && IndexOfTable(in, index.name, item.name))
+                    ways.push_back(" INDEXED BY " + Quote(index.name.c_str()));
+            ways.push_back(" NOT INDEXED");
+            for (const std::string& way : ways) {
+                if (total >= 0 && way == " NOT INDEXED") break;
+                SalvageStmt count;
+                if (count.Prepare(in, "SELECT count(*) FROM " + Quote(item.name.c_str()) + way) &&
+                    sqlite3_step(count) == SQLITE_ROW)
+                    total = std::max(total, sqlite3_column_int64(count, 0));
+            }
+            n.m_nLost = total >= n.m_nKept ? static_cast<long>(total - n.m_nKept) : -1;
+        }
         result.push_back(n);
     }
     for (const Item& item : schema)
@@ -424,7 +524,7 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
         std::string path;
         bool keep = false;
         ~Cleanup() {
-            if (!keep) unlink(path.c_str());
+            if (!keep) RemoveWithJournal(path);
         }
     } cleanup{tmp};
     bool vacuumed = false;
@@ -433,20 +533,29 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
         sqlite3_bind_text(st, 1, tmp.c_str(), -1, SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         vacuumed = rc == SQLITE_DONE;
-        // A damaged file goes on to the repair below; anything else is the error it is.
-        if (!vacuumed && !IsDamage(rc)) c->Fail(rc, dst);
+        // A damaged file goes on to the repair below (also when the engine's error does not say
+        // so but the file fails its check); anything else is the error it is.
+        if (!vacuumed) {
+            RemoveWithJournal(tmp);
+            if (!IsDamage(rc) && SourceIsSound(c->db)) c->Fail(rc, dst);
+        }
     }
     // The row count of every table, as far as the file gives them (a damaged table may not).
     std::vector<std::pair<CString, sqlite3_int64>> counts;
+    // The table's own pages are counted first (an index may be what is damaged), then its
+    // smallest index.
     for (const auto& t : c->tables) {
-        Stmt st(c->Prepare("SELECT count(*) FROM " + Quote(t->name)));
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            counts.emplace_back(t->name, sqlite3_column_int64(st, 0));
-        } else {
+        sqlite3_int64 n = -1;
+        for (const char* way : {" NOT INDEXED", ""}) {
+            Stmt st(c->Prepare("SELECT count(*) FROM " + Quote(t->name) + way));
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                n = sqlite3_column_int64(st, 0);
+                break;
+            }
             if (!IsDamage(rc)) c->Fail(rc, src);
-            counts.emplace_back(t->name, -1);
         }
+        counts.emplace_back(t->name, n);
     }
 
     bool good = false;
@@ -458,7 +567,7 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR lpszSrcName, LPCTSTR lpszDestName, L
         // The repair: a new file with the schema made first and every row copied in, so each
         // index is built again from the rows. When a row does not read the copy is not used
         // and the file is left as it was.
-        unlink(tmp.c_str());
+        RemoveWithJournal(tmp);
         bool whole = false;
         try {
             RebuildRows(c->db, tmp, dst, whole);
@@ -510,7 +619,7 @@ std::vector<CDaoWorkspace::SalvageCount> CDaoWorkspace::SalvageDatabase(LPCTSTR 
         std::string path;
         bool keep = false;
         ~Cleanup() {
-            if (!keep) unlink(path.c_str());
+            if (!keep) RemoveWithJournal(path);
         }
     } cleanup{tmp};
     bool whole = true;

@@ -237,6 +237,8 @@ void ThrowSqlite(sqlite3* db, int rc, const char* item) {
         case SQLITE_FULL: AfxThrowDaoError(DAOERR_DISK_FULL);
         case SQLITE_NOTADB: AfxThrowDaoError(DAOERR_UNRECOGNIZED_FORMAT, item);
         case SQLITE_CORRUPT:
+        case SQLITE_TOOBIG:  // a record whose sizes no sound file holds
+            AfxThrowDaoError(3049, item);
         case SQLITE_INTERRUPT: AfxThrowDaoError(3049, item);  // interrupted: ran past its time bound
         case SQLITE_CANTOPEN: AfxThrowDaoError(DAOERR_CANNOT_OPEN, item);
         case SQLITE_IOERR: AfxThrowDaoError(DAOERR_DISK_IO, item);

@@ -580,7 +580,15 @@ int CListBox::DeleteString(UINT nIndex)
     if (l == nullptr || static_cast<int>(nIndex) >= l->count())
         return LB_ERR;
     QSignalBlocker block(l);
+    // As the system does: the selected row deleted leaves no selection (the view would otherwise
+    // move its current row to the next one, which looks selected though no choice was made, and a
+    // click on it would then change nothing).
+    const bool wasCurrent = l->currentRow() == static_cast<int>(nIndex);
     delete l->takeItem(static_cast<int>(nIndex));
+    if (wasCurrent) {
+        l->clearSelection();
+        l->setCurrentRow(-1);
+    }
     return l->count();
 }
 

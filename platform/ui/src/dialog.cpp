@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -338,6 +340,36 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
     return TRUE;
 }
 
+namespace {
+
+// The focus a dialog opens with, once its window is shown. OnInitDialog's FALSE keeps the control
+// it gave the focus; TRUE gives it to the first control of the tab order when none has it. An
+// edit field that starts with the focus has its text selected, so typing replaces it.
+void ApplyInitialFocus(QWidget* dialog, BOOL bDefaultFocus, QWidget* chosen)
+{
+    if (dialog == nullptr || !dialog->isWindow())
+        return;
+    QWidget* target = bDefaultFocus ? dialog->focusWidget() : chosen;
+    if (target == nullptr || target == dialog || !dialog->isAncestorOf(target)) {
+        if (!bDefaultFocus && chosen == nullptr)
+            return;
+        target = nullptr;
+        for (QWidget* w = dialog->nextInFocusChain(); w != nullptr && w != dialog; w = w->nextInFocusChain())
+            if (dialog->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(dialog)) {
+                target = w;
+                break;
+            }
+    }
+    if (target == nullptr)
+        return;
+    target->setFocus(Qt::TabFocusReason);
+    if (bDefaultFocus)
+        if (auto* edit = qobject_cast<QLineEdit*>(target))
+            edit->selectAll();
+}
+
+}  // namespace
+
 INT_PTR CDialog::DoModal()
 {
     if (!CreateDialogWindow(m_pParentWnd))
@@ -349,10 +381,14 @@ INT_PTR CDialog::DoModal()
     dlg->setModal(true);
     bool ended = false;
     try {
-        OnInitDialog();
+        const BOOL defaultFocus = OnInitDialog();
         ended = m_nResult != -1;
-        if (!ended && m_widget)
+        if (!ended && m_widget) {
+            QPointer<QWidget> chosen = dlg->focusWidget();
+            dlg->show();
+            ApplyInitialFocus(dlg, defaultFocus, chosen);
             dlg->exec();
+        }
     } catch (...) {
         g_modalStack.erase(std::find(g_modalStack.begin(), g_modalStack.end(), this));
         DestroyWindow();
@@ -372,9 +408,12 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     if (!CreateDialogWindow(pParentWnd))
         return FALSE;
     m_bModal = FALSE;
-    OnInitDialog();
-    if (m_widget)
+    const BOOL defaultFocus = OnInitDialog();
+    if (m_widget) {
+        QPointer<QWidget> chosen = m_widget->focusWidget();
         m_widget->show();
+        ApplyInitialFocus(m_widget, defaultFocus, chosen);
+    }
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 #include "ui/bars.h"
+#include "ui/dialog.h"
 #include "ui/print.h"
 #include "ui/qtui.h"
 #include "ui/text.h"
@@ -350,7 +351,9 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
 {
     if (!m_menu)
         return FALSE;
-    AfxUpdateMenuCommands(m_menu, pWnd);
+    // A dialog's own menu is not a frame's: an item without a handler there stays enabled (the
+    // dialog acts on the command it gets back), update handlers still run.
+    AfxUpdateMenuCommands(m_menu, pWnd, dynamic_cast<CDialog*>(pWnd) == nullptr);
     QAction* chosen = m_menu->exec(QPoint(x, y));
     if (chosen == nullptr || !chosen->property("afxID").isValid())
         return 0;

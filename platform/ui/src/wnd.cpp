@@ -1278,6 +1278,20 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     if (!w)
         return FALSE;
     const BOOL wasVisible = w->isVisible();
+    // A top-level window hidden and shown again comes back where it was (the window manager
+    // would place it anew, and the stored placement would then be that place).
+    if (w->isWindow()) {
+        if (nCmdShow == SW_HIDE && wasVisible && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            w->setProperty("afxHiddenAt", w->geometry().topLeft());
+        } else if (nCmdShow != SW_HIDE && !wasVisible && w->property("afxHiddenAt").isValid()) {
+            // A position set on the native window is sent to the window manager as the
+            // program's own, so the window is not placed anew.
+            const QPoint at = w->property("afxHiddenAt").toPoint();
+            w->setProperty("afxHiddenAt", QVariant());
+            if (QWindow* native = w->windowHandle())
+                native->setPosition(at);
+        }
+    }
     switch (nCmdShow) {
     case SW_HIDE: w->hide(); break;
     case SW_SHOWMINIMIZED:

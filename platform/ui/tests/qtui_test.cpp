@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -266,6 +267,26 @@ void TypeInto(QWidget* w, const QString& text)
               Qt::NoModifier, QString(c));
 }
 }  // namespace
+
+TEST(QtUserInterface, PrintSetupsButtonIsOkNotPrint)
+{
+    CQtUserInterface ui;
+    CPrintDialogRequest request;
+    request.dwFlags = PD_PRINTSETUP;
+    QStringList texts;
+    QString title;
+    WhenModal<QDialog>([&](QDialog* dlg) {
+        title = dlg->windowTitle();
+        for (auto* box : dlg->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                texts << QString(b->text()).remove('&');
+        dlg->reject();
+    });
+    EXPECT_FALSE(ui.PrintDialog(request));
+    EXPECT_EQ(title, "Print Setup");
+    EXPECT_TRUE(texts.contains("OK")) << texts.join(",").toStdString();
+    EXPECT_FALSE(texts.contains("Print")) << texts.join(",").toStdString();
+}
 
 TEST(QtUserInterface, PrintDialogKeepsThePageListAsTypedAndChecksItWhileOpen)
 {

@@ -119,7 +119,8 @@ TEST_F(MediaDialogs, OkStoresTheOptionsAndTheColour)
     EXPECT_DOUBLE_EQ(2.0, thread.GetPlaybackSpeed());
     CAppProfile* profile = AfxGetAppProfile();
     EXPECT_EQ(UINT(-7), profile->GetProfileInt("GeneralOptions", "PlaybackLagTime", 0));
-    EXPECT_EQ(1u, profile->GetProfileInt("TessAudio", "ScrollCaret2", 0));
+    // The box starts ticked on a new profile (the one default of the setting); the click clears it.
+    EXPECT_EQ(0u, profile->GetProfileInt("TessAudio", "ScrollCaret2", 1));
     EXPECT_EQ(2u, profile->GetProfileInt("TessAudio", "PauseJumpBack", 0));
 }
 

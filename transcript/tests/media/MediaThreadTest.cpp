@@ -236,6 +236,9 @@ protected:
         for (const char* key : {"RecordFormat", "PauseJumpBack", "ScrollCaret2", "Recording Device ID", "AudioMeter",
                                 "MonitorRecordData", "MonitorTime"})
             AfxGetAppProfile()->WriteProfileString("TessAudio", key, nullptr);
+        // The status sequences below are those without the position reports of scrolling text
+        // (on by default; its own test shows them).
+        AfxGetAppProfile()->WriteProfileInt("TessAudio", "ScrollCaret2", 0);
         ASSERT_TRUE(m_wnd.Create(nullptr, "owner", 0, CRect(0, 0, 10, 10), nullptr, 0));
     }
 
@@ -665,7 +668,8 @@ TEST_F(MediaThread, SpeedPositionsOtherThanFiftyGoThroughTheTimeScaleStream)
 
 TEST_F(MediaThread, ScrollCaretAddsPositionStatusesAndNoOutputDeviceIsCodeFour)
 {
-    AfxGetAppProfile()->WriteProfileInt("TessAudio", "ScrollCaret2", 1);
+    // On a new profile the text scrolls with the audio.
+    AfxGetAppProfile()->WriteProfileString("TessAudio", "ScrollCaret2", nullptr);
     const std::string path = WriteDm("caret.dm", {100, 100, 101});
     Start();
     m_thread->OpenMediaFile(path.c_str(), 0);
@@ -944,6 +948,7 @@ TEST_F(MediaThread, QuitEndsTheThreadAndLaterRequestsFail)
 
 TEST(MediaThreadAlsa, PlaysAShortFileThroughTheNullDeviceAndEndsByItself)
 {
+    AfxGetAppProfile()->WriteProfileInt("TessAudio", "ScrollCaret2", 0);  // no position reports
     std::unique_ptr<tessaudio::IWaveBackend> alsa = tessaudio::CreateAlsaWaveBackend("null", "null");
     CWaveBackendScope scope(*alsa);
     {
