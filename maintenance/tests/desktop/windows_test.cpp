@@ -109,7 +109,9 @@ void OpenAndClose(const Case& c, const std::vector<std::string>& files, const st
 }
 
 // A registry of the test's own, so that each test starts from a first run.
+// The trainer's Daily Pointers at start are off in it: they would take the test's keys.
 std::vector<std::string> FreshRegistry(const std::string& dir) {
+    QuietTrainerTips(dir + "/registry.reg");
     return {"TESSALY_REGISTRY=" + dir + "/registry.reg"};
 }
 
