@@ -142,7 +142,7 @@ TEST(HostileBounds, MarginWidthOfExtremeStylesDoesNotOverflow)
 TEST(HostileBounds, HugeCompoundDirectoryFailsTheOpenWithItsReason)
 {
     const std::string dir = tesstest::NewDir("hostile-directory");
-    const std::string script = tesstest::ReadFile(TESS_TEST_DATA + "/cfb_directory.py");
+    const std::string script = tesstest::ReadFile(tesstest::TestPath("source") + "/platform/storage/tests/data/cfb_directory.py");
     for (const auto& [shape, count] : {std::pair{"chain", 40000}, std::pair{"balanced", 40000}, std::pair{"nested", 1000}})
     {
         const std::string path = dir + "/" + shape + std::to_string(count) + ".trn";
