@@ -42,14 +42,16 @@ const CWrenfieldCommandRegistration g_theory{
              Theory(f)->ExportHtml(FALSE);
              Theory(f)->ExportHtmlStyleSheet();
          }
-     }},
+     },
+     nullptr},
     {ID_THEORY_MAKE_WEB_PAGE_COMMENTS,
      [](wrenfield::CMainFrame& f) {
          if (Theory(f)) {
              Theory(f)->ExportHtml(TRUE);
              Theory(f)->ExportHtmlStyleSheet();
          }
-     }},
+     },
+     nullptr},
 };
 
 }  // namespace

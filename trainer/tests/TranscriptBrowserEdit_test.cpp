@@ -123,8 +123,9 @@ TEST_F(BrowserEditTest, WrapKeepsTextParagraphsAndCaretAtEveryWidthAndUnwrapRest
                     CDocPosition pos(p, l, 0);
                     CString text = doc()->LineGetText(pos);
                     text.Trim();
-                    if (text.Find(' ') >= 0)
+                    if (text.Find(' ') >= 0) {
                         ASSERT_LE(view->GetLineWidth(&dc, pos), width) << text.GetString();
+                    }
                 }
             EXPECT_EQ(Offset(view->m_posCaret), caretOffset);
             EXPECT_EQ(doc()->GetTessChar(view->m_posCaret).GetChar(), caretChar);

@@ -223,8 +223,9 @@ TEST_F(RawTapeTest, TheSelectedFirstRowIsWhollyInsideTheViewWithoutATimeHeader)
             EXPECT_GE(op.device.top, 0);
             EXPECT_GE(op.devicePoint.y, 0);
         }
-        if (op.kind == CDrawOp::Fill)
+        if (op.kind == CDrawOp::Fill) {
             EXPECT_GE(std::min(op.device.top, op.device.bottom), 0);
+        }
     }
     EXPECT_GT(texts, 0);
     EXPECT_GT(rules, 0);  // the rule above the selected first row is drawn inside the view

@@ -157,7 +157,7 @@ void CStenoCommentsDlg::RestorePosition()
     CRect rc;
     GetWindowRect(&rc);
     CAppProfile* profile = AfxGetAppProfile();
-    if (profile->GetProfileInt(kSection, "Left", -32768) == -32768)
+    if (static_cast<int>(profile->GetProfileInt(kSection, "Left", -32768)) == -32768)
         return;
     CRect saved(static_cast<int>(profile->GetProfileInt(kSection, "Left", rc.left)),
                 static_cast<int>(profile->GetProfileInt(kSection, "Top", rc.top)),

@@ -947,7 +947,6 @@ void CTranscriptBrowserView::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CTranscriptBrowserView::DragStep(CPoint point)
 {
-    CTranscriptDoc* pDoc = GetDocument();
     m_ptDragLast = point;
     CDocPosition hit;
     HitTest(point, hit);

@@ -104,8 +104,9 @@ TEST(HostileProfileValues, LineMeasureAtAnExtremeZoomStaysInTheIntRange)
     {
         view.m_nZoom = zoom;
         const int x = view.GetScaledExtentLength(&dc, CDocPosition(0, 0, 0), -1, 0);
-        if (zoom > 0)
+        if (zoom > 0) {
             EXPECT_GT(x, 0) << zoom;  // saturated, not wrapped round to a negative width
+        }
     }
     doc.m_bUseCharPerInch = 1;
     view.m_nZoom = INT_MAX;

@@ -213,8 +213,9 @@ TEST_F(MultiDlg, DefaultFillsFromDefaultAndDefaultAllRewritesEveryOtherStyle)
             EXPECT_NE(p.GetFirstLineIndent(), -720);  // saved only by Apply or OK
             continue;
         }
-        if (p.GetJustify() != CTessParaProp::JustifyCenter)
+        if (p.GetJustify() != CTessParaProp::JustifyCenter) {
             EXPECT_EQ(p.GetFirstLineIndent(), -720) << p.GetName();
+        }
         EXPECT_EQ(p.GetLeftMargin(), 1440) << p.GetName();
         ASSERT_EQ(p.GetNumTabs(), 1) << p.GetName();
         EXPECT_EQ(p.GetTab(0), 1440) << p.GetName();
