@@ -28,7 +28,8 @@ function(tess_library target)
     add_executable(test_${target} ${tests})
     target_link_libraries(test_${target} PRIVATE ${target} tesstest_main ${TL_TESTLINK})
     tess_test_paths(test_${target}
-      data "${CMAKE_CURRENT_SOURCE_DIR}/tests/data" output "${CMAKE_BINARY_DIR}/test-output")
+      data "${CMAKE_CURRENT_SOURCE_DIR}/tests/data" output "${CMAKE_BINARY_DIR}/test-output"
+      source "${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(test_${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60

@@ -81,6 +81,20 @@ int main(int argc, char** argv)
     const std::string trn = tessfuzz::Dir() + "/seed.trn";
     if (doc.SaveRegularStorage(trn.c_str(), false, CTranscriptDoc::enSaveNormal, nullptr, nullptr))
         Put(root / "fuzz_transcript_file", "seed.trn", {}, Bytes(trn));
+    // A second transcript with a redaction, a bird cage, a new paragraph and a page without lines.
+    {
+        CSeedDoc rich;
+        rich.OnNewDocument();
+        CDocPosition at(0, 0, 0);
+        rich.InsertText(at, "Q. Where were you that night?<A. At home, with my sister.", 0, 0);
+        rich.AddRedaction(CDocPosition(0, 0, 3), CDocPosition(0, 0, 8));
+        CDocPosition cs(0, 0, 0), ce(0, 0, 5);
+        rich.BracketSelection(cs, ce, rich.AddBirdCage(30, "a note"));
+        rich.InsertBlankPage(rich.GetNumPages());
+        const std::string richPath = tessfuzz::Dir() + "/rich.trn";
+        if (rich.SaveRegularStorage(richPath.c_str(), true, CTranscriptDoc::enSaveNormal, nullptr, nullptr))
+            Put(root / "fuzz_transcript_file", "rich.trn", {}, Bytes(richPath));
+    }
 
     const WAVEFORMATEX pcm{WAVE_FORMAT_PCM, 1, 11025, 22050, 2, 16, 0};
     const WAVEFORMATEX mulaw{WAVE_FORMAT_MULAW, 1, 8000, 8000, 1, 8, 0};

@@ -1,11 +1,12 @@
-// The transcript view on a 1,000-page transcript (25,000 lines), drawn into a 1280x1024 image
+// The transcript view on a 10,000-page transcript (250,000 lines), drawn into a 1280x1024 image
 // through the real drawing path: a full screen at zoom 100 and at zoom 200, and a page scroll
-// (the top moved a page on through ScrollIntoView's arithmetic, then the screen drawn again).
-// Three times: with no redaction or cage at all, with them on the page drawn, and on page 1 only, where
-// the paint's start inside or outside a redaction is found by the document's walk back to the
-// nearest redaction command (from page 500 to page 1).
+// (the top moved a page on through ScrollIntoView's arithmetic, then the screen drawn again),
+// near the end of the transcript. Three times: with no redaction or cage at all, with them on the
+// page drawn, and on page 1 only, where whether the paint starts inside a redaction depends on a
+// command 9,988 pages before it.
 // Each beside a floor: the same visible lines drawn as one plain TextOut a line in the same
-// font on the same context, in the same run. Prints medians and ratios; a frame is 16 ms.
+// font on the same context, in the same run. Goal: the screen with the redaction on page 1 within
+// 1.5x of the same screen without any. Prints medians and ratios; a frame is 16 ms.
 //
 // bench_transcript_view [runs]
 #include "SampleTranscriptView.h"
@@ -83,20 +84,22 @@ int main(int argc, char** argv)
     CBenchPrinter printer;
     CPrinterSourceScope printerScope(&printer);
 
-    for (int marked : {-1, 500, 0})
+    constexpr int kPages = 10000, kTop = kPages - 12;  // its lines as on page 500 (the marks fit)
+    double unmarked = 0, markedFirst = 0;
+    for (int marked : {-1, kTop, 0})
     {
-        CSampleTranscriptDoc doc(1000, marked);
+        CSampleTranscriptDoc doc(kPages, marked);
         CSampleTranscriptView view(&doc);
         const CRect client(0, 0, 1280, 1024);
         QImage image(client.Width(), client.Height(), QImage::Format_RGB32);
         CDC dc;
         dc.AttachImage(&image);
         view.OnPrepareDC(&dc);
-        view.m_posSelStart = CDocPosition(500, 3, 4);
-        view.m_posSelEnd = CDocPosition(500, 5, 10);
+        view.m_posSelStart = CDocPosition(kTop, 3, 4);
+        view.m_posSelEnd = CDocPosition(kTop, 5, 10);
 
-        std::printf("1,000 pages, %d lines, marks on page %d (0: none); %dx%d image; median of %d runs\n",
-                    doc.GetDocTotalLines(), marked + 1, client.Width(), client.Height(), runs);
+        std::printf("%d pages, %d lines, marks on page %d (0: none); screen at page %d; %dx%d image; median of %d runs\n",
+                    kPages, doc.GetDocTotalLines(), marked + 1, kTop + 1, client.Width(), client.Height(), runs);
         for (int zoom : {100, 200})
         {
             view.m_nZoom = zoom;
@@ -104,7 +107,7 @@ int main(int argc, char** argv)
             int shown = 0;
             for (int r = 0; r < runs; ++r)
             {
-                view.m_posTop = CDocPosition(500, 0, 0);
+                view.m_posTop = CDocPosition(kTop, 0, 0);
                 image.fill(Qt::white);
                 auto t = Clock::now();
                 view.PaintLines(&dc, client);
@@ -129,8 +132,16 @@ int main(int argc, char** argv)
             std::printf("  zoom %3d (%2d lines): full screen %6.2f ms, page scroll %6.2f ms, floor %6.2f ms, "
                         "ratios %.1fx and %.1fx\n",
                         zoom, shown, Median(full), Median(scroll), f, Median(full) / f, Median(scroll) / f);
+            if (zoom == 100 && marked == -1)
+                unmarked = Median(full);
+            if (zoom == 100 && marked == 0)
+                markedFirst = Median(full);
         }
         dc.DeleteDC();
     }
+    const double ratio = unmarked > 0 ? markedFirst / unmarked : 0;
+    std::printf("screen at page %d with a redaction on page 1: %.2f ms, without: %.2f ms, %.2fx "
+                "(goal: within 1.5x) %s\n",
+                kTop + 1, markedFirst, unmarked, ratio, ratio <= 1.5 ? "met" : "missed");
     return 0;
 }

@@ -275,11 +275,12 @@ TEST_F(TheoryTest, ExplanationsAreRecordedPlayedAndDeleted)
     ASSERT_TRUE(SpinUntil([&] { return v->GetExplanationPlayer()->IsRecording(); }))
         << v->GetExplanationPlayer()->GetLastError() << " open " << v->GetExplanationPlayer()->IsFileOpen() << " "
         << v->GetExplanationPath(1).GetString();
-    // The sound card moves on one buffer a tick; tick until recorded audio is in the file.
+    // The sound card moves on one buffer a tick; tick until a few seconds of audio are in the
+    // file, so that playback below is still going when the first buffer has reached the card.
     ASSERT_TRUE(SpinUntil([&] {
         fake.Tick();
         clock.Advance(1000);
-        return v->GetExplanationPlayer()->GetElapsed() > 0;
+        return v->GetExplanationPlayer()->GetElapsed() >= 3000;
     }, 20000));
     v->OnRecordExplanation();
     ASSERT_TRUE(SpinUntil([&] { return !v->GetExplanationPlayer()->IsRecording(); }));

@@ -384,7 +384,8 @@ TEST_F(PrintKindsTest, ReducedLandscapedAndNoteSheetsHoldEveryPageWithTheDialogU
             CString all, sheets;
             all.Format("1-%d", nPages);
             const int nSheets = (nPages + k.perSheet - 1) / k.perSheet;
-            sheets.Format("%d pages print on %d sheet%s", nPages, nSheets, nSheets == 1 ? "" : "s");
+            sheets.Format("%d %s on %d sheet%s", nPages, nPages == 1 ? "page prints" : "pages print", nSheets,
+                          nSheets == 1 ? "" : "s");
             EXPECT_EQ(o.shownList, all);
             EXPECT_NE(o.note.Find(sheets), -1) << o.note;
             const auto pages = ReadPdf(m_pdf);

@@ -1,6 +1,7 @@
 #include "TessMediaFile.h"
 
 #include "afx/profile.h"
+#include "audio/msacm.h"
 #include "ui/frame.h"
 
 #include <algorithm>
@@ -220,6 +221,14 @@ int CTessMediaFile::Open(CString path, int create)
         return 0;
     }
     SetPlaybackRate();
+    // A file whose sound the codec layer cannot turn into the playback format (24-bit PCM, say)
+    // is refused here, so that its open fails with a message rather than its playback later.
+    if (acmStreamOpen(nullptr, nullptr, const_cast<LPWAVEFORMATEX>(GetRecordFormat()),
+                      const_cast<LPWAVEFORMATEX>(GetPlaybackFormat()), nullptr, 0, 0, ACM_STREAMOPENF_QUERY) !=
+        MMSYSERR_NOERROR) {
+        Close();
+        return 0;
+    }
     return 1;
 }
 

@@ -16,6 +16,19 @@ class IStream;
 [[noreturn]] void TessThrowBadRecord();
 [[noreturn]] void TessThrowWriteFailed();
 
+// Bounds for counts and extents read from a file: a value outside them fails the read.
+// Extents are twips (a page of 22 inches is 31,680); lines per page and the like are counts of
+// printed lines.
+constexpr int32_t kTessMaxExtent = 1000000;
+constexpr int32_t kTessMaxPrintLines = 1000;
+inline int32_t TessBounded(int32_t nValue, int32_t nLow, int32_t nHigh)
+{
+    if (nValue < nLow || nValue > nHigh)
+        TessThrowBadRecord();
+    return nValue;
+}
+inline int32_t TessExtent(int32_t nValue) { return TessBounded(nValue, -kTessMaxExtent, kTessMaxExtent); }
+
 
 void TessStreamRead(IStream* pStream, void* pData, size_t nBytes);
 void TessStreamWrite(IStream* pStream, const void* pData, size_t nBytes);

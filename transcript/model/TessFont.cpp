@@ -415,6 +415,11 @@ CTessFont::Record CTessFont::ReadRecord(CTessRecordReader& rd, int nFields) cons
         r.nSubNormal = rd.ReadInt32();
         r.nSuperNormal = rd.ReadInt32();
     }
+    // Sizes the layout scales and sums stay in bounds.
+    for (long v : {static_cast<long>(r.lf.lfHeight), static_cast<long>(r.lf.lfWidth), static_cast<long>(r.nSpacing),
+                   static_cast<long>(r.nVerticalOffset), static_cast<long>(r.nSubNormal), static_cast<long>(r.nSuperNormal)})
+        if (v < -kTessMaxExtent || v > kTessMaxExtent)
+            TessThrowBadRecord();
     return r;
 }
 

@@ -244,6 +244,17 @@ void CTessPageProp::Load(CTessRecordReader& rd, int nVersion, bool bArchive)
     };
     if (!bandFits(r.m_nHeaderBottom, r.m_nHeaderTop) || !bandFits(r.m_nFooterTop, r.m_nFooterBottom))
         TessThrowBadRecord();
+    // Every extent and count the layout sums or fills by stays in bounds.
+    for (int v : {r.m_nPageGutter, r.m_nPageLeftMargin, r.m_nPageRightMargin, r.m_nHeaderTop, r.m_nHeaderBottom,
+                  r.m_nTextTop, r.m_nTextBottom, r.m_nFooterTop, r.m_nFooterBottom, r.m_nLineNumberPos,
+                  r.m_nPageNumberY, r.m_nPageNumberX, r.m_nBorderWidth, static_cast<int>(r.m_rcBorder.left),
+                  static_cast<int>(r.m_rcBorder.top), static_cast<int>(r.m_rcBorder.right),
+                  static_cast<int>(r.m_rcBorder.bottom), r.m_nTimeStampX, r.m_nTimeStampY, r.m_nLineSpacing})
+        TessExtent(v);
+    TessBounded(r.m_nLinesPerPage, 1, kTessMaxPrintLines);
+    TessBounded(r.m_nTextStartLine, -kTessMaxPrintLines, kTessMaxPrintLines);
+    TessBounded(r.m_nWitnessLines, -kTessMaxPrintLines, kTessMaxPrintLines);
+    TessBounded(r.m_nTimeStampLines, -kTessMaxPrintLines, kTessMaxPrintLines);
     *this = r;
 }
 
@@ -280,7 +291,7 @@ void CTessPageProp::SerializeSkipLines(IStream* pStream, int bStoring)
         return;
     }
     CTessStreamReader rd(pStream);
-    m_nSkipLines = rd.ReadInt32();
+    m_nSkipLines = TessBounded(rd.ReadInt32(), 1, kTessMaxPrintLines);
 }
 
 CHintPageProp::~CHintPageProp() = default;

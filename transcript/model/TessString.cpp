@@ -38,6 +38,8 @@ void CTessString::SetBreakOnHyphenSource(BreakOnHyphenFn fn)
     g_breakOnHyphen.store(fn ? fn : &DefaultBreakOnHyphen);
 }
 
+std::atomic<uint64_t> CTessString::s_nStamps{1};
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -98,6 +100,7 @@ CTessString& CTessString::operator=(const CTessString& other)
 {
     if (this == &other)
         return *this;
+    Touch();
     if (other.m_nLength == 0)
     {
         m_nLength = 0;
@@ -129,6 +132,8 @@ void CTessString::TransferFrom(CTessString& other)
 {
     if (this == &other)
         return;
+    Touch();
+    other.Touch();
     m_pChars = std::move(other.m_pChars);
     m_nTextLength = other.m_nTextLength;
     m_nLength = other.m_nLength;
@@ -186,6 +191,7 @@ CTessString CTessString::operator+=(CTessString other)
 
 void CTessString::Set(const char* pszText, unsigned char byFontID)
 {
+    Touch();
     const size_t len = pszText ? std::strlen(pszText) : 0;
     if (len > static_cast<size_t>(INT_MAX - 25))
         AfxThrowInvalidArgException();
@@ -209,6 +215,7 @@ void CTessString::Set(const CString& strText, unsigned char byFontID)
 
 void CTessString::Empty()
 {
+    Touch();
     m_pChars.reset();
     m_nTextLength = 0;
     m_nLength = 0;
@@ -256,6 +263,7 @@ void CTessString::ShrinkIfOverSized()
 
 void CTessString::InsertSlots(int nIndex, const CTessChar* pSrc, int nCount, int nGrowExtra)
 {
+    Touch();
     if (nCount <= 0)
         return;
     if (nIndex < 0 || nIndex > m_nLength)
@@ -274,6 +282,7 @@ void CTessString::InsertSlots(int nIndex, const CTessChar* pSrc, int nCount, int
 
 void CTessString::RemoveSlots(int nFrom, int nTo)
 {
+    Touch();
     nFrom = std::max(0, nFrom);
     nTo = std::min(nTo, m_nLength);
     if (nTo <= nFrom)
@@ -372,6 +381,7 @@ CTessChar CTessString::operator[](int nCol) const
 
 void CTessString::SetTessChar(int nCol, const CTessChar& ch)
 {
+    Touch();
     if (nCol < 0 || nCol >= m_nTextLength)
         AfxThrowInvalidArgException();
     const int a = CharSlot(nCol);
@@ -427,6 +437,7 @@ CString CTessString::ToCString() const
 
 void CTessString::Append(const CTessChar& ch)
 {
+    Touch();
     if (m_nLength >= INT_MAX - 26)
         AfxThrowMemoryException();
     if (!m_pChars || m_nLength + 1 > m_nCapacity)
@@ -437,6 +448,7 @@ void CTessString::Append(const CTessChar& ch)
 
 void CTessString::Append(const CTessString& other)
 {
+    Touch();
     if (other.m_nLength == 0)
         return;
     if (&other == this)
@@ -550,6 +562,7 @@ void CTessString::DeleteCharsFromBeg(int nCount)
 
 void CTessString::DeleteCharsFromEnd(int nCount)
 {
+    Touch();
     if (nCount < 0)
         AfxThrowInvalidArgException();
     if (nCount < m_nTextLength)
@@ -567,6 +580,7 @@ void CTessString::DeleteCharsFromEnd(int nCount)
 
 void CTessString::TruncateAt(int nCol)
 {
+    Touch();
     if (nCol < 0)
         nCol = 0;
     if (nCol > m_nTextLength)
@@ -616,6 +630,7 @@ CTessString CTessString::Right(int nCount) const
 
 void CTessString::PlaceCommand(int nIndex, char cLetter, long nParam)
 {
+    Touch();
     m_pChars[nIndex] = CTessChar(0, static_cast<unsigned char>(cLetter), 0);
     m_pChars[nIndex + 1].SetParamBytes(static_cast<int32_t>(nParam));
 }
@@ -689,6 +704,7 @@ long CTessString::GetCommandParam(int nIndex) const
 
 void CTessString::SetCommandParam(int nIndex, int nValue)
 {
+    Touch();
     CheckCommandIndex(nIndex);
     m_pChars[nIndex + 1].SetParamBytes(nValue);
 }
@@ -727,6 +743,7 @@ void CTessString::DeleteCommand(int nIndex)
 
 void CTessString::DeleteAllCommands(char cLetter)
 {
+    Touch();
     const unsigned char letter = static_cast<unsigned char>(cLetter);
     int i = 0;
     while (i < m_nLength)
@@ -742,6 +759,7 @@ void CTessString::DeleteAllCommands(char cLetter)
 
 void CTessString::IncrementCommandParams(char cLetter, int nDelta)
 {
+    Touch();
     for (int i = 0; i < m_nLength;)
     {
         if (!m_pChars[i].IsCommand())
@@ -801,6 +819,30 @@ int CTessString::FindNextCommand(char cLetter, int nCol) const
 int CTessString::FindNextCommand(char cLetter, long nParam, int nCol) const
 {
     return FindCommand(nCol < 0 ? 0 : CPtoAP(nCol), INT_MAX, cLetter, nParam, true, false);
+}
+
+void CTessString::CollectCommandParams(char cLetter, int nFrom, int nTo, std::vector<long>& out) const
+{
+    for (int i = 0; i < m_nLength && i < nTo;)
+    {
+        if (!m_pChars[i].IsCommand())
+        {
+            ++i;
+            continue;
+        }
+        if (i >= nFrom && i + 3 <= m_nLength && MatchCommand(i, cLetter, -1, false))
+            out.push_back(m_pChars[i + 1].GetParamBytes());
+        i += 3;
+    }
+}
+
+void CTessString::SetSlots(const CTessChar* pSlots, int nCount)
+{
+    m_nLength = 0;
+    m_nTextLength = 0;
+    InsertSlots(0, pSlots, nCount, 25);
+    m_nTextLength = CountVisibleSlots();
+    ResetIterator();
 }
 
 int CTessString::GetNextCommandID(char cLetter, int nIndex) const

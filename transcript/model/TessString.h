@@ -7,8 +7,10 @@
 
 #include "model/TessChar.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CTessString
 {
@@ -101,6 +103,20 @@ public:
     int FindPrevCommand(char cLetter, int nCol) const;
     int FindPrevCommand(char cLetter, long nParam, int nCol) const;
     int GetPrevCommandID(char cLetter, int nIndex) const;
+    // The parameters of the commands of the letter that start in [nFrom, nTo), in order.
+    void CollectCommandParams(char cLetter, int nFrom, int nTo, std::vector<long>& out) const;
+
+    // Raw slots, for code that rebuilds a line slot for slot: SetSlots replaces every slot (the
+    // paragraph word and numbered flag stay) and counts the characters again.
+    const CTessChar* GetSlots() const { return m_pChars.get(); }
+    void SetSlots(const CTessChar* pSlots, int nCount);
+
+    // Every change to a line's slots gives it a new stamp from one counter; a cache built from
+    // lines is current while none of them carries a later stamp (and, with the counter itself
+    // unchanged, without looking at them).
+    uint64_t GetStamp() const { return m_nStamp; }
+    static uint64_t CurrentStamp() { return s_nStamps.load(std::memory_order_relaxed); }
+    static uint64_t NextStamp() { return s_nStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     // Character iterator
     void ResetIterator() { m_nIterator = -1; }
@@ -175,6 +191,10 @@ private:
     // Notes an R or N command the iterator steps over.
     void NoteCommand(int nIndex);
     void WriteSlots3(class CTessRecordWriter& wr) const;
+
+    void Touch() { m_nStamp = NextStamp(); }
+    uint64_t m_nStamp = 0;
+    static std::atomic<uint64_t> s_nStamps;
 
     int m_nTextLength;
     std::unique_ptr<CTessChar[]> m_pChars;

@@ -21,6 +21,7 @@ CTessStringGroup::CTessStringGroup(const CTessStringGroup& other) : m_nGrowBy(-1
 CTessStringGroup::CTessStringGroup(CTessStringGroup&& other) noexcept
     : m_Lines(std::move(other.m_Lines)), m_nGrowBy(other.m_nGrowBy), m_pUndoImage(std::move(other.m_pUndoImage))
 {
+    m_nStamp = CTessString::NextStamp();
     other.m_Lines.RemoveAll();
 }
 
@@ -28,6 +29,7 @@ CTessStringGroup::~CTessStringGroup() = default;
 
 CTessStringGroup& CTessStringGroup::operator=(CTessStringGroup&& other) noexcept
 {
+    m_nStamp = CTessString::NextStamp();
     if (this != &other)
     {
         m_Lines = std::move(other.m_Lines);
@@ -40,6 +42,7 @@ CTessStringGroup& CTessStringGroup::operator=(CTessStringGroup&& other) noexcept
 
 CTessStringGroup& CTessStringGroup::operator=(const CTessStringGroup& other)
 {
+    m_nStamp = CTessString::NextStamp();
     if (this == &other)
         return *this;
     m_Lines.RemoveAll();
@@ -86,18 +89,21 @@ int CTessStringGroup::GetTextLength(int n) const
 
 void CTessStringGroup::RemoveAllLines()
 {
+    m_nStamp = CTessString::NextStamp();
     m_Lines.RemoveAll();
     m_pUndoImage.reset();
 }
 
 void CTessStringGroup::DeleteLine(int n)
 {
+    m_nStamp = CTessString::NextStamp();
     CheckLine(n);
     m_Lines.RemoveAt(n);
 }
 
 void CTessStringGroup::InsertLine(int n, const CTessString& line)
 {
+    m_nStamp = CTessString::NextStamp();
     if (n < 0)
         AfxThrowInvalidArgException();
     // Assignment, not the copy constructor, so the numbered flag comes along;
@@ -117,11 +123,13 @@ void CTessStringGroup::InsertLine(int n, const CTessString& line)
 
 void CTessStringGroup::InsertZeroLine(int n)
 {
+    m_nStamp = CTessString::NextStamp();
     InsertLine(n, CTessString());
 }
 
 void CTessStringGroup::InsertBlankLine(int n, short nStyleID)
 {
+    m_nStamp = CTessString::NextStamp();
     CTessString line;
     line.SetParagraphWord(static_cast<uint16_t>(nStyleID));
     InsertLine(n, line);
@@ -295,6 +303,7 @@ void CTessStringGroup::ShortenEnd(int n, CTessString& out)
 
 void CTessStringGroup::ReadLines(CTessRecordReader& rd, int nVersion, bool bArchive)
 {
+    m_nStamp = CTessString::NextStamp();
     const int32_t count = rd.ReadInt32();
     if (count < 0)
         TessThrowBadRecord();
@@ -392,6 +401,31 @@ CTessPage& CTessPage::operator=(const CTessPage& other)
     m_bPageBreak = other.m_bPageBreak;
     m_nPagePropID = other.m_nPagePropID;
     return *this;
+}
+
+void CTessPage::GetRedactionSummary(long& nFirst, long& nLast) const
+{
+    bool bValid = m_nSummaryStamp != 0 && m_nStamp <= m_nSummaryStamp;
+    for (int i = 0; bValid && i < GetNumLines(); ++i)
+        bValid = m_Lines[i].GetStamp() <= m_nSummaryStamp;
+    if (!bValid)
+    {
+        m_nSummaryStamp = CTessString::CurrentStamp();
+        m_nFirstN = m_nLastN = kNoCommand;
+        std::vector<long> params;
+        for (int i = 0; i < GetNumLines(); ++i)
+        {
+            params.clear();
+            m_Lines[i].CollectCommandParams('N', 0, m_Lines[i].GetLength(), params);
+            if (params.empty())
+                continue;
+            if (m_nFirstN == kNoCommand)
+                m_nFirstN = params.front();
+            m_nLastN = params.back();
+        }
+    }
+    nFirst = m_nFirstN;
+    nLast = m_nLastN;
 }
 
 void CTessPage::Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount)

@@ -3,7 +3,10 @@
 
 #include "model/TessString.h"
 
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct CUndoImage;
 
@@ -74,6 +77,7 @@ protected:
 
     CArray<CTessString, const CTessString&> m_Lines;
     int m_nGrowBy;
+    uint64_t m_nStamp = 0;  // changes to the list of lines (CTessString::NextStamp)
     std::shared_ptr<const CUndoImage> m_pUndoImage;
 };
 
@@ -95,9 +99,16 @@ public:
     void Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount);
     void Serialize(CArchive& ar, int nVersion);
 
+    // The parameters of the first and the last "N" command on the page (kNoCommand when it has
+    // none), kept while no line of the page and not its list of lines has changed.
+    static constexpr long kNoCommand = LONG_MIN;
+    void GetRedactionSummary(long& nFirst, long& nLast) const;
+
 protected:
     int m_bPageBreak;
     int m_nPagePropID;
+    mutable uint64_t m_nSummaryStamp = 0;
+    mutable long m_nFirstN = kNoCommand, m_nLastN = kNoCommand;
 };
 
 class CTessHeader

@@ -43,6 +43,7 @@ void CTessString::WriteSlots3(CTessRecordWriter& wr) const
 
 void CTessString::ReadSlots(CTessRecordReader& rd, int nVersion, int nSlots, bool bArchive)
 {
+    Touch();
     const int bps = BytesPerSlot(nVersion, bArchive);
     std::vector<unsigned char> buf;
     rd.ReadBlock(buf, static_cast<size_t>(nSlots) * static_cast<size_t>(bps));
@@ -106,6 +107,7 @@ int CTessString::CountVisibleSlots() const
 
 void CTessString::ReadRecord(CTessRecordReader& rd, int nVersion, bool bArchive)
 {
+    Touch();
     const int32_t nSlots = rd.ReadInt32();
     const int32_t nTextLength = rd.ReadInt32();
     const uint32_t dwParagraph = rd.ReadUInt32();

@@ -31,6 +31,7 @@
 #include "afx.h"
 #include "afx/document.h"
 #include "model/BirdCage.h"
+#include "model/ChunkedArray.h"
 #include "model/Bookmark.h"
 #include "model/DocPosition.h"
 #include "model/DocTranInfo.h"
@@ -577,6 +578,27 @@ private:
     std::shared_ptr<const CUndoImage> MakeUndoImage(const CDocPosition& from, const CDocPosition& last,
                                                     const CDocPosition& rangeEnd, const CTessStringGroup& text);
     bool RestoreUndoImage(CDocPosition& pos, const CTessStringGroup& text);
+    // Called by the outermost DeleteChars: the image saved for this deletion takes the lines
+    // as the deletion left them, so that a later restore can tell later edits from its own.
+    void CaptureUndoAfterDelete(const CDocPosition& pos, int nCount);
+    // The parameters of the "N" commands from slot nFirstSlot of first's line up to the
+    // character at last (the commands in front of it included).
+    void CollectRedactionsBetween(const CDocPosition& first, int nFirstSlot, const CDocPosition& last,
+                                  std::vector<long>& out);
+    void RepairRedactionAfterDelete(const CDocPosition& pos, int nRunStart, int nBoundary,
+                                    const std::vector<long>& before);
+    void RestoreUndoCages(const CUndoImage& image);
+    bool RenumberCagesAddedUnder(const CUndoImage& image);
+    std::weak_ptr<const CUndoImage> m_pPendingUndo;
+    // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
+    void UpdateRedactionCache();
+    // The parameter of the nearest "N" in front of the character at pos (those standing
+    // directly in front of it included) or after it; CTessPage::kNoCommand when there is none.
+    // The line of pos must exist.
+    long NearestRedactionParam(const CDocPosition& pos, bool bBefore);
+    std::vector<long> m_RedactionBefore, m_RedactionAfter;
+    uint64_t m_nRedactionCacheStamp = 0;
+    int m_nDeleteDepth = 0;
 
 public:
 
@@ -727,7 +749,7 @@ public:
     int SetPrintPageHeightChanged();
 
     // --- Steno and raw-steno tracks (TranscriptDocTracks.cpp) -----------------------------------
-    using CTranInfoArray = CArray<CDocTranInfo, const CDocTranInfo&>;
+    using CTranInfoArray = CTessChunkedArray<CDocTranInfo>;
     // A stroke's spaced text and its index: the candidates of the track alignment.
     struct StringPos
     {
@@ -900,6 +922,9 @@ public:
                            ILockBytes** ppLockBytes, IStorage** ppStorage);
     int OpenRegularStorage(const char* pszPath);
     int OpenRegularStorage(const char* pszPath, int bClearPages);
+    // Why the last OpenRegularStorage of this document failed, in words (empty after a success):
+    // the compound-file layer's reason when the file could not be opened as one.
+    const CString& GetOpenFailureReason() const { return m_strOpenFailure; }
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
     // The older generation of the compound-file reader and writer (storage/OlderLayouts.cpp):
@@ -1170,9 +1195,9 @@ protected:
     CDocPosition m_LastTranAppend;
     CArray<CTessParaProp, const CTessParaProp&> m_ParaProps;
     CArray<CTessPageProp, const CTessPageProp&> m_PageProps;
-    CArray<CTessPage, const CTessPage&> m_Pages;
-    CArray<CDocTranInfo, const CDocTranInfo&> m_StenoInfo;
-    CArray<CDocTranInfo, const CDocTranInfo&> m_RawStenoInfo;
+    CTessChunkedArray<CTessPage> m_Pages;
+    CTranInfoArray m_StenoInfo;
+    CTranInfoArray m_RawStenoInfo;
     CArray<CTessHeader, const CTessHeader&> m_Headers;
     CArray<CKRWitness, const CKRWitness&> m_Witnesses;
     CArray<CKRBookmark, const CKRBookmark&> m_Bookmarks;
@@ -1197,6 +1222,7 @@ protected:
     CString m_StreamNames[NumStreams];
     CString m_CourseStreamNames[NumCourseStreams];
     CArray<CUndoNode, const CUndoNode&> m_UndoStack;
+    CString m_strOpenFailure;
     int32_t m_nNumFonts;
     CTessFont m_Fonts[FontTableSize];
     int32_t m_nPageHeight;

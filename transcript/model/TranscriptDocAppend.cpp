@@ -9,19 +9,9 @@
 
 namespace {
 
-// Strokes of room the tracks keep ahead while realtime is on (about seven hours of writing at
-// 300 words a minute), so that no append made while a writer is live moves a whole track to grow
-// it or waits for the system to map the track's next page.
-constexpr int kLiveTrackRoom = 1 << 17;
-
-void MakeLiveRoom(CTranscriptDoc::CTranInfoArray& track)
-{
-    // Growing the array to the room and back leaves its storage in place, its pages mapped now
-    // rather than one by one during the session.
-    const INT_PTR size = track.GetSize();
-    track.SetSize(size + kLiveTrackRoom);
-    track.SetSize(size);
-}
+// The tracks are chunked: an append never moves the records already there, however long the
+// session, so realtime needs no room made ahead.
+void MakeLiveRoom(CTranscriptDoc::CTranInfoArray&) {}
 
 // Characters after which more than this many pending appended characters are sent to the views
 // outside realtime mode.

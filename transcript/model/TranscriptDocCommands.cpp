@@ -240,15 +240,72 @@ int CTranscriptDoc::IsPosRedacted(CDocPosition& pos)
 {
     if (!m_bRedaction)
         return 0;
-    CDocPosition before(pos);
-    const int open = FindPrevCommand(before, 'N', -1);
-    if (open < 0 || before > pos || LineGetCommandParam(before, open) != 1)
+    if (!LineExists(pos))
+    {
+        CDocPosition before(pos);
+        const int open = FindPrevCommand(before, 'N', -1);
+        if (open < 0 || before > pos || LineGetCommandParam(before, open) != 1)
+            return 0;
+        CDocPosition after(pos);
+        const int close = FindNextCommand(after, 'N', -1);
+        if (close < 0 || after < pos || LineGetCommandParam(after, close) != 0)
+            return 0;
+        return 1;
+    }
+    // The nearest "N" in front of the character and the nearest after it: on the position's
+    // page from its lines, beyond it from the summaries of the pages, so that the answer costs
+    // the same anywhere in the document.
+    if (NearestRedactionParam(pos, true) != 1)
         return 0;
-    CDocPosition after(pos);
-    const int close = FindNextCommand(after, 'N', -1);
-    if (close < 0 || after < pos || LineGetCommandParam(after, close) != 0)
-        return 0;
-    return 1;
+    return NearestRedactionParam(pos, false) == 0 ? 1 : 0;
+}
+
+long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore)
+{
+    UpdateRedactionCache();
+    const CTessPage& page = m_Pages[pos.Page()];
+    const CTessString& line = page.GetLine(pos.Line());
+    const int nAt = line.CPtoAP(pos.Col());
+    std::vector<long> params;
+    if (bBefore)
+    {
+        line.CollectCommandParams('N', 0, nAt, params);
+        for (int l = pos.Line() - 1; params.empty() && l >= 0; --l)
+            page.GetLine(l).CollectCommandParams('N', 0, page.GetLine(l).GetLength(), params);
+        return params.empty() ? m_RedactionBefore[static_cast<size_t>(pos.Page())] : params.back();
+    }
+    line.CollectCommandParams('N', nAt, line.GetLength(), params);
+    for (int l = pos.Line() + 1; params.empty() && l < page.GetNumLines(); ++l)
+        page.GetLine(l).CollectCommandParams('N', 0, page.GetLine(l).GetLength(), params);
+    return params.empty() ? m_RedactionAfter[static_cast<size_t>(pos.Page())] : params.front();
+}
+
+void CTranscriptDoc::UpdateRedactionCache()
+{
+    const size_t nPages = static_cast<size_t>(GetNumPages());
+    const uint64_t nStamp = CTessString::CurrentStamp();
+    if (nStamp == m_nRedactionCacheStamp && m_RedactionBefore.size() == nPages)
+        return;
+    m_RedactionBefore.assign(nPages, CTessPage::kNoCommand);
+    m_RedactionAfter.assign(nPages, CTessPage::kNoCommand);
+    std::vector<long> first(nPages), last(nPages);
+    for (size_t p = 0; p < nPages; ++p)
+        m_Pages[static_cast<INT_PTR>(p)].GetRedactionSummary(first[p], last[p]);
+    long nCarry = CTessPage::kNoCommand;
+    for (size_t p = 0; p < nPages; ++p)
+    {
+        m_RedactionBefore[p] = nCarry;
+        if (last[p] != CTessPage::kNoCommand)
+            nCarry = last[p];
+    }
+    nCarry = CTessPage::kNoCommand;
+    for (size_t p = nPages; p-- > 0;)
+    {
+        m_RedactionAfter[p] = nCarry;
+        if (first[p] != CTessPage::kNoCommand)
+            nCarry = first[p];
+    }
+    m_nRedactionCacheStamp = nStamp;
 }
 
 void CTranscriptDoc::CheckForPossibleRedaction()

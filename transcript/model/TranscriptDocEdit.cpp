@@ -290,6 +290,41 @@ int CTranscriptDoc::DeleteChars(CDocPosition from, CDocPosition to, int bTouch)
     return DeleteChars(from, GetNumChars(from, to), bTouch);
 }
 
+namespace
+{
+
+// The slot index where the commands in front of the character at the column begin: just after
+// the character before it (0 at column 0).
+int RunStart(const CTessString& line, int nCol)
+{
+    return nCol <= 0 ? 0 : line.CPtoAP(nCol - 1) + 1;
+}
+
+} // namespace
+
+void CTranscriptDoc::CollectRedactionsBetween(const CDocPosition& first, int nFirstSlot, const CDocPosition& last,
+                                              std::vector<long>& out)
+{
+    // From slot nFirstSlot of first's line up to the character at last (its commands included).
+    CDocPosition walk = first;
+    int nFrom = nFirstSlot;
+    for (;;)
+    {
+        const CTessString& line = GetLine(walk);
+        const bool bLast = walk.LineCmp(last) >= 0;
+        const int nTo = bLast ? (last.Col() < line.GetTextLength() ? line.CPtoAP(last.Col()) : line.GetLength())
+                              : line.GetLength();
+        line.CollectCommandParams('N', nFrom, nTo, out);
+        if (bLast)
+            break;
+        CDocPosition next = walk;
+        if (MovePosDownLines(next, 1) != 1 || next.LineCmp(walk) <= 0)
+            break;
+        walk = next;
+        nFrom = 0;
+    }
+}
+
 int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
 {
     CheckedLinePage(pos);
@@ -300,6 +335,13 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
     // the commands behind the last character lie inside it, as the deletion removes them).
     CDocPosition end = pos;
     MovePosDownChars(end, nCount, 0);
+    ++m_nDeleteDepth;
+    struct DepthScope
+    {
+        int& n;
+        ~DepthScope() { --n; }
+    } depth{m_nDeleteDepth};
+    const bool bOuter = m_nDeleteDepth == 1;
 
     if (bTouch)
     {
@@ -321,27 +363,14 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
 
     RepairCagesBeforeDelete(pos, end);
 
-    // Redaction boundaries between the deleted characters go with them. Of those, a lone end
-    // (or start) is put back at the deletion point, so that what stays inside its range stays
-    // redacted and nothing outside becomes so; a whole range, or an end and the next start,
-    // goes entirely.
+    // Redaction: a character is redacted when the nearest "N" in front of it opens a range and
+    // the nearest after it closes one. Only the characters just before and just after the
+    // deletion can change, and only through the first and the last "N" between them; those two
+    // are put back at the deletion point when the deletion took them.
     const int nBoundary = GetLine(pos).CPtoAP(pos.Col());
-    bool bRedaction = false;
-    long nFirstRedaction = 0, nLastRedaction = 0;
-    const auto noteRedactions = [&](const CTessString& line, int nFromCol, int nChars) {
-        if (nFromCol >= line.GetTextLength())
-            return;
-        const int nEnd = static_cast<long long>(nFromCol) + nChars > line.GetTextLength()
-                             ? line.GetLength()
-                             : line.CPtoAP(nFromCol + nChars - 1) + 1;
-        for (int i = line.FindNextCommand('N', nFromCol); i >= 0 && i < nEnd; i = line.GetNextCommandID('N', i))
-        {
-            nLastRedaction = line.GetCommandParam(i);
-            if (!bRedaction)
-                nFirstRedaction = nLastRedaction;
-            bRedaction = true;
-        }
-    };
+    const int nRunStart = RunStart(GetLine(pos), pos.Col());
+    std::vector<long> before;
+    CollectRedactionsBetween(pos, nRunStart, end, before);
 
     int nRemaining = nCount;
     int nJoins = 0;
@@ -349,10 +378,9 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
     CDocPosition at = pos;
     for (;;)
     {
-        noteRedactions(GetLine(at), nCol, nRemaining);
         nRemaining -= GetLine(at).DeleteChars(nCol, nRemaining);
         const CDocPosition edited = at;
-        if (MovePosDownLines(at, 1) != 1)
+        if (MovePosDownLines(at, 1) != 1 || at.LineCmp(edited) <= 0)
             break;
         at.Col() = 0;
         if (IsParagraph(at) && GetLine(edited).GetLastChar().GetChar() != '<')
@@ -366,8 +394,55 @@ int CTranscriptDoc::DeleteChars(CDocPosition pos, int nCount, int bTouch)
             break;
         nCol = 0;
     }
-    if (bRedaction && nFirstRedaction == nLastRedaction)
-        GetLine(pos).InsertCommandAt(nBoundary, 'N', nLastRedaction);
+    if (!before.empty())
+        RepairRedactionAfterDelete(pos, nRunStart, nBoundary, before);
     ReindexCageLines(pos, end);
+    if (bOuter)
+        CaptureUndoAfterDelete(pos, nCount);
     return nJoins;
+}
+
+void CTranscriptDoc::RepairRedactionAfterDelete(const CDocPosition& pos, int nRunStart, int nBoundary,
+                                                const std::vector<long>& before)
+{
+    // The first character after the deletion, now.
+    CDocPosition next = pos;
+    for (;;)
+    {
+        if (next.Col() < GetLineTextLength(next))
+            break;
+        CDocPosition down = next;
+        if (MovePosDownLines(down, 1) != 1 || down.LineCmp(next) <= 0)
+            break;
+        next = down;
+        next.Col() = 0;
+    }
+    const bool bCharAfter = next.Col() < GetLineTextLength(next);
+    std::vector<long> after;
+    CollectRedactionsBetween(pos, nRunStart, next, after);
+    const long nFirst = before.front(), nLast = before.back();
+
+    bool bFirst = after.empty() || after.front() != nFirst;
+    bool bLast = after.empty() ? nFirst != nLast || !bFirst : after.back() != nLast;
+    if (after.empty())
+    {
+        // Nothing left between the two: when the nearest commands outside give both sides the
+        // state they had (a whole range deleted, or an end and the next start), none is needed.
+        const long p = NearestRedactionParam(pos, true), q = NearestRedactionParam(next, false);
+        const bool bBefore = p == 1 && nFirst == 0, bAfter = nLast == 1 && q == 0, bNone = p == 1 && q == 0;
+        if (bBefore == bNone && bAfter == bNone)
+            return;
+        bFirst = true;
+        bLast = nFirst != nLast;
+    }
+    // The last one first: its place is behind every command in front of the next character, so
+    // an insertion at the deletion point on the same line does not move it.
+    if (bLast)
+    {
+        CTessString& line = GetLine(next);
+        const int nAt = bCharAfter ? line.CPtoAP(next.Col()) : line.GetLength();
+        line.InsertCommandAt(nAt, 'N', nLast);
+    }
+    if (bFirst)
+        GetLine(pos).InsertCommandAt(nBoundary, 'N', nFirst);
 }

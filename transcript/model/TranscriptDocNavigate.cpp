@@ -100,7 +100,8 @@ int CTranscriptDoc::GetNumChars(CDocPosition from, CDocPosition to)
     while (from < to)
     {
         ++n;
-        if (MovePosDownChars(from, 1, 1) != 1)
+        const CDocPosition before = from;
+        if (MovePosDownChars(from, 1, 1) != 1 || !(before < from))
             break;
     }
     return n;
@@ -297,9 +298,13 @@ int CTranscriptDoc::MovePosDownChars(CDocPosition& pos, int nCount, int bToLineE
     {
         if (IsPosLastLine(pos))
             break;
-        t -= GetLineTextLength(pos);
-        if (MovePosDownLines(pos, 1) != 1)
+        // Only a move onto a later line counts: past the last line that has any (pages without
+        // lines after it), the position stays at the end of its line.
+        CDocPosition next = pos;
+        if (MovePosDownLines(next, 1) != 1 || next.LineCmp(pos) <= 0)
             break;
+        t -= GetLineTextLength(pos);
+        pos = next;
     }
     pos.Col() = t;
     if (t < 0)
@@ -340,6 +345,10 @@ int CTranscriptDoc::MovePosUpChars(CDocPosition& pos, int nCount, int bToLineEnd
 int CTranscriptDoc::MovePosDownLines(CDocPosition& pos, int nCount)
 {
     int nResult = nCount;
+    // On a page without lines the position stands before its (missing) first line: the next
+    // line is the first line of the next page that has lines.
+    if (pos.Page() >= 0 && pos.Page() < GetNumPages() && GetPageNumLines(pos.Page()) == 0 && pos.Line() == 0)
+        pos.Line() = -1;
     pos.Line() += nCount;
     const int last = GetNumPages() - 1;
     while (pos.Line() >= GetPageNumLines(pos.Page()))

@@ -4,6 +4,7 @@
 #include "ui/printer.h"
 
 #include <algorithm>
+#include <climits>
 
 int CTranscriptDoc::GetPrintPageHeight()
 {
@@ -38,7 +39,9 @@ int CTranscriptDoc::GetFooterHeight(CDocPosition& pos)
 int CTranscriptDoc::GetPageMarginWidth(CDocPosition pos)
 {
     const CTessPageProp page = GetPageProp(pos.Page());
-    return m_nPageWidth - page.GetPageGutter() - page.GetPageRightMargin() - page.GetPageLeftMargin();
+    const long long nWidth = static_cast<long long>(m_nPageWidth) - page.GetPageGutter() - page.GetPageRightMargin() -
+                             page.GetPageLeftMargin();
+    return static_cast<int>(std::clamp<long long>(nWidth, INT_MIN, INT_MAX));
 }
 
 int CTranscriptDoc::GetHeaderLength(CDocPosition& pos)

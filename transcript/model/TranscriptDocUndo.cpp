@@ -158,7 +158,11 @@ void CTranscriptDoc::GetUndoText(CDocPosition from, CDocPosition to, CTessString
     if (nBase > 0)
         text.SetUndoImage(nullptr);
     else
-        text.SetUndoImage(MakeUndoImage(from, to, rangeEnd, text));
+    {
+        std::shared_ptr<const CUndoImage> image = MakeUndoImage(from, to, rangeEnd, text);
+        m_pPendingUndo = image;
+        text.SetUndoImage(std::move(image));
+    }
 }
 
 std::shared_ptr<const CUndoImage> CTranscriptDoc::MakeUndoImage(const CDocPosition& from, const CDocPosition& last,
@@ -252,6 +256,7 @@ std::shared_ptr<const CUndoImage> CTranscriptDoc::MakeUndoImage(const CDocPositi
         NextLine(*this, p, l);
     }
     image->nTextAfterDelete = h;
+    image->nChars = GetNumChars(from, rangeEnd);
     image->after = CDocPosition(last.Page(), last.Line(), m_Pages[last.Page()].GetLine(last.Line()).GetTextLength());
     int ap = last.Page(), al = last.Line();
     if (NextLine(*this, ap, al))
@@ -259,39 +264,349 @@ std::shared_ptr<const CUndoImage> CTranscriptDoc::MakeUndoImage(const CDocPositi
     return image;
 }
 
+void CTranscriptDoc::CaptureUndoAfterDelete(const CDocPosition& pos, int nCount)
+{
+    const std::shared_ptr<const CUndoImage> image = m_pPendingUndo.lock();
+    m_pPendingUndo.reset();
+    if (!image || image->bCaptured || pos != image->from || nCount != image->nChars || GetNumPages() != image->nPages)
+        return;
+    for (const CUndoImage::PageSpan& span : image->spans)
+        if (m_Pages[span.nPage].GetNumLines() != span.nPageLines)
+            return;
+    // The image is shared by the saved group and never changed after this.
+    CUndoImage& w = const_cast<CUndoImage&>(*image);
+    w.deleted.clear();
+    w.deletedBreaks.clear();
+    for (const CUndoImage::PageSpan& span : image->spans)
+    {
+        for (int i = 0; i < span.nLines; ++i)
+            w.deleted.push_back(m_Pages[span.nPage].GetLine(span.nFirstLine + i));
+        w.deletedBreaks.push_back(m_Pages[span.nPage].IsPageBreak());
+    }
+    w.deletedCages.assign(m_BirdCages.begin(), m_BirdCages.end());
+    w.bCaptured = true;
+}
+
+namespace
+{
+
+bool SlotEq(const CTessChar& a, const CTessChar& b)
+{
+    return a == b && a.IsEdited() == b.IsEdited() && a.GetTransmitted() == b.GetTransmitted();
+}
+
+using Command = std::vector<CTessChar>;
+
+bool CommandEq(const Command& a, const Command& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!SlotEq(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// A line as its characters and, before each of them and after the last, the commands there.
+struct Runs
+{
+    std::vector<CTessChar> chars;
+    std::vector<std::vector<Command>> runs;  // chars.size() + 1
+};
+
+Runs Split(const CTessString& line)
+{
+    Runs r;
+    r.runs.emplace_back();
+    const CTessChar* p = line.GetSlots();
+    const int n = line.GetLength();
+    for (int i = 0; i < n;)
+    {
+        if (p[i].IsCommand())
+        {
+            const int k = std::min(3, n - i);
+            r.runs.back().emplace_back(p + i, p + i + k);
+            i += k;
+        }
+        else
+        {
+            r.chars.push_back(p[i]);
+            r.runs.emplace_back();
+            ++i;
+        }
+    }
+    return r;
+}
+
+// Pairs of a longest common subsequence of two command lists: match[i] = index in b, or -1.
+std::vector<int> Match(const std::vector<const Command*>& a, const std::vector<const Command*>& b)
+{
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::vector<int>> t(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            t[i][j] = CommandEq(*a[i], *b[j]) ? t[i + 1][j + 1] + 1 : std::max(t[i + 1][j], t[i][j + 1]);
+    std::vector<int> match(n, -1);
+    for (size_t i = 0, j = 0; i < n && j < m;)
+    {
+        if (CommandEq(*a[i], *b[j]))
+        {
+            match[i] = static_cast<int>(j);
+            ++i;
+            ++j;
+        }
+        else if (t[i + 1][j] >= t[i][j + 1])
+            ++i;
+        else
+            ++j;
+    }
+    return match;
+}
+
+// One item of a saved line between two of its characters that stay: a command, or a character
+// the deletion took.
+struct Item
+{
+    bool bChar = false;
+    Command cells;
+    bool bRemoved = false;
+};
+
+// The saved character with the fields a later edit changed (after against now) carried over.
+CTessChar MergeChar(const CTessChar& saved, const CTessChar& after, const CTessChar& now)
+{
+    if (SlotEq(after, now))
+        return saved;
+    CTessChar out = saved;
+    if (after.GetFontID() != now.GetFontID())
+        out.SetFontID(now.GetFontID(), false);
+    if (after.IsEdited() != now.IsEdited())
+        out.SetEdited(static_cast<unsigned char>(now.IsEdited()));
+    if (after.GetTransmitted() != now.GetTransmitted())
+        out.SetTransmitted(now.GetTransmitted());
+    if (!(after.GetUniqueID() == now.GetUniqueID()))
+        out.GetUniqueID() = now.GetUniqueID();
+    if (after.Time().GetTime() != now.Time().GetTime())
+        out.Time() = now.Time();
+    return out;
+}
+
+// The saved items with the commands a later edit removed taken out and those it added put in:
+// an added command goes in front of the saved counterpart of the command that follows it, or
+// last (in front of the character that follows).
+void MergeRun(std::vector<Item>& items, const std::vector<Command>& after, const std::vector<Command>& now)
+{
+    if (after.size() == now.size() &&
+        std::equal(after.begin(), after.end(), now.begin(), [](const Command& a, const Command& b) { return CommandEq(a, b); }))
+        return;
+    std::vector<const Command*> a, c, saved;
+    std::vector<size_t> savedAt;
+    for (const Command& x : after)
+        a.push_back(&x);
+    for (const Command& x : now)
+        c.push_back(&x);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].bChar)
+        {
+            saved.push_back(&items[i].cells);
+            savedAt.push_back(i);
+        }
+    const std::vector<int> toSaved = Match(a, saved);
+    const std::vector<int> toNow = Match(a, c);
+    std::vector<int> fromNow(c.size(), -1);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (toNow[i] >= 0)
+            fromNow[static_cast<size_t>(toNow[i])] = static_cast<int>(i);
+        else if (toSaved[i] >= 0)
+            items[savedAt[static_cast<size_t>(toSaved[i])]].bRemoved = true;
+    }
+    // Insertions, from the last: each in front of the item that follows it.
+    size_t insertAt = items.size();
+    for (size_t j = c.size(); j-- > 0;)
+    {
+        const int i = fromNow[j];
+        if (i >= 0)
+        {
+            if (toSaved[static_cast<size_t>(i)] >= 0)
+                insertAt = savedAt[static_cast<size_t>(toSaved[static_cast<size_t>(i)])];
+            continue;
+        }
+        Item added;
+        added.cells = *c[j];
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(insertAt), added);
+        for (size_t& k : savedAt)
+            if (k >= insertAt)
+                ++k;
+    }
+}
+
+// The saved line with the later edits (after against now) carried over; false when the visible
+// text changed since the deletion or the line does not hold what the deletion left.
+bool MergeLine(const CTessString& saved, const CTessString& after, const CTessString& now, int nDeletedAt,
+               CTessString& out)
+{
+    const Runs b = Split(saved), a = Split(after), c = Split(now);
+    const int na = static_cast<int>(a.chars.size()), nb = static_cast<int>(b.chars.size());
+    if (static_cast<int>(c.chars.size()) != na || nb < na || nDeletedAt < 0 || nDeletedAt > na)
+        return false;
+    for (int i = 0; i < na; ++i)
+        if (a.chars[static_cast<size_t>(i)].GetChar() != c.chars[static_cast<size_t>(i)].GetChar())
+            return false;
+    const int d = nb - na;
+    const auto toSaved = [&](int i) { return i < nDeletedAt ? i : i + d; };
+    std::vector<CTessChar> cells;
+    for (int k = 0; k <= na; ++k)
+    {
+        // The saved items between the saved characters around run k.
+        const int lo = k == 0 ? -1 : toSaved(k - 1), hi = k == na ? nb : toSaved(k);
+        std::vector<Item> items;
+        for (int i = lo + 1; i <= hi; ++i)
+        {
+            for (const Command& cmd : b.runs[static_cast<size_t>(i)])
+                items.push_back({false, cmd, false});
+            if (i < hi)
+                items.push_back({true, Command{b.chars[static_cast<size_t>(i)]}, false});
+        }
+        MergeRun(items, a.runs[static_cast<size_t>(k)], c.runs[static_cast<size_t>(k)]);
+        for (const Item& it : items)
+            if (!it.bRemoved)
+                cells.insert(cells.end(), it.cells.begin(), it.cells.end());
+        if (k < na)
+            cells.push_back(MergeChar(b.chars[static_cast<size_t>(hi)], a.chars[static_cast<size_t>(k)],
+                                      c.chars[static_cast<size_t>(k)]));
+    }
+    out = saved;
+    out.SetSlots(cells.data(), static_cast<int>(cells.size()));
+    if (after.GetParagraphWord() != now.GetParagraphWord())
+        out.SetParagraphWord(now.GetParagraphWord());
+    if (after.IsNumberedParagraph() != now.IsNumberedParagraph())
+        out.SetNumbered(now.IsNumberedParagraph());
+    return true;
+}
+
+} // namespace
+
 bool CTranscriptDoc::RestoreUndoImage(CDocPosition& pos, const CTessStringGroup& text)
 {
     const std::shared_ptr<const CUndoImage>& image = text.GetUndoImage();
-    if (!image || pos != image->from || GetNumPages() != image->nPages || HashGroup(text) != image->nGroup)
+    if (!image || !image->bCaptured || pos != image->from || GetNumPages() != image->nPages ||
+        HashGroup(text) != image->nGroup)
         return false;
-    std::size_t h = 0;
-    for (const CUndoImage::PageSpan& span : image->spans)
-    {
-        if (span.nPage >= GetNumPages() || m_Pages[span.nPage].GetNumLines() != span.nPageLines)
-            return false;
-        for (int i = 0; i < span.nLines; ++i)
+    std::vector<CTessString> merged;
+    const auto mergeAll = [&]() {
+        merged.clear();
+        size_t k = 0;
+        for (const CUndoImage::PageSpan& span : image->spans)
         {
-            HashMix(h, std::hash<std::string>()(std::string(m_Pages[span.nPage].GetLine(span.nFirstLine + i).ToCString().GetString())));
-            HashMix(h, 0x5a5a);
+            if (span.nPage >= GetNumPages() || m_Pages[span.nPage].GetNumLines() != span.nPageLines)
+                return false;
+            for (int i = 0; i < span.nLines; ++i, ++k)
+            {
+                const int nLine = span.nFirstLine + i;
+                const bool bFirst = span.nPage == image->from.Page() && nLine == image->from.Line();
+                merged.emplace_back();
+                if (!MergeLine(image->lines[k], image->deleted[k], m_Pages[span.nPage].GetLine(nLine),
+                               bFirst ? image->from.Col() : 0, merged.back()))
+                    return false;
+            }
         }
-    }
-    if (h != image->nTextAfterDelete)
+        return true;
+    };
+    if (!mergeAll())
         return false;
-    std::size_t k = 0;
-    for (const CUndoImage::PageSpan& span : image->spans)
+    // A cage the deletion took comes back with its id: a cage added since under that id
+    // takes a new one first.
+    if (RenumberCagesAddedUnder(*image) && !mergeAll())
+        return false;
+    size_t k = 0;
+    for (size_t s = 0; s < image->spans.size(); ++s)
     {
+        const CUndoImage::PageSpan& span = image->spans[s];
         CTessPage& page = m_Pages[span.nPage];
         for (int i = 0; i < span.nLines; ++i)
-            page.GetLine(span.nFirstLine + i) = image->lines[k++];
-        page.SetPageBreak(span.bPageBreak);
+            page.GetLine(span.nFirstLine + i) = std::move(merged[k++]);
+        if (page.IsPageBreak() == image->deletedBreaks[s])
+            page.SetPageBreak(span.bPageBreak);
     }
-    m_BirdCages.RemoveAll();
-    for (const CBirdCage& cage : image->cages)
-        m_BirdCages.Add(cage);
+    RestoreUndoCages(*image);
     m_BracketRegionStart = image->bracketStart;
     m_BracketRegionEnd = image->bracketEnd;
     pos = image->after;
     return true;
+}
+
+bool CTranscriptDoc::RenumberCagesAddedUnder(const CUndoImage& image)
+{
+    bool bAny = false;
+    for (const CBirdCage& saved : image.cages)
+    {
+        bool bKept = false;
+        for (const CBirdCage& c : image.deletedCages)
+            bKept = bKept || c.m_nID == saved.m_nID;
+        const int k = GetBirdCagePos(saved.m_nID);
+        if (bKept || k < 0)
+            continue;
+        int nID = 0;
+        for (int i = 0; i < m_BirdCages.GetSize(); ++i)
+            nID = std::max(nID, m_BirdCages[i].m_nID + 1);
+        for (const CBirdCage& c : image.cages)
+            nID = std::max(nID, c.m_nID + 1);
+        for (int p = 0; p < GetNumPages(); ++p)
+            for (int l = 0; l < m_Pages[p].GetNumLines(); ++l)
+            {
+                CTessString& line = m_Pages[p].GetLine(l);
+                for (int i = line.GetNextCommandID('C', -1); i >= 0; i = line.GetNextCommandID('C', i))
+                    if (line.GetCommandParam(i) == saved.m_nID)
+                        line.SetCommandParam(i, nID);
+            }
+        m_BirdCages[k].m_nID = nID;
+        bAny = true;
+    }
+    return bAny;
+}
+
+void CTranscriptDoc::RestoreUndoCages(const CUndoImage& image)
+{
+    // By id: the cages the deletion took come back, those changed since keep the change, those
+    // added since stay (after the saved ones, as they were added), those removed since stay gone.
+    const auto find = [](const auto& list, int nID) -> const CBirdCage* {
+        for (const CBirdCage& c : list)
+            if (c.m_nID == nID)
+                return &c;
+        return nullptr;
+    };
+    std::vector<CBirdCage> now(m_BirdCages.begin(), m_BirdCages.end());
+    std::vector<CBirdCage> out;
+    for (const CBirdCage& saved : image.cages)
+    {
+        const CBirdCage* after = find(image.deletedCages, saved.m_nID);
+        const CBirdCage* current = find(now, saved.m_nID);
+        if (!after)
+        {
+            out.push_back(saved);
+            continue;
+        }
+        if (!current)
+            continue;
+        CBirdCage c = saved;
+        if (after->m_nLayoutCount != current->m_nLayoutCount || after->m_strText != current->m_strText)
+        {
+            c.m_nLayoutCount = current->m_nLayoutCount;
+            c.m_strText = current->m_strText;
+        }
+        out.push_back(c);
+    }
+    for (const CBirdCage& c : now)
+        if (!find(image.cages, c.m_nID))
+            out.push_back(c);
+    m_BirdCages.RemoveAll();
+    for (CBirdCage& c : out)
+    {
+        c.m_Start = CDocPosition(-1, -1, -1);
+        c.m_End = CDocPosition(-1, -1, -1);
+        m_BirdCages.Add(c);
+    }
 }
 
 void CTranscriptDoc::InsertUndoText(CDocPosition& pos, CTessStringGroup& text)

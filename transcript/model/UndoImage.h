@@ -1,7 +1,8 @@
 // What a deletion can change beyond the text it removes, saved before it so that undo gives back
 // exactly what was there: every line from the paragraph the deletion starts in to the last line
 // a paragraph join or a moved bracket can reach, the page-break flags of those pages, the bird
-// cages and the bracket region.
+// cages and the bracket region; and the same as the deletion left them, so that undo keeps
+// whatever was changed after it.
 #pragma once
 
 #include "model/BirdCage.h"
@@ -33,4 +34,12 @@ struct CUndoImage
     // happens only onto that text and with that group.
     std::size_t nTextAfterDelete = 0;
     std::size_t nGroup = 0;
+    int nChars = 0;  // the characters of the range
+
+    // The same lines, page-break flags and cages as the deletion left them; a restore puts back
+    // the saved lines with every change made to these since (a later edit) carried over.
+    bool bCaptured = false;
+    std::vector<CTessString> deleted;
+    std::vector<int> deletedBreaks;
+    std::vector<CBirdCage> deletedCages;
 };

@@ -1,5 +1,6 @@
 // The theory-course lesson document: opening a lesson from its course streams and saving it
 // back with the notices and placeholders in the transcript streams.
+#include "model/RecordIO.h"
 #include "storage/CorvanaDoc.h"
 
 #include "afx/clock.h"
@@ -325,8 +326,8 @@ int CCorvanaDoc::OpenCorvanaStoragePageInfo(IStorage*& pStorage)
         FirstPresent(pStorage, GetStreamName(CourseStreamPageInfo2), GetStreamName(CourseStreamPageInfo));
     return ReadStream(*this, pStorage, pszName, [&](IStream* s) {
         CTessStreamReader rd(s);
-        const int32_t nHeight = rd.ReadInt32();
-        const int32_t nWidth = rd.ReadInt32();
+        const int32_t nHeight = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
+        const int32_t nWidth = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
         const int32_t n = ReadListCount(rd, kMinPage);
         CArray<CTessPage, const CTessPage&> pages;
         for (int32_t i = 0; i < n; ++i)
@@ -553,7 +554,8 @@ namespace
 {
 
 // Writes a steno stream: count, records, last steno link position.
-void WriteStenoStream(IStream* s, const TranInfoArray& records, short nLevel, int nLastLinkPos)
+template <class Records>
+void WriteStenoStream(IStream* s, const Records& records, short nLevel, int nLastLinkPos)
 {
     CTessStreamWriter wr(s);
     wr.WriteInt32(static_cast<int32_t>(records.GetSize()));
@@ -562,7 +564,8 @@ void WriteStenoStream(IStream* s, const TranInfoArray& records, short nLevel, in
     wr.WriteInt32(nLastLinkPos);
 }
 
-void WriteRecords(IStream* s, const TranInfoArray& records, short nLevel)
+template <class Records>
+void WriteRecords(IStream* s, const Records& records, short nLevel)
 {
     CTessStreamWriter wr(s);
     wr.WriteInt32(static_cast<int32_t>(records.GetSize()));
@@ -570,7 +573,8 @@ void WriteRecords(IStream* s, const TranInfoArray& records, short nLevel)
         const_cast<CDocTranInfo&>(records[i]).Serialize(s, nLevel, 1, 0);
 }
 
-void WritePages(IStream* s, int nHeight, int nWidth, CArray<CTessPage, const CTessPage&>& pages, short nLevel)
+template <class Pages>
+void WritePages(IStream* s, int nHeight, int nWidth, Pages& pages, short nLevel)
 {
     CTessStreamWriter wr(s);
     wr.WriteInt32(nHeight);

@@ -65,6 +65,8 @@ void CDocExportTranscript::Document()
         AfxThrowInvalidArgException();
     m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
     const CTessPageProp s = m_pDoc->GetPageProp(p.Page());
+    // The paragraph and font come from the first line there is: a page may hold no lines.
+    SkipBlankPages(p);
     if (!m_pDoc->LineExists(p))
         AfxThrowInvalidArgException();
     m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
@@ -264,6 +266,7 @@ void CDocExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
     char cLast = 0;
     BOOL bAutoOpen = FALSE;
     CDocPosition autoLast;
+    SkipBlankPages(from);
     while (from < to)
     {
         if (from.Line() == 0 && from.Col() == 0)

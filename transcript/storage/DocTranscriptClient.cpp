@@ -1,4 +1,5 @@
 // The word-processor RTF reader.
+#include "model/RecordIO.h"
 #include "storage/DocTranscriptClient.h"
 
 #include "model/TranscriptDoc.h"
@@ -269,6 +270,10 @@ CDocTranscriptClientState::~CDocTranscriptClientState() = default;
 void CDocTranscriptClientState::SetPageValue(int (CTessPageProp::*get)() const, void (CTessPageProp::*set)(int),
                                              int n)
 {
+    // A page value out of bounds is ignored.
+    if (n < -kTessMaxExtent || n > kTessMaxExtent ||
+        (set == &CTessPageProp::SetLinesPerPage && (n < 1 || n > kTessMaxPrintLines)))
+        return;
     if ((m_PageProp.*get)() == n)
         return;
     (m_PageProp.*set)(n);
@@ -915,6 +920,9 @@ long CDocTranscriptClient::OutputProperty(int nCode, int n)
             p->nFamily = nFamily;
     };
     auto upStack = [&](int (CTessPageProp::*get)() const, void (CTessPageProp::*set)(int)) {
+        if (n < -kTessMaxExtent || n > kTessMaxExtent ||
+            (set == &CTessPageProp::SetLinesPerPage && (n < 1 || n > kTessMaxPrintLines)))
+            return;
         for (CDocTranscriptClientState* p = m_pState; p; p = p->m_pPrev)
         {
             if ((p->m_PageProp.*get)() == n)

@@ -1,5 +1,6 @@
 // The older forms a transcript is read from: the pre-storage archive, the steno file import,
 // the older generation of the compound-file reader and writer, and the compound-file test.
+#include "model/RecordIO.h"
 #include "storage/StreamIO.h"
 
 #include "afx/path.h"
@@ -121,8 +122,8 @@ void CTranscriptDoc::ArchiveRegular(CArchive& ar)
     ReadArchiveInt(ar);
     WORD wPermissions = 0;
     ar >> wPermissions;
-    const int nPageHeight = ReadArchiveInt(ar);
-    const int nPageWidth = ReadArchiveInt(ar);
+    const int nPageHeight = TessBounded(ReadArchiveInt(ar), 0, kTessMaxExtent);
+    const int nPageWidth = TessBounded(ReadArchiveInt(ar), 0, kTessMaxExtent);
 
     CDocTranInfo::InitSerialization();
     CTranInfoArray steno;

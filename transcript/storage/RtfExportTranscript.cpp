@@ -358,12 +358,14 @@ void CRtfExportTranscript::Document()
         AfxThrowInvalidArgException();
     m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
     const CTessPageProp S = m_pDoc->GetPageProp(p.Page());
+    // The paragraph and font come from the first line there is: a page may hold no lines.
+    SkipBlankPages(p);
+    if (p.Line() < 0 || p.Line() >= m_pDoc->GetPageNumLines(p.Page()))
+        AfxThrowInvalidArgException();
     m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
     if (m_nCurParaProp < 0 || m_nCurParaProp >= m_pDoc->GetNumParaProps())
         AfxThrowInvalidArgException();
     const CTessParaProp R = m_pDoc->GetParaProp(m_nCurParaProp);
-    if (p.Line() < 0 || p.Line() >= m_pDoc->GetPageNumLines(p.Page()))
-        AfxThrowInvalidArgException();
     m_nCurFont = m_pDoc->GetLine(static_cast<const CDocPosition&>(p))[p.Col()].GetFontID();
     LOGFONT L;
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&L);
@@ -487,8 +489,28 @@ void CRtfExportTranscript::Document()
     SetMessageText();
 }
 
+void CRtfExportTranscript::SkipBlankPages(CDocPosition& pos) const
+{
+    // A page without lines holds nothing to write: the text goes on at the next page's first line.
+    while (pos.Line() == 0 && pos.Col() == 0 && pos.Page() >= 0 && pos.Page() + 1 < m_pDoc->GetNumPages() &&
+           m_pDoc->GetPageNumLines(pos.Page()) == 0)
+        pos = CDocPosition(pos.Page() + 1, 0, 0);
+}
+
+// Whether every page before pos's page holds no lines, pos being a page's first place.
+bool CRtfExportTranscript::OnlyBlankPagesBefore(const CDocPosition& pos) const
+{
+    if (pos.Line() != 0 || pos.Col() != 0)
+        return false;
+    for (int page = pos.Page() - 1; page >= 0; --page)
+        if (m_pDoc->GetPageNumLines(page) > 0)
+            return false;
+    return true;
+}
+
 void CRtfExportTranscript::Normalize(CDocPosition& pos)
 {
+    SkipBlankPages(pos);
     if (m_pDoc->LineExists(pos) && pos.Col() >= m_pDoc->GetLineTextLength(pos) && !m_pDoc->IsPosLastLine(pos))
         m_pDoc->MovePosDownChars(pos, 0, 0);
 }
@@ -530,7 +552,7 @@ void CRtfExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
         const short p = m_pDoc->GetLineParaPropID(from);
         if (from.Col() == 0)
         {
-            if (m_pDoc->IsParagraph(from) && !m_pDoc->IsPosFirstChar(from))
+            if (m_pDoc->IsParagraph(from) && !m_pDoc->IsPosFirstChar(from) && !OnlyBlankPagesBefore(from))
             {
                 FlushChars();
                 OutputKeyword(szRTFCW_par);
@@ -596,7 +618,7 @@ void CRtfExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
             CloseAutoText();
     }
     from = to;
-    if (!m_bCre && cLast == '<')
+    if (cLast == '<')
     {
         FlushChars();
         OutputKeyword(szRTFCW_par);

@@ -75,6 +75,9 @@ protected:
     // From the end of a line to the start of the next, so that from never rests on a line end
     // that is not the end of the document.
     void Normalize(CDocPosition& pos);
+    bool OnlyBlankPagesBefore(const CDocPosition& pos) const;
+    // From a page's start over the pages without lines that follow, up to the last page.
+    void SkipBlankPages(CDocPosition& pos) const;
     // The time text of the first field that differs from the last time written; empty when
     // hour, minute and second are all equal.
     CString TimeText(CTime32 t) const;

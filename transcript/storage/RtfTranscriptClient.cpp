@@ -1,3 +1,4 @@
+#include "model/RecordIO.h"
 #include "storage/RtfTranscriptClient.h"
 
 #include "model/TranscriptDoc.h"
@@ -761,11 +762,27 @@ void CRtfTranscriptClient::SetCurrentTime(const char* pszText)
     // Negative parts have no time; a value that cannot be represented leaves the time alone.
     if (hour < 0 || minute < 0 || second < 0)
         return;
-    const CTime32 t(static_cast<unsigned long>(bDate ? m_nYear : year), static_cast<unsigned long>(bDate ? m_nMonth : month),
-                    static_cast<unsigned long>(bDate ? m_nDay : day), static_cast<unsigned long>(hour),
-                    static_cast<unsigned long>(minute), static_cast<unsigned long>(second), -1);
-    if (t.GetTime() != -1)
-        m_timeCurrent = t;
+    CTime32 t(static_cast<unsigned long>(bDate ? m_nYear : year), static_cast<unsigned long>(bDate ? m_nMonth : month),
+              static_cast<unsigned long>(bDate ? m_nDay : day), static_cast<unsigned long>(hour),
+              static_cast<unsigned long>(minute), static_cast<unsigned long>(second), -1);
+    if (t.GetTime() == -1)
+        return;
+    // The file's date is that of the first stroke. A time more than half a day earlier than the
+    // one before it has passed midnight; a smaller step back is a stroke put in later.
+    constexpr long kDay = 24 * 60 * 60;
+    if (bDate)
+        t = t + static_cast<LONG>(static_cast<long long>(m_nDaysOn) * kDay);
+    if (m_bStrokeTimeRead && static_cast<long long>(t.GetTime()) + kDay / 2 < static_cast<long long>(m_timeCurrent.GetTime()))
+    {
+        const CTime32 next = t + static_cast<LONG>(kDay);
+        if (next.GetTime() == -1)
+            return;
+        t = next;
+        if (bDate)
+            ++m_nDaysOn;
+    }
+    m_timeCurrent = t;
+    m_bStrokeTimeRead = true;
 }
 
 // --- Special characters and controls ----------------------------------------------------------------
@@ -922,6 +939,10 @@ void CRtfTranscriptClient::SetFont(Get get, Set set, T value)
 
 void CRtfTranscriptClient::SetPageUp(int (CTessPageProp::*get)() const, void (CTessPageProp::*set)(int), int n)
 {
+    // A page value out of bounds is ignored, as an unknown word is.
+    if (n < -kTessMaxExtent || n > kTessMaxExtent ||
+        (set == &CTessPageProp::SetLinesPerPage && (n < 1 || n > kTessMaxPrintLines)))
+        return;
     for (CRtfTranscriptClientState* s = m_pState; s && (s->m_PageProp.*get)() != n; s = s->m_pPrev)
     {
         (s->m_PageProp.*set)(n);
@@ -985,6 +1006,17 @@ long CRtfTranscriptClient::OutputProperty(int nCode, int n)
         if (pRow)
             pRow->nFamily = nFamily;
     };
+    // A page extent out of bounds is ignored, as an unknown word is.
+    switch (nCode)
+    {
+    case propMargb: case propMargbsxn: case propMargl: case propMarglsxn: case propMargr: case propMargrsxn:
+    case propMargt: case propMargtsxn: case propGutter: case propGuttersxn: case propPgnx: case propPgny:
+        if (n < -kTessMaxExtent || n > kTessMaxExtent)
+            return 0;
+        break;
+    default:
+        break;
+    }
     switch (nCode)
     {
     case propB:

@@ -150,6 +150,10 @@ private:
     BOOL m_bParagraphLast = FALSE;
     short m_nStenoLayout = 0;
     int m_nYear = 0, m_nMonth = 0, m_nDay = 0;
+    // Stroke times carry only the time of day: the days passed since the first one (a time far
+    // earlier than the one before it is on the next day), and whether one was read.
+    int m_nDaysOn = 0;
+    bool m_bStrokeTimeRead = false;
     int m_bRtfParagraphStyling;
     // Style-sheet, font-table entry numbers the file is defining now.
     int m_nStyleNumber = 0;

@@ -1,5 +1,6 @@
 // The template file: its whole read into CTemplateContents, its application to a document and
 // its writing.
+#include "model/RecordIO.h"
 #include "storage/TemplateFile.h"
 
 #include "model/TranscriptDoc.h"
@@ -97,6 +98,8 @@ bool ReadTemplateContents(CArchive& ar, CTemplateContents& out, const CTessPageP
         out.pageNumberFont.Serialize(ar, V);
         out.timeStampFont.Serialize(ar, V);
         ar >> out.nPageHeight >> out.nPageWidth;
+        TessBounded(out.nPageHeight, 0, kTessMaxExtent);
+        TessBounded(out.nPageWidth, 0, kTessMaxExtent);
         ReadGroup(ar, V, out.footer);
         if (out.nLayout >= 2)
         {
@@ -146,6 +149,8 @@ bool ReadTemplateContents(CArchive& ar, CTemplateContents& out, const CTessPageP
     for (CTessFont& f : out.fontTable)
         f.Serialize(ar, V);
     ar >> out.nPageHeight >> out.nPageWidth;
+        TessBounded(out.nPageHeight, 0, kTessMaxExtent);
+        TessBounded(out.nPageWidth, 0, kTessMaxExtent);
     ReadInt(ar);
     if (V < 13)
     {

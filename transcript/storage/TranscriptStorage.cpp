@@ -104,9 +104,15 @@ void CTranscriptDoc::ClearStorageTables(int bClearPages)
 int CTranscriptDoc::OpenRegularStorage(const char* pszPath, int bClearPages)
 {
     IStorage* pStorage = nullptr;
+    m_strOpenFailure.Empty();
     if (!pszPath || FAILED(StgOpenStorage(pszPath, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &pStorage)) ||
         !pStorage)
+    {
+        m_strOpenFailure = pszPath ? StgGetLastErrorText() : CString("No file was named.");
+        if (m_strOpenFailure.IsEmpty())
+            m_strOpenFailure = "The file is not a transcript (no compound file could be read from it).";
         return 0;
+    }
 
     ClearStorageTables(bClearPages);
 
@@ -135,6 +141,8 @@ int CTranscriptDoc::OpenRegularStorage(const char* pszPath, int bClearPages)
             break;
         nResult = 1;
     } while (false);
+    if (!nResult)
+        m_strOpenFailure = "Part of the transcript is damaged and could not be read.";
 
     OpenRegularStorageElapsedInfo(pStorage);
     OpenRegularStorageExtendedDocTranInfo(pStorage);

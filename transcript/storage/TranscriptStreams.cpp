@@ -2,6 +2,7 @@
 //
 // Every reader takes its whole stream into local copies first and changes the document only
 // after its last read, so a short or damaged stream leaves the document's table as it was.
+#include "model/RecordIO.h"
 #include "storage/StreamIO.h"
 
 #include "afx/byteorder.h"
@@ -71,8 +72,8 @@ void AppendAll(CArray<T, ARG>& table, std::vector<T>& items)
 // Reads a list of records straight into a table of their own, each filled in place by
 // read(T&, IStream*). The count is bounded by the bytes left first, so the table is made at
 // once rather than moved on every growth.
-template <class T, class ARG, class F>
-void ReadTable(IStream* s, size_t nMinRecord, CArray<T, ARG>& out, F read)
+template <class Table, class F>
+void ReadTable(IStream* s, size_t nMinRecord, Table& out, F read)
 {
     CTessStreamReader rd(s);
     const int32_t n = ReadListCount(rd, nMinRecord);
@@ -82,8 +83,8 @@ void ReadTable(IStream* s, size_t nMinRecord, CArray<T, ARG>& out, F read)
 }
 
 // Puts the records read after the table's own; an empty table takes them over without a copy.
-template <class T, class ARG>
-void AppendTable(CArray<T, ARG>& table, CArray<T, ARG>& items)
+template <class Table, class Items>
+void AppendTable(Table& table, Items& items)
 {
     if (table.GetSize() == 0)
         table = std::move(items);
@@ -91,8 +92,8 @@ void AppendTable(CArray<T, ARG>& table, CArray<T, ARG>& items)
         table.Append(items);
 }
 
-template <class T, class ARG, class F>
-void WriteList(IStream* s, CArray<T, ARG>& table, F write)
+template <class Table, class F>
+void WriteList(IStream* s, Table& table, F write)
 {
     CTessStreamWriter wr(s);
     const int n = static_cast<int>(table.GetSize());
@@ -236,8 +237,8 @@ int CTranscriptDoc::OpenRegularStoragePageInfo(IStorage*& pStorage)
     const short nLevel = m_nBuild;
     return ReadStream(*this, pStorage, StreamName(*this, StreamPageInfo), [&](IStream* s) {
         CTessStreamReader rd(s);
-        const int32_t nHeight = rd.ReadInt32();
-        const int32_t nWidth = rd.ReadInt32();
+        const int32_t nHeight = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
+        const int32_t nWidth = TessBounded(rd.ReadInt32(), 0, kTessMaxExtent);
         CArray<CTessPage, const CTessPage&> pages;
         ReadTable(s, kMinPage, pages, [&](CTessPage& page, IStream* st) { page.Serialize(st, nLevel, 0, 0); });
         m_nPageHeight = nHeight;

@@ -171,6 +171,31 @@ TEST(RtfCreRoundTrip, LongTranscriptKeepsTextStrokesTimesAndLinks)
     EXPECT_EQ("", Difference(Named(src), Named(dst)));
 }
 
+// A session over midnight: the file holds times of day only, and the strokes after midnight come
+// back on the next day (two midnights, two days on); a stroke put in later with a slightly
+// earlier time stays on its day.
+TEST(RtfCreRoundTrip, StrokesAfterMidnightAreOnTheNextDay)
+{
+    CRtfDoc src;
+    const CTime32 t(2003, 4, 5, 23, 59, 50, -1);
+    const LONG day = 24 * 60 * 60;
+    const CTime32 times[] = {t, t + 8, t + 15, t + 12, t + day, t + day + 20, t + day + 15};
+    std::string text;
+    for (int i = 0; i < static_cast<int>(std::size(times)); ++i)
+    {
+        src.AddStroke(kSteno[i], times[i]);
+        text += std::string(i ? " " : "") + kWords[i] + Link(i, 1);
+    }
+    src.SetPages({{{text, 2}}});
+    CRtfDoc dst;
+    ReadInto(dst, WriteDoc(src, 1, true));
+    ASSERT_EQ(src.GetNumStrokes(), dst.GetNumStrokes());
+    for (int i = 0; i < src.GetNumStrokes(); ++i)
+        EXPECT_EQ(std::string(src.GetStroke(i).GetTimeStamp().Format("%Y-%m-%d %H:%M:%S")),
+                  std::string(dst.GetStroke(i).GetTimeStamp().Format("%Y-%m-%d %H:%M:%S")))
+            << i;
+}
+
 // Strokes whose links stand before the first character (strokes that wrote no text at the start)
 // go out before the first text, each in its group after its own time.
 TEST(RtfCreRoundTrip, StrokesBeforeTheFirstCharacter)

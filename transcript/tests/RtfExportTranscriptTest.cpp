@@ -103,7 +103,7 @@ TEST_F(WriterDoc, CharactersAndEscapes)
         {"a^b", "a\\~b}", "a\\~b}"},
         {"{x}", "\\{x\\}}", "\\{x\\}}"},
         {"a\\b", "a\\\\b}", "a\\\\b}"},
-        {"end<|", "end\\par}", "end}"},
+        {"end<|", "end\\par}", "end\\par}"},
         {"[KAT", "[KAT}", "[KAT}"},
         {"[KAT]", "\\cxun [KAT]}", "\\cxun [KAT]}"},
         {"[A|B]", "{\\cxconf [{\\cxc A}|{\\cxc B}]}}", "{\\cxconf [{\\cxc A}|{\\cxc B}]}}"},

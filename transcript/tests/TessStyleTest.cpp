@@ -463,14 +463,25 @@ TEST(HostilePageProp, LengthsNearTheIntLimitsFailTheReadInsteadOfOverflowing)
         EXPECT_THROW(ReadFromArchive(upTo86, [&](CArchive& ar) { p.Serialize(ar, 86); }), CArchiveException) << stored;
         EXPECT_TRUE(p == before);
     }
-    // The same value at the edge that still fits is read.
+    // An extent past a million twips (about 700 inches) is refused; one at the bound is read.
+    for (const auto& [stored, reads] : {std::pair{INT_MIN + 15841, false}, std::pair{15840 - 1000000, true},
+                                        std::pair{15840 - 1000001, false}})
     {
         CTessPageProp edge;
-        edge.SetTextBottom(INT_MIN + 15841);
+        edge.SetTextBottom(stored);
         const Bytes rec = WriteToArchive([&](CArchive& ar) { edge.Serialize(ar, 220); });
-        CTessPageProp p;
-        ReadFromArchive(Bytes(rec.begin(), rec.end() - 5), [&](CArchive& ar) { p.Serialize(ar, 86); });
-        EXPECT_EQ(p.GetTextBottom(), INT_MAX);
+        CTessPageProp p = before;
+        const Bytes upTo86(rec.begin(), rec.end() - 5);
+        if (reads)
+        {
+            ReadFromArchive(upTo86, [&](CArchive& ar) { p.Serialize(ar, 86); });
+            EXPECT_EQ(p.GetTextBottom(), 1000000);
+        }
+        else
+        {
+            EXPECT_THROW(ReadFromArchive(upTo86, [&](CArchive& ar) { p.Serialize(ar, 86); }), CArchiveException) << stored;
+            EXPECT_TRUE(p == before);
+        }
     }
     // Bands whose height does not fit an int, in the stream form of every version.
     const struct
@@ -481,7 +492,8 @@ TEST(HostilePageProp, LengthsNearTheIntLimitsFailTheReadInsteadOfOverflowing)
         {INT_MIN, INT_MAX, 1440, 720, false},
         {1440, 2160, INT_MAX, -2, false},
         {1440, 2160, INT_MIN, 1, false},
-        {-1, INT_MAX - 1, INT_MAX - 1, -1, true},
+        {-1, INT_MAX - 1, INT_MAX - 1, -1, false},
+        {-1000000, 1000000, 1000000, -1000000, true},
     };
     for (const auto& b : bands)
     {
@@ -495,8 +507,8 @@ TEST(HostilePageProp, LengthsNearTheIntLimitsFailTheReadInsteadOfOverflowing)
         if (b.reads)
         {
             ReadFromStream(rec, [&](IStream* st) { p.Serialize(st, 220, 0); });
-            EXPECT_EQ(p.GetHeaderHeight(), INT_MAX);
-            EXPECT_EQ(p.GetFooterHeight(), INT_MAX);
+            EXPECT_EQ(p.GetHeaderHeight(), 2000000);
+            EXPECT_EQ(p.GetFooterHeight(), 2000000);
         }
         else
         {

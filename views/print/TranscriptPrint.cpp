@@ -134,8 +134,9 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
     if (const int nPerSheet = GetLogicalPagesPerSheet(); nPerSheet > 1 && nPages > 0)
     {
         const int nSheets = (nPages + nPerSheet - 1) / nPerSheet;
-        pDlg->m_strPageNote.Format("Page numbers count transcript pages: %d pages print on %d sheet%s, %d to a sheet.",
-                                   nPages, nSheets, nSheets == 1 ? "" : "s", nPerSheet);
+        pDlg->m_strPageNote.Format("Page numbers count transcript pages: %d %s on %d sheet%s, %d to a sheet.",
+                                   nPages, nPages == 1 ? "page prints" : "pages print", nSheets,
+                                   nSheets == 1 ? "" : "s", nPerSheet);
     }
     else if (m_nPrintKind == 8 && nPages > 0)
         pDlg->m_strPageNote.Format("Pages 1-%d are the transcript; the word index follows from page %d.", nPages,

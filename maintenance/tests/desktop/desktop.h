@@ -52,6 +52,10 @@ bool IsKeptAbove(unsigned long window);
 // The screen's size in pixels.
 Rect ScreenRect();
 
+// Turns the trainer's Daily Pointers at start off in the registry at that path (empty: the run's
+// own), for tests whose keys are for the trainer's window and that start it on a fresh registry.
+void QuietTrainerTips(const std::string& registry = std::string());
+
 // The program under test, started with the run's home, registry and display: the test path
 // named by key ("program" is the maintenance program, "wrenfield" the trainer).
 struct Program {

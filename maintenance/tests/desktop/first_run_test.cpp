@@ -37,7 +37,7 @@ struct QuietTrainer : ::testing::Environment {
             SetProfileName("Wrenfield");
         }
     };
-    void SetUp() override { Profile().WriteProfileInt("TipDlg", "Startup2", 0); }
+    void SetUp() override { QuietTrainerTips(); }
 };
 ::testing::Environment* const g_quiet = ::testing::AddGlobalTestEnvironment(new QuietTrainer);
 

@@ -37,19 +37,10 @@ std::string Lesson(const std::string& dir, int n) {
 }
 
 // The program's framed window whose title holds text, once it has come to rest; 0 when none.
-// The trainer's Daily Pointers, where a tips file makes it come up at start, is closed as a user
-// would, with Escape.
 unsigned long WindowTitled(const Program& p, const std::string& text, int ms = 15000) {
-    unsigned long win = 0, tips = 0;
+    unsigned long win = 0;
     const bool shown = WaitUntil(
         [&] {
-            for (unsigned long w : ClientWindowsOf(p.pid))
-                if (w != tips && TitleOf(w) == "Daily Pointers" && FrameExtents(w).size() == 4) {
-                    tips = w;
-                    WaitUntilAtRest(w);
-                    PressKey("Escape");
-                    return false;
-                }
             for (unsigned long w : ClientWindowsOf(p.pid))
                 if (TitleOf(w).find(text) != std::string::npos && FrameExtents(w).size() == 4) {
                     win = w;
@@ -118,7 +109,9 @@ void OpenAndClose(const Case& c, const std::vector<std::string>& files, const st
 }
 
 // A registry of the test's own, so that each test starts from a first run.
+// The trainer's Daily Pointers at start are off in it: they would take the test's keys.
 std::vector<std::string> FreshRegistry(const std::string& dir) {
+    QuietTrainerTips(dir + "/registry.reg");
     return {"TESSALY_REGISTRY=" + dir + "/registry.reg"};
 }
 

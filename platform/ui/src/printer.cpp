@@ -1,6 +1,7 @@
 #include "ui/printer.h"
 #include "ui/text.h"
 
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -24,6 +25,13 @@ short PaperCode(QPageSize::PageSizeId id)
     case QPageSize::B5: return DMPAPER_B5;
     default: return DMPAPER_USER;
     }
+}
+
+// The print system is asked only inside a GUI application (QPrinter needs one); a program without
+// one, a converter or a fuzz harness, has no printer to ask.
+bool CanAskPrintSystem()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 // The settings of a printer the print system lists.
@@ -53,6 +61,8 @@ class CSystemPrinterSource : public IPrinterSource
 public:
     BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
     {
+        if (!CanAskPrintSystem())
+            return FALSE;
         QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
             const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
@@ -65,7 +75,7 @@ public:
 
     BOOL GetPrinter(const CString& strName, AFX_PRINTER_DEFAULTS& out) override
     {
-        if (strName.IsEmpty())
+        if (strName.IsEmpty() || !CanAskPrintSystem())
             return FALSE;
         const QString name = ToQt(strName);
         QPrinterInfo info = QPrinterInfo::printerInfo(name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <ostream>
 
 namespace tessgallery {
@@ -89,6 +91,44 @@ TEST(GalleryCheck, FindsClippedTextsOverlapsAndControlsOutside)
     EXPECT_FALSE(reported("\"Below\""));
     EXPECT_EQ(problems.size(), 7u) << ::testing::PrintToString(problems);
     dlg.DestroyWindow();
+}
+
+// A modal window no picture asked for (a program's start-up tips, a box an entry's set-up raises)
+// is closed, before the entry's shots and above the one a shot took, so the gallery never waits
+// for a user.
+TEST(GalleryCheck, ModalWindowsNoPictureAskedForAreClosed)
+{
+    bool stuck = false;
+    // A fail-safe only: a window still up after 20 s is ended and the test fails.
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, [&] {
+        stuck = true;
+        if (CDialog* d = CDialog::GetRunningModal())
+            d->EndDialog(IDABORT);
+    });
+    failSafe.start(20000);
+    INT_PTR before = 0, above = 0;
+    const tessgallery::CEntry entry{"stray-modals", [&](tessgallery::CCamera& camera) {
+                                        CDialog start(IDD_FAULTY);
+                                        before = start.DoModal();
+                                        camera.Modal([&] {
+                                            CDialog shot(IDD_FAULTY);
+                                            // The shot's dialog raises another before it can go.
+                                            QTimer::singleShot(0, [&] {
+                                                CDialog second(IDD_FAULTY);
+                                                above = second.DoModal();
+                                            });
+                                            shot.DoModal();
+                                        });
+                                    }};
+    const std::vector<tessgallery::CShot> shots = tessgallery::Take(entry);
+    failSafe.stop();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(before, IDCANCEL);
+    EXPECT_EQ(above, IDCANCEL);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_FALSE(shots[0].image.isNull());
 }
 
 }  // namespace

@@ -584,7 +584,9 @@ TEST(HostileMediaFile, WavFormatsWithImpossibleRatesAreRefused)
         {"PCM of 0 bits", wav(noBits, false), false},
         {"mu-law of a huge average rate", wav(mulawHuge, true), false},
         {"mu-law at 8 kHz", wav(mulaw, true), true},
-        {"PCM of 24 bits, stereo, 96 kHz", wav(fastPcm, false), true},
+        // The codec layer plays 8- and 16-bit PCM: a 24-bit file is refused at its open.
+        {"PCM of 24 bits, stereo, 96 kHz", wav(fastPcm, false), false},
+        {"PCM of 16 bits, stereo, 96 kHz", wav(Pcm(2, 96000, 16), false), true},
     };
     for (const auto& c : cases) {
         const std::string path = tesstest::NewDir("hostile") + "/rate.wav";
