@@ -12,6 +12,7 @@
 #include "RavelinApp.h"
 #include "SampleLesson.h"
 #include "ScriptedStenoStream.h"
+#include "afx/profile.h"
 #include "afx/ui_service.h"
 #include "devices/serialports.h"
 
@@ -239,6 +240,13 @@ int main(int argc, char** argv)
     std::vector<char*> av;
     for (std::string& a : args)
         av.push_back(a.data());
+    {
+        // No Daily Pointers at this first start: nobody is there to close them.
+        CAppProfile profile;
+        profile.SetRegistryKey("Veltrane");
+        profile.SetProfileName("Wrenfield");
+        profile.WriteProfileInt("TipDlg", "Startup2", 0);
+    }
     CRavelinApp app;
     app.SetCommandLineArgs(static_cast<int>(av.size()), av.data());
     if (!app.InitInstance())
