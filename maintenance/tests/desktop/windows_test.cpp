@@ -54,32 +54,6 @@ unsigned long WindowTitled(const Program& p, const std::string& text, int ms = 1
     return win;
 }
 
-// The main window of a program just started. The trainer on a first run shows its Daily Pointers
-// over it: that dialog is waited for and closed first, so that no key meant for the main window
-// lands in it.
-unsigned long StartedWindow(const Program& p, const std::string& text) {
-    if (std::string(p.key) == "wrenfield") {
-        unsigned long tips = 0;
-        const bool shown = WaitUntil(
-            [&] {
-                for (unsigned long w : ClientWindowsOf(p.pid))
-                    if (TitleOf(w) == "Daily Pointers" && FrameExtents(w).size() == 4) tips = w;
-                return tips != 0;
-            },
-            15000);
-        if (shown) {
-            WaitUntilAtRest(tips);
-            PressKey("Escape");
-            WaitUntil([&] {
-                for (unsigned long w : ClientWindowsOf(p.pid))
-                    if (TitleOf(w) == "Daily Pointers") return false;
-                return true;
-            });
-        }
-    }
-    return WindowTitled(p, text);
-}
-
 std::string Titles(const Program& p) {
     std::string titles;
     for (unsigned long w : ClientWindowsOf(p.pid)) titles += "[" + TitleOf(w) + "]";
@@ -102,7 +76,7 @@ void OpenAndClose(const Case& c, const std::vector<std::string>& files, const st
         p.env = env;
         ASSERT_TRUE(p.Start({f}));
         const std::string name = f.substr(f.rfind('/') + 1);
-        ASSERT_NE(StartedWindow(p, name), 0u) << "no window on " << name << ": " << Titles(p);
+        ASSERT_NE(WindowTitled(p, name), 0u) << "no window on " << name << ": " << Titles(p);
         PressKey("F4", kAlt);
         ASSERT_EQ(p.Wait(), 0) << name;
     }
@@ -139,7 +113,7 @@ TEST_F(WindowsOnDesktop, ARecentFileOpensByAltFTheArrowKeysAndEnter) {
         p.key = c.key;
         p.env = env;
         ASSERT_TRUE(p.Start({}));
-        const unsigned long win = StartedWindow(p, c.mainTitle);
+        const unsigned long win = WindowTitled(p, c.mainTitle);
         ASSERT_NE(win, 0u) << Titles(p);
         PressKey("f", kAlt);
         ASSERT_TRUE(WaitUntil([] { return !OpenPopups().empty(); })) << "the File menu did not open";
@@ -189,7 +163,7 @@ TEST_F(WindowsOnDesktop, DialogsStayAboveAMainWindowKeptOnTopWhichKeepsItsWindow
         std::vector<std::string> args;
         if (c.key == kGlossarist.key) args.push_back(Dictionary(dir, "Small.dct"));
         ASSERT_TRUE(p.Start(args));
-        const unsigned long win = StartedWindow(p, c.mainTitle);
+        const unsigned long win = WindowTitled(p, c.mainTitle);
         ASSERT_NE(win, 0u) << Titles(p);
         for (const auto& [key, mods] : c.key == kGlossarist.key ? glossaristOnTop : trainerOnTop) PressKey(key, mods);
         ASSERT_TRUE(WaitUntil([&] { return IsKeptAbove(win); })) << "the main window is not kept on top";
@@ -232,7 +206,7 @@ TEST_F(WindowsOnDesktop, AtTwiceTheScaleMainWindowsLieInsideTheScreenAtFirstStar
             p.key = c.key;
             p.env = env;
             ASSERT_TRUE(p.Start({}));
-            const unsigned long win = StartedWindow(p, c.mainTitle);
+            const unsigned long win = WindowTitled(p, c.mainTitle);
             ASSERT_NE(win, 0u) << Titles(p);
             const Rect r = ClientRect(win);
             const std::vector<long> f = FrameExtents(win);  // left, right, top, bottom
