@@ -6,6 +6,7 @@
 #include "settings/TessalyData.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ void CRtfDictExport::WriteSteno() {
     for (int i = 0; i < steno.GetStrokeCount(); ++i) {
         const CStroke& stroke = steno[i];
         if (i > 0 && stroke.IsEmpty()) continue;
-        const std::string& rtf = StrokeRtf(stroke);
+        const std::string_view rtf = StrokeRtf(stroke);
         if (i > 0 && !m_strSteno.empty()) m_strSteno += '/';
         m_strSteno += rtf;
     }
@@ -128,29 +129,28 @@ void CRtfDictExport::WriteSteno() {
     OutputKeyword(szRTFGROUPEND);
 }
 
-const std::string& CRtfDictExport::StrokeRtf(const CStroke& stroke) {
+std::string_view CRtfDictExport::StrokeRtf(const CStroke& stroke) {
     if (m_nCachedLayout != m_nStenoLayout || m_strokeForms.size() != kStrokeForms) {
         m_strokeForms.assign(kStrokeForms, StrokeForm());
         m_nCachedLayout = m_nStenoLayout;
     }
     const UINT key = stroke.GetUINT();
-    StrokeForm& f = m_strokeForms[(key * 0x9E3779B97F4A7C15ull) >> 51 & (kStrokeForms - 1)];
-    if (f.used && f.stroke == key) return f.rtf;
+    StrokeForm& f = m_strokeForms[(key * 0x9E3779B97F4A7C15ull) >> 49 & (kStrokeForms - 1)];
+    if (f.used && f.stroke == key) return std::string_view(f.rtf, f.length);
     // Escaped here once: the '/' between strokes needs no escape.
     const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
     const std::string_view form = rtf.view();
-    if (form.find_first_of("\\{}") == std::string_view::npos) {
-        f.rtf.assign(form);
-    } else {
-        f.rtf.clear();
-        for (const char c : form) {
-            if (c == '\\' || c == '{' || c == '}') f.rtf += '\\';
-            f.rtf += c;
-        }
+    m_strLongForm.clear();
+    for (const char c : form) {
+        if (c == '\\' || c == '{' || c == '}') m_strLongForm += '\\';
+        m_strLongForm += c;
     }
+    if (m_strLongForm.size() > sizeof f.rtf) return m_strLongForm;
+    std::memcpy(f.rtf, m_strLongForm.data(), m_strLongForm.size());
+    f.length = static_cast<unsigned char>(m_strLongForm.size());
     f.stroke = key;
     f.used = true;
-    return f.rtf;
+    return std::string_view(f.rtf, f.length);
 }
 
 void CRtfDictExport::WriteEnglish() {
@@ -290,16 +290,18 @@ void CRtfDictExport::WriteDate() {
     if (!g.used || g.time != t) {
         const struct tm* tm = date.GetLocalTm();
         g.fields = {tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0};
-        g.words.clear();
-        g.words.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
-        g.words.append(szRTFCW_yr).append(std::to_string(g.fields[0]));
-        g.words.append(szRTFCW_mo).append(std::to_string(g.fields[1]));
-        g.words.append(szRTFCW_da).append(std::to_string(g.fields[2])).append(szRTFGROUPEND);
+        std::string words;
+        words.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
+        words.append(szRTFCW_yr).append(std::to_string(g.fields[0]));
+        words.append(szRTFCW_mo).append(std::to_string(g.fields[1]));
+        words.append(szRTFCW_da).append(std::to_string(g.fields[2])).append(szRTFGROUPEND);
+        g.length = words.size() <= sizeof g.words ? static_cast<unsigned char>(words.size()) : 0;
+        std::memcpy(g.words, words.data(), g.length);
         g.time = t;
         g.used = true;
     }
     const DateGroup* it = &g;
-    if (WriteWithinLine(it->words)) return;
+    if (it->length && WriteWithinLine(std::string_view(it->words, it->length))) return;
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
     OutputKeyParam(szRTFCW_yr, it->fields[0], 0);

@@ -70,23 +70,28 @@ private:
     // Each stroke's escaped RTF form, in a direct-mapped table of a fixed size that stays in
     // the processor's cache: the strokes met often are found in one probe, and a stroke met once
     // costs no more than working out its form.
+    // A form is held in its slot (32 bytes); a longer one is worked out each time.
     struct StrokeForm {
         UINT stroke = 0;
         bool used = false;
-        std::string rtf;
+        unsigned char length = 0;
+        char rtf[26];
     };
-    static constexpr std::size_t kStrokeForms = 8192;
+    static constexpr std::size_t kStrokeForms = 32768;
     std::vector<StrokeForm> m_strokeForms;
-    const std::string& StrokeRtf(const CStroke& stroke);
+    std::string m_strLongForm;  // the last form too long for a slot
+    std::string_view StrokeRtf(const CStroke& stroke);
     std::string m_strSteno;  // the outline being written
     short m_nCachedLayout = -1;
     // The date group of each entry date, direct-mapped by day: the days of thirty years each
     // have a slot of their own, so a dictionary's dates are worked out once an export.
-    struct DateGroup {
+    // The group's bytes live in the slot itself (one cache line), not on the heap.
+    struct alignas(64) DateGroup {
         LONG time = 0;
         bool used = false;
+        unsigned char length = 0;  // 0: the group does not fit in words
         std::array<int, 3> fields{};
-        std::string words;  // the whole entry-date group
+        char words[46];            // the whole entry-date group
     };
     static constexpr std::size_t kDateGroups = 16384;
     std::vector<DateGroup> m_dateGroups;
