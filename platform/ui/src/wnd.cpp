@@ -986,47 +986,21 @@ protected:
         auto* w = static_cast<QWidget*>(parent());
         if (!w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
             return false;
-        if (!Apply(w) && !m_bPolling) {
-            m_bPolling = true;
-            // The frame's extents may reach Qt after the last move or resize of the window, with
-            // no event of their own: look again for a while (a window that never gets a frame
-            // already has its size).
-            auto* timer = new QTimer(this);
-            QObject::connect(timer, &QTimer::timeout, this, [this, w, timer] {
-                if (++m_nChecks > kMaxChecks || Apply(w))
-                    timer->stop();
-            });
-            timer->start(20);
-        }
-        return false;
-    }
-
-private:
-    static constexpr int kMaxChecks = 100;  // 2 s
-
-    // The client area made the rectangle less the frame, once the frame is known; the request
-    // then ends (this object goes). False while the window has no frame yet.
-    bool Apply(QWidget* w)
-    {
-        if (!w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-            return false;
         const QSize extra = w->frameGeometry().size() - w->geometry().size();
-        // No frame yet, or extents not settled (a frame is never smaller than its client).
-        if (extra.isNull() || extra.width() < 0 || extra.height() < 0)
-            return false;
+        if (extra.isNull())
+            return false;  // not framed yet (or never: then the size is already right)
         const QRect rect = m_rect;
         const bool keepWidth = m_keepWidth, keepHeight = m_keepHeight;
         Drop(w);
         ResizeWindow(w, keepWidth ? rect.width() : rect.width() - extra.width(),
                      keepHeight ? rect.height() : rect.height() - extra.height());
-        return true;
+        return false;
     }
 
+private:
     QRect m_rect;
     bool m_keepWidth = false;
     bool m_keepHeight = false;
-    int m_nChecks = 0;
-    bool m_bPolling = false;
 };
 
 // Sizes a top-level window to a window rectangle of cx x cy at its position.
