@@ -2,6 +2,7 @@
 // Options dialog, and printed and previewed pages read back from the PDF and the preview.
 #include "gloss_fixture.h"
 #include "print/EntrySelectionDialog.h"
+#include "tess_pdf_printer.h"
 
 #include <QPushButton>
 
@@ -15,18 +16,7 @@ using namespace gloss;
 namespace {
 
 // A printer that writes PDF: 300 dpi Letter with a quarter inch it cannot print on.
-struct PdfPrinter : IPrinterSource {
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override {
-        out.strName = "Test PDF printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
-};
+using tesstest::PdfPrinter;
 
 // pdftotext's text of every page, in drawing order.
 std::vector<std::string> PdfPages(const std::string& pdf) {

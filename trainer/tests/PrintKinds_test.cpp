@@ -11,6 +11,7 @@
 #include "storage/CorvanaDoc.h"
 #include "ui/printer.h"
 #include "ui/qtui.h"
+#include "tess_pdf_printer.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -30,19 +31,9 @@ using namespace wren;
 
 namespace {
 
-struct PdfPrinter : IPrinterSource
+struct PdfPrinter : tesstest::PdfPrinter
 {
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
-    {
-        out.strName = "Office printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
+    PdfPrinter() { strName = "Office printer"; }
 };
 
 std::string Shell(const std::string& cmd)

@@ -9,6 +9,7 @@
 #include "storage/CorvanaDoc.h"
 #include "ui/preview.h"
 #include "ui/printer.h"
+#include "tess_pdf_printer.h"
 
 #include <QTimer>
 
@@ -20,20 +21,7 @@ using namespace wren;
 
 namespace {
 
-struct PdfPrinter : IPrinterSource
-{
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
-    {
-        out.strName = "Test PDF printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
-};
+using tesstest::PdfPrinter;
 
 std::string Shell(const std::string& cmd)
 {

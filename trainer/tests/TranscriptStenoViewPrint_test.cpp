@@ -8,6 +8,7 @@
 #include "storage/CorvanaDoc.h"
 #include "ui/preview.h"
 #include "ui/printer.h"
+#include "tess_pdf_printer.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -20,20 +21,7 @@ using namespace wren;
 namespace {
 
 // A printer that writes PDF: 300 dpi Letter with a quarter inch it cannot print on.
-struct PdfPrinter : IPrinterSource
-{
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
-    {
-        out.strName = "Test PDF printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
-};
+using tesstest::PdfPrinter;
 
 // pdftotext's text of every page, in drawing order.
 std::vector<std::string> PdfPages(const std::string& pdf)

@@ -8,6 +8,7 @@
 #include "storage/TranscriptIndexer.h"
 #include "tess_test.h"
 #include "ui/controls.h"
+#include "tess_pdf_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,7 @@
 namespace {
 
 // 300 dpi Letter that writes PDF, a quarter inch it cannot print on.
-struct PdfPrinter : IPrinterSource
-{
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
-    {
-        out.strName = "Test PDF printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
-};
+using tesstest::PdfPrinter;
 
 // Records every transcript and context page it is asked to print, and prints each transcript
 // page's lines.

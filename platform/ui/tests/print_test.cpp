@@ -1,6 +1,7 @@
 #include "afxwin.h"
 
 #include "tess_test.h"
+#include "tess_pdf_printer.h"
 
 #include <QApplication>
 #include <QPrinterInfo>
@@ -17,20 +18,7 @@
 namespace {
 
 // A printer that writes PDF: 300 dpi Letter with a quarter inch it cannot print on.
-struct PdfPrinter : IPrinterSource
-{
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override
-    {
-        out.strName = "Test PDF printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
-};
+using tesstest::PdfPrinter;
 
 // Prints "Page n of N" at the top of each page, in twips.
 class CPagesView : public CView
