@@ -167,7 +167,10 @@ public:
     void Document() override {
         for (; !m_rs->IsEOF(); m_rs->MoveNext()) Section();
     }
-    int ExportToFile(CString strPath) override { return WriteWholeFile(strPath); }
+    int ExportToFile(CString strPath) override {
+        const CDaoReadRun read(m_rs->m_pDatabase);  // the whole walk one read of the file, as the program does
+        return WriteWholeFile(strPath);
+    }
     CString GetEnglish() override { return m_rs->GetEnglish(); }
     CSteno GetSteno() override { return m_rs->GetSteno(); }
     CTranFlags GetFlags() override { return m_rs->GetFlags(); }

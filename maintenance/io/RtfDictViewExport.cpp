@@ -37,6 +37,8 @@ int CRtfDictViewExport::ExportToFile(CString strPath) {
     {
         CWaitCursor wait;
         try {
+            // The whole walk is one read of the file.
+            const CDaoReadRun read(m_pRecord->m_pDatabase);
             if (!m_pRecord->IsEmpty()) m_pRecord->MoveFirst();
             if (WriteWholeFile(strPath) == resultCannotOpen) problem = "RTF export unable to open destination file";
         } catch (const CFileException& e) {

@@ -140,13 +140,19 @@ public:
         Connection* m_c;
         bool m_began = false;
     };
+    // A read held for a caller (CDaoReadRun): heldReads counts the runs in force, heldBegan says
+    // whether the first of them began the engine's transaction. A write, or a transaction of the
+    // caller's, ends it first (EndHeldRead), so that neither waits for the run's end.
+    int heldReads = 0;
+    bool heldBegan = false;
+    void EndHeldRead();
     [[noreturn]] void Fail(int rc, const char* item = nullptr) { ThrowSqlite(db, rc, item); }
     void Check(int rc, const char* item = nullptr) {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, item);
     }
     void LoadSchema();
     TableDef* FindTable(const char* name) const;
-    void RequireWritable() const;
+    void RequireWritable();
     // The engine rolled back a caller's transaction by itself (disk full, I/O error): until the
     // caller rolls back too, writes would no longer belong to that transaction.
     bool TransactionLost() const { return transLevel > 0 && sqlite3_get_autocommit(db); }

@@ -661,3 +661,56 @@ TEST_F(RecordsetTest, AbsolutePositionIsThePlaceInTheCurrentOrder) {
     dyn.Open(dbOpenDynaset, "Words");
     checkWalk(dyn, "marked, English descending");
 }
+
+TEST_F(RecordsetTest, AReadRunHoldsOneReadUntilAWriteOrATransactionOfItsOwn) {
+    Fill();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    auto otherWrites = [&] {
+        return sqlite3_exec(raw, "UPDATE \"Words\" SET \"Flags\" = 1 WHERE \"Steno\" = '0000D0'", nullptr, nullptr,
+                            nullptr);
+    };
+    auto otherReads = [&](const char* steno) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT \"English\" FROM \"Words\" WHERE \"Steno\" = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, steno, -1, SQLITE_TRANSIENT);
+        std::string english = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        return english;
+    };
+    rs.SetCurrentIndex("StenoIndex");
+    {
+        const CDaoReadRun run(&db);
+        rs.MoveFirst();
+        rs.MoveNext();
+        // Between moves the file is still being read: another program reads, but cannot commit.
+        EXPECT_EQ(otherReads("0000A1"), "cat");
+        EXPECT_EQ(otherWrites() & 0xFF, SQLITE_BUSY);
+        // A write through the database ends the run: it is in the file at once.
+        rs.Edit();
+        rs.SetFieldValue("English", COleVariant("hound"));
+        rs.Update();
+        EXPECT_EQ(otherReads("0000A2"), "hound");
+        EXPECT_EQ(otherWrites(), SQLITE_OK);
+        rs.MoveNext();
+        EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "0000B0");
+    }
+    {
+        const CDaoReadRun run(&db);
+        rs.MoveFirst();
+        EXPECT_EQ(otherWrites() & 0xFF, SQLITE_BUSY);
+        // So does a transaction: it commits as it would without the run.
+        db.m_pWorkspace->BeginTrans();
+        AddWord(rs, "0000E0", "eel");
+        db.m_pWorkspace->CommitTrans();
+        EXPECT_EQ(otherReads("0000E0"), "eel");
+        EXPECT_EQ(otherWrites(), SQLITE_OK);
+    }
+    // After the run the other program writes as before.
+    {
+        const CDaoReadRun run(&db);
+        rs.MoveFirst();
+    }
+    EXPECT_EQ(otherWrites(), SQLITE_OK);
+    sqlite3_close(raw);
+}
