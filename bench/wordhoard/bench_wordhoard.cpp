@@ -175,6 +175,13 @@ public:
     CSteno GetSteno() override { return m_rs->GetSteno(); }
     CTranFlags GetFlags() override { return m_rs->GetFlags(); }
     CTime32 GetDate() override { return m_rs->GetDate(); }
+    BOOL GetStoredEntry(StoredEntry& entry) override {
+        entry.hex = m_rs->GetStenoHex().view();
+        entry.english = m_rs->GetEnglishText().view();
+        entry.flags = m_rs->GetFlags();
+        entry.hasPackedDate = m_rs->GetPackedDate(entry.packedDate) != FALSE;
+        return TRUE;
+    }
 
 private:
     CDictRecord* m_rs;

@@ -88,6 +88,17 @@ CSteno CDictRecord::GetSteno() const {
 
 CString CDictRecord::GetEnglish() const { return DictText(Column(colEnglish)); }
 
+const CString& CDictRecord::GetStenoHex() const { return DictText(Column(colSteno)); }
+
+const CString& CDictRecord::GetEnglishText() const { return DictText(Column(colEnglish)); }
+
+BOOL CDictRecord::GetPackedDate(WORD& packed) const {
+    long n = 0;
+    if (!DictLongValue(Column(colDate), n)) return FALSE;
+    packed = static_cast<WORD>(n);
+    return TRUE;
+}
+
 CTranFlags CDictRecord::GetFlags() const {
     long n = 0;
     return DictLongValue(Column(colFlags), n) ? CTranFlags(static_cast<unsigned short>(n)) : CTranFlags();
