@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,11 +159,15 @@ void CRtfDictExport::AppendStroke(const CStroke& stroke, bool first) {
 std::string_view CRtfDictExport::StrokeRtf(const CStroke& stroke) {
     if (m_nCachedLayout != m_nStenoLayout || m_strokeForms.size() != kStrokeForms) {
         m_strokeForms.assign(kStrokeForms, StrokeForm());
+        m_longStrokeForms.assign(kLongStrokeForms, LongStrokeForm());
         m_nCachedLayout = m_nStenoLayout;
     }
     const UINT key = stroke.GetUINT();
-    StrokeForm& f = m_strokeForms[(key * 0x9E3779B97F4A7C15ull) >> 49 & (kStrokeForms - 1)];
-    if (f.used && f.stroke == key) return std::string_view(f.rtf, f.length);
+    const std::uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+    StrokeForm& f = m_strokeForms[hash >> 49 & (kStrokeForms - 1)];
+    if (f.length && f.stroke == key) return std::string_view(f.rtf, f.length);
+    LongStrokeForm& g = m_longStrokeForms[hash >> 52 & (kLongStrokeForms - 1)];
+    if (g.length && g.stroke == key) return std::string_view(g.rtf, g.length);
     // Escaped here once: the '/' between strokes needs no escape.
     const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
     const std::string_view form = rtf.view();
@@ -171,12 +176,21 @@ std::string_view CRtfDictExport::StrokeRtf(const CStroke& stroke) {
         if (c == '\\' || c == '{' || c == '}') m_strLongForm += '\\';
         m_strLongForm += c;
     }
-    if (m_strLongForm.size() > sizeof f.rtf) return m_strLongForm;
-    std::memcpy(f.rtf, m_strLongForm.data(), m_strLongForm.size());
-    f.length = static_cast<unsigned char>(m_strLongForm.size());
-    f.stroke = key;
-    f.used = true;
-    return std::string_view(f.rtf, f.length);
+    const std::size_t n = m_strLongForm.size();
+    if (n == 0) return m_strLongForm;
+    if (n <= sizeof f.rtf) {
+        std::memcpy(f.rtf, m_strLongForm.data(), n);
+        f.length = static_cast<unsigned char>(n);
+        f.stroke = key;
+        return std::string_view(f.rtf, f.length);
+    }
+    if (n <= sizeof g.rtf) {
+        std::memcpy(g.rtf, m_strLongForm.data(), n);
+        g.length = static_cast<unsigned char>(n);
+        g.stroke = key;
+        return std::string_view(g.rtf, g.length);
+    }
+    return m_strLongForm;
 }
 
 void CRtfDictExport::WriteEnglish() {
