@@ -168,7 +168,9 @@ public:
         for (; !m_rs->IsEOF(); m_rs->MoveNext()) Section();
     }
     int ExportToFile(CString strPath) override {
-        const CDaoReadRun read(m_rs->m_pDatabase);  // the whole walk one read of the file, as the program does
+        // As the program does: the whole walk one read of the file, of the columns written.
+        const CDaoReadRun read(m_rs->m_pDatabase);
+        const CDictRecord::CEntryWalk walk(m_rs);
         return WriteWholeFile(strPath);
     }
     CString GetEnglish() override { return m_rs->GetEnglish(); }

@@ -92,6 +92,17 @@ const CString& CDictRecord::GetStenoHex() const { return DictText(Column(colSten
 
 const CString& CDictRecord::GetEnglishText() const { return DictText(Column(colEnglish)); }
 
+CDictRecord::CEntryWalk::CEntryWalk(CDictRecord* pRecord) : m_pRecord(pRecord) {
+    m_pRecord->SetFieldsToRead({colSteno, colEnglish, colFlags, colDate});
+}
+
+CDictRecord::CEntryWalk::~CEntryWalk() {
+    try {
+        m_pRecord->SetFieldsToRead({});
+    } catch (const CException&) {
+    }
+}
+
 BOOL CDictRecord::GetPackedDate(WORD& packed) const {
     long n = 0;
     if (!DictLongValue(Column(colDate), n)) return FALSE;

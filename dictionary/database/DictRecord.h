@@ -75,6 +75,18 @@ public:
     // The stored packed "Date"; FALSE when the column holds no number (GetDate then gives
     // 1 January 1980).
     BOOL GetPackedDate(WORD& packed) const;
+    // For its life a walk over the recordset reads the outline, text, flags and packed date
+    // alone (the other columns are read when asked for), as an export needs them.
+    class CEntryWalk {
+    public:
+        explicit CEntryWalk(CDictRecord* pRecord);
+        ~CEntryWalk();
+        CEntryWalk(const CEntryWalk&) = delete;
+        CEntryWalk& operator=(const CEntryWalk&) = delete;
+
+    private:
+        CDictRecord* m_pRecord;
+    };
     // Writes. SetSteno, SetEnglish and SetFlags let DAO errors through; the others ignore them,
     // so a file of the older format (without the last four columns) takes entries.
     void SetSteno(const CSteno& steno);

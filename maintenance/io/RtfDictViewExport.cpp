@@ -47,6 +47,7 @@ int CRtfDictViewExport::ExportToFile(CString strPath) {
         try {
             // The whole walk is one read of the file.
             const CDaoReadRun read(m_pRecord->m_pDatabase);
+            const CDictRecord::CEntryWalk walk(m_pRecord);
             if (!m_pRecord->IsEmpty()) m_pRecord->MoveFirst();
             if (WriteWholeFile(strPath) == resultCannotOpen) problem = "RTF export unable to open destination file";
         } catch (const CFileException& e) {

@@ -714,3 +714,48 @@ TEST_F(RecordsetTest, AReadRunHoldsOneReadUntilAWriteOrATransactionOfItsOwn) {
     EXPECT_EQ(otherWrites(), SQLITE_OK);
     sqlite3_close(raw);
 }
+
+TEST_F(RecordsetTest, AWalkOfSomeFieldsGivesEveryFieldAsAWholeWalkDoes) {
+    // More rows than one read takes, so that the walk reads several times.
+    for (int i = 0; i < 150; ++i) {
+        char steno[8], english[8];
+        std::snprintf(steno, sizeof steno, "00%04X", i);
+        std::snprintf(english, sizeof english, "w%03d", 149 - i);
+        AddWord(rs, steno, english, static_cast<short>(i % 3), COleVariant(static_cast<long>(i)));
+    }
+    auto walk = [&] {
+        std::vector<std::string> rows;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            rows.push_back(std::string(Text(rs.GetFieldValue("Steno")).GetString()) + " " +
+                           Text(rs.GetFieldValue("English")).GetString() + " " +
+                           std::to_string(rs.GetFieldValue("Flags").iVal) + " " +
+                           std::to_string(rs.GetFieldValue("TranCount").lVal));
+        }
+        return rows;
+    };
+    rs.SetCurrentIndex("StenoIndex");
+    const std::vector<std::string> whole = walk();
+    ASSERT_EQ(whole.size(), 150u);
+    rs.SetFieldsToRead({0, 1});
+    // Flags and TranCount are not read with the rows: asked for, they come from the file.
+    EXPECT_EQ(walk(), whole);
+    // A value held stays as it was when a field not read is asked for.
+    rs.MoveFirst();
+    const COleVariant& english = rs.GetFieldValueRef(1);
+    EXPECT_EQ(rs.GetFieldValue("TranCount").lVal, 0);
+    EXPECT_EQ(Text(english), "w149");
+    // An edit of a row read without some of its fields keeps them.
+    rs.MoveNext();
+    rs.Edit();
+    rs.SetFieldValue("English", "changed");
+    rs.Update();
+    // In another order (of a field not asked for) the walk is right too.
+    rs.SetCurrentIndex("TranCountIndex");
+    std::vector<std::string> byCount = walk();
+    ASSERT_EQ(byCount.size(), 150u);
+    EXPECT_EQ(byCount.front(), "000095 w000 2 149");
+    EXPECT_EQ(byCount.back(), "000000 w149 0 0");
+    EXPECT_EQ(byCount[148], "000001 changed 1 1");
+    rs.SetFieldsToRead({});
+    EXPECT_EQ(walk(), byCount);
+}
