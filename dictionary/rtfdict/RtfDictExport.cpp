@@ -128,7 +128,7 @@ void CRtfDictExport::WriteSteno() {
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyword(szRTFCW_cxs, kIgnorable);
     }
-    // The outline's RTF form (CSteno::GetStrRtf), escaped, from the strokes' forms, each made once.
+    // The outline's RTF form (CSteno::GetStrRtf), escaped, stroke by stroke.
     const CSteno steno = GetSteno();
     m_strSteno.clear();
     for (int i = 0; i < steno.GetStrokeCount(); ++i) AppendStroke(steno[i], i == 0);
@@ -151,46 +151,17 @@ void CRtfDictExport::WriteStenoHex(std::string_view hex) {
 
 void CRtfDictExport::AppendStroke(const CStroke& stroke, bool first) {
     if (!first && stroke.IsEmpty()) return;
-    const std::string_view rtf = StrokeRtf(stroke);
     if (!first && !m_strSteno.empty()) m_strSteno += '/';
-    m_strSteno += rtf;
-}
-
-std::string_view CRtfDictExport::StrokeRtf(const CStroke& stroke) {
-    if (m_nCachedLayout != m_nStenoLayout || m_strokeForms.size() != kStrokeForms) {
-        m_strokeForms.assign(kStrokeForms, StrokeForm());
-        m_longStrokeForms.assign(kLongStrokeForms, LongStrokeForm());
-        m_nCachedLayout = m_nStenoLayout;
-    }
-    const UINT key = stroke.GetUINT();
-    const std::uint64_t hash = key * 0x9E3779B97F4A7C15ull;
-    StrokeForm& f = m_strokeForms[hash >> 49 & (kStrokeForms - 1)];
-    if (f.length && f.stroke == key) return std::string_view(f.rtf, f.length);
-    LongStrokeForm& g = m_longStrokeForms[hash >> 52 & (kLongStrokeForms - 1)];
-    if (g.length && g.stroke == key) return std::string_view(g.rtf, g.length);
-    // Escaped here once: the '/' between strokes needs no escape.
-    const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
-    const std::string_view form = rtf.view();
-    m_strLongForm.clear();
+    // The stroke's RTF form (CStroke::GetStrRtf), escaped; the '/' between strokes needs none.
+    const std::size_t at = m_strSteno.size();
+    stroke.AppendStrRtf(m_strSteno, m_nStenoLayout);
+    if (m_strSteno.find_first_of("\\{}", at) == std::string::npos) return;
+    const std::string form = m_strSteno.substr(at);
+    m_strSteno.resize(at);
     for (const char c : form) {
-        if (c == '\\' || c == '{' || c == '}') m_strLongForm += '\\';
-        m_strLongForm += c;
+        if (c == '\\' || c == '{' || c == '}') m_strSteno += '\\';
+        m_strSteno += c;
     }
-    const std::size_t n = m_strLongForm.size();
-    if (n == 0) return m_strLongForm;
-    if (n <= sizeof f.rtf) {
-        std::memcpy(f.rtf, m_strLongForm.data(), n);
-        f.length = static_cast<unsigned char>(n);
-        f.stroke = key;
-        return std::string_view(f.rtf, f.length);
-    }
-    if (n <= sizeof g.rtf) {
-        std::memcpy(g.rtf, m_strLongForm.data(), n);
-        g.length = static_cast<unsigned char>(n);
-        g.stroke = key;
-        return std::string_view(g.rtf, g.length);
-    }
-    return m_strLongForm;
 }
 
 void CRtfDictExport::WriteEnglish() {

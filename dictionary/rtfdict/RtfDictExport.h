@@ -82,32 +82,7 @@ protected:
     int AppendToFile(const CString& strPath);
 
 private:
-    // What repeats from entry to entry is worked out once an export: the RTF form of each
-    // stroke (for m_nCachedLayout) and the local year, month and day of each entry date.
-    // Each stroke's escaped RTF form, in a direct-mapped table of a fixed size that stays in
-    // the processor's cache: the strokes met often are found in one probe, and a stroke met once
-    // costs no more than working out its form.
-    // A form of up to 11 bytes is held in its slot (16 bytes, so that the table of 32,768 takes
-    // half a megabyte and leaves the processor's cache to the rows being read); a longer one in
-    // a smaller table of longer slots; one longer still is worked out each time.
-    struct StrokeForm {
-        UINT stroke = 0;
-        unsigned char length = 0;  // 0: empty slot
-        char rtf[11];
-    };
-    struct LongStrokeForm {
-        UINT stroke = 0;
-        unsigned char length = 0;
-        char rtf[27];
-    };
-    static constexpr std::size_t kStrokeForms = 32768;
-    static constexpr std::size_t kLongStrokeForms = 4096;
-    std::vector<StrokeForm> m_strokeForms;
-    std::vector<LongStrokeForm> m_longStrokeForms;
-    std::string m_strLongForm;  // the last form too long for a slot
-    std::string_view StrokeRtf(const CStroke& stroke);
     std::string m_strSteno;  // the outline being written
-    short m_nCachedLayout = -1;
     void AppendStroke(const CStroke& stroke, bool first);
     // The local year, month and day of each entry date, worked out once an export: by day of
     // the time (GetDate) or by the packed day itself (GetStoredEntry), each direct-mapped so that

@@ -402,8 +402,7 @@ TEST(RtfDictExport, AppendingAddsBeforeTheClosingBrace) {
 }  // namespace
 
 TEST(RtfDictExport, StrokeFormsOfEveryLengthAreWrittenTheSameWhenMetAgain) {
-    // Forms of one to twenty-odd characters (the short, the long and the longest slots), each
-    // outline written twice: worked out the first time, taken from the slot the second.
+    // Forms of one to twenty-odd characters, each outline written twice: the same both times.
     const char* const outlines[] = {"S", "KAT", "STKPWHR", "STKPWHR-FRPB", "STKPWHRAOEUFRPB", "STKPWHRAO*EUFRPBLGTSDZ",
                                     "#STKPWHRAO*EUFRPBLGTSDZ", "-Z", "#T", "KAT/STKPWHRAO*EUFRPBLGTSDZ/KAT/-Z"};
     CListExport writer({});
