@@ -132,7 +132,7 @@ void CRtfDictExport::WriteSteno() {
     const CSteno steno = GetSteno();
     m_strSteno.clear();
     for (int i = 0; i < steno.GetStrokeCount(); ++i) AppendStroke(steno[i], i == 0);
-    Text(m_strSteno);
+    TextOfSteno();
     OutputKeyword(szRTFGROUPEND);
 }
 
@@ -145,23 +145,28 @@ void CRtfDictExport::WriteStenoHex(std::string_view hex) {
     // The strokes as CSteno::SetStrHex reads them, without an outline made.
     m_strSteno.clear();
     for (std::size_t start = 0; start < hex.size(); start += 6) AppendStroke(CSteno::StrokeFromHex(hex, start), start == 0);
-    Text(m_strSteno);
+    TextOfSteno();
     OutputKeyword(szRTFGROUPEND);
 }
 
 void CRtfDictExport::AppendStroke(const CStroke& stroke, bool first) {
     if (!first && stroke.IsEmpty()) return;
     if (!first && !m_strSteno.empty()) m_strSteno += '/';
-    // The stroke's RTF form (CStroke::GetStrRtf), escaped; the '/' between strokes needs none.
-    const std::size_t at = m_strSteno.size();
-    stroke.AppendStrRtf(m_strSteno, m_nStenoLayout);
-    if (m_strSteno.find_first_of("\\{}", at) == std::string::npos) return;
-    const std::string form = m_strSteno.substr(at);
-    m_strSteno.resize(at);
-    for (const char c : form) {
-        if (c == '\\' || c == '{' || c == '}') m_strSteno += '\\';
-        m_strSteno += c;
+    stroke.AppendStrRtf(m_strSteno, m_nStenoLayout);  // CStroke::GetStrRtf's form
+}
+
+void CRtfDictExport::TextOfSteno() {
+    // Escaped as a whole: the '/' between strokes needs no escape.
+    if (m_strSteno.find_first_of("\\{}") == std::string::npos) {
+        Text(m_strSteno);
+        return;
     }
+    std::string escaped;
+    for (const char c : m_strSteno) {
+        if (c == '\\' || c == '{' || c == '}') escaped += '\\';
+        escaped += c;
+    }
+    Text(escaped);
 }
 
 void CRtfDictExport::WriteEnglish() {

@@ -84,6 +84,7 @@ protected:
 private:
     std::string m_strSteno;  // the outline being written
     void AppendStroke(const CStroke& stroke, bool first);
+    void TextOfSteno();  // the outline built, escaped
     // The local year, month and day of each entry date, worked out once an export: by day of
     // the time (GetDate) or by the packed day itself (GetStoredEntry), each direct-mapped so that
     // the days of thirty years have a slot of their own. The slots are small (the tables stay

@@ -385,17 +385,21 @@ CString LeftPart(UINT keys, const char* letters, const char* numbers, const char
 // The compressed form appended to out: mark, number bar, the left keys and, when a key from
 // position 12 on is down, "-" and those keys.
 void AppendCompressed(std::string& out, UINT keys, const char* letters, const char* numbers, const char* mark) {
-    if (Pressed(keys, 0)) out += mark;
+    char form[40];  // mark, "#", 22 keys and "-" at most
+    std::size_t n = 0;
+    if (Pressed(keys, 0))
+        for (const char* m = mark; *m && n < 8; ++m) form[n++] = *m;
     const bool numberBar = Pressed(keys, 1);
-    if (numberBar) out += '#';
+    if (numberBar) form[n++] = '#';
     const char* table = numberBar ? numbers : letters;
     for (int pos = 2; pos <= 11; ++pos)
-        if (Pressed(keys, pos)) out += table[pos];
+        if (Pressed(keys, pos)) form[n++] = table[pos];
     if (AnyPressed(keys, 12, 23)) {
-        out += '-';
+        form[n++] = '-';
         for (int pos = 12; pos <= 23; ++pos)
-            if (Pressed(keys, pos)) out += table[pos];
+            if (Pressed(keys, pos)) form[n++] = table[pos];
     }
+    out.append(form, n);
 }
 
 CString Compressed(UINT keys, const char* letters, const char* numbers, const char* mark) {
