@@ -232,6 +232,11 @@ void Cursor::ReadRowFrom(sqlite3_stmt* st, Row& r, bool narrowed) const {
     r.vals.resize(n);
     storedTypes.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
+        if (narrowed && !readsField[i]) {  // selected as Null
+            storedTypes[i] = SQLITE_NULL;
+            if (!r.vals[i].IsNull()) r.vals[i] = COleVariant::Null();
+            continue;
+        }
         const int col = static_cast<int>(i) + 1;
         storedTypes[i] = sqlite3_column_type(st, col);
         ReadValueInto(st, col, table.fields[i].type, storedTypes[i], r.vals[i]);
