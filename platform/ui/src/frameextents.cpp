@@ -198,13 +198,20 @@ std::optional<QMargins> Ask(const QWidget* pWindow, int nWaitMs)
     ev.format = 32;
     ev.window = window;
     ev.type = Atoms(c).request;
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(nWaitMs);
     std::optional<QMargins> m;
-    while (!(m = ReadWindow(c, window)) && std::chrono::steady_clock::now() < until)
+    // Asked again now and then: a window manager still starting can miss the question.
+    for (auto next = Clock::now(); !m && Clock::now() < until;) {
+        if (Clock::now() >= next) {
+            xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&ev));
+            xcb_flush(c);
+            next = Clock::now() + std::chrono::milliseconds(100);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m = ReadWindow(c, window);
+    }
     return m;
 }
 
