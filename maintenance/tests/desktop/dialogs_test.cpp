@@ -287,6 +287,14 @@ TEST_F(DialogsOnDesktop, AWindowRectangleGivenBeforeTheFrameIsKnownIsTheFramedWi
         } else {
             EXPECT_EQ(now.Size(), CSize(500, 350));
         }
+        // Where the X server has it: the frame at the place asked.
+        EXPECT_EQ(now.TopLeft(), CPoint(100, 100)) << now.left << "," << now.top;
+        const std::vector<long> f = FrameExtents(w->winId());
+        ASSERT_EQ(f.size(), 4u);
+        const Rect client = ClientRect(w->winId());
+        EXPECT_EQ(client, (Rect{static_cast<int>(100 + f[0]), static_cast<int>(100 + f[2]),
+                                static_cast<int>(asked.Width() - f[0] - f[1]), static_cast<int>(asked.Height() - f[2] - f[3])}))
+            << "client " << client.x << "," << client.y << " " << client.w << "x" << client.h;
         dlg.DestroyWindow();
     }
 

@@ -1114,6 +1114,20 @@ void FrameChanged(QWidget* w)
         r->Apply(w);
 }
 
+// Moves a top-level window's frame to x, y.
+void MoveFramedWindow(QWidget* w, int x, int y)
+{
+    if (!w->testAttribute(Qt::WA_WState_Created) || w->windowHandle() == nullptr) {
+        w->move(x, y);  // placed by its frame when it is shown
+        return;
+    }
+    // Qt places the client area off the frame it last read, which may lag behind the window
+    // manager's (or be none yet): the client area goes inside the frame it has or will have.
+    const QMargins frame = WindowFrame(w, nullptr);
+    const QPoint qtFrame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    w->move(x + frame.left() - qtFrame.x(), y + frame.top() - qtFrame.y());
+}
+
 // Sizes a top-level window to a window rectangle of cx x cy at its position.
 void SizeFramedWindow(QWidget* w, int cx, int cy)
 {
@@ -1147,7 +1161,12 @@ QRect OuterRect(const QWidget* w)
     const QMargins frame = WindowFrame(w, &known);
     if (known)
         return w->geometry().marginsAdded(frame);
-    QRect g(w->frameGeometry().topLeft(), w->size() + FrameSize(frame));
+    // A window with an X window of its own has its client area where Qt placed it; one without
+    // is placed by its frame once it is shown.
+    const QPoint at = w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() != nullptr
+                          ? w->geometry().topLeft() - QPoint(frame.left(), frame.top())
+                          : w->frameGeometry().topLeft();
+    QRect g(at, w->size() + FrameSize(frame));
     if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w))
         g.setSize(r->Rect().size());
     return g;
@@ -1260,7 +1279,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
     if (QWidget* w = m_widget) {
         if (w->isWindow()) {
             // The window rectangle includes the frame; Qt sizes the client area.
-            w->move(x, y);
+            MoveFramedWindow(w, x, y);
             SizeFramedWindow(w, nWidth, nHeight);
         } else {
             AfxSetControlGeometry(w, CRect(x, y, x + nWidth, y + nHeight));
@@ -1293,8 +1312,12 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             }
         }
     }
-    if (!(nFlags & SWP_NOMOVE))
-        w->move(x, y);
+    if (!(nFlags & SWP_NOMOVE)) {
+        if (w->isWindow())
+            MoveFramedWindow(w, x, y);
+        else
+            w->move(x, y);
+    }
     if (!(nFlags & SWP_NOSIZE)) {
         if (w->isWindow()) {
             SizeFramedWindow(w, cx, cy);
@@ -1361,7 +1384,11 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         area = s->availableGeometry();
     }
     const QRect g = w->isWindow() ? OuterRect(w) : w->frameGeometry();
-    w->move(area.center() - QPoint(g.width() / 2, g.height() / 2));
+    const QPoint at = area.center() - QPoint(g.width() / 2, g.height() / 2);
+    if (w->isWindow())
+        MoveFramedWindow(w, at.x(), at.y());
+    else
+        w->move(at);
 }
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const
