@@ -1007,9 +1007,13 @@ QMargins WindowFrame(const QWidget* w, bool* pKnown)
             afxframe::WatchChanges(&FrameChanged);
             if (const std::optional<QMargins> real = afxframe::Read(w)) {
                 m = *real;
-                CSeenFrames& seen = SeenFrames();
-                seen.byKind[FrameKind(w)] = m;
-                seen.last = m;
+                // A maximised or full-screen window's frame is not the one a window of its kind
+                // comes up with.
+                if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+                    CSeenFrames& seen = SeenFrames();
+                    seen.byKind[FrameKind(w)] = m;
+                    seen.last = m;
+                }
             } else {
                 known = false;
                 m = ExpectedFrame(w);
