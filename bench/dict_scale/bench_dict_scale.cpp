@@ -568,7 +568,8 @@ void RunSize(int n) {
     }
 
     // ---- the RTF/CRE export of the whole dictionary in outline order, against plain SQLite
-    // walking the same index and fwrite of the same bytes to disk.
+    // walking the same index, reading the columns an entry is written from (outline, text,
+    // flags, packed date), and fwrite of the same bytes to disk.
     if (Runs("export")) {
         rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
         std::string bytes;
@@ -580,7 +581,8 @@ void RunSize(int n) {
             },
             [&] {
                 if (bytes.empty()) bytes = ReadFile(outPath);
-                sqlite3_stmt* st = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" ORDER BY \"Steno\"");
+                sqlite3_stmt* st = Prep(
+                    raw, "SELECT rowid, \"Steno\", \"English\", \"Flags\", \"Date\" FROM \"Dictionary\" ORDER BY \"Steno\"");
                 while (sqlite3_step(st) == SQLITE_ROW) g_sink += ReadColumns(st);
                 sqlite3_finalize(st);
                 WriteFile(rawOut, bytes, true);

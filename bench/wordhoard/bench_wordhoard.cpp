@@ -167,11 +167,23 @@ public:
     void Document() override {
         for (; !m_rs->IsEOF(); m_rs->MoveNext()) Section();
     }
-    int ExportToFile(CString strPath) override { return WriteWholeFile(strPath); }
+    int ExportToFile(CString strPath) override {
+        // As the program does: the whole walk one read of the file, of the columns written.
+        const CDaoReadRun read(m_rs->m_pDatabase);
+        const CDictRecord::CEntryWalk walk(m_rs);
+        return WriteWholeFile(strPath);
+    }
     CString GetEnglish() override { return m_rs->GetEnglish(); }
     CSteno GetSteno() override { return m_rs->GetSteno(); }
     CTranFlags GetFlags() override { return m_rs->GetFlags(); }
     CTime32 GetDate() override { return m_rs->GetDate(); }
+    BOOL GetStoredEntry(StoredEntry& entry) override {
+        entry.hex = m_rs->GetStenoHex().view();
+        entry.english = m_rs->GetEnglishText().view();
+        entry.flags = m_rs->GetFlags();
+        entry.hasPackedDate = m_rs->GetPackedDate(entry.packedDate) != FALSE;
+        return TRUE;
+    }
 
 private:
     CDictRecord* m_rs;

@@ -88,6 +88,28 @@ CSteno CDictRecord::GetSteno() const {
 
 CString CDictRecord::GetEnglish() const { return DictText(Column(colEnglish)); }
 
+const CString& CDictRecord::GetStenoHex() const { return DictText(Column(colSteno)); }
+
+const CString& CDictRecord::GetEnglishText() const { return DictText(Column(colEnglish)); }
+
+CDictRecord::CEntryWalk::CEntryWalk(CDictRecord* pRecord) : m_pRecord(pRecord) {
+    m_pRecord->SetFieldsToRead({colSteno, colEnglish, colFlags, colDate});
+}
+
+CDictRecord::CEntryWalk::~CEntryWalk() {
+    try {
+        m_pRecord->SetFieldsToRead({});
+    } catch (const CException&) {
+    }
+}
+
+BOOL CDictRecord::GetPackedDate(WORD& packed) const {
+    long n = 0;
+    if (!DictLongValue(Column(colDate), n)) return FALSE;
+    packed = static_cast<WORD>(n);
+    return TRUE;
+}
+
 CTranFlags CDictRecord::GetFlags() const {
     long n = 0;
     return DictLongValue(Column(colFlags), n) ? CTranFlags(static_cast<unsigned short>(n)) : CTranFlags();

@@ -68,6 +68,25 @@ public:
     CTime32 GetDateCreated() const;
     CTime32 GetTranslatedDate() const;  // the empty time (-1) when never translated
     int GetTranCount() const;
+    // The outline's hex text and the translation as stored, read in place: valid until the
+    // recordset moves or changes (empty for Null).
+    const CString& GetStenoHex() const;
+    const CString& GetEnglishText() const;
+    // The stored packed "Date"; FALSE when the column holds no number (GetDate then gives
+    // 1 January 1980).
+    BOOL GetPackedDate(WORD& packed) const;
+    // For its life a walk over the recordset reads the outline, text, flags and packed date
+    // alone (the other columns are read when asked for), as an export needs them.
+    class CEntryWalk {
+    public:
+        explicit CEntryWalk(CDictRecord* pRecord);
+        ~CEntryWalk();
+        CEntryWalk(const CEntryWalk&) = delete;
+        CEntryWalk& operator=(const CEntryWalk&) = delete;
+
+    private:
+        CDictRecord* m_pRecord;
+    };
     // Writes. SetSteno, SetEnglish and SetFlags let DAO errors through; the others ignore them,
     // so a file of the older format (without the last four columns) takes entries.
     void SetSteno(const CSteno& steno);

@@ -6,6 +6,8 @@
 #include "settings/TessalyData.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +105,17 @@ void CRtfDictExport::Cxtranopt() {
 void CRtfDictExport::Section() {
     Write("\r\n", 2);
     m_nOutputColumn = 1;
+    StoredEntry entry;
+    if (GetStoredEntry(entry)) {
+        WriteStenoHex(entry.hex);
+        WriteEnglishText(entry.english, entry.flags);
+        WriteFlagsOf(entry.flags);
+        if (entry.hasPackedDate)
+            WritePackedDate(entry.packedDate);
+        else
+            WriteDate();
+        return;
+    }
     WriteSteno();
     WriteEnglish();
     WriteFlags();
@@ -115,48 +128,54 @@ void CRtfDictExport::WriteSteno() {
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyword(szRTFCW_cxs, kIgnorable);
     }
-    // The outline's RTF form (CSteno::GetStrRtf), escaped, from the strokes' forms, each made once.
+    // The outline's RTF form (CSteno::GetStrRtf), escaped, stroke by stroke.
     const CSteno steno = GetSteno();
     m_strSteno.clear();
-    for (int i = 0; i < steno.GetStrokeCount(); ++i) {
-        const CStroke& stroke = steno[i];
-        if (i > 0 && stroke.IsEmpty()) continue;
-        const std::string_view rtf = StrokeRtf(stroke);
-        if (i > 0 && !m_strSteno.empty()) m_strSteno += '/';
-        m_strSteno += rtf;
-    }
-    Text(m_strSteno);
+    for (int i = 0; i < steno.GetStrokeCount(); ++i) AppendStroke(steno[i], i == 0);
+    TextOfSteno();
     OutputKeyword(szRTFGROUPEND);
 }
 
-std::string_view CRtfDictExport::StrokeRtf(const CStroke& stroke) {
-    if (m_nCachedLayout != m_nStenoLayout || m_strokeForms.size() != kStrokeForms) {
-        m_strokeForms.assign(kStrokeForms, StrokeForm());
-        m_nCachedLayout = m_nStenoLayout;
+void CRtfDictExport::WriteStenoHex(std::string_view hex) {
+    if (m_strStenoOpen.empty()) m_strStenoOpen.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxs);
+    if (!WriteWithinLine(m_strStenoOpen)) {
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxs, kIgnorable);
     }
-    const UINT key = stroke.GetUINT();
-    StrokeForm& f = m_strokeForms[(key * 0x9E3779B97F4A7C15ull) >> 49 & (kStrokeForms - 1)];
-    if (f.used && f.stroke == key) return std::string_view(f.rtf, f.length);
-    // Escaped here once: the '/' between strokes needs no escape.
-    const CString rtf = stroke.GetStrRtf(m_nStenoLayout);
-    const std::string_view form = rtf.view();
-    m_strLongForm.clear();
-    for (const char c : form) {
-        if (c == '\\' || c == '{' || c == '}') m_strLongForm += '\\';
-        m_strLongForm += c;
+    // The strokes as CSteno::SetStrHex reads them, without an outline made.
+    m_strSteno.clear();
+    for (std::size_t start = 0; start < hex.size(); start += 6) AppendStroke(CSteno::StrokeFromHex(hex, start), start == 0);
+    TextOfSteno();
+    OutputKeyword(szRTFGROUPEND);
+}
+
+void CRtfDictExport::AppendStroke(const CStroke& stroke, bool first) {
+    if (!first && stroke.IsEmpty()) return;
+    if (!first && !m_strSteno.empty()) m_strSteno += '/';
+    stroke.AppendStrRtf(m_strSteno, m_nStenoLayout);  // CStroke::GetStrRtf's form
+}
+
+void CRtfDictExport::TextOfSteno() {
+    // Escaped as a whole: the '/' between strokes needs no escape.
+    if (m_strSteno.find_first_of("\\{}") == std::string::npos) {
+        Text(m_strSteno);
+        return;
     }
-    if (m_strLongForm.size() > sizeof f.rtf) return m_strLongForm;
-    std::memcpy(f.rtf, m_strLongForm.data(), m_strLongForm.size());
-    f.length = static_cast<unsigned char>(m_strLongForm.size());
-    f.stroke = key;
-    f.used = true;
-    return std::string_view(f.rtf, f.length);
+    std::string escaped;
+    for (const char c : m_strSteno) {
+        if (c == '\\' || c == '{' || c == '}') escaped += '\\';
+        escaped += c;
+    }
+    Text(escaped);
 }
 
 void CRtfDictExport::WriteEnglish() {
     const CTranFlags flags = GetFlags();
     const CString text = GetEnglish();
-    const std::string_view t = text.view();
+    WriteEnglishText(text.view(), flags);
+}
+
+void CRtfDictExport::WriteEnglishText(std::string_view t, CTranFlags flags) {
     const bool hasQAC = t.find('{') != t.npos &&
                         (t.find("{Q}") != t.npos || t.find("{A}") != t.npos || t.find("{C}") != t.npos);
     if (flags.GetSuffix() && !hasQAC) OutputKeyword(szRTFCW_cxds);
@@ -264,8 +283,9 @@ void CRtfDictExport::WriteEnglish() {
     if (flags.GetPrefix() && !wroteQA) OutputKeyword(szRTFCW_cxds);
 }
 
-void CRtfDictExport::WriteFlags() {
-    const CTranFlags flags = GetFlags();
+void CRtfDictExport::WriteFlags() { WriteFlagsOf(GetFlags()); }
+
+void CRtfDictExport::WriteFlagsOf(CTranFlags flags) {
     char letters[6];
     int n = 0;
     if (flags.GetDoubleLast()) letters[n++] = 'L';
@@ -280,33 +300,71 @@ void CRtfDictExport::WriteFlags() {
     OutputKeyword(szRTFGROUPEND);
 }
 
+CRtfDictExport::DateFields CRtfDictExport::FieldsOf(const CTime32& date) {
+    const struct tm* tm = date.GetLocalTm();
+    DateFields f;
+    if (tm) {
+        f.year = static_cast<short>(tm->tm_year + 1900);
+        f.month = static_cast<unsigned char>(tm->tm_mon + 1);
+        f.day = static_cast<unsigned char>(tm->tm_mday);
+    }
+    return f;
+}
+
 void CRtfDictExport::WriteDate() {
     // As Date writes it, with one local-time conversion for each date of the dictionary.
     const CTime32 date = GetDate();
-    if (m_dateGroups.size() != kDateGroups) m_dateGroups.assign(kDateGroups, DateGroup());
+    if (m_daysByTime.size() != kDateSlots) m_daysByTime.assign(kDateSlots, DayByTime());
     const LONG t = date.GetTime();
     const auto day = static_cast<unsigned long>(static_cast<long long>(t) / 86400 + (1LL << 40));
-    DateGroup& g = m_dateGroups[day % kDateGroups];
-    if (!g.used || g.time != t) {
-        const struct tm* tm = date.GetLocalTm();
-        g.fields = {tm ? tm->tm_year + 1900 : 0, tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0};
-        std::string words;
-        words.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
-        words.append(szRTFCW_yr).append(std::to_string(g.fields[0]));
-        words.append(szRTFCW_mo).append(std::to_string(g.fields[1]));
-        words.append(szRTFCW_da).append(std::to_string(g.fields[2])).append(szRTFGROUPEND);
-        g.length = words.size() <= sizeof g.words ? static_cast<unsigned char>(words.size()) : 0;
-        std::memcpy(g.words, words.data(), g.length);
-        g.time = t;
-        g.used = true;
+    DayByTime& slot = m_daysByTime[day % kDateSlots];
+    if (!slot.used || slot.time != t) {
+        slot.fields = FieldsOf(date);
+        slot.time = t;
+        slot.used = true;
     }
-    const DateGroup* it = &g;
-    if (it->length && WriteWithinLine(std::string_view(it->words, it->length))) return;
+    WriteDateGroup(slot.fields);
+}
+
+void CRtfDictExport::WritePackedDate(WORD packed) {
+    // The date GetDate gives for the packed day, worked out once for each packed day.
+    if (m_daysByPacked.size() != kDateSlots) m_daysByPacked.assign(kDateSlots, DayByPacked());
+    // Year (7 bits) above month and day: the days of any 32 years fall in slots of their own.
+    const std::size_t index = ((static_cast<std::size_t>(packed & 0x7F) << 9) | (packed >> 7)) % kDateSlots;
+    DayByPacked& slot = m_daysByPacked[index];
+    if (!slot.used || slot.packed != packed) {
+        CTime32 date;
+        if (!DictUnpackDate(packed, date)) date = DictFirstDay();
+        slot.fields = FieldsOf(date);
+        slot.packed = packed;
+        slot.used = true;
+    }
+    WriteDateGroup(slot.fields);
+}
+
+void CRtfDictExport::WriteDateGroup(const DateFields& fields) {
+    if (m_strDateOpen.empty())
+        m_strDateOpen.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
+    std::string& words = m_strDateWords;
+    words.assign(m_strDateOpen);
+    auto number = [&](int value) {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, value);
+        words.append(digits, r.ptr);
+    };
+    words.append(szRTFCW_yr);
+    number(fields.year);
+    words.append(szRTFCW_mo);
+    number(fields.month);
+    words.append(szRTFCW_da);
+    number(fields.day);
+    words.append(szRTFGROUPEND);
+    if (words.size() <= kDateWordsMax && WriteWithinLine(words)) return;
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
-    OutputKeyParam(szRTFCW_yr, it->fields[0], 0);
-    OutputKeyParam(szRTFCW_mo, it->fields[1], 0);
-    OutputKeyParam(szRTFCW_da, it->fields[2], 0);
+    OutputKeyParam(szRTFCW_yr, fields.year, 0);
+    OutputKeyParam(szRTFCW_mo, fields.month, 0);
+    OutputKeyParam(szRTFCW_da, fields.day, 0);
     OutputKeyword(szRTFGROUPEND);
 }
 
@@ -314,6 +372,9 @@ template <class Body>
 void CRtfDictExport::WriteTo(CFile& file, Body body) {
     // The entries' packed days are unpacked with the zone read once for the whole file.
     const CDictDateRun dates;
+    // The zone may differ from the last export's.
+    m_daysByTime.assign(kDateSlots, DayByTime());
+    m_daysByPacked.assign(kDateSlots, DayByPacked());
     CFile* previous = m_pOutputFile;
     m_pOutputFile = &file;
     m_bNoDelimiter = TRUE;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,18 @@ public:
     virtual CSteno GetSteno() = 0;
     virtual CTranFlags GetFlags() = 0;
     virtual CTime32 GetDate() = 0;
+    // The entry as its source stores it, read in place (valid until the next entry): the outline
+    // as hex text (six digits a stroke), the translation, the flags and, when there is one, the
+    // packed day. A source that has no such form returns FALSE and is asked GetSteno,
+    // GetEnglish, GetFlags and GetDate instead; both give the same bytes.
+    struct StoredEntry {
+        std::string_view hex;
+        std::string_view english;
+        CTranFlags flags;
+        bool hasPackedDate = false;
+        WORD packedDate = 0;
+    };
+    virtual BOOL GetStoredEntry(StoredEntry& /*entry*/) { return FALSE; }
 
     short m_nStenoLayout = 0;
     int m_nResult = resultWritten;
@@ -52,6 +65,10 @@ protected:
     void WriteEnglish();
     void WriteFlags();
     void WriteDate();
+    void WriteStenoHex(std::string_view hex);
+    void WriteEnglishText(std::string_view text, CTranFlags flags);
+    void WriteFlagsOf(CTranFlags flags);
+    void WritePackedDate(WORD packed);
     // Text with RTF's special characters (backslash and braces) escaped.
     void OutputEscaped(const CString& strText);
 
@@ -65,36 +82,36 @@ protected:
     int AppendToFile(const CString& strPath);
 
 private:
-    // What repeats from entry to entry is worked out once an export: the RTF form of each
-    // stroke (for m_nCachedLayout) and the local year, month and day of each entry date.
-    // Each stroke's escaped RTF form, in a direct-mapped table of a fixed size that stays in
-    // the processor's cache: the strokes met often are found in one probe, and a stroke met once
-    // costs no more than working out its form.
-    // A form is held in its slot (32 bytes); a longer one is worked out each time.
-    struct StrokeForm {
-        UINT stroke = 0;
-        bool used = false;
-        unsigned char length = 0;
-        char rtf[26];
-    };
-    static constexpr std::size_t kStrokeForms = 32768;
-    std::vector<StrokeForm> m_strokeForms;
-    std::string m_strLongForm;  // the last form too long for a slot
-    std::string_view StrokeRtf(const CStroke& stroke);
     std::string m_strSteno;  // the outline being written
-    short m_nCachedLayout = -1;
-    // The date group of each entry date, direct-mapped by day: the days of thirty years each
-    // have a slot of their own, so a dictionary's dates are worked out once an export.
-    // The group's bytes live in the slot itself (one cache line), not on the heap.
-    struct alignas(64) DateGroup {
+    void AppendStroke(const CStroke& stroke, bool first);
+    void TextOfSteno();  // the outline built, escaped
+    // The local year, month and day of each entry date, worked out once an export: by day of
+    // the time (GetDate) or by the packed day itself (GetStoredEntry), each direct-mapped so that
+    // the days of thirty years have a slot of their own. The slots are small (the tables stay
+    // in the processor's cache); the group's words are put together from the fields.
+    struct DateFields {
+        short year = 0;
+        unsigned char month = 0;
+        unsigned char day = 0;
+    };
+    struct DayByTime {
         LONG time = 0;
         bool used = false;
-        unsigned char length = 0;  // 0: the group does not fit in words
-        std::array<int, 3> fields{};
-        char words[46];            // the whole entry-date group
+        DateFields fields;
     };
-    static constexpr std::size_t kDateGroups = 16384;
-    std::vector<DateGroup> m_dateGroups;
+    struct DayByPacked {
+        WORD packed = 0;
+        bool used = false;
+        DateFields fields;
+    };
+    static constexpr std::size_t kDateSlots = 16384;
+    std::vector<DayByTime> m_daysByTime;
+    std::vector<DayByPacked> m_daysByPacked;
+    static DateFields FieldsOf(const CTime32& date);
+    void WriteDateGroup(const DateFields& fields);
+    static constexpr std::size_t kDateWordsMax = 46;  // a longer group is written word by word
+    std::string m_strDateOpen;   // the words that open the date group
+    std::string m_strDateWords;  // the group being written
     std::string m_strStenoOpen;  // the words that open the outline group
 
     // Runs body with the output going to file through the writer's buffer.

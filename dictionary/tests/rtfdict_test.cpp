@@ -53,6 +53,7 @@ public:
         return std::string(mem.Data().begin(), mem.Data().end());
     }
     using CRtfDictExport::WriteEnglish;
+    using CRtfDictExport::WriteSteno;
     // An entry as the writer's single control words put it, each through OutputKeyword and
     // OutputKeyParam (the base writer's own line breaking), from the given column.
     std::string WordByWord(const Entry& e, int column) {
@@ -399,3 +400,18 @@ TEST(RtfDictExport, AppendingAddsBeforeTheClosingBrace) {
 }
 
 }  // namespace
+
+TEST(RtfDictExport, StrokeFormsOfEveryLengthAreWrittenTheSameWhenMetAgain) {
+    // Forms of one to twenty-odd characters, each outline written twice: the same both times.
+    const char* const outlines[] = {"S", "KAT", "STKPWHR", "STKPWHR-FRPB", "STKPWHRAOEUFRPB", "STKPWHRAO*EUFRPBLGTSDZ",
+                                    "#STKPWHRAO*EUFRPBLGTSDZ", "-Z", "#T", "KAT/STKPWHRAO*EUFRPBLGTSDZ/KAT/-Z"};
+    CListExport writer({});
+    for (int round = 0; round < 2; ++round) {
+        for (const char* outline : outlines) {
+            const CSteno steno(outline, 0);
+            EXPECT_EQ(writer.Bytes({outline, "x", 0, Day(2024, 1, 1)}, &CListExport::WriteSteno),
+                      "{\\*\\cxs " + steno.GetStrRtf(0).str() + "}")
+                << outline << " round " << round;
+        }
+    }
+}

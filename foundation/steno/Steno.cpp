@@ -135,31 +135,33 @@ int CSteno::SetQuaverString(CString text) {
     return Parse(text, [](CStroke& s, const CString& piece) { return s.SetQuaverString(piece); });
 }
 
+CStroke CSteno::StrokeFromHex(std::string_view t, std::size_t start) {
+    UINT n = 0;
+    for (std::size_t i = start; i < t.size() && i < start + 6; ++i) {
+        const char c = t[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            break;
+        n = (n << 4) | static_cast<UINT>(digit);
+    }
+    CStroke stroke;
+    stroke.SetUINT((stroke.GetUINT() & 0xFF000000u) | ((n >> 16) & 0xFFu) | (((n >> 8) & 0xFFu) << 8) |
+                   ((n & 0xFFu) << 16));
+    return stroke;
+}
+
 void CSteno::SetStrHex(CString text) {
     Empty();
-    // Six hex digits a stroke, read as CStroke::SetStrHex reads them (up to the first non-digit).
+    // Six hex digits a stroke, read up to the first non-digit.
     const std::string_view t = text.view();
     m_strokes.SetSize(static_cast<INT_PTR>((t.size() + 5) / 6));  // one allocation
-    for (std::size_t start = 0; start < t.size(); start += 6) {
-        UINT n = 0;
-        for (std::size_t i = start; i < t.size() && i < start + 6; ++i) {
-            const char c = t[i];
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else
-                break;
-            n = (n << 4) | static_cast<UINT>(digit);
-        }
-        CStroke stroke;
-        stroke.SetUINT((stroke.GetUINT() & 0xFF000000u) | ((n >> 16) & 0xFFu) | (((n >> 8) & 0xFFu) << 8) |
-                       ((n & 0xFFu) << 16));
-        m_strokes[static_cast<INT_PTR>(start / 6)] = stroke;
-    }
+    for (std::size_t start = 0; start < t.size(); start += 6) m_strokes[static_cast<INT_PTR>(start / 6)] = StrokeFromHex(t, start);
 }
 
 void CSteno::RemoveLastChar(short layout) {

@@ -4,6 +4,8 @@
 #include "afx.h"
 #include "stroke/Stroke.h"
 
+#include <string_view>
+
 class CSteno {
 public:
     CSteno() = default;
@@ -65,6 +67,8 @@ public:
     int SetRtf(CString text, short layout);
     int SetQuaverString(CString text);
     void SetStrHex(CString text);  // groups of six characters, one stroke each
+    // The stroke of hex text that starts at start (up to six digits, as SetStrHex reads them).
+    static CStroke StrokeFromHex(std::string_view text, std::size_t start);
 
     // Steno backspace on the last stroke, which goes when it is left without keys. Raises
     // CInvalidArgException on an empty outline.

@@ -6,6 +6,8 @@
 #include "afx.h"
 #include "time/Time32.h"
 
+#include <string>
+
 class CStroke {
 public:
     enum Layout : short { layoutNormal = 0, layoutGrandJean = 1, layoutGerman = 2 };
@@ -88,6 +90,8 @@ public:
     CString GetStrCompressed(short layout) const;
     CString GetStrClipboard(short layout) const;
     CString GetStrRtf(short layout) const;
+    // The same form appended to out (no CString made for the Normal and German layouts).
+    void AppendStrRtf(std::string& out, short layout) const;
     CString GetStrHex() const;
 
     // Parsers clear the key word and return 0 when the whole text was taken, else the position

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -381,13 +382,30 @@ CString LeftPart(UINT keys, const char* letters, const char* numbers, const char
     return s;
 }
 
-CString Compressed(UINT keys, const char* letters, const char* numbers, const char* mark) {
-    CString s = LeftPart(keys, letters, numbers, mark);
+// The compressed form appended to out: mark, number bar, the left keys and, when a key from
+// position 12 on is down, "-" and those keys.
+void AppendCompressed(std::string& out, UINT keys, const char* letters, const char* numbers, const char* mark) {
+    char form[40];  // mark, "#", 22 keys and "-" at most
+    std::size_t n = 0;
+    if (Pressed(keys, 0))
+        for (const char* m = mark; *m && n < 8; ++m) form[n++] = *m;
+    const bool numberBar = Pressed(keys, 1);
+    if (numberBar) form[n++] = '#';
+    const char* table = numberBar ? numbers : letters;
+    for (int pos = 2; pos <= 11; ++pos)
+        if (Pressed(keys, pos)) form[n++] = table[pos];
     if (AnyPressed(keys, 12, 23)) {
-        s += '-';
-        AppendLetters(s, keys, Pressed(keys, 1) ? numbers : letters, 12, 23);
+        form[n++] = '-';
+        for (int pos = 12; pos <= 23; ++pos)
+            if (Pressed(keys, pos)) form[n++] = table[pos];
     }
-    return s;
+    out.append(form, n);
+}
+
+CString Compressed(UINT keys, const char* letters, const char* numbers, const char* mark) {
+    std::string s;
+    AppendCompressed(s, keys, letters, numbers, mark);
+    return CString(std::move(s));
 }
 
 CString Clipboard(UINT keys, const char* letters, const char* numbers) {
@@ -449,6 +467,18 @@ CString CStroke::GetStrRtfNormal() const { return Compressed(m_keys, kNormal, kN
 CString CStroke::GetStrRtfGerman() const { return Compressed(m_keys, kGerman, kGermanNumbers, "!,"); }
 
 CString CStroke::GetStrRtfGrandJean() const { return GrandJeanForm(m_keys, false, 11); }
+
+void CStroke::AppendStrRtf(std::string& out, short layout) const {
+    if (IsGrandJean(layout)) {
+        out += GetStrRtfGrandJean().str();
+        return;
+    }
+    if (IsGerman(layout)) {
+        AppendCompressed(out, m_keys, kGerman, kGermanNumbers, "!,");
+        return;
+    }
+    AppendCompressed(out, m_keys, kNormal, kNormalNumbers, "!,");
+}
 
 // --- Hex form -------------------------------------------------------------------------------
 

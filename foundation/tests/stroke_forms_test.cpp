@@ -316,3 +316,17 @@ TEST(StrokeForms, RemoveLastCharAndLetters) {
 }
 
 }  // namespace
+
+TEST(StrokeForms, RtfFormAppendedIsTheRtfFormInEveryLayout) {
+    // Every key pattern of the mark, the number bar and the 22 keys, sampled, in each layout.
+    std::string out = "x/";
+    for (short layout : {CStroke::layoutNormal, CStroke::layoutGerman, CStroke::layoutGrandJean}) {
+        for (UINT keys = 0; keys < (1u << 24); keys += 251) {
+            CStroke stroke;
+            stroke.SetUINT(keys);
+            out.resize(2);
+            stroke.AppendStrRtf(out, layout);
+            ASSERT_EQ(out, "x/" + stroke.GetStrRtf(layout).str()) << layout << " " << keys;
+        }
+    }
+}

@@ -25,6 +25,14 @@ CSteno CRtfDictViewExport::GetSteno() { return m_pRecord->GetSteno(); }
 CTranFlags CRtfDictViewExport::GetFlags() { return m_pRecord->GetFlags(); }
 CTime32 CRtfDictViewExport::GetDate() { return m_pRecord->GetDate(); }
 
+BOOL CRtfDictViewExport::GetStoredEntry(StoredEntry& entry) {
+    entry.hex = m_pRecord->GetStenoHex().view();
+    entry.english = m_pRecord->GetEnglishText().view();
+    entry.flags = m_pRecord->GetFlags();
+    entry.hasPackedDate = m_pRecord->GetPackedDate(entry.packedDate) != FALSE;
+    return TRUE;
+}
+
 int CRtfDictViewExport::ExportToFile(CString strPath) {
     if (m_pRecord == nullptr) return m_nResult = resultCannotOpen;
     if (m_pView != nullptr && m_statusDlg.Create(m_pView)) {
@@ -37,6 +45,9 @@ int CRtfDictViewExport::ExportToFile(CString strPath) {
     {
         CWaitCursor wait;
         try {
+            // The whole walk is one read of the file.
+            const CDaoReadRun read(m_pRecord->m_pDatabase);
+            const CDictRecord::CEntryWalk walk(m_pRecord);
             if (!m_pRecord->IsEmpty()) m_pRecord->MoveFirst();
             if (WriteWholeFile(strPath) == resultCannotOpen) problem = "RTF export unable to open destination file";
         } catch (const CFileException& e) {

@@ -22,6 +22,7 @@ public:
     CSteno GetSteno() override;
     CTranFlags GetFlags() override;
     CTime32 GetDate() override;
+    BOOL GetStoredEntry(StoredEntry& entry) override;
 
     CStatusDlg m_statusDlg;
     CGlossaristView* m_pView;

@@ -2,11 +2,15 @@
 // read back into the same entries.
 #include "gloss_fixture.h"
 #include "io/ExportDialogs.h"
+#include "io/RtfDictViewExport.h"
 #include "ui/clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -251,4 +255,57 @@ TEST_F(ExportTest, LoneBracketsAndBarsAreTextAndTheFileStaysWhole) {
     }
     db.CloseDictRecord(rs);
     db.Close();
+}
+
+namespace {
+
+// The export as it was before entries were read in place: through the outline, text, flags and
+// date getters alone.
+class CGetterExport : public CRtfDictViewExport {
+public:
+    using CRtfDictViewExport::CRtfDictViewExport;
+    BOOL GetStoredEntry(StoredEntry&) override { return FALSE; }
+};
+
+}  // namespace
+
+TEST_F(ExportTest, RtfExportOfStoredRowsWritesWhatTheGettersGive) {
+    // Rows as other programs leave them: outlines in lower case, of odd length or with a stray
+    // character, no text, no date, a packed day that is no day, and dates over thirty years.
+    MakeDictionary(Path("Odd.dct"), {{"KAT", "cat"}, {"TKOG", "dog"}, {"-T", "the"}, {"PW", "be"}, {"HR", "el"},
+                                     {"SKWR", "jay"}, {"STPH", "sn"}, {"TPH", "in"}, {"KWR", "y"}, {"PHR", "pl"}});
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("Odd.dct").c_str(), &raw), SQLITE_OK);
+    const char* const changes[] = {
+        "UPDATE \"Dictionary\" SET \"Steno\" = lower(\"Steno\") WHERE rowid = 1",
+        "UPDATE \"Dictionary\" SET \"Steno\" = \"Steno\" || '0A' WHERE rowid = 2",
+        "UPDATE \"Dictionary\" SET \"Steno\" = substr(\"Steno\", 1, 3) || 'x' || substr(\"Steno\", 5) WHERE rowid = 3",
+        "UPDATE \"Dictionary\" SET \"English\" = NULL WHERE rowid = 4",
+        "UPDATE \"Dictionary\" SET \"Date\" = NULL WHERE rowid = 5",
+        "UPDATE \"Dictionary\" SET \"Date\" = 15 WHERE rowid = 6",  // month 0
+        "UPDATE \"Dictionary\" SET \"Date\" = 'text' WHERE rowid = 7",
+        "UPDATE \"Dictionary\" SET \"Date\" = (1995 - 1980) | (3 << 7) | (7 << 11) WHERE rowid = 8",
+        "UPDATE \"Dictionary\" SET \"Date\" = (2024 - 1980) | (12 << 7) | (31 << 11) - 65536 WHERE rowid = 9",
+        "UPDATE \"Dictionary\" SET \"Date\" = (2010 - 1980) | (2 << 7) | (30 << 11) - 65536 WHERE rowid = 10",
+    };
+    for (const char* sql : changes) ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(raw);
+
+    CDictionary db;
+    db.Open(Path("Odd.dct").c_str(), FALSE, FALSE, "");
+    CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+    rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
+    CRtfDictViewExport inPlace(nullptr, rs);
+    ASSERT_EQ(inPlace.ExportToFile(Path("InPlace.rtf").c_str()), 0);
+    CGetterExport getters(nullptr, rs);
+    ASSERT_EQ(getters.ExportToFile(Path("Getters.rtf").c_str()), 0);
+    db.CloseDictRecord(rs);
+    db.Close();
+    const std::string bytes = ReadBytes(Path("InPlace.rtf"));
+    EXPECT_EQ(bytes, ReadBytes(Path("Getters.rtf")));
+    EXPECT_NE(bytes.find("{\\*\\cxorvodictentrydate\\yr1995\\mo3\\da7}"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("{\\*\\cxorvodictentrydate\\yr2024\\mo12\\da31}"), std::string::npos);
+    // No day, or none that exists: 1 January 1980.
+    EXPECT_NE(bytes.find("{\\*\\cxorvodictentrydate\\yr1980\\mo1\\da1}"), std::string::npos);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 10 + 2);
 }

@@ -94,8 +94,17 @@ Connection::ReadScope::~ReadScope() {
     }
 }
 
-void Connection::RequireWritable() const {
+void Connection::EndHeldRead() {
+    if (!heldBegan) return;
+    heldBegan = false;
+    // Nothing was written in it: the end of the read alone.
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Connection::RequireWritable() {
     if (readOnly) AfxThrowDaoError(DAOERR_READ_ONLY);
+    EndHeldRead();
     if (TransactionLost()) AfxThrowDaoError(DAOERR_RESERVED);
 }
 

@@ -129,9 +129,28 @@ void Cursor::SetIndex(int index) {
             ignoreNullsSql += ")";
         }
     }
+    UpdateReadFields();
     window.clear();
     cur.keyed = false;
     hasAhead = false;
+}
+
+void Cursor::SetFieldsToRead(const std::vector<int>& fields) {
+    for (int f : fields)
+        if (f < 0 || f >= static_cast<int>(table.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
+    fieldsToRead = fields;
+    UpdateReadFields();
+    // Rows read before are whole; the window goes, so that what is read next follows the set.
+    window.clear();
+    hasAhead = false;
+}
+
+void Cursor::UpdateReadFields() {
+    readsField.assign(table.fields.size(), fieldsToRead.empty());
+    for (int f : fieldsToRead) readsField[static_cast<std::size_t>(f)] = true;
+    for (const auto& o : order) readsField[static_cast<std::size_t>(o.col)] = true;
+    narrow = std::find(readsField.begin(), readsField.end(), false) != readsField.end();
+    ++readsGen;
 }
 
 void Cursor::SetSort(const CDaoSort& sort) {
@@ -142,6 +161,7 @@ void Cursor::SetSort(const CDaoSort& sort) {
         if (i < 0) AfxThrowDaoError(DAOERR_UNKNOWN_FIELD_IN_EXPRESSION, k.field);
         order.push_back({i, k.descending});
     }
+    UpdateReadFields();
     window.clear();
     cur.keyed = false;
     hasAhead = false;
@@ -149,7 +169,8 @@ void Cursor::SetSort(const CDaoSort& sort) {
 
 std::string Cursor::SelectHead() const {
     std::string s = "SELECT rowid";
-    for (const auto& f : table.fields) s += ", " + Quote(f.name);
+    for (std::size_t i = 0; i < table.fields.size(); ++i)
+        s += !narrow || readsField[i] ? ", " + Quote(table.fields[i].name) : std::string(", NULL");
     s += " FROM " + Quote(table.name) + " WHERE 1";
     if (!filter.sql.empty()) s += " AND (" + filter.sql + ")";
     s += ignoreNullsSql;
@@ -199,18 +220,23 @@ void Cursor::RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const
             out.push_back(std::move(spare.back()));
             spare.pop_back();
         }
-        ReadRowFrom(st, out.back());
+        ReadRowFrom(st, out.back(), narrow);
     }
     if (rc != SQLITE_DONE) c->Fail(rc, table.name);
 }
 
 // A row from a statement selecting rowid and then every field, into the storage r holds.
-void Cursor::ReadRowFrom(sqlite3_stmt* st, Row& r) const {
+void Cursor::ReadRowFrom(sqlite3_stmt* st, Row& r, bool narrowed) const {
     r.rowid = sqlite3_column_int64(st, 0);
     const std::size_t n = table.fields.size();
     r.vals.resize(n);
     storedTypes.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
+        if (narrowed && !readsField[i]) {  // selected as Null
+            storedTypes[i] = SQLITE_NULL;
+            if (!r.vals[i].IsNull()) r.vals[i] = COleVariant::Null();
+            continue;
+        }
         const int col = static_cast<int>(i) + 1;
         storedTypes[i] = sqlite3_column_type(st, col);
         ReadValueInto(st, col, table.fields[i].type, storedTypes[i], r.vals[i]);
@@ -221,6 +247,8 @@ void Cursor::ReadRowFrom(sqlite3_stmt* st, Row& r) const {
         ReadKeyCell(st, order[i].col + 1, storedTypes[c], r.vals[c], r.key[i]);
     }
     r.keyed = true;
+    r.partial = narrowed;
+    r.readsGen = readsGen;
 }
 
 int Cursor::CompareRows(const Row& a, const Row& b, bool forward) const {
@@ -654,6 +682,24 @@ const Row& Cursor::Current() {
     return cur;
 }
 
+const Row& Cursor::CurrentWhole() {
+    Current();
+    if (cur.partial) {
+        Row r;
+        if (!ReadRow(cur.rowid, r)) {
+            pos = kDeleted;
+            AfxThrowDaoError(DAOERR_RECORD_DELETED);
+        }
+        // The fields not read are filled in where they are: the values (and texts) of the others,
+        // which a caller may hold, stay as they were.
+        const bool sameSet = cur.readsGen == readsGen;
+        for (std::size_t i = 0; i < cur.vals.size() && i < r.vals.size(); ++i)
+            if (!sameSet || !readsField[i]) cur.vals[i] = std::move(r.vals[i]);
+        cur.partial = false;
+    }
+    return cur;
+}
+
 void Cursor::RequireEditable() const {
     if (readOnly || type == dbOpenSnapshot || type == dbOpenForwardOnly) AfxThrowDaoError(DAOERR_READ_ONLY);
     conn()->RequireWritable();
@@ -669,8 +715,7 @@ void Cursor::AddNew() {
 void Cursor::Edit() {
     RequireEditable();
     DropEdit();
-    const Row& r = Current();
-    editVals = r.vals;
+    editVals = CurrentWhole().vals;
     dirty.assign(table.fields.size(), false);
     editMode = dbEditInProgress;
 }
@@ -687,7 +732,10 @@ void Cursor::SetValue(int col, const COleVariant& v) {
 const COleVariant& Cursor::GetValue(int col) {
     if (col < 0 || col >= static_cast<int>(table.fields.size())) AfxThrowDaoError(DAOERR_ITEM_NOT_FOUND);
     if (editMode != dbEditNone) return editVals[static_cast<std::size_t>(col)];
-    return Current().vals[static_cast<std::size_t>(col)];
+    const Row& r = Current();
+    if (r.partial && (r.readsGen != readsGen || !readsField[static_cast<std::size_t>(col)]))
+        return CurrentWhole().vals[static_cast<std::size_t>(col)];
+    return r.vals[static_cast<std::size_t>(col)];
 }
 
 void Cursor::Update() {

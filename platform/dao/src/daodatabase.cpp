@@ -202,6 +202,7 @@ void CDaoWorkspace::BeginTrans() try {
             if (!c || c->transLevel != m_nTransLevel) continue;
             if (c->TransactionLost()) AfxThrowDaoError(DAOERR_RESERVED);
             if (level == 1) {
+                c->EndHeldRead();
                 c->Exec("BEGIN");
             } else {
                 c->Exec(("SAVEPOINT tessdao_t" + std::to_string(level)).c_str());
@@ -808,6 +809,20 @@ void CDaoDatabase::Close() {
 }
 
 BOOL CDaoDatabase::CanUpdate() const { return m_pConn && !m_pConn->readOnly; }
+
+CDaoReadRun::CDaoReadRun(CDaoDatabase* pDatabase)
+    : m_pDatabase(pDatabase), m_pConn(pDatabase ? pDatabase->GetConnection() : nullptr) {
+    Connection* c = m_pConn;
+    if (!c) return;
+    if (c->heldReads++ == 0 && sqlite3_get_autocommit(c->db) && sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        c->heldBegan = true;
+}
+
+CDaoReadRun::~CDaoReadRun() {
+    Connection* c = m_pConn;
+    if (!c || m_pDatabase->GetConnection() != c) return;  // closed meanwhile
+    if (--c->heldReads == 0) c->EndHeldRead();
+}
 
 void CDaoDatabase::LockOutWriters() {
     Connection* c = m_pConn.get();

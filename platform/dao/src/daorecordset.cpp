@@ -284,6 +284,11 @@ const COleVariant& CDaoRecordset::GetFieldValueRef(int nIndex) const try {
     return m_pCursor->GetValue(nIndex);
 } TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
+void CDaoRecordset::SetFieldsToRead(const std::vector<int>& fields) try {
+    CheckOpen();
+    m_pCursor->SetFieldsToRead(fields);
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
+
 void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue) {
     CheckOpen();
     m_pCursor->SetValue(m_pCursor->FieldIndex(lpszName), varValue);

@@ -140,13 +140,19 @@ public:
         Connection* m_c;
         bool m_began = false;
     };
+    // A read held for a caller (CDaoReadRun): heldReads counts the runs in force, heldBegan says
+    // whether the first of them began the engine's transaction. A write, or a transaction of the
+    // caller's, ends it first (EndHeldRead), so that neither waits for the run's end.
+    int heldReads = 0;
+    bool heldBegan = false;
+    void EndHeldRead();
     [[noreturn]] void Fail(int rc, const char* item = nullptr) { ThrowSqlite(db, rc, item); }
     void Check(int rc, const char* item = nullptr) {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, item);
     }
     void LoadSchema();
     TableDef* FindTable(const char* name) const;
-    void RequireWritable() const;
+    void RequireWritable();
     // The engine rolled back a caller's transaction by itself (disk full, I/O error): until the
     // caller rolls back too, writes would no longer belong to that transaction.
     bool TransactionLost() const { return transLevel > 0 && sqlite3_get_autocommit(db); }
@@ -223,6 +229,8 @@ struct Row {
     std::vector<COleVariant> vals;
     std::vector<KeyCell> key;  // the cursor's order columns, as stored
     bool keyed = false;        // key belongs to the cursor's current order
+    bool partial = false;      // read with the cursor's fields to read alone (the others Null)
+    unsigned readsGen = 0;     // the cursor's readsGen when it was read so
 };
 
 struct OrderCol {
@@ -278,6 +286,9 @@ public:
 
     void SetIndex(int index);
     void SetSort(const CDaoSort& sort);
+    // The fields a walk reads (empty: all). The order's fields are always read; another field
+    // of a row read without it is read from the file when it is asked for.
+    void SetFieldsToRead(const std::vector<int>& fields);
     void Start();  // stands on the first row, or marks the set empty
     void First();
     void Last();
@@ -316,7 +327,8 @@ private:
                   std::vector<Row>& out, sqlite3_int64 rowidVal = 0);
     std::vector<COleVariant> KeyOf(const Row& r) const;
     bool ReadRow(sqlite3_int64 rowid, Row& out);
-    void ReadRowFrom(sqlite3_stmt* st, Row& out) const;
+    // narrowed: st selects Null in place of the fields a walk does not read.
+    void ReadRowFrom(sqlite3_stmt* st, Row& out, bool narrowed = false) const;
     // Sign of a against b in traversal order (forward: the order itself).
     int CompareRows(const Row& a, const Row& b, bool forward) const;
     // 3049 unless every row lies strictly past the one before it (the first: past *anchor).
@@ -324,6 +336,12 @@ private:
     // A walk over a damaged file stops: no current row, at the end.
     template <class F> void Stopping(F&& step);
     mutable std::vector<int> storedTypes;
+    std::vector<int> fieldsToRead;  // as given; empty: every field
+    std::vector<bool> readsField;   // for each field: read by a walk (the order's included)
+    bool narrow = false;            // some field is not read by a walk
+    unsigned readsGen = 0;          // changes with readsField
+    void UpdateReadFields();
+    const Row& CurrentWhole();  // Current, with every field read
     std::string insertSql;  // Update's INSERT, made on the first row added
     std::vector<std::size_t> insertCols;  // ReadRowFrom's column types, kept for their storage
     void StepTo(bool forward);

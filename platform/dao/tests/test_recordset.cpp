@@ -661,3 +661,101 @@ TEST_F(RecordsetTest, AbsolutePositionIsThePlaceInTheCurrentOrder) {
     dyn.Open(dbOpenDynaset, "Words");
     checkWalk(dyn, "marked, English descending");
 }
+
+TEST_F(RecordsetTest, AReadRunHoldsOneReadUntilAWriteOrATransactionOfItsOwn) {
+    Fill();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    auto otherWrites = [&] {
+        return sqlite3_exec(raw, "UPDATE \"Words\" SET \"Flags\" = 1 WHERE \"Steno\" = '0000D0'", nullptr, nullptr,
+                            nullptr);
+    };
+    auto otherReads = [&](const char* steno) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT \"English\" FROM \"Words\" WHERE \"Steno\" = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, steno, -1, SQLITE_TRANSIENT);
+        std::string english = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        return english;
+    };
+    rs.SetCurrentIndex("StenoIndex");
+    {
+        const CDaoReadRun run(&db);
+        rs.MoveFirst();
+        rs.MoveNext();
+        // Between moves the file is still being read: another program reads, but cannot commit.
+        EXPECT_EQ(otherReads("0000A1"), "cat");
+        EXPECT_EQ(otherWrites() & 0xFF, SQLITE_BUSY);
+        // A write through the database ends the run: it is in the file at once.
+        rs.Edit();
+        rs.SetFieldValue("English", COleVariant("hound"));
+        rs.Update();
+        EXPECT_EQ(otherReads("0000A2"), "hound");
+        EXPECT_EQ(otherWrites(), SQLITE_OK);
+        rs.MoveNext();
+        EXPECT_EQ(Text(rs.GetFieldValue("Steno")), "0000B0");
+    }
+    {
+        const CDaoReadRun run(&db);
+        rs.MoveFirst();
+        EXPECT_EQ(otherWrites() & 0xFF, SQLITE_BUSY);
+        // So does a transaction: it commits as it would without the run.
+        db.m_pWorkspace->BeginTrans();
+        AddWord(rs, "0000E0", "eel");
+        db.m_pWorkspace->CommitTrans();
+        EXPECT_EQ(otherReads("0000E0"), "eel");
+        EXPECT_EQ(otherWrites(), SQLITE_OK);
+    }
+    // After the run the other program writes as before.
+    {
+        const CDaoReadRun run(&db);
+        rs.MoveFirst();
+    }
+    EXPECT_EQ(otherWrites(), SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+TEST_F(RecordsetTest, AWalkOfSomeFieldsGivesEveryFieldAsAWholeWalkDoes) {
+    // More rows than one read takes, so that the walk reads several times.
+    for (int i = 0; i < 150; ++i) {
+        char steno[8], english[8];
+        std::snprintf(steno, sizeof steno, "00%04X", i);
+        std::snprintf(english, sizeof english, "w%03d", 149 - i);
+        AddWord(rs, steno, english, static_cast<short>(i % 3), COleVariant(static_cast<long>(i)));
+    }
+    auto walk = [&] {
+        std::vector<std::string> rows;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            rows.push_back(std::string(Text(rs.GetFieldValue("Steno")).GetString()) + " " +
+                           Text(rs.GetFieldValue("English")).GetString() + " " +
+                           std::to_string(rs.GetFieldValue("Flags").iVal) + " " +
+                           std::to_string(rs.GetFieldValue("TranCount").lVal));
+        }
+        return rows;
+    };
+    rs.SetCurrentIndex("StenoIndex");
+    const std::vector<std::string> whole = walk();
+    ASSERT_EQ(whole.size(), 150u);
+    rs.SetFieldsToRead({0, 1});
+    // Flags and TranCount are not read with the rows: asked for, they come from the file.
+    EXPECT_EQ(walk(), whole);
+    // A value held stays as it was when a field not read is asked for.
+    rs.MoveFirst();
+    const COleVariant& english = rs.GetFieldValueRef(1);
+    EXPECT_EQ(rs.GetFieldValue("TranCount").lVal, 0);
+    EXPECT_EQ(Text(english), "w149");
+    // An edit of a row read without some of its fields keeps them.
+    rs.MoveNext();
+    rs.Edit();
+    rs.SetFieldValue("English", "changed");
+    rs.Update();
+    // In another order (of a field not asked for) the walk is right too.
+    rs.SetCurrentIndex("TranCountIndex");
+    std::vector<std::string> byCount = walk();
+    ASSERT_EQ(byCount.size(), 150u);
+    EXPECT_EQ(byCount.front(), "000095 w000 2 149");
+    EXPECT_EQ(byCount.back(), "000000 w149 0 0");
+    EXPECT_EQ(byCount[148], "000001 changed 1 1");
+    rs.SetFieldsToRead({});
+    EXPECT_EQ(walk(), byCount);
+}

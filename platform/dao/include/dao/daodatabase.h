@@ -161,6 +161,23 @@ private:
 
 class CDaoTableDef;
 
+// For its life the reads through a database are one read of the file (outside a transaction of
+// the caller's): a walk over many rows sees one state of the file and takes the file's lock
+// once, not once for every few rows. Other connections can read meanwhile but not commit a
+// write. A write through the database, or a transaction begun on it, ends the run first.
+// The database must stay open while the run lasts.
+class CDaoReadRun {
+public:
+    explicit CDaoReadRun(CDaoDatabase* pDatabase);
+    ~CDaoReadRun();
+    CDaoReadRun(const CDaoReadRun&) = delete;
+    CDaoReadRun& operator=(const CDaoReadRun&) = delete;
+
+private:
+    CDaoDatabase* m_pDatabase;
+    tessdao::Connection* m_pConn;
+};
+
 class CDaoDatabase : public CObject {
     DECLARE_DYNAMIC(CDaoDatabase)
 public:

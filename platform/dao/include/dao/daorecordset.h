@@ -8,6 +8,7 @@
 #include "dao/olevariant.h"
 
 #include <memory>
+#include <vector>
 
 constexpr long AFX_DAO_POS_UNKNOWN = -1;
 
@@ -87,6 +88,10 @@ public:
     COleVariant GetFieldValue(int nIndex) const;
     // The value without a copy, valid until the recordset moves, edits or updates.
     const COleVariant& GetFieldValueRef(int nIndex) const;
+    // For a long walk that needs only some fields: the rows are read with those fields (and the
+    // current order's) alone, and another field is read from the file when it is asked for.
+    // Values are the same either way. An empty list reads every field again.
+    void SetFieldsToRead(const std::vector<int>& fields);
     void SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue);
     void SetFieldValue(int nIndex, const COleVariant& varValue);
     void SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue);
