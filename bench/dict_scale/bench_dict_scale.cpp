@@ -330,23 +330,30 @@ void RunSize(int n) {
     std::fflush(stdout);
 
     // ---- import: the program's RTF/CRE import into a new dictionary, against plain SQLite
-    // inserting the rows it made into the same schema in one transaction.
+    // inserting the rows it made into the same schema in one transaction. The two take turns
+    // (BENCH_IMPORT_ROUNDS times each, 2 unless told), so that neither has the warm heap and
+    // page cache of the other to itself; the best of each is the figure.
     if (!reuse) {
-        CDictionary db;
-        db.Create(path.c_str());
-        CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
-        CFile in;
-        in.Open(rtfPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
-        const auto t0 = Clock::now();
-        const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
-        const double import = Seconds(t0);
-        in.Close();
-        db.CloseDictRecord(rs);
-        db.Close();
-        if (result.outcome != RtfImportResult::imported) {
-            std::printf("import failed: %s\n", result.strMessage.GetString());
-            std::exit(1);
-        }
+        auto importOnce = [&] {
+            unlink(path.c_str());
+            CDictionary db;
+            db.Create(path.c_str());
+            CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+            CFile in;
+            in.Open(rtfPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+            const auto t0 = Clock::now();
+            const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
+            const double seconds = Seconds(t0);
+            in.Close();
+            db.CloseDictRecord(rs);
+            db.Close();
+            if (result.outcome != RtfImportResult::imported) {
+                std::printf("import failed: %s\n", result.strMessage.GetString());
+                std::exit(1);
+            }
+            return seconds;
+        };
+        double import = importOnce();
         if (Runs("import")) {
             sqlite3* raw = nullptr;
             sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -354,8 +361,19 @@ void RunSize(int n) {
             const std::vector<Row> rows = RowsOf(raw);
             sqlite3_close(raw);
             if (static_cast<int>(rows.size()) != n) std::printf("imported %zu of %d\n", rows.size(), n);
-            Add(n, "import RTF/CRE into a new dictionary", import, PlainInsertSeconds(plainPath, schema, rows), "s ",
-                1.2);
+            const char* env = std::getenv("BENCH_IMPORT_ROUNDS");
+            const int rounds = std::max(1, env ? std::atoi(env) : 2);
+            double plain = 1e9;
+            for (int r = 0; r < rounds; ++r) {
+                const double layer = r == 0 ? import : importOnce();
+                const double floor = PlainInsertSeconds(plainPath, schema, rows);
+                std::printf("import round %d: layer %.3f s, plain SQLite %.3f s, ratio %.2f\n", r + 1, layer, floor,
+                            layer / floor);
+                std::fflush(stdout);
+                import = std::min(import, layer);
+                plain = std::min(plain, floor);
+            }
+            Add(n, "import RTF/CRE into a new dictionary", import, plain, "s ", 1.2);
         }
     }
 

@@ -122,9 +122,21 @@ int CDictRecord::GetTranCount() const {
     return DictLongValue(Column(colTranCount), n) ? static_cast<int>(n) : -1;
 }
 
-void CDictRecord::SetSteno(const CSteno& steno) { SetFieldValue(colSteno, COleVariant(steno.GetStrHex())); }
+void CDictRecord::SetSteno(const CSteno& steno) {
+    m_strScratch.Empty();
+    for (int i = 0; i < steno.GetStrokeCount(); ++i) m_strScratch += steno[i].GetStrHex();
+    m_varScratch.AssignString(m_strScratch.GetString(), static_cast<std::size_t>(m_strScratch.GetLength()));
+    SetFieldValue(colSteno, m_varScratch);
+}
 
-void CDictRecord::SetEnglish(const CString& strEnglish) { SetFieldValue(colEnglish, DictTextOrNull(strEnglish)); }
+void CDictRecord::SetEnglish(const CString& strEnglish) {
+    if (strEnglish.IsEmpty()) {
+        SetFieldValue(colEnglish, COleVariant::Null());
+        return;
+    }
+    m_varScratch.AssignString(strEnglish.GetString(), static_cast<std::size_t>(strEnglish.GetLength()));
+    SetFieldValue(colEnglish, m_varScratch);
+}
 
 void CDictRecord::SetFlags(const CTranFlags& flags) {
     SetFieldValue(colFlags, COleVariant(static_cast<short>(flags.GetUShort())));
@@ -185,7 +197,7 @@ ESrchStat CDictRecord::FindEnglish(const CString& strEnglish) { return DictSeekT
 
 void CDictRecord::CancelEdit() { DictCancelEdit(*this); }
 
-int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
+int CDictRecord::AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
                           int nTranCount, CTime32 created, CTime32 translated) {
     m_bReplacedExactDuplicate = 0;
     flags.SetMarked(0);
@@ -210,7 +222,7 @@ int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CT
     return 0;
 }
 
-int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
+int CDictRecord::AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
                           int nTranCount, CTime32 created) {
     return AddEntry(steno, strEnglish, flags, date, nAction, nTranCount, created, CTime32(-1));
 }

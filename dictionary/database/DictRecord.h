@@ -94,10 +94,10 @@ public:
 
     // Adds an entry (never marked); 1 when the dictionary now holds it as asked. A duplicate
     // outline is settled by nAction (dupAsk ... dupCount). The current index is kept.
-    int AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction, int nTranCount,
-                 CTime32 created, CTime32 translated);
-    int AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction, int nTranCount,
-                 CTime32 created);
+    int AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
+                 int nTranCount, CTime32 created, CTime32 translated);
+    int AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
+                 int nTranCount, CTime32 created);
     // A copy of the source's current entry dated now, keeping its count and creation date.
     int AddEntry(CDictRecord* pSource, int nAction);
     // The same dated with the source's packed date (bringing older files up to date).
@@ -164,4 +164,8 @@ private:
                     const CTime32& created, const CTime32& translated);
     void CancelEdit();
     void MarkedCountChange(int bWasMarked, int bIsMarked);
+
+    // Storage the outline and text of the next entry written are built in, kept from the last.
+    CString m_strScratch;
+    COleVariant m_varScratch;
 };

@@ -383,28 +383,26 @@ bool COutlineSet::Equal(std::uint32_t at, const CSteno& steno) const {
 
 void COutlineSet::Grow() {
     const std::size_t size = m_table.empty() ? 4096 : m_table.size() * 2;
-    std::vector<std::uint32_t> table(size, 0);
-    std::vector<std::uint64_t> hashes(size, 0);
-    for (std::size_t i = 0; i < m_table.size(); ++i) {
-        if (m_table[i] == 0) continue;
-        std::size_t j = m_hashes[i] & (size - 1);
-        while (table[j] != 0) j = (j + 1) & (size - 1);
-        table[j] = m_table[i];
-        hashes[j] = m_hashes[i];
+    std::vector<Slot> table(size);
+    for (const Slot& slot : m_table) {
+        if (slot.at == 0) continue;
+        std::size_t j = slot.tag & (size - 1);
+        while (table[j].at != 0) j = (j + 1) & (size - 1);
+        table[j] = slot;
     }
     m_table.swap(table);
-    m_hashes.swap(hashes);
 }
 
 BOOL COutlineSet::Insert(const CSteno& steno) {
     if ((m_nCount + 1) * 2 > m_table.size()) Grow();
     const std::uint64_t h = Hash(steno);
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
     const std::size_t mask = m_table.size() - 1;
-    std::size_t j = h & mask;
-    for (; m_table[j] != 0; j = (j + 1) & mask)
-        if (m_hashes[j] == h && Equal(m_table[j] - 1, steno)) return FALSE;
-    m_table[j] = static_cast<std::uint32_t>(m_words.size() + 1);
-    m_hashes[j] = h;
+    std::size_t j = tag & mask;
+    for (; m_table[j].at != 0; j = (j + 1) & mask)
+        if (m_table[j].tag == tag && Equal(m_table[j].at - 1, steno)) return FALSE;
+    m_table[j].at = static_cast<std::uint32_t>(m_words.size() + 1);
+    m_table[j].tag = tag;
     m_words.push_back(static_cast<std::uint32_t>(steno.GetStrokeCount()));
     for (int i = 0; i < steno.GetStrokeCount(); ++i) m_words.push_back(steno[i].GetUINT() & 0xFFFFFFu);
     ++m_nCount;
@@ -464,10 +462,14 @@ void CRtfDictClient::CommitEntry() {
         ++m_tally.nStenoGroups;
         m_statusDlg.Step(1);
         PumpWhenShown();
-        CString outline = m_strSteno;
-        outline.Trim();
-        CSteno steno;
-        int error = outline.IsEmpty() ? 0 : steno.SetRtf(outline, m_nLayout);
+        m_strSteno.Trim();  // emptied below
+        const CString& outline = m_strSteno;
+        CSteno& steno = m_parsed;
+        int error = 0;
+        if (outline.IsEmpty())
+            steno.Empty();
+        else
+            error = steno.SetRtf(outline, m_nLayout);
         // A stroke without keys ("KAT/", "/") cannot be written: the outline is not read.
         for (int i = 0; error == 0 && i < steno.GetStrokeCount(); ++i)
             if (steno[i].IsEmpty()) error = 1;

@@ -29,9 +29,14 @@ private:
     static std::uint64_t Hash(const CSteno& steno);
     bool Equal(std::uint32_t at, const CSteno& steno) const;
     void Grow();
+    // A slot: 1 + offset into m_words (0 empty) and the high half of the outline's hash (which
+    // also places it), side by side so that a probe touches one place.
+    struct Slot {
+        std::uint32_t at = 0;
+        std::uint32_t tag = 0;
+    };
     std::vector<std::uint32_t> m_words;  // per outline: stroke count, then the key words
-    std::vector<std::uint32_t> m_table;  // 1 + offset into m_words, 0 empty
-    std::vector<std::uint64_t> m_hashes; // hash of the outline in each slot
+    std::vector<Slot> m_table;
     std::size_t m_nCount = 0;
 };
 
@@ -152,6 +157,7 @@ public:
     CTime32 m_entryDate;
     CString m_strText;
     CSteno m_steno;
+    CSteno m_parsed;  // the outline of the entry being committed (its storage kept for the next)
     CDictRecord* m_pRecord;
     CStringRules m_rules;
 
