@@ -32,8 +32,11 @@ void AppendLetters(CString& s, UINT keys, const char* table, int first, int last
 
 // Index of c in set, -1 when it is not there.
 int IndexIn(const char* set, char c) {
-    const char* p = c ? std::strchr(set, c) : nullptr;
-    return p ? static_cast<int>(p - set) : -1;
+    // The sets are a few letters: a plain loop, inlined, is quicker than a library call.
+    if (c == 0) return -1;
+    for (int i = 0; set[i] != 0; ++i)
+        if (set[i] == c) return i;
+    return -1;
 }
 
 constexpr UINT Mask(std::initializer_list<int> bits) {

@@ -363,52 +363,6 @@ long CRtfDictClient::OutputProperty(int nCode, int nValue) {
     return 0;
 }
 
-std::uint64_t COutlineSet::Hash(const CSteno& steno) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(steno.GetStrokeCount());
-    for (int i = 0; i < steno.GetStrokeCount(); ++i) {
-        h ^= steno[i].GetUINT() & 0xFFFFFFu;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    return h;
-}
-
-bool COutlineSet::Equal(std::uint32_t at, const CSteno& steno) const {
-    const int n = steno.GetStrokeCount();
-    if (m_words[at] != static_cast<std::uint32_t>(n)) return false;
-    for (int i = 0; i < n; ++i)
-        if (m_words[at + 1 + static_cast<std::uint32_t>(i)] != (steno[i].GetUINT() & 0xFFFFFFu)) return false;
-    return true;
-}
-
-void COutlineSet::Grow() {
-    const std::size_t size = m_table.empty() ? 4096 : m_table.size() * 2;
-    std::vector<Slot> table(size);
-    for (const Slot& slot : m_table) {
-        if (slot.at == 0) continue;
-        std::size_t j = slot.tag & (size - 1);
-        while (table[j].at != 0) j = (j + 1) & (size - 1);
-        table[j] = slot;
-    }
-    m_table.swap(table);
-}
-
-BOOL COutlineSet::Insert(const CSteno& steno) {
-    if ((m_nCount + 1) * 2 > m_table.size()) Grow();
-    const std::uint64_t h = Hash(steno);
-    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t j = tag & mask;
-    for (; m_table[j].at != 0; j = (j + 1) & mask)
-        if (m_table[j].tag == tag && Equal(m_table[j].at - 1, steno)) return FALSE;
-    m_table[j].at = static_cast<std::uint32_t>(m_words.size() + 1);
-    m_table[j].tag = tag;
-    m_words.push_back(static_cast<std::uint32_t>(steno.GetStrokeCount()));
-    for (int i = 0; i < steno.GetStrokeCount(); ++i) m_words.push_back(steno[i].GetUINT() & 0xFFFFFFu);
-    ++m_nCount;
-    return TRUE;
-}
-
 void CRtfDictClient::CleanCommaQuestion() {
     for (int i = m_strText.GetLength() - 1; i > 0; --i) {
         if (m_strText[i] != '?' || m_strText[i - 1] != ',') continue;
@@ -444,16 +398,24 @@ int CRtfDictClient::Add(const CSteno& steno, const CString& strText, CTranFlags 
     return written;
 }
 
+int CRtfDictClient::AddIfNew(const CSteno& steno, const CString& strText, CTranFlags flags) {
+    const int added = m_pRecord->AddEntryIfNew(steno, strText, flags, PendingDate(), 0, m_importTime);
+    if (added == 0) m_bFailed = true;
+    return added;
+}
+
 void CRtfDictClient::AddVariant(CSteno steno, const CString& strText, CTranFlags flags) {
     if (steno.GetStrokeCount() > kMaxStrokes || strText.GetLength() > kMaxEnglish) {
         ++m_tally.nLongVariants;
         return;
     }
-    if (m_outlines.Insert(steno))
+    const int added = AddIfNew(steno, strText, flags);
+    if (added > 0) {
         ++m_tally.nVariants;
-    else
+    } else if (added < 0) {
         ++m_tally.nVariantsTaken;
-    Add(steno, strText, flags, dupKeep);
+        Add(steno, strText, flags, dupKeep);
+    }
 }
 
 void CRtfDictClient::CommitEntry() {
@@ -546,9 +508,13 @@ void CRtfDictClient::CommitEntry() {
             if (text.GetLength() > kMaxEnglish) {
                 ++m_tally.nLongText;
             } else {
-                bool write = true;
-                if (!m_outlines.Insert(steno)) {
+                // Written at once unless the outline is held already (the file repeats it): the
+                // dictionary's own outline index tells.
+                const int added = AddIfNew(steno, text, f);
+                bool written = added > 0;
+                if (added < 0) {
                     // The file repeats an outline: the earlier entry decides what happens.
+                    bool write = true;
                     CString earlier;
                     const CString index = m_pRecord->GetCurrentIndex();
                     if (m_pRecord->FindSteno(steno) == srchExact) earlier = m_pRecord->GetEnglish();
@@ -562,10 +528,11 @@ void CRtfDictClient::CommitEntry() {
                     } else {
                         ++m_tally.nConflicts;
                     }
+                    if (write) written = Add(steno, text, f, m_nDupAction) != 0;
                 } else {
                     ++m_tally.nEntries;
                 }
-                if (write && Add(steno, text, f, m_nDupAction)) {
+                if (written) {
                     if (s) {
                         CTranFlags g0 = f;
                         g0.Remove(CTranFlags(CTranFlags::flagAttachNumbers | CTranFlags::flagAttachLetters |
