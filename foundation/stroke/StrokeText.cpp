@@ -2,7 +2,6 @@
 #include "stroke/Stroke.h"
 
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
