@@ -375,6 +375,7 @@ void RunSize(int n) {
             const char* env = std::getenv("BENCH_IMPORT_ROUNDS");
             const int rounds = std::max(1, env ? std::atoi(env) : 3);
             double plain = 1e9;
+            std::vector<double> ratios;
             for (int r = 0; r < rounds; ++r) {
                 double cpu = CpuSeconds();
                 const double layer = r == 0 ? import : importOnce();
@@ -388,7 +389,10 @@ void RunSize(int n) {
                 std::fflush(stdout);
                 import = std::min(import, layer);
                 plain = std::min(plain, floor);
+                ratios.push_back(layer / floor);
             }
+            std::printf("import, the median of the %d turns' own ratios: %.2f (goal 1.2: %s)\n", rounds, Median(ratios),
+                        Median(ratios) <= 1.2 ? "met" : "MISSED");
             Add(n, "import RTF/CRE into a new dictionary", import, plain, "s ", 1.2);
         }
     }
