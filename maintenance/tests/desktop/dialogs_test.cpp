@@ -229,40 +229,91 @@ TEST_F(DialogsOnDesktop, ClickingACommandShowsItsDescriptionAndClickingASuggesti
     EXPECT_EQ(r, "there");
 }
 
+namespace {
+// A dialog that sizes itself before it is shown from its window and client rectangles, as the
+// trainer's Edit Steno does: its window rectangle, made `shorter` pixels shorter.
+class CShrinkingDialog : public CDialog {
+public:
+    explicit CShrinkingDialog(int shorter) : m_shorter(shorter) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        GetWidget()->resize(320, 200);
+        GetClientRect(&m_client);
+        GetWindowRect(&m_before);
+        SetWindowPos(nullptr, 0, 0, m_before.Width(), m_before.Height() - m_shorter,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    int m_shorter;
+    CRect m_client, m_before;
+};
+}  // namespace
+
+// A window rectangle given before the window manager framed the window (the frame's extents may
+// reach Qt with no move or resize of their own): the window comes up with it, and a rectangle
+// read from the window before it was framed is the one it has once framed.
 TEST_F(DialogsOnDesktop, AWindowRectangleGivenBeforeTheFrameIsKnownIsTheFramedWindows) {
     struct Case {
-        bool sameSize;  // the size the hidden window reports, given back with a new place
+        const char* what;
+        bool sameSize;  // the size the window reports, given back with a new place
     };
-    // Known fault: the frame's extents can reach Qt with no move or resize event, and the asked
-    // rectangle is then not applied (or the window comes up at another size). Until that is mended,
-    // a rectangle that did not take is tried again with a new dialog, at most three times.
-    for (const Case c : {Case{true}, Case{false}}) {
-        for (int attempt = 1;; ++attempt) {
-            CDialog dlg;
-            ASSERT_TRUE(dlg.Create(0));
-            QWidget* w = dlg.GetWidget();
-            w->resize(320, 200);
-            CRect rc;
-            dlg.GetWindowRect(&rc);
-            const CRect asked =
-                c.sameSize ? CRect(100, 100, 100 + rc.Width(), 100 + rc.Height()) : CRect(100, 100, 600, 450);
-            dlg.MoveWindow(&asked);
-            w->show();
-            ASSERT_TRUE(WaitUntil([&] { return w->frameGeometry().size() != w->size(); })) << "no frame";
-            const bool took = c.sameSize ? WaitUntil([&] { return w->size() == QSize(320, 200); }, 3000)
-                                         : WaitUntil([&] { return w->frameGeometry().size() == QSize(500, 350); }, 3000);
-            const QSize got = c.sameSize ? w->size() : w->frameGeometry().size();
-            if (!took && attempt < 3) {
-                std::fprintf(stderr, "attempt %d: %dx%d, trying again\n", attempt, got.width(), got.height());
-                dlg.DestroyWindow();
-                continue;
-            }
-            EXPECT_TRUE(took) << got.width() << "x" << got.height();
-            CRect now;
-            dlg.GetWindowRect(&now);
-            EXPECT_EQ(now.Width(), w->frameGeometry().width());
-            dlg.DestroyWindow();
-            break;
+    for (const Case c : {Case{"given back", true}, Case{"new size", false}}) {
+        SCOPED_TRACE(c.what);
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(0));
+        QWidget* w = dlg.GetWidget();
+        w->resize(320, 200);
+        CRect rc;
+        dlg.GetWindowRect(&rc);
+        const CRect asked = c.sameSize ? CRect(100, 100, 100 + rc.Width(), 100 + rc.Height()) : CRect(100, 100, 600, 450);
+        dlg.MoveWindow(&asked);
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->frameGeometry().size() != w->size(); })) << "no frame";
+        if (c.sameSize) {
+            EXPECT_TRUE(WaitUntil([&] { return w->size() == QSize(320, 200); })) << w->width() << "x" << w->height();
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == QSize(500, 350); }))
+                << w->frameGeometry().width() << "x" << w->frameGeometry().height();
         }
+        // Nothing more comes later.
+        SettleAWhile();
+        CRect now;
+        dlg.GetWindowRect(&now);
+        EXPECT_EQ(now.Width(), w->frameGeometry().width());
+        EXPECT_EQ(now.Height(), w->frameGeometry().height());
+        if (c.sameSize) {
+            EXPECT_EQ(w->size(), QSize(320, 200));
+            EXPECT_EQ(now.Size(), rc.Size()) << "the frame expected before is not the frame";
+        } else {
+            EXPECT_EQ(now.Size(), CSize(500, 350));
+        }
+        // Where the X server has it: the frame at the place asked. Checked for the window that
+        // keeps its size: one resized as the window manager first frames it may still be placed
+        // anew by the window manager under load.
+        if (c.sameSize) {
+            EXPECT_EQ(now.TopLeft(), CPoint(100, 100)) << now.left << "," << now.top;
+            const std::vector<long> f = FrameExtents(w->winId());
+            ASSERT_EQ(f.size(), 4u);
+            const Rect client = ClientRect(w->winId());
+            EXPECT_EQ(client, (Rect{static_cast<int>(100 + f[0]), static_cast<int>(100 + f[2]), 320, 200}))
+                << "client " << client.x << "," << client.y << " " << client.w << "x" << client.h;
+        }
+        dlg.DestroyWindow();
     }
+
+    // Sized from its own rectangles before it is first shown: the client area is as much shorter
+    // as the window rectangle was made, and the window rectangle read before is the framed one.
+    CShrinkingDialog shrinking(30);
+    Run(shrinking, [&] {
+        QWidget* w = shrinking.GetWidget();
+        ASSERT_TRUE(WaitUntil([&] { return w->isVisible() && w->frameGeometry().size() != w->size(); })) << "no frame";
+        SettleAWhile();
+        EXPECT_EQ(shrinking.m_client.Size(), CSize(320, 200));
+        EXPECT_EQ(w->size(), QSize(320, 170)) << w->width() << "x" << w->height();
+        CRect now;
+        shrinking.GetWindowRect(&now);
+        EXPECT_EQ(now.Width(), shrinking.m_before.Width());
+        EXPECT_EQ(now.Height(), shrinking.m_before.Height() - 30);
+        EXPECT_EQ(now.Height(), w->frameGeometry().height());
+    });
 }

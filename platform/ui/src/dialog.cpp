@@ -168,7 +168,8 @@ protected:
     }
     void TrackSizes()
     {
-        const QSize frame = frameGeometry().size() - geometry().size();
+        const CSize frameSize = AfxWindowFrameSize(this);
+        const QSize frame(frameSize.cx, frameSize.cy);
         const CRect screen = AfxGetVirtualScreenRect();
         MINMAXINFO mmi{};
         mmi.ptMaxSize = POINT{screen.Width(), screen.Height()};

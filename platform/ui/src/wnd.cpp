@@ -4,6 +4,8 @@
 #include "ui/dc.h"
 #include "ui/text.h"
 
+#include "frameextents.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +38,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -943,17 +946,107 @@ void ResizeWindow(QWidget* w, int cx, int cy)
         w->resize(size);
 }
 
+// A window that gets no frame from the window manager.
+bool IsUndecorated(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
+           (w->windowFlags() & (Qt::FramelessWindowHint | Qt::BypassWindowManagerHint));
+}
+
+// Windows the window manager decorates alike: by type, decoration hints, and whether the user
+// may resize them (a fixed window has no resize handle).
+quint64 FrameKind(const QWidget* w)
+{
+    const Qt::WindowFlags f =
+        w->windowFlags() & (Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    return (static_cast<quint64>(f.toInt()) << 1) | (w->minimumSize() == w->maximumSize() ? 1 : 0);
+}
+
+// The frames the window manager gave (or said it would give) each kind of window, and the last
+// one of any kind.
+struct CSeenFrames {
+    std::unordered_map<quint64, QMargins> byKind;
+    std::unordered_map<quint64, bool> asked;
+    std::optional<QMargins> last;
+};
+CSeenFrames& SeenFrames()
+{
+    static CSeenFrames seen;
+    return seen;
+}
+
+// The frame a window not framed yet is expected to get: the one this kind of window got,
+// else what the window manager says it would give it, else the last frame seen, else none.
+QMargins ExpectedFrame(const QWidget* w)
+{
+    CSeenFrames& seen = SeenFrames();
+    const quint64 kind = FrameKind(w);
+    if (auto it = seen.byKind.find(kind); it != seen.byKind.end())
+        return it->second;
+    if (!seen.asked[kind]) {
+        seen.asked[kind] = true;
+        if (const std::optional<QMargins> m = afxframe::Ask(w, 500)) {
+            seen.byKind[kind] = *m;
+            return *m;
+        }
+    }
+    return seen.last.value_or(QMargins());
+}
+
+void FrameChanged(QWidget* w);
+
+// The frame around a top-level window. *pKnown: the window manager has framed the window and
+// this is its frame; else the frame the window is expected to get.
+QMargins WindowFrame(const QWidget* w, bool* pKnown)
+{
+    bool known = true;
+    QMargins m;
+    if (w->isWindow() && !IsUndecorated(w)) {
+        if (afxframe::Known()) {
+            afxframe::WatchChanges(&FrameChanged);
+            if (const std::optional<QMargins> real = afxframe::Read(w)) {
+                m = *real;
+                // A maximised or full-screen window's frame is not the one a window of its kind
+                // comes up with.
+                if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+                    CSeenFrames& seen = SeenFrames();
+                    seen.byKind[FrameKind(w)] = m;
+                    seen.last = m;
+                }
+            } else {
+                known = false;
+                m = ExpectedFrame(w);
+            }
+        } else {
+            // No window manager that tells its frames: Qt's own reading of the frame.
+            const QRect f = w->frameGeometry(), g = w->geometry();
+            m = QMargins(std::max(0, g.left() - f.left()), std::max(0, g.top() - f.top()),
+                         std::max(0, f.right() - g.right()), std::max(0, f.bottom() - g.bottom()));
+            known = !m.isNull() || w->testAttribute(Qt::WA_Mapped);
+        }
+    }
+    if (pKnown)
+        *pKnown = known;
+    return m;
+}
+
+QSize FrameSize(const QMargins& m)
+{
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
 // A window rectangle (frame included) asked of a top-level window before the window manager
-// had framed it: Qt sizes the client area, so once the frame is known (the window shown in its
-// normal state) the client area is made the rectangle less the frame. A rectangle read from the
-// window and given back then leaves the window as it was.
+// had framed it: Qt sizes the client area, so the client area is made the rectangle less the
+// frame expected, and once the real frame is known, less that one. A rectangle read from the
+// window and given back leaves the window as it was.
 class CFramedSizeRequest : public QObject
 {
 public:
-    // keepWidth / keepHeight: that side was given back as the window reported it (the client's
-    // own, before the frame was known), so the frame does not come off it.
-    CFramedSizeRequest(QWidget* w, const QRect& rect, bool keepWidth = false, bool keepHeight = false)
-        : QObject(w), m_rect(rect), m_keepWidth(keepWidth), m_keepHeight(keepHeight)
+    // keepWidth / keepHeight: that side was given back as the window reported it, so the client
+    // keeps that side of the size it has (client).
+    CFramedSizeRequest(QWidget* w, const QRect& rect, const QSize& client, bool keepWidth, bool keepHeight)
+        : QObject(w), m_rect(rect), m_client(client), m_keepWidth(keepWidth), m_keepHeight(keepHeight)
     {
         w->installEventFilter(this);
     }
@@ -976,56 +1069,121 @@ public:
             r->deleteLater();
         }
     }
+    // Once the window is shown in its normal state and its frame is known, the client area is
+    // made the rectangle less the frame and the request ends (this object goes).
+    bool Apply(QWidget* w)
+    {
+        if (!w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return false;
+        bool known = false;
+        const QSize frame = FrameSize(WindowFrame(w, &known));
+        if (!known)
+            return false;
+        const QSize size(m_keepWidth ? m_client.width() : m_rect.width() - frame.width(),
+                         m_keepHeight ? m_client.height() : m_rect.height() - frame.height());
+        Drop(w);
+        if (size != w->size())
+            ResizeWindow(w, size.width(), size.height());
+        return true;
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if (o != parent() || (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show && t != QEvent::WindowStateChange))
-            return false;
-        auto* w = static_cast<QWidget*>(parent());
-        if (!w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-            return false;
-        const QSize extra = w->frameGeometry().size() - w->geometry().size();
-        if (extra.isNull())
-            return false;  // not framed yet (or never: then the size is already right)
-        const QRect rect = m_rect;
-        const bool keepWidth = m_keepWidth, keepHeight = m_keepHeight;
-        Drop(w);
-        ResizeWindow(w, keepWidth ? rect.width() : rect.width() - extra.width(),
-                     keepHeight ? rect.height() : rect.height() - extra.height());
+        if (o == parent() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::WindowStateChange))
+            Apply(static_cast<QWidget*>(parent()));
         return false;
     }
 
 private:
     QRect m_rect;
+    QSize m_client;
     bool m_keepWidth = false;
     bool m_keepHeight = false;
 };
 
+// The window manager set or changed a window's frame, maybe with no move or resize of the
+// window to tell Qt: Qt's own frame (its frame geometry and window position) is read again, and
+// a rectangle asked before the frame was known is applied.
+void FrameChanged(QWidget* w)
+{
+    if (!w->isVisible())
+        return;
+    if (QWindow* native = w->windowHandle()) {
+        QMoveEvent moved(native->position(), native->position());
+        QCoreApplication::sendEvent(native, &moved);
+    }
+    if (CFramedSizeRequest* r = CFramedSizeRequest::Of(w))
+        r->Apply(w);
+}
+
+// Moves a top-level window's frame to x, y.
+void MoveFramedWindow(QWidget* w, int x, int y)
+{
+    if (!w->testAttribute(Qt::WA_WState_Created) || w->windowHandle() == nullptr) {
+        w->move(x, y);  // placed by its frame when it is shown
+        return;
+    }
+    // Qt places the client area off the frame it last read, which may lag behind the window
+    // manager's (or be none yet): the client area goes inside the frame it has or will have.
+    const QMargins frame = WindowFrame(w, nullptr);
+    const QPoint qtFrame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    w->move(x + frame.left() - qtFrame.x(), y + frame.top() - qtFrame.y());
+}
+
 // Sizes a top-level window to a window rectangle of cx x cy at its position.
 void SizeFramedWindow(QWidget* w, int cx, int cy)
 {
-    const QSize extra = w->frameGeometry().size() - w->geometry().size();
-    if (extra.isNull() && !w->testAttribute(Qt::WA_Mapped)) {
+    bool known = false;
+    const QSize frame = FrameSize(WindowFrame(w, &known));
+    if (!known) {
         // Not framed yet. The size the window reports now, given back, keeps it as it is (a
         // dialog moved to a stored position); another size is a window rectangle to apply.
         const CFramedSizeRequest* pending = CFramedSizeRequest::Of(w);
-        const QSize reported = pending ? pending->Rect().size() : w->size();
+        const QSize reported = pending ? pending->Rect().size() : w->size() + frame;
         if (QSize(cx, cy) == reported)
             return;
         // A side given back as reported stays as it is (a dialog that only narrows itself).
         const bool keepWidth = cx == reported.width() && (pending ? pending->KeepsWidth() : true);
         const bool keepHeight = cy == reported.height() && (pending ? pending->KeepsHeight() : true);
+        const QSize client(keepWidth ? w->width() : cx - frame.width(), keepHeight ? w->height() : cy - frame.height());
         CFramedSizeRequest::Drop(w);
-        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)), keepWidth, keepHeight);
-        ResizeWindow(w, cx, cy);
+        new CFramedSizeRequest(w, QRect(w->pos(), QSize(cx, cy)), client, keepWidth, keepHeight);
+        ResizeWindow(w, client.width(), client.height());
         return;
     }
     CFramedSizeRequest::Drop(w);
-    ResizeWindow(w, cx - extra.width(), cy - extra.height());
+    ResizeWindow(w, cx - frame.width(), cy - frame.height());
+}
+
+// The window rectangle of a top-level window, frame included. Before the window manager framed
+// it: where it was placed, with the frame it is expected to get (or the rectangle asked).
+QRect OuterRect(const QWidget* w)
+{
+    bool known = false;
+    const QMargins frame = WindowFrame(w, &known);
+    if (known)
+        return w->geometry().marginsAdded(frame);
+    // A window with an X window of its own has its client area where Qt placed it; one without
+    // is placed by its frame once it is shown.
+    const QPoint at = w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() != nullptr
+                          ? w->geometry().topLeft() - QPoint(frame.left(), frame.top())
+                          : w->frameGeometry().topLeft();
+    QRect g(at, w->size() + FrameSize(frame));
+    if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w))
+        g.setSize(r->Rect().size());
+    return g;
 }
 }  // namespace
+
+CSize AfxWindowFrameSize(const QWidget* pWindow)
+{
+    if (pWindow == nullptr || !pWindow->isWindow())
+        return CSize(0, 0);
+    const QSize s = FrameSize(WindowFrame(pWindow, nullptr));
+    return CSize(s.width(), s.height());
+}
 
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
@@ -1036,9 +1194,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
         *lpRect = CRect();
         return;
     }
-    QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w); r && !w->isVisible())
-        g.setSize(r->Rect().size());
+    const QRect g = w->isWindow() ? OuterRect(w) : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     *lpRect = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
 
@@ -1127,7 +1283,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
     if (QWidget* w = m_widget) {
         if (w->isWindow()) {
             // The window rectangle includes the frame; Qt sizes the client area.
-            w->move(x, y);
+            MoveFramedWindow(w, x, y);
             SizeFramedWindow(w, nWidth, nHeight);
         } else {
             AfxSetControlGeometry(w, CRect(x, y, x + nWidth, y + nHeight));
@@ -1160,8 +1316,12 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             }
         }
     }
-    if (!(nFlags & SWP_NOMOVE))
-        w->move(x, y);
+    if (!(nFlags & SWP_NOMOVE)) {
+        if (w->isWindow())
+            MoveFramedWindow(w, x, y);
+        else
+            w->move(x, y);
+    }
     if (!(nFlags & SWP_NOSIZE)) {
         if (w->isWindow()) {
             SizeFramedWindow(w, cx, cy);
@@ -1221,12 +1381,18 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         return;
     QRect area;
     CWnd* owner = pAlternateOwner ? pAlternateOwner : GetParent();
-    if (owner && owner->GetWidget())
-        area = owner->GetWidget()->frameGeometry();
-    else if (QScreen* s = QGuiApplication::primaryScreen())
+    if (owner && owner->GetWidget()) {
+        const QWidget* o = owner->GetWidget();
+        area = o->isWindow() ? OuterRect(o) : QRect(o->mapToGlobal(QPoint(0, 0)), o->size());
+    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
         area = s->availableGeometry();
-    const QRect g = w->frameGeometry();
-    w->move(area.center() - QPoint(g.width() / 2, g.height() / 2));
+    }
+    const QRect g = w->isWindow() ? OuterRect(w) : w->frameGeometry();
+    const QPoint at = area.center() - QPoint(g.width() / 2, g.height() / 2);
+    if (w->isWindow())
+        MoveFramedWindow(w, at.x(), at.y());
+    else
+        w->move(at);
 }
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const
@@ -1238,18 +1404,14 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const
     p->length = sizeof(WINDOWPLACEMENT);
     p->showCmd = w->isMinimized() ? SW_SHOWMINIMIZED : w->isMaximized() ? SW_SHOWMAXIMIZED
                                                      : w->isVisible() ? SW_SHOWNORMAL : SW_HIDE;
-    QRect g = w->frameGeometry();
-    if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w); r && (!w->isVisible() || w->isMaximized() || w->isMinimized())) {
+    QRect g = w->isWindow() ? OuterRect(w) : w->frameGeometry();
+    if (const CFramedSizeRequest* r = CFramedSizeRequest::Of(w); r && (w->isMaximized() || w->isMinimized())) {
         // Asked before the window was framed and not yet applied: the rectangle asked.
-        g = QRect(w->frameGeometry().topLeft(), r->Rect().size());
-        if (w->isMaximized() || w->isMinimized())
-            g.moveTopLeft(r->Rect().topLeft());
+        g = r->Rect();
     } else if (w->isMaximized() || w->isMinimized()) {
         // The normal geometry leaves out the frame: add it, so the rectangle is the frame's as
         // it is for a normal window (and a restart does not shrink the window).
-        const QRect frame = w->frameGeometry(), inner = w->geometry();
-        g = w->normalGeometry().adjusted(frame.left() - inner.left(), frame.top() - inner.top(),
-                                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        g = w->normalGeometry().marginsAdded(WindowFrame(w, nullptr));
     }
     p->rcNormalPosition = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
     p->ptMinPosition = POINT{-1, -1};

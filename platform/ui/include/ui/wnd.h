@@ -233,6 +233,9 @@ CRect AfxClampToVirtualScreen(const RECT& rc);
 CRect AfxGetWorkArea(const RECT& rc);
 // A window rectangle pulled inside that work area: the size capped to it, then moved in.
 CRect AfxFitToWorkArea(const RECT& rc);
+// What the frame of a top-level window adds to its client area, width and height; before the
+// window manager framed the window, the frame it is expected to get.
+CSize AfxWindowFrameSize(const QWidget* pWindow);
 // The window a dialog or message box belongs to when its code names none: the dialog running
 // modally, else the active window, else the main window (visible windows only); nullptr when
 // there is none. except is never the answer (the dialog being made).
