@@ -10,7 +10,8 @@
 // bench_dict_scale [entries ...]     (default: 147000 600000)
 // BENCH_ONLY=lookup|walk|export|search|import|open runs one part (for profiling); BENCH_KEEP=1
 // keeps the files, and BENCH_REUSE=folder runs on such kept files without importing again;
-// BENCH_WALK=0|1|2 walks in one order only (outline, English, English back).
+// BENCH_WALK=0|1|2 walks in one order only (outline, English, English back); BENCH_IMPORT_ROUNDS=n
+// imports n times in turn with the floor (3 by default).
 #include "GlossaristDoc.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -36,6 +38,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
+
+// Processor time of this thread (the import runs on it), beside the wall-clock figures.
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
 
 bool Runs(const char* part) {
     const char* only = std::getenv("BENCH_ONLY");
@@ -330,23 +339,32 @@ void RunSize(int n) {
     std::fflush(stdout);
 
     // ---- import: the program's RTF/CRE import into a new dictionary, against plain SQLite
-    // inserting the rows it made into the same schema in one transaction.
+    // inserting the rows it made into the same schema in one transaction. The two take turns
+    // (BENCH_IMPORT_ROUNDS times each, 3 unless told), so that neither has the warm heap and
+    // page cache of the other to itself; the best of each is the figure.
     if (!reuse) {
-        CDictionary db;
-        db.Create(path.c_str());
-        CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
-        CFile in;
-        in.Open(rtfPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
-        const auto t0 = Clock::now();
-        const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
-        const double import = Seconds(t0);
-        in.Close();
-        db.CloseDictRecord(rs);
-        db.Close();
-        if (result.outcome != RtfImportResult::imported) {
-            std::printf("import failed: %s\n", result.strMessage.GetString());
-            std::exit(1);
-        }
+        auto importOnce = [&] {
+            unlink(path.c_str());
+            CDictionary db;
+            db.Create(path.c_str());
+            CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
+            CFile in;
+            in.Open(rtfPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+            const auto t0 = Clock::now();
+            const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
+            const double seconds = Seconds(t0);
+            in.Close();
+            db.CloseDictRecord(rs);
+            db.Close();
+            if (result.outcome != RtfImportResult::imported) {
+                std::printf("import failed: %s\n", result.strMessage.GetString());
+                std::exit(1);
+            }
+            return seconds;
+        };
+        const double startCpu = CpuSeconds();
+        double import = importOnce();
+        const double importCpu = CpuSeconds() - startCpu;
         if (Runs("import")) {
             sqlite3* raw = nullptr;
             sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -354,8 +372,28 @@ void RunSize(int n) {
             const std::vector<Row> rows = RowsOf(raw);
             sqlite3_close(raw);
             if (static_cast<int>(rows.size()) != n) std::printf("imported %zu of %d\n", rows.size(), n);
-            Add(n, "import RTF/CRE into a new dictionary", import, PlainInsertSeconds(plainPath, schema, rows), "s ",
-                1.2);
+            const char* env = std::getenv("BENCH_IMPORT_ROUNDS");
+            const int rounds = std::max(1, env ? std::atoi(env) : 3);
+            double plain = 1e9;
+            std::vector<double> ratios;
+            for (int r = 0; r < rounds; ++r) {
+                double cpu = CpuSeconds();
+                const double layer = r == 0 ? import : importOnce();
+                const double layerCpu = r == 0 ? importCpu : CpuSeconds() - cpu;
+                cpu = CpuSeconds();
+                const double floor = PlainInsertSeconds(plainPath, schema, rows);
+                const double floorCpu = CpuSeconds() - cpu;
+                std::printf("import round %d: layer %.3f s, plain SQLite %.3f s, ratio %.2f (processor time %.3f s and "
+                            "%.3f s, %.2f)\n",
+                            r + 1, layer, floor, layer / floor, layerCpu, floorCpu, layerCpu / floorCpu);
+                std::fflush(stdout);
+                import = std::min(import, layer);
+                plain = std::min(plain, floor);
+                ratios.push_back(layer / floor);
+            }
+            std::printf("import, the median of the %d turns' own ratios: %.2f (goal 1.2: %s)\n", rounds, Median(ratios),
+                        Median(ratios) <= 1.2 ? "met" : "MISSED");
+            Add(n, "import RTF/CRE into a new dictionary", import, plain, "s ", 1.2);
         }
     }
 

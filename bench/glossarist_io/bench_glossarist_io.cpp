@@ -6,7 +6,7 @@
 // into the same schema in the same run (goal 1.2x); the export beside plain SQLite walking the
 // same index and reading the columns written, plus fwrite and fsync of the same bytes (goal 2x).
 //
-// bench_glossarist_io [entries...]
+// bench_glossarist_io [entries...]     BENCH_ROUNDS=n: n turns of every figure (2 by default)
 #include "GlossaristApp.h"
 #include "GlossaristDoc.h"
 #include "GlossaristView.h"
@@ -265,7 +265,11 @@ int RunSize(int n) {
     double import = 1e9, plain = 1e9, program = 1e9, exportSeconds = 1e9, floorSeconds = 1e9;
     long sink = 0;
     CString account;
-    for (int round = 0; round < 2; ++round) {
+    // The turns (BENCH_ROUNDS, 2 unless told): the best of each figure, every turn printed.
+    const char* roundsEnv = std::getenv("BENCH_ROUNDS");
+    const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 2);
+    for (int round = 0; round < rounds; ++round) {
+        double turnImport = 0, turnPlain = 0, turnProgram = -1;
         unlink(dictPath.c_str());
         {
             CDictionary db;
@@ -275,7 +279,8 @@ int RunSize(int n) {
             in.Open(rtfPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
             const auto t0 = Clock::now();
             const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
-            import = std::min(import, Seconds(t0));
+            turnImport = Seconds(t0);
+            import = std::min(import, turnImport);
             account = result.strMessage;
             in.Close();
 
@@ -293,7 +298,8 @@ int RunSize(int n) {
         const std::vector<std::string> schema = SchemaOf(db);
         const std::vector<Row> rows = RowsOf(db);
         sqlite3_close(db);
-        plain = std::min(plain, PlainInsertSeconds(plainPath, schema, rows));
+        turnPlain = PlainInsertSeconds(plainPath, schema, rows);
+        plain = std::min(plain, turnPlain);
         const std::string bytes = ReadFile(outPath);
         const double walk = PlainWalkSeconds(dictPath, sink);
         const auto t2 = Clock::now();
@@ -301,6 +307,10 @@ int RunSize(int n) {
         floorSeconds = std::min(floorSeconds, walk + Seconds(t2));
         const double viaProgram = ProgramImportSeconds(rtfPath, programPath);
         if (viaProgram >= 0) program = std::min(program, viaProgram);
+        turnProgram = viaProgram;
+        std::printf("turn %d: import, library %.3f s, program %.3f s, plain SQLite %.3f s (ratios %.2f, %.2f)\n", round + 1,
+                    turnImport, turnProgram, turnPlain, turnImport / turnPlain, turnProgram / turnPlain);
+        std::fflush(stdout);
     }
     std::printf("import account: %s\n", account.GetString());
     std::printf("RTF/CRE import, library (%d entries): %.3f s, plain SQLite inserts of the same rows %.3f s, ratio %.2f "

@@ -69,14 +69,41 @@ CTime32 LocalMidnight(int year, int month, int day) {
                    0, 0, 0, -1);
 }
 
+// Inside a run the date columns of the last time converted, for the next entry of the same time
+// (an import gives most entries its own start time).
+struct CLastColumns {
+    int nRuns = 0;
+    bool valid = false;
+    LONG time = 0;
+    WORD packed = 0;
+    COleVariant value;
+};
+
+CLastColumns& LastColumns() {
+    thread_local CLastColumns t_last;
+    return t_last;
+}
+
 }  // namespace
 
 WORD DictPackDate(const CTime32& time) { return PackFields(time.GetLocalTm()); }
 
 void DictDateColumns(const CTime32& time, WORD& packed, COleVariant& value) {
+    CLastColumns& last = LastColumns();
+    if (last.nRuns > 0 && last.valid && last.time == time.GetTime()) {
+        packed = last.packed;
+        value = last.value;
+        return;
+    }
     const struct tm* tm = time.GetLocalTm();
     packed = PackFields(tm);
     value = DateFields(tm);
+    if (last.nRuns > 0) {
+        last.valid = true;
+        last.time = time.GetTime();
+        last.packed = packed;
+        last.value = value;
+    }
 }
 
 // Packed days already turned into times on this thread, one slot for every packed pattern (a
@@ -132,9 +159,18 @@ CMidnightCache& MidnightCache() {
     return *t_cache;
 }
 
-CDictDateRun::CDictDateRun() { MidnightCache().BeginRun(); }
+CDictDateRun::CDictDateRun() {
+    MidnightCache().BeginRun();
+    ++LastColumns().nRuns;
+    LastColumns().valid = false;
+}
 
-CDictDateRun::~CDictDateRun() { MidnightCache().EndRun(); }
+CDictDateRun::~CDictDateRun() {
+    MidnightCache().EndRun();
+    CLastColumns& last = LastColumns();
+    if (last.nRuns > 0) --last.nRuns;
+    last.valid = false;
+}
 
 BOOL DictUnpackDate(WORD packed, CTime32& time) {
     CMidnightCache& cache = MidnightCache();
@@ -155,7 +191,12 @@ BOOL DictUnpackDate(WORD packed, CTime32& time) {
 
 CTime32 DictFirstDay() { return LocalMidnight(1980, 1, 1); }
 
-COleVariant DictDateValue(const CTime32& time) { return DateFields(time.GetLocalTm()); }
+COleVariant DictDateValue(const CTime32& time) {
+    WORD packed = 0;
+    COleVariant value;
+    DictDateColumns(time, packed, value);
+    return value;
+}
 
 BOOL DictDateTime(const COleVariant& value, CTime32& time) {
     if (value.vt != VT_DATE) return FALSE;

@@ -11,8 +11,9 @@ WORD DictPackDate(const CTime32& time);
 // 00:00 local time of a packed day; FALSE (and time unchanged) for a pattern that holds no valid
 // day or a day the 32-bit time cannot hold.
 BOOL DictUnpackDate(WORD packed, CTime32& time);
-// For its life on this thread (a walk over many entries, an export) the time zone is read once,
-// at its start, for the unpacking of packed days.
+// For its life on this thread (a walk over many entries, an export, an import) the time zone is
+// read once, at its start, for the unpacking of packed days, and the date columns of the last
+// time converted are kept for the next entry of the same time.
 class CDictDateRun {
 public:
     CDictDateRun();

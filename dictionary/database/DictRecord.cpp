@@ -144,9 +144,21 @@ int CDictRecord::GetTranCount() const {
     return DictLongValue(Column(colTranCount), n) ? static_cast<int>(n) : -1;
 }
 
-void CDictRecord::SetSteno(const CSteno& steno) { SetFieldValue(colSteno, COleVariant(steno.GetStrHex())); }
+void CDictRecord::SetSteno(const CSteno& steno) {
+    m_strScratch.Empty();
+    for (int i = 0; i < steno.GetStrokeCount(); ++i) m_strScratch += steno[i].GetStrHex();
+    m_varScratch.AssignString(m_strScratch.GetString(), static_cast<std::size_t>(m_strScratch.GetLength()));
+    SetFieldValue(colSteno, m_varScratch);
+}
 
-void CDictRecord::SetEnglish(const CString& strEnglish) { SetFieldValue(colEnglish, DictTextOrNull(strEnglish)); }
+void CDictRecord::SetEnglish(const CString& strEnglish) {
+    if (strEnglish.IsEmpty()) {
+        SetFieldValue(colEnglish, COleVariant::Null());
+        return;
+    }
+    m_varScratch.AssignString(strEnglish.GetString(), static_cast<std::size_t>(strEnglish.GetLength()));
+    SetFieldValue(colEnglish, m_varScratch);
+}
 
 void CDictRecord::SetFlags(const CTranFlags& flags) {
     SetFieldValue(colFlags, COleVariant(static_cast<short>(flags.GetUShort())));
@@ -207,12 +219,10 @@ ESrchStat CDictRecord::FindEnglish(const CString& strEnglish) { return DictSeekT
 
 void CDictRecord::CancelEdit() { DictCancelEdit(*this); }
 
-int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
-                          int nTranCount, CTime32 created, CTime32 translated) {
+int CDictRecord::InsertEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date,
+                             int nTranCount, const CTime32& created, const CTime32& translated, CString& error) {
     m_bReplacedExactDuplicate = 0;
     flags.SetMarked(0);
-    bool duplicate = false;
-    CString error;
     try {
         AddNew();
         SetSteno(steno);
@@ -222,17 +232,34 @@ int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CT
         return 1;
     } catch (const CDaoException& e) {
         CancelEdit();
-        duplicate = e.GetErrorCode() == DAOERR_DUPLICATE_KEY;
-        if (!duplicate && m_bThrowWriteErrors) throw;
+        if (e.GetErrorCode() == DAOERR_DUPLICATE_KEY) return -1;
+        if (m_bThrowWriteErrors) throw;
         error = e.GetErrorMessage();
     }
+    return 0;
+}
+
+int CDictRecord::AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
+                          int nTranCount, CTime32 created, CTime32 translated) {
+    flags.SetMarked(0);
+    CString error;
+    const int added = InsertEntry(steno, strEnglish, flags, date, nTranCount, created, translated, error);
+    if (added > 0) return 1;
     // The outline is held already: settled outside the handler, as it may ask the user.
-    if (duplicate) return AddDuplicate(steno, strEnglish, flags, date, nAction, nTranCount, created, translated);
+    if (added < 0) return AddDuplicate(steno, strEnglish, flags, date, nAction, nTranCount, created, translated);
     if (nAction != dupCount) AfxMessageBox(error, MB_ICONEXCLAMATION);
     return 0;
 }
 
-int CDictRecord::AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction,
+int CDictRecord::AddEntryIfNew(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date,
+                               int nTranCount, CTime32 created) {
+    CString error;
+    const int added = InsertEntry(steno, strEnglish, flags, date, nTranCount, created, CTime32(-1), error);
+    if (added == 0) AfxMessageBox(error, MB_ICONEXCLAMATION);
+    return added;
+}
+
+int CDictRecord::AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
                           int nTranCount, CTime32 created) {
     return AddEntry(steno, strEnglish, flags, date, nAction, nTranCount, created, CTime32(-1));
 }

@@ -113,10 +113,14 @@ public:
 
     // Adds an entry (never marked); 1 when the dictionary now holds it as asked. A duplicate
     // outline is settled by nAction (dupAsk ... dupCount). The current index is kept.
-    int AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction, int nTranCount,
-                 CTime32 created, CTime32 translated);
-    int AddEntry(CSteno steno, CString strEnglish, CTranFlags flags, CTime32 date, int nAction, int nTranCount,
-                 CTime32 created);
+    int AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
+                 int nTranCount, CTime32 created, CTime32 translated);
+    int AddEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nAction,
+                 int nTranCount, CTime32 created);
+    // As AddEntry, but an outline held already by another entry is left as it is: -1 then, and
+    // nothing is written. A write the database refuses is shown, and gives 0.
+    int AddEntryIfNew(const CSteno& steno, const CString& strEnglish, CTranFlags flags, CTime32 date, int nTranCount,
+                      CTime32 created);
     // A copy of the source's current entry dated now, keeping its count and creation date.
     int AddEntry(CDictRecord* pSource, int nAction);
     // The same dated with the source's packed date (bringing older files up to date).
@@ -173,6 +177,10 @@ private:
     int HasColumn(const char* name);
     void SetColumn(int nColumn, const COleVariant& value);  // errors ignored
     void MakeIndexCurrent(const CString& strIndex);
+    // Writes a new entry: 1, -1 when the outline is held already, 0 when refused (error says why;
+    // thrown instead with m_bThrowWriteErrors).
+    int InsertEntry(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date,
+                    int nTranCount, const CTime32& created, const CTime32& translated, CString& error);
     int AddDuplicate(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date,
                      int nAction, int nTranCount, const CTime32& created, const CTime32& translated);
     int EditDuplicate(const CSteno& steno, const CString& strEnglish, CTranFlags flags, const CTime32& date,
@@ -183,4 +191,8 @@ private:
                     const CTime32& created, const CTime32& translated);
     void CancelEdit();
     void MarkedCountChange(int bWasMarked, int bIsMarked);
+
+    // Storage the outline and text of the next entry written are built in, kept from the last.
+    CString m_strScratch;
+    COleVariant m_varScratch;
 };

@@ -106,7 +106,7 @@ CString CSteno::GetStrHex() const {
 
 template <class Parser>
 int CSteno::Parse(const CString& text, Parser parse) {
-    Empty();
+    m_strokes.RemoveAll();  // the storage is kept for the strokes read now
     if (text.IsEmpty()) return 0;
     int start = 0;
     for (;;) {
@@ -127,7 +127,7 @@ int CSteno::SetString(CString text, short layout) {
     return Parse(text, [layout](CStroke& s, const CString& piece) { return s.SetString(piece, layout); });
 }
 
-int CSteno::SetRtf(CString text, short layout) {
+int CSteno::SetRtf(const CString& text, short layout) {
     return Parse(text, [layout](CStroke& s, const CString& piece) { return s.SetRtf(piece, layout); });
 }
 

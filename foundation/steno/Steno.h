@@ -64,7 +64,7 @@ public:
     // Parse "/"-separated strokes; 0 or the error position in the whole text. Strokes before
     // the error stay, the bad stroke included.
     int SetString(CString text, short layout);
-    int SetRtf(CString text, short layout);
+    int SetRtf(const CString& text, short layout);
     int SetQuaverString(CString text);
     void SetStrHex(CString text);  // groups of six characters, one stroke each
     // The stroke of hex text that starts at start (up to six digits, as SetStrHex reads them).

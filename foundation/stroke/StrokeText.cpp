@@ -2,7 +2,6 @@
 #include "stroke/Stroke.h"
 
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -33,8 +32,11 @@ void AppendLetters(CString& s, UINT keys, const char* table, int first, int last
 
 // Index of c in set, -1 when it is not there.
 int IndexIn(const char* set, char c) {
-    const char* p = c ? std::strchr(set, c) : nullptr;
-    return p ? static_cast<int>(p - set) : -1;
+    // The sets are a few letters: a plain loop, inlined, is quicker than a library call.
+    if (c == 0) return -1;
+    for (int i = 0; set[i] != 0; ++i)
+        if (set[i] == c) return i;
+    return -1;
 }
 
 constexpr UINT Mask(std::initializer_list<int> bits) {
@@ -126,36 +128,63 @@ bool TakeMarkOrNumber(Parse& p, char c, int& i, bool rtf, bool sevenMovesRight) 
 int ParseNormal(const CString& text, Form form, UINT& keys) {
     Parse p(text);
     const bool rtf = form == Form::rtf;
+    auto press = [&](int bit, int i, bool movesRight) {
+        p.Press(bit, i);
+        if (movesRight) p.right = true;
+    };
     for (int i = 0; i < p.Length(); ++i) {
         if (!rtf && i >= 15) p.right = true;
         const char c = p.At(i);
-        if (TakeMarkOrNumber(p, c, i, rtf, !rtf)) {  // "7" of the RTF form stays on the left
-        } else if (const int left = IndexIn("HKW", c); left >= 0) {
-            static const int bits[] = {0, 3, 1};
-            p.Press(bits[left], i);
-        } else if (const int vowel = IndexIn("AO*EU", c); vowel >= 0) {
-            p.Press(14 - vowel, i);
-            p.right = true;
-        } else if (const int right = IndexIn("FBLGDZ", c); right >= 0) {
-            static const int bits[] = {9, 22, 21, 20, 17, 16};
-            p.Press(bits[right], i);
-            p.right = true;
-        } else if (c == 'R') {
-            p.Press(p.right ? 8 : 15, i);
-            if (rtf) p.right = true;
-        } else if (c == 'S') {
-            const bool left = !p.right && !(rtf && p.Has(Mask({15, 5, 4, 3, 2, 1, 0})));
-            p.Press(left ? 5 : 18, i);
-        } else if (c == 'T') {
-            const bool left = !p.right && !(rtf && p.Has(Mask({15, 4, 3, 2, 1, 0})));
-            p.Press(left ? 4 : 19, i);
-        } else if (c == 'P') {
-            const bool left = !p.right && !(rtf && p.Has(Mask({15, 2, 1, 0})));
-            p.Press(left ? 2 : 23, i);
-        } else if (c == '-') {
-            p.right = true;
-        } else {
-            p.Unknown(i);
+        // One branch a letter: each letter has one rule.
+        switch (c) {
+            case '!':
+            case '@':
+            case '#':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9': TakeMarkOrNumber(p, c, i, rtf, !rtf); break;  // "7" of the RTF form stays on the left
+            case 'H': press(0, i, false); break;
+            case 'K': press(3, i, false); break;
+            case 'W': press(1, i, false); break;
+            case 'A': press(14, i, true); break;
+            case 'O': press(13, i, true); break;
+            case '*': press(12, i, true); break;
+            case 'E': press(11, i, true); break;
+            case 'U': press(10, i, true); break;
+            case 'F': press(9, i, true); break;
+            case 'B': press(22, i, true); break;
+            case 'L': press(21, i, true); break;
+            case 'G': press(20, i, true); break;
+            case 'D': press(17, i, true); break;
+            case 'Z': press(16, i, true); break;
+            case 'R':
+                p.Press(p.right ? 8 : 15, i);
+                if (rtf) p.right = true;
+                break;
+            case 'S': {
+                const bool left = !p.right && !(rtf && p.Has(Mask({15, 5, 4, 3, 2, 1, 0})));
+                p.Press(left ? 5 : 18, i);
+                break;
+            }
+            case 'T': {
+                const bool left = !p.right && !(rtf && p.Has(Mask({15, 4, 3, 2, 1, 0})));
+                p.Press(left ? 4 : 19, i);
+                break;
+            }
+            case 'P': {
+                const bool left = !p.right && !(rtf && p.Has(Mask({15, 2, 1, 0})));
+                p.Press(left ? 2 : 23, i);
+                break;
+            }
+            case '-': p.right = true; break;
+            default: p.Unknown(i); break;
         }
     }
     keys = p.keys;

@@ -2,6 +2,7 @@
 
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
+#include "database/DictDates.h"
 #include "settings/TessalyData.h"
 
 namespace {
@@ -139,6 +140,7 @@ RtfImportResult GlossaristImportRtf(CDictRecord* pRecord, CFile& file, const CSt
 
     long run = 0;
     bool failedCommit = false;
+    const CDictDateRun dates;  // the zone read once for the whole file
     CString commitError;
     {
         CRtfDictClient client(pRecord, pView);

@@ -363,54 +363,6 @@ long CRtfDictClient::OutputProperty(int nCode, int nValue) {
     return 0;
 }
 
-std::uint64_t COutlineSet::Hash(const CSteno& steno) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(steno.GetStrokeCount());
-    for (int i = 0; i < steno.GetStrokeCount(); ++i) {
-        h ^= steno[i].GetUINT() & 0xFFFFFFu;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    return h;
-}
-
-bool COutlineSet::Equal(std::uint32_t at, const CSteno& steno) const {
-    const int n = steno.GetStrokeCount();
-    if (m_words[at] != static_cast<std::uint32_t>(n)) return false;
-    for (int i = 0; i < n; ++i)
-        if (m_words[at + 1 + static_cast<std::uint32_t>(i)] != (steno[i].GetUINT() & 0xFFFFFFu)) return false;
-    return true;
-}
-
-void COutlineSet::Grow() {
-    const std::size_t size = m_table.empty() ? 4096 : m_table.size() * 2;
-    std::vector<std::uint32_t> table(size, 0);
-    std::vector<std::uint64_t> hashes(size, 0);
-    for (std::size_t i = 0; i < m_table.size(); ++i) {
-        if (m_table[i] == 0) continue;
-        std::size_t j = m_hashes[i] & (size - 1);
-        while (table[j] != 0) j = (j + 1) & (size - 1);
-        table[j] = m_table[i];
-        hashes[j] = m_hashes[i];
-    }
-    m_table.swap(table);
-    m_hashes.swap(hashes);
-}
-
-BOOL COutlineSet::Insert(const CSteno& steno) {
-    if ((m_nCount + 1) * 2 > m_table.size()) Grow();
-    const std::uint64_t h = Hash(steno);
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t j = h & mask;
-    for (; m_table[j] != 0; j = (j + 1) & mask)
-        if (m_hashes[j] == h && Equal(m_table[j] - 1, steno)) return FALSE;
-    m_table[j] = static_cast<std::uint32_t>(m_words.size() + 1);
-    m_hashes[j] = h;
-    m_words.push_back(static_cast<std::uint32_t>(steno.GetStrokeCount()));
-    for (int i = 0; i < steno.GetStrokeCount(); ++i) m_words.push_back(steno[i].GetUINT() & 0xFFFFFFu);
-    ++m_nCount;
-    return TRUE;
-}
-
 void CRtfDictClient::CleanCommaQuestion() {
     for (int i = m_strText.GetLength() - 1; i > 0; --i) {
         if (m_strText[i] != '?' || m_strText[i - 1] != ',') continue;
@@ -446,16 +398,24 @@ int CRtfDictClient::Add(const CSteno& steno, const CString& strText, CTranFlags 
     return written;
 }
 
+int CRtfDictClient::AddIfNew(const CSteno& steno, const CString& strText, CTranFlags flags) {
+    const int added = m_pRecord->AddEntryIfNew(steno, strText, flags, PendingDate(), 0, m_importTime);
+    if (added == 0) m_bFailed = true;
+    return added;
+}
+
 void CRtfDictClient::AddVariant(CSteno steno, const CString& strText, CTranFlags flags) {
     if (steno.GetStrokeCount() > kMaxStrokes || strText.GetLength() > kMaxEnglish) {
         ++m_tally.nLongVariants;
         return;
     }
-    if (m_outlines.Insert(steno))
+    const int added = AddIfNew(steno, strText, flags);
+    if (added > 0) {
         ++m_tally.nVariants;
-    else
+    } else if (added < 0) {
         ++m_tally.nVariantsTaken;
-    Add(steno, strText, flags, dupKeep);
+        Add(steno, strText, flags, dupKeep);
+    }
 }
 
 void CRtfDictClient::CommitEntry() {
@@ -464,10 +424,14 @@ void CRtfDictClient::CommitEntry() {
         ++m_tally.nStenoGroups;
         m_statusDlg.Step(1);
         PumpWhenShown();
-        CString outline = m_strSteno;
-        outline.Trim();
-        CSteno steno;
-        int error = outline.IsEmpty() ? 0 : steno.SetRtf(outline, m_nLayout);
+        m_strSteno.Trim();  // emptied below
+        const CString& outline = m_strSteno;
+        CSteno& steno = m_parsed;
+        int error = 0;
+        if (outline.IsEmpty())
+            steno.Empty();
+        else
+            error = steno.SetRtf(outline, m_nLayout);
         // A stroke without keys ("KAT/", "/") cannot be written: the outline is not read.
         for (int i = 0; error == 0 && i < steno.GetStrokeCount(); ++i)
             if (steno[i].IsEmpty()) error = 1;
@@ -544,9 +508,13 @@ void CRtfDictClient::CommitEntry() {
             if (text.GetLength() > kMaxEnglish) {
                 ++m_tally.nLongText;
             } else {
-                bool write = true;
-                if (!m_outlines.Insert(steno)) {
+                // Written at once unless the outline is held already (the file repeats it): the
+                // dictionary's own outline index tells.
+                const int added = AddIfNew(steno, text, f);
+                bool written = added > 0;
+                if (added < 0) {
                     // The file repeats an outline: the earlier entry decides what happens.
+                    bool write = true;
                     CString earlier;
                     const CString index = m_pRecord->GetCurrentIndex();
                     if (m_pRecord->FindSteno(steno) == srchExact) earlier = m_pRecord->GetEnglish();
@@ -560,10 +528,11 @@ void CRtfDictClient::CommitEntry() {
                     } else {
                         ++m_tally.nConflicts;
                     }
+                    if (write) written = Add(steno, text, f, m_nDupAction) != 0;
                 } else {
                     ++m_tally.nEntries;
                 }
-                if (write && Add(steno, text, f, m_nDupAction)) {
+                if (written) {
                     if (s) {
                         CTranFlags g0 = f;
                         g0.Remove(CTranFlags(CTranFlags::flagAttachNumbers | CTranFlags::flagAttachLetters |

@@ -16,25 +16,6 @@
 
 class CGlossaristView;
 
-// A set of outlines compared as their stored keys are (three key bytes a stroke), held in one
-// growing array of key words with an open-addressed table of offsets into it: no allocation per
-// outline, and a table that doubles keeps the cost linear in the outlines.
-class COutlineSet {
-public:
-    // TRUE when the outline was not in the set (it is now).
-    BOOL Insert(const CSteno& steno);
-    std::size_t GetCount() const { return m_nCount; }
-
-private:
-    static std::uint64_t Hash(const CSteno& steno);
-    bool Equal(std::uint32_t at, const CSteno& steno) const;
-    void Grow();
-    std::vector<std::uint32_t> m_words;  // per outline: stroke count, then the key words
-    std::vector<std::uint32_t> m_table;  // 1 + offset into m_words, 0 empty
-    std::vector<std::uint64_t> m_hashes; // hash of the outline in each slot
-    std::size_t m_nCount = 0;
-};
-
 // One open group of the file.
 class CRtfDictClientState {
 public:
@@ -152,6 +133,7 @@ public:
     CTime32 m_entryDate;
     CString m_strText;
     CSteno m_steno;
+    CSteno m_parsed;  // the outline of the entry being committed (its storage kept for the next)
     CDictRecord* m_pRecord;
     CStringRules m_rules;
 
@@ -178,6 +160,8 @@ private:
     };
     void AppendBody(const char* pszText);
     int Add(const CSteno& steno, const CString& strText, CTranFlags flags, int nAction);
+    // Writes the entry unless its outline is held already: 1 written, -1 held, 0 refused.
+    int AddIfNew(const CSteno& steno, const CString& strText, CTranFlags flags);
     void AddVariant(CSteno steno, const CString& strText, CTranFlags flags);
     CTime32 PendingDate() const;
     unsigned long Position() const;
@@ -193,9 +177,6 @@ private:
     unsigned long m_nStenoOffset = 0;
     // The pending entry's date parts from its date group (0: not given).
     int m_nYear = 0, m_nMonth = 0, m_nDay = 0;
-    // Outlines written so far (their keys): the dictionary started empty, so these are the only
-    // outlines a new entry can meet.
-    COutlineSet m_outlines;
     int m_nShownCount = 0;
     bool m_bFailed = false;
     Tally m_tally;

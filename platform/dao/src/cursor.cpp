@@ -707,7 +707,12 @@ void Cursor::RequireEditable() const {
 
 void Cursor::AddNew() {
     RequireEditable();
-    editVals.assign(table.fields.size(), COleVariant::Null());
+    // Every value Null, keeping the storage of the last row's values for the next.
+    editVals.resize(table.fields.size());
+    for (COleVariant& v : editVals) {
+        v.Clear();
+        v.vt = VT_NULL;
+    }
     dirty.assign(table.fields.size(), false);
     editMode = dbEditAdd;
 }
@@ -725,7 +730,7 @@ void Cursor::SetValue(int col, const COleVariant& v) {
     if (editMode == dbEditNone) AfxThrowDaoError(DAOERR_UPDATE_WITHOUT_EDIT);
     const FieldDef& f = table.fields[static_cast<std::size_t>(col)];
     if (f.attrs & dbAutoIncrField) AfxThrowDaoError(DAOERR_FIELD_NOT_UPDATABLE, f.name);
-    editVals[static_cast<std::size_t>(col)] = ConvertForField(v, f, true);
+    ConvertForFieldInto(v, f, true, editVals[static_cast<std::size_t>(col)]);
     dirty[static_cast<std::size_t>(col)] = true;
 }
 
@@ -774,7 +779,7 @@ void Cursor::Update() {
         }
         Stmt st(c->Prepare(insertSql));
         int b = 1;
-        for (std::size_t i : insertCols) BindValue(st, b++, editVals[i]);
+        for (std::size_t i : insertCols) BindValue(st, b++, editVals[i], true);  // reset with st, before they change
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) c->Fail(rc, table.name);
         rowid = sqlite3_last_insert_rowid(c->db);
@@ -790,7 +795,7 @@ void Cursor::Update() {
         if (!which.empty()) {
             Stmt st(c->Prepare("UPDATE " + Quote(table.name) + " SET " + sets + " WHERE rowid = ?"));
             int b = 1;
-            for (std::size_t i : which) BindValue(st, b++, editVals[i]);
+            for (std::size_t i : which) BindValue(st, b++, editVals[i], true);
             sqlite3_bind_int64(st, b, rowid);
             const int rc = sqlite3_step(st);
             if (rc != SQLITE_DONE) c->Fail(rc, table.name);

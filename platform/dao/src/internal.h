@@ -63,7 +63,11 @@ bool IsKnownType(short type);
 
 // Converts a caller's value to the stored form of a field; throws 3421, 3349 or 3163.
 COleVariant ConvertForField(const COleVariant& v, const FieldDef& f, bool checkSize);
-void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v);
+// The value converted for the field, written into out's own storage (no allocation when out
+// already holds as much).
+void ConvertForFieldInto(const COleVariant& v, const FieldDef& f, bool checkSize, COleVariant& out);
+// held: v outlives the statement's next reset (a Stmt in the same scope), so it is not copied.
+void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v, bool held = false);
 COleVariant ReadValue(sqlite3_stmt* st, int col, short type);
 // The same into v, reusing the storage v holds; storedType is sqlite3_column_type of the column.
 void ReadValueInto(sqlite3_stmt* st, int col, short type, int storedType, COleVariant& v);

@@ -142,7 +142,31 @@ COleVariant ConvertForField(const COleVariant& v, const FieldDef& f, bool checkS
     }
 }
 
-void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v) {
+void ConvertForFieldInto(const COleVariant& v, const FieldDef& f, bool checkSize, COleVariant& out) {
+    // A value already of the type the field holds is copied into the storage out has.
+    bool same = false;
+    switch (f.type) {
+        case dbText:
+        case dbMemo:
+            same = v.vt == VT_BSTR;
+            if (same && checkSize && f.type == dbText && f.size > 0 && v.GetString().GetLength() > f.size)
+                AfxThrowDaoError(DAOERR_FIELD_TOO_SMALL, f.name);
+            break;
+        case dbByte: same = v.vt == VT_UI1; break;
+        case dbInteger: same = v.vt == VT_I2; break;
+        case dbLong: same = v.vt == VT_I4; break;
+        case dbDouble: same = v.vt == VT_R8; break;
+        case dbDate: same = v.vt == VT_DATE; break;
+        default: break;
+    }
+    if (same)
+        out = v;
+    else
+        out = ConvertForField(v, f, checkSize);
+}
+
+void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v, bool held) {
+    const sqlite3_destructor_type keep = held ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (v.vt) {
         case VT_NULL:
         case VT_EMPTY: sqlite3_bind_null(st, idx); break;
@@ -155,10 +179,10 @@ void BindValue(sqlite3_stmt* st, int idx, const COleVariant& v) {
         case VT_R8: sqlite3_bind_double(st, idx, v.dblVal); break;
         case VT_DATE: sqlite3_bind_double(st, idx, v.date); break;
         case VT_BSTR:
-            sqlite3_bind_text(st, idx, v.GetStringValue(), v.GetString().GetLength(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, idx, v.GetStringValue(), v.GetString().GetLength(), keep);
             break;
         default:
-            sqlite3_bind_blob(st, idx, v.GetBytes().data(), static_cast<int>(v.GetBytes().size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, idx, v.GetBytes().data(), static_cast<int>(v.GetBytes().size()), keep);
             break;
     }
 }

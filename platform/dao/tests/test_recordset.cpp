@@ -364,6 +364,74 @@ TEST_F(RecordsetTest, FieldValueRefFollowsTheCurrentRow) {
     EXPECT_EQ(DaoError([&] { rs.GetFieldValueRef(99); }), DAOERR_ITEM_NOT_FOUND);
 }
 
+TEST_F(RecordsetTest, RowsAddedOneAfterAnotherHoldTheirOwnValues) {
+    // Through one recordset in one transaction, as an import adds: texts longer and shorter than
+    // the row before, fields left unset (Null, not the last row's value), a refused row between,
+    // an edit; the file holds each row's own values.
+    struct Want {
+        const char* steno;
+        const char* english;  // nullptr: not set
+        short flags;
+        long count;  // -1: not set
+    } rows[] = {
+        {"0000A1", "a translation longer than the small-string storage of the layer", 1, 5},
+        {"0000A2", "short", 2, -1},
+        {"0000A3", nullptr, 3, 9},
+        {"0000A4", "another text well beyond fifteen characters, and then some more", 4, -1},
+        {"0000A5", "x", 5, 0},
+    };
+    CDaoWorkspace* ws = db.m_pWorkspace;
+    ws->BeginTrans();
+    for (const Want& w : rows) {
+        rs.AddNew();
+        rs.SetFieldValue("Steno", w.steno);
+        if (w.english) rs.SetFieldValue("English", w.english);
+        rs.SetFieldValue("Flags", COleVariant(w.flags));
+        if (w.count >= 0) rs.SetFieldValue("TranCount", COleVariant(w.count));
+        rs.Update();
+        if (w.steno == std::string("0000A2")) {  // refused: its outline is held
+            rs.AddNew();
+            rs.SetFieldValue("Steno", "0000A1");
+            rs.SetFieldValue("English", "a refused row's text, long enough to need storage of its own");
+            EXPECT_EQ(DaoError([&] { rs.Update(); }), DAOERR_DUPLICATE_KEY);
+            rs.CancelUpdate();
+        }
+    }
+    rs.SetCurrentIndex("StenoIndex");
+    COleVariant key("0000A2");
+    ASSERT_TRUE(rs.Seek("=", &key));
+    rs.Edit();
+    rs.SetFieldValue("English", "edited to a text much longer than the one it had before");
+    rs.Update();
+    rows[1].english = "edited to a text much longer than the one it had before";
+    ws->CommitTrans();
+    rs.Close();
+    db.Close();
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT Steno, English, Flags, TranCount FROM Words ORDER BY Steno", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    for (const Want& w : rows) {
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), w.steno);
+        if (w.english)
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), w.english) << w.steno;
+        else
+            EXPECT_EQ(sqlite3_column_type(st, 1), SQLITE_NULL) << w.steno;
+        EXPECT_EQ(sqlite3_column_int(st, 2), w.flags) << w.steno;
+        if (w.count >= 0)
+            EXPECT_EQ(sqlite3_column_int(st, 3), w.count) << w.steno;
+        else
+            EXPECT_EQ(sqlite3_column_type(st, 3), SQLITE_NULL) << w.steno;
+    }
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+}
+
 TEST_F(RecordsetTest, AddNewKeepsThePositionAndReportsTheNewBookmark) {
     Fill();
     rs.SetCurrentIndex("StenoIndex");
