@@ -136,23 +136,8 @@ int CSteno::SetQuaverString(CString text) {
 }
 
 CStroke CSteno::StrokeFromHex(std::string_view t, std::size_t start) {
-    UINT n = 0;
-    for (std::size_t i = start; i < t.size() && i < start + 6; ++i) {
-        const char c = t[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            break;
-        n = (n << 4) | static_cast<UINT>(digit);
-    }
     CStroke stroke;
-    stroke.SetUINT((stroke.GetUINT() & 0xFF000000u) | ((n >> 16) & 0xFFu) | (((n >> 8) & 0xFFu) << 8) |
-                   ((n & 0xFFu) << 16));
+    stroke.SetStrHex(t, start);
     return stroke;
 }
 

@@ -7,6 +7,7 @@
 #include "time/Time32.h"
 
 #include <string>
+#include <string_view>
 
 class CStroke {
 public:
@@ -103,6 +104,8 @@ public:
     int SetQuaverString(const CString& text);
     // Up to six hexadecimal characters, read as one number; bits 24-31 stay.
     void SetStrHex(CString text);
+    // The same from the text at start (up to six digits, ending at the first non-digit).
+    void SetStrHex(std::string_view text, std::size_t start);
 
     // Steno backspace: drops the last character of the compressed form.
     void RemoveLastChar(short layout);

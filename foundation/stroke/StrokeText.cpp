@@ -524,10 +524,12 @@ CString CStroke::GetStrHex() const {
     return CString(s, 6);
 }
 
-void CStroke::SetStrHex(CString text) {
+void CStroke::SetStrHex(CString text) { SetStrHex(text.view(), 0); }
+
+void CStroke::SetStrHex(std::string_view t, std::size_t start) {
     UINT n = 0;
-    for (int i = 0; i < text.GetLength() && i < 6; ++i) {
-        const char c = text.GetAt(i);
+    for (std::size_t i = start; i < t.size() && i < start + 6; ++i) {
+        const char c = t[i];
         int digit;
         if (c >= '0' && c <= '9')
             digit = c - '0';
