@@ -188,7 +188,7 @@ TEST(TessParaProp, VersionGates)
 
     // Stream below 1000: no time; the style is stamped now.
     Bytes noTime = SampleStyleStream();
-    noTime.resize(noTime.size() - 4);
+    noTime.erase(noTime.end() - 4, noTime.end());
     CTessParaProp s;
     EXPECT_EQ(ReadFromStream(noTime, [&](IStream* st) { s.Serialize(st, 220, 0); }), 0);
     EXPECT_EQ(s.GetModifiedTime().GetTime(), 4242);
