@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -127,13 +129,23 @@ protected:
         return out;
     }
 
-    // Every file below the lessons folder by its path there, with its bytes.
+    // Every file below the lessons folder by its path there, with its bytes (the manager's own
+    // record of its downloads left out: RecordText has it).
     std::map<std::string, std::string> LocalFiles() const {
         std::map<std::string, std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(dir + "/lessons"))
-            if (e.is_regular_file())
-                out[fs::relative(e.path(), dir + "/lessons").string()] = tesstest::ReadFile(e.path().string());
+        for (const auto& e : fs::recursive_directory_iterator(dir + "/lessons")) {
+            const std::string rel = fs::relative(e.path(), dir + "/lessons").string();
+            if (e.is_regular_file() && !CLessonRecord::IsRecordFile(rel))
+                out[rel] = tesstest::ReadFile(e.path().string());
+        }
         return out;
+    }
+    std::string RecordPath() const { return dir + "/lessons/" + CLessonRecord::kFileName; }
+    std::string RecordText() const { return fs::exists(RecordPath()) ? tesstest::ReadFile(RecordPath()) : ""; }
+    // The server file's modification time set (the listing shows it).
+    void RemoteTime(const std::string& path, std::time_t when) {
+        fs::last_write_time(dir + "/server/Wrenfield/" + path,
+                            std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
     }
 
     std::string dir;

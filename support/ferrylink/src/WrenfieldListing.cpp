@@ -143,9 +143,11 @@ int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileS
         const std::string folded = FoldCase(name);
         const auto twin = listed.emplace(folded, raw);
         if (!twin.second) {
-            m_listing.vRefused.emplace_back(ShowServerName(raw), "its name differs from \"" +
-                                                                     ShowServerName(twin.first->second) +
-                                                                     "\" only in letter case");
+            m_listing.vRefused.emplace_back(ShowServerName(raw),
+                                            twin.first->second == raw
+                                                ? std::string("the folder lists that name twice")
+                                                : "its name differs from \"" + ShowServerName(twin.first->second) +
+                                                      "\" only in letter case");
             continue;
         }
         status->m_strName = name;
