@@ -216,7 +216,7 @@ bool CFTPClient::Perform(Transfer& t, std::string& strError) {
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = m_apSocket->Perform();
     if (commands) {
         curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
         curl_slist_free_all(commands);
@@ -335,10 +335,12 @@ bool CFTPClient::ExecuteDatachannelCommand(DataCommand command, const std::strin
         t.path = strPath;
         t.resumeFrom = lByteOffset;
     }
+    // The observers hear of the bytes the receiver took.
     t.onData = [&](const unsigned char* p, std::size_t n) {
+        if (!onData(p, n)) return false;
         const TByteVector block(p, p + n);
         Notify([&](CNotification& o) { o.OnBytesReceived(block, static_cast<long>(n)); });
-        return onData(p, n);
+        return true;
     };
     return Perform(t, strError);
 }
@@ -382,6 +384,13 @@ bool CFTPClient::ListOnce(const std::string& strCommandPath, CLineStream& lines,
     return ok;
 }
 
+long long CFTPClient::TransferSize() {
+    curl_off_t length = -1;
+    CURL* curl = m_apSocket->Handle();
+    if (!curl || curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    return length;
+}
+
 bool CFTPClient::RemoteFileSize(const std::string& strRemoteFile, long& lSize, std::string& strError) {
     Transfer t;
     t.client = this;
@@ -415,19 +424,30 @@ bool CFTPClient::Retrieve(const std::string& strRemoteFile, const std::string& s
         ReportError("Cannot download " + strRemoteFile + ": " + error, __FILE__, __LINE__);
         return false;
     }
+    // The size comes from the SIZE libcurl sends before RETR, known once the data starts (or,
+    // for an empty file, when the transfer ends): no command of its own. Only a resume needs it
+    // before the transfer (it decides where the transfer starts).
     long lSize = -1;
-    if (!RemoteFileSize(strRemoteFile, lSize, error)) {
+    if (m_fResumeIfPossible && !RemoteFileSize(strRemoteFile, lSize, error)) {
         if (!m_fAbortTransfer) ReportError("Cannot download " + strRemoteFile + ": " + error, __FILE__, __LINE__);
         return false;
     }
     std::string why;
-    if (receiver.onStart && !receiver.onStart(lSize, why)) return false;
-
-    Notify([&](CNotification& o) { o.OnPreReceiveFile(strRemoteFile, strShownTarget, lSize); });
+    bool started = false, refused = false;
+    auto start = [&] {
+        started = true;
+        if (!m_fResumeIfPossible) {
+            const long long remaining = TransferSize();
+            lSize = remaining < 0 ? -1 : static_cast<long>(std::min<long long>(remaining + llResumeFrom, LONG_MAX));
+        }
+        if (receiver.onStart && !receiver.onStart(lSize, why)) return false;
+        Notify([&](CNotification& o) { o.OnPreReceiveFile(strRemoteFile, strShownTarget, lSize); });
+        return true;
+    };
+    if (m_fResumeIfPossible && !start()) return false;
     long long received = llResumeFrom;
-    bool refused = false;
     auto onData = [&](const unsigned char* p, std::size_t n) {
-        if (receiver.onData && !receiver.onData(p, n, why)) {
+        if ((!started && !start()) || (receiver.onData && !receiver.onData(p, n, why))) {
             refused = true;
             return false;
         }
@@ -439,6 +459,7 @@ bool CFTPClient::Retrieve(const std::string& strRemoteFile, const std::string& s
             ReportError("Download of " + strRemoteFile + " failed: " + error, __FILE__, __LINE__);
         return false;
     }
+    if (!started && !start()) return false;
     // A server that gave the file's size has sent all of it only when the count agrees.
     if (lSize >= 0 && received != lSize) {
         ReportError("Download of " + strRemoteFile + " failed: " + std::to_string(received) + " of its " +

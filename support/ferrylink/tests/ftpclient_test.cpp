@@ -398,6 +398,12 @@ TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
     EXPECT_EQ(observer.bytes, static_cast<long>(content.size()));
     EXPECT_FALSE(client.IsTransferringData());
     EXPECT_TRUE(observer.errors.empty());
+    // The size asked once, by the transfer itself: no round trip of its own per file.
+    const std::string log = server->Commands();
+    std::size_t sizes = 0;
+    for (std::size_t at = log.find("'SIZE "); at != std::string::npos; at = log.find("'SIZE ", at + 1)) ++sizes;
+    EXPECT_EQ(sizes, 1u) << log;
+    EXPECT_EQ(log.find("'REST"), std::string::npos) << log;
 
     // An empty file arrives as one, and says so.
     observer.events.clear();
@@ -426,6 +432,9 @@ TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
     EXPECT_FALSE(client.DownloadFile("//Wrenfield/a.cvx\r\nDELE b", local + "/a.cvx"));
     EXPECT_EQ(observer.errors.size(), 1u);
     EXPECT_EQ(server->Commands().find("DELE"), std::string::npos);
+    // All of it on the one connection and login.
+    const std::string all = server->Commands();
+    EXPECT_EQ(all.find("'USER "), all.rfind("'USER ")) << all;
 }
 
 TEST_F(FtpClientTest, AbortStopsADownloadAndKeepsTheOldFile) {

@@ -146,6 +146,9 @@ private:
     // Asks the server for a file's size (-1 when it gives none); false when the file cannot be
     // had.
     bool RemoteFileSize(const std::string& strRemoteFile, long& lSize, std::string& strError);
+    // The size the server gave for the transfer running (or just ended) on the connection; -1
+    // when it gave none.
+    long long TransferSize();
     bool Perform(Transfer& transfer, std::string& strError);
     bool Retrieve(const std::string& strRemoteFile, const std::string& strShownTarget, const CReceiver& receiver,
                   const CRepresentation& repType, bool fPasv, long long& llResumeFrom);

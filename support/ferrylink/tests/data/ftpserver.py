@@ -143,9 +143,16 @@ class RecordingHandler(FTPHandler):
     root = None
     use_sendfile = False
 
+    log_file = None
+    log_lock = threading.Lock()
+
     def pre_process_command(self, line, cmd, arg):
-        with open(self.command_log, "a", encoding="utf-8", errors="backslashreplace") as log:
-            log.write(repr("PASS ****" if cmd == "PASS" else line) + "\n")
+        # One open log for every session, each line written out whole as it comes.
+        with RecordingHandler.log_lock:
+            if RecordingHandler.log_file is None:
+                RecordingHandler.log_file = open(self.command_log, "a", encoding="utf-8",
+                                                 errors="backslashreplace", buffering=1)
+            RecordingHandler.log_file.write(repr("PASS ****" if cmd == "PASS" else line) + "\n")
         if cmd == "LIST" and arg and os.path.isfile(os.path.join(self.root, ".wants-escaped-spaces")):
             plain = arg.replace("\\ ", "")
             if " " in plain:
