@@ -572,7 +572,8 @@ void CFtpManager::ListRemote(const std::string& strFolder, const std::string& st
     }
     if (!deeper.empty() && m_nResult != resultAborted) {
         std::string text = std::to_string(deeper.size()) + (deeper.size() == 1 ? " folder" : " folders") +
-                           " of the lesson server lie more than " + std::to_string(kMaxTreeDepth) +
+                           " of the lesson server " + (deeper.size() == 1 ? "lies" : "lie") + " more than " +
+                           std::to_string(kMaxTreeDepth) +
                            " folders deep; the lessons in them are not listed:";
         for (std::size_t k = 0; k < deeper.size() && k < 5; ++k) text += "\n    " + deeper[k];
         if (deeper.size() > 5) text += "\n    ... and " + std::to_string(deeper.size() - 5) + " more";
@@ -876,6 +877,7 @@ CFtpManager::COutcome CFtpManager::DownloadCurrent() {
     m_nReceived = 0;
     m_nFileSize = static_cast<long>(listed >= 0 ? listed : current->Size());
     if (!problem.empty()) return {resultClient, problem};
+    if (listed == 0) return {resultZeroSize, "the file on the server is empty"};
     std::vector<std::string> made;
     // Folders made for a file that then does not come go again (when they are still empty).
     struct CMadeFolders {
@@ -1034,7 +1036,8 @@ CFtpManager::COutcome CFtpManager::DownloadCurrent() {
             m_record.Set(m_record.Relative(original), students);
         ++m_nRecordPending;
         SaveRecord(false);
-        if (beside || (!current->m_strCopyOf.empty() && m_bDownloadingAll))
+        // Told once per lesson: its audio follows without a word of its own.
+        if (beside || (!current->m_strCopyOf.empty() && current->IsCvxFile() && m_bDownloadingAll))
             AddNotice("The lesson server has a new version of \"" + ShownLocal(original.empty() ? target : original) +
                       "\". The file here may hold your own changes, so it stays as it is; the server's version is "
                       "saved beside it as \"" + BaseNameOf(finalPath) + "\".");
@@ -1047,7 +1050,9 @@ CFtpManager::COutcome CFtpManager::DownloadCurrent() {
 }
 
 void CFtpManager::SaveRecord(bool bNow) {
-    if (!bNow && m_nRecordPending < kRecordSaveEvery) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!bNow && (m_nRecordPending == 0 || now - m_lastRecordSave < std::chrono::seconds(kRecordSaveSeconds))) return;
+    m_lastRecordSave = now;
     m_nRecordPending = 0;
     std::string why;
     if (!m_record.Save(why))

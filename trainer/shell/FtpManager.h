@@ -81,8 +81,9 @@ public:
     static constexpr int kMaxServerCopies = 20;
     // Entries whose row changed, kept for the browser; past this many it redraws every row.
     static constexpr std::size_t kMaxChanged = 4096;
-    // The record is written at the latest after this many downloads (and at every end).
-    static constexpr int kRecordSaveEvery = 64;
+    // While downloads go on the record is written at most this often (and at every end), so
+    // that its writes do not grow with the square of the lessons fetched.
+    static constexpr int kRecordSaveSeconds = 2;
 
     // Where the lessons come from. The password lives only in the settings and in the logon data.
     struct CServer {
@@ -205,7 +206,8 @@ protected:
     void MarkChanged(const TEntry& entry);
     // The open lesson, or its audio, is the file at strPath (Windows-1252).
     bool IsOpen(const std::string& strPath) const;
-    // Writes the record now, or only when kRecordSaveEvery downloads wait (bNow false).
+    // Writes the record now, or (bNow false) when downloads wait for it and kRecordSaveSeconds
+    // passed since it was last written.
     void SaveRecord(bool bNow);
     // A remote folder as the student knows it: its folders below the remote root.
     static std::string ShownFolder(const std::string& strRemoteFolder);
@@ -244,6 +246,7 @@ protected:
     // The record: used by one worker at a time (the workers never run together).
     CLessonRecord m_record;
     int m_nRecordPending = 0;
+    std::chrono::steady_clock::time_point m_lastRecordSave{};
     std::atomic<bool> m_bNoServer{false};
     std::atomic<bool> m_bUnreachable{false};
     std::chrono::steady_clock::time_point m_lastDataPost{};  // the worker's own

@@ -117,7 +117,7 @@ TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sink.codes.clear();
+        sink.Clear();
         auto s = Server();
         s.strHost = c.host.c_str();
         if (!c.listening) s.nPort = 1;  // nobody there
@@ -191,7 +191,7 @@ TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndSkipsAnEmptyFile) {
     EXPECT_TRUE(sink.Got(CFtpManager::codeFileEnd));
 
     // Automatic download off: the walk takes nothing.
-    sink.codes.clear();
+    sink.Clear();
     m.m_bAutoDownload = false;
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
@@ -266,13 +266,13 @@ TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
         CFtpManager first(Server());
         List(first);
         first.m_bAutoDownload = true;
-        sink.codes.clear();
+        sink.Clear();
         ASSERT_TRUE(first.StartDownloadAll());
         ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
         ASSERT_EQ(tesstest::ReadFile(LocalPath("Level1/Big.cvx")), "an older copy");
     }
     Remote("Level1/Big.cvx", std::string(512 * 1024, 'x'));
-    sink.codes.clear();
+    sink.Clear();
 
     CProbeManager m(Server());
     List(m);
@@ -289,7 +289,7 @@ TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
 
     // The same download without the abort replaces the older copy.
     m.onBlock = nullptr;
-    sink.codes.clear();
+    sink.Clear();
     ASSERT_TRUE(m.StartDownloadOne(big));
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeOneEnd); }));
     EXPECT_EQ(sink.ResultOf(CFtpManager::codeOneEnd), CFtpManager::resultNone);
@@ -362,7 +362,7 @@ TEST_F(FtpManagerTest, DownloadOneTellsWhyALessonDidNotCome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sink.codes.clear();
+        sink.Clear();
         const auto entry = Find(m.GetFiles(), std::string("Level 1/") + c.name);
         ASSERT_TRUE(entry);
         ASSERT_TRUE(m.StartDownloadOne(entry));
