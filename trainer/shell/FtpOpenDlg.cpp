@@ -584,7 +584,7 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         RefreshChangedRows();
         SetBusyIcon(FALSE);
         button->EnableWindow(TRUE);
-        SetStatus(kReady);
+        SetStatus(m_pManager->NoServerSet() ? FtpNoServerText() : CString(kReady));
         ShowResult(result);
         ShowNotices();
         break;
