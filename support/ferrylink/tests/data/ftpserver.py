@@ -21,6 +21,7 @@ no file system gives:
 Marker files themselves are never listed.
 """
 import os
+import random
 import sys
 import threading
 import time
@@ -183,6 +184,11 @@ def main():
     RecordingHandler.auth_failed_timeout = 0
     RecordingHandler.command_log = command_log
     RecordingHandler.root = root
+    # Passive ports from a small range of their own, below the kernel's ephemeral ports: the
+    # closed data connections of thousands of downloads then wait out their time on these, not
+    # on the ports every other program on the machine takes its connections from.
+    base = random.randrange(20000, 32000 - 256)
+    RecordingHandler.passive_ports = range(base, base + 256)
     server = ThreadedFTPServer(("127.0.0.1", 0), RecordingHandler)
     print(server.socket.getsockname()[1], flush=True)
 
