@@ -28,17 +28,20 @@ LRESULT CMainFrame::OnFtpProgress(WPARAM wParam, LPARAM lParam)
     if (code == CFtpManager::codeListEnd && app)
         app->StartAutoDownload();
     const bool began = m_bDownloadRunning != 0;
-    if (code == CFtpManager::codeAllEnd || code == CFtpManager::codeOneEnd)
+    if (code == CFtpManager::codeAllEnd || code == CFtpManager::codeOneEnd) {
         m_bDownloadRunning = 0;
-    if (!app || m_bDownloadFailureTold || !began || result == CFtpManager::resultAborted)
+        ++m_nDownloadEnds;
+    }
+    if (!app || m_bDownloadFailureTold || result == CFtpManager::resultAborted)
         return 0;
     CFtpManager& manager = app->m_ftpManager;
-    // A background download-all (no window of it is open) that skipped files or kept the
-    // student's own lessons beside the server's: told once, in one message, with what arrived.
-    // A server out of reach at start-up is for the lesson picker to say.
+    // A background download-all (no window of it is open) that skipped files (those it never
+    // began too, such as the lesson open here) or kept the student's own lessons beside the
+    // server's: told once, in one message, with what arrived. A server out of reach at start-up
+    // is for the lesson picker to say.
     if (code == CFtpManager::codeAllEnd) {
         const int got = manager.m_nDownloaded, skipped = manager.m_nSkipped, copies = manager.m_nServerCopies;
-        if (result == CFtpManager::resultNone && skipped == 0 && copies == 0)
+        if (result == CFtpManager::resultLogin || (result == CFtpManager::resultNone && skipped == 0 && copies == 0))
             return 0;
         m_bDownloadFailureTold = 1;
         CString head;
@@ -57,7 +60,8 @@ LRESULT CMainFrame::OnFtpProgress(WPARAM wParam, LPARAM lParam)
         AfxMessageBox(text, MB_OK | (skipped > 0 || got == 0 ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
         return 0;
     }
-    const bool failed = result != CFtpManager::resultNone && (code == CFtpManager::codeError || code == CFtpManager::codeOneEnd);
+    const bool failed = began && result != CFtpManager::resultNone &&
+                        (code == CFtpManager::codeError || code == CFtpManager::codeOneEnd);
     if (failed) {
         m_bDownloadFailureTold = 1;
         CString text = FtpResultText(manager, result);
