@@ -351,6 +351,7 @@ CString CFtpManager::GetTarget() const {
 std::vector<CString> CFtpManager::TakeNotices() {
     std::lock_guard lock(m_mutex);
     std::vector<CString> out;
+    for (const std::string& n : m_firstNotices) out.emplace_back(n.c_str());
     for (const std::string& n : m_notices) out.emplace_back(n.c_str());
     if (m_nNoticesLeftOut > 0) {
         CString more;
@@ -358,14 +359,16 @@ std::vector<CString> CFtpManager::TakeNotices() {
         out.push_back(more);
     }
     m_notices.clear();
+    m_firstNotices.clear();
     m_nNoticesLeftOut = 0;
     return out;
 }
 
-void CFtpManager::AddNotice(const std::string& strText) {
+void CFtpManager::AddNotice(const std::string& strText, bool bFirst) {
     std::lock_guard lock(m_mutex);
-    if (m_notices.size() < kMaxNotices)
-        m_notices.push_back(strText);
+    std::vector<std::string>& list = bFirst ? m_firstNotices : m_notices;
+    if (list.size() < kMaxNotices)
+        list.push_back(strText);
     else
         ++m_nNoticesLeftOut;
 }
@@ -399,6 +402,7 @@ void CFtpManager::ListThread() {
         m_vecFiles.clear();
         // What was not yet told is about the tree this listing replaces.
         m_notices.clear();
+        m_firstNotices.clear();
         m_nNoticesLeftOut = 0;
         m_changed.clear();
         m_bAllChanged = false;
@@ -702,7 +706,8 @@ void CFtpManager::Decide(TEntries& list, std::size_t nNewFrom, const std::string
         if (name.empty()) {
             AddNotice("The lesson server has a new version of \"" + ShownLocal(path) +
                       "\", which was not downloaded: the " + std::to_string(kMaxServerCopies) +
-                      " names for copies beside the file here are taken.");
+                      " names for copies beside the file here are taken.",
+                      true);
             continue;
         }
         addCopy(e, name, there);
@@ -1040,7 +1045,8 @@ CFtpManager::COutcome CFtpManager::DownloadCurrent() {
         if (beside || (!current->m_strCopyOf.empty() && current->IsCvxFile() && m_bDownloadingAll))
             AddNotice("The lesson server has a new version of \"" + ShownLocal(original.empty() ? target : original) +
                       "\". The file here may hold your own changes, so it stays as it is; the server's version is "
-                      "saved beside it as \"" + BaseNameOf(finalPath) + "\".");
+                      "saved beside it as \"" + BaseNameOf(finalPath) + "\".",
+                      true);
     }
     if (started) PostProgress(codeFileEnd);  // the row shows the lesson's state again
     if (ok) return {resultNone, {}, beside};

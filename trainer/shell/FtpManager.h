@@ -202,7 +202,9 @@ protected:
     void Decide(TEntries& list, std::size_t nNewFrom, const std::string& strLocalFolder);
     void Walk(const TEntries& list, int nDepth, CWalk& walk);
     COutcome DownloadCurrent();
-    void AddNotice(const std::string& strText);
+    // bFirst: a notice about the student's own files (kept beside a server copy), told before
+    // the others and not crowded out by them.
+    void AddNotice(const std::string& strText, bool bFirst = false);
     void MarkChanged(const TEntry& entry);
     // The open lesson, or its audio, is the file at strPath (Windows-1252).
     bool IsOpen(const std::string& strPath) const;
@@ -239,6 +241,7 @@ protected:
     std::string m_strFileError;
     long long m_nMaxFileBytes = kDefaultMaxFileMB << 20;
     std::vector<std::string> m_notices;
+    std::vector<std::string> m_firstNotices;
     std::size_t m_nNoticesLeftOut = 0;
     std::string m_strOpenLesson;
     std::vector<TEntry> m_changed;

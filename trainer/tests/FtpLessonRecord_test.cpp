@@ -220,6 +220,24 @@ TEST_F(FtpLessonRecordTest, ALessonWithoutARecordIsTheStudentsAndIsNeverReplaced
 
 // The lesson open in the trainer (and its audio) is never replaced under it; once another is
 // open, the new version comes.
+// Among many files that could not be had, the word about the student's kept lesson comes first.
+TEST_F(FtpLessonRecordTest, TheNoticeOfAKeptLessonIsNotCrowdedOut) {
+    for (int i = 0; i < 40; ++i) Remote("A blank/Blank " + std::to_string(i) + ".cvx", "");
+    Remote("Level 1/Lesson 1.cvx", "the teacher's lesson one");
+    Local("Level 1/Lesson 1.cvx", "the student's own lesson one, longer");
+    StartServer();
+    const auto run = Start();
+    ASSERT_EQ(run.notices.size(), 32u) << Joined(run.notices);
+    EXPECT_EQ(run.notices[0],
+              "The lesson server has a new version of \"Level 1/Lesson 1.cvx\". The file here may hold your own "
+              "changes, so it stays as it is; the server's version is saved beside it as \"Lesson 1 (server "
+              "copy).cvx\".");
+    EXPECT_NE(run.notices[1].Find("was not downloaded: the file on the server is empty."), -1);
+    EXPECT_EQ(run.notices[31], "... and 10 more.");
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level 1/Lesson 1.cvx")), "the student's own lesson one, longer");
+    EXPECT_EQ(tesstest::ReadFile(LocalPath("Level 1/Lesson 1 (server copy).cvx")), "the teacher's lesson one");
+}
+
 TEST_F(FtpLessonRecordTest, TheOpenLessonIsNotReplacedWhileItIsOpen) {
     Remote("Lesson.cvx", "first");
     Remote("Lesson.wav", "RIFF first");

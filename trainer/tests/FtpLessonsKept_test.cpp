@@ -39,6 +39,8 @@ protected:
         Stop();
         m_server.reset();
         WrenTest::TearDown();
+        // The server named here is gone: later tests in this process start without one.
+        RegDeleteTree(HKEY_CURRENT_USER, "Software\\Veltrane\\Wrenfield");
     }
     CFtpManager& manager() { return m_app->m_ftpManager; }
     std::string ServerPath(const std::string& rel) const { return Path("server/Wrenfield/" + rel); }
