@@ -764,6 +764,7 @@ void CFtpManager::DownloadAllThread() {
         }
     }
     SaveRecord(true);
+    m_nNewLessons = CountMissingLessons();
     m_bDownloadingAll = false;
     PostProgress(codeAllEnd);
 }
@@ -805,6 +806,21 @@ void CFtpManager::Walk(const TEntries& list, int nDepth, CWalk& walk) {
     }
 }
 
+int CFtpManager::CountMissingLessons() const {
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    const std::function<void(const TEntries&)> count = [&](const TEntries& list) {
+        for (const TEntry& e : list) {
+            if (e->IsCwdPossible())
+                count(e->m_children);
+            else if (e->IsCvxFile() && e->IsMissing())
+                ++n;
+        }
+    };
+    count(m_vecFiles);
+    return n;
+}
+
 void CFtpManager::DownloadOneThread() {
     PostProgress(codeOneStart);
     if (Connect()) {
@@ -819,6 +835,7 @@ void CFtpManager::DownloadOneThread() {
         }
     }
     SaveRecord(true);
+    m_nNewLessons = CountMissingLessons();
     m_bDownloadingOne = false;
     PostProgress(codeOneEnd);
 }

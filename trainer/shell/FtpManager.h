@@ -153,6 +153,8 @@ public:
     std::atomic<bool> m_bDownloadingAll{false};
     std::atomic<bool> m_bDownloadingOne{false};
     std::atomic<int> m_nResult{0};
+    // Lessons to download: the new ones the listing found; once a download ended, those of
+    // the tree still missing.
     std::atomic<int> m_nNewLessons{0};
     std::atomic<long> m_nFileSize{0};
     std::atomic<long> m_nReceived{0};
@@ -202,6 +204,8 @@ protected:
     void Decide(TEntries& list, std::size_t nNewFrom, const std::string& strLocalFolder);
     void Walk(const TEntries& list, int nDepth, CWalk& walk);
     COutcome DownloadCurrent();
+    // The lessons (".cvx") of the tree that are missing here.
+    int CountMissingLessons() const;
     // bFirst: a notice about the student's own files (kept beside a server copy), told before
     // the others and not crowded out by them.
     void AddNotice(const std::string& strText, bool bFirst = false);

@@ -520,6 +520,7 @@ void CFtpOpenDlg::DownloadEntry(const CFtpManager::TEntry& entry) {
     const INT_PTR result = dlg.DoModal();
     RefreshChangedRows();
     RefreshRow(entry);
+    SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
     OnListItemChanged();
     m_pManager->SetOwner(GetSafeHwnd(), WM_FTP_PROGRESS);
     if (dlg.m_bResumeAuto) {
@@ -582,6 +583,7 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         break;
     case CFtpManager::codeAllEnd:
         RefreshChangedRows();
+        SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
         SetBusyIcon(FALSE);
         button->EnableWindow(TRUE);
         SetStatus(m_pManager->NoServerSet() ? FtpNoServerText() : CString(kReady));

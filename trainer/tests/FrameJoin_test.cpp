@@ -134,14 +134,15 @@ TEST_F(FrameJoinTest, TheFinishedListDownloadsNewLessonsOnlyWithAutomaticDownloa
         Profile().WriteProfileInt("DownloadDlg", "AutoDownload", autoDownload);
         ASSERT_TRUE(Start());
         ASSERT_TRUE(ListingEnded());
-        EXPECT_EQ(manager().m_nNewLessons, 2);
         if (autoDownload) {
-            // Code 1 reached the frame, which started download-all.
+            // Code 1 reached the frame, which started download-all; nothing is left to download.
             ASSERT_TRUE(SpinUntil([&] { return fs::exists(m_lessons + "/B.cvx") && !manager().m_bDownloadingAll; }));
+            EXPECT_EQ(manager().m_nNewLessons, 0);
             EXPECT_EQ(tesstest::ReadFile(m_lessons + "/Level1/A.cvx"), "lesson A");
             EXPECT_EQ(tesstest::ReadFile(m_lessons + "/B.cvx"), "lesson B");
         } else {
             QApplication::processEvents();
+            EXPECT_EQ(manager().m_nNewLessons, 2);
             EXPECT_FALSE(manager().m_bDownloadingAll);
             EXPECT_FALSE(fs::exists(m_lessons + "/B.cvx"));
             EXPECT_FALSE(fs::exists(m_lessons + "/Level1"));

@@ -28,6 +28,7 @@ protected:
         std::vector<CString> notices;
         std::vector<std::string> retrieved;  // RETR commands of this run
         int result = -1;
+        int newAtList = -1;  // lessons to download as the listing found them
     };
     CRun Run(CFtpManager& m, bool bDownload = true) {
         CRun run;
@@ -36,6 +37,7 @@ protected:
         m.SetOwner(sink.GetSafeHwnd());
         EXPECT_TRUE(m.StartListing());
         EXPECT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeListEnd); }));
+        run.newAtList = m.m_nNewLessons;
         if (bDownload) {
             m.m_bAutoDownload = true;
             EXPECT_TRUE(m.StartDownloadAll());
@@ -365,7 +367,8 @@ TEST_P(FtpListingBoundTest, WhatTheBoundKeepsArrivesAndACutIsTold) {
     const auto run = Run(m);
     const int lines = c.lessons + c.extraLines;
     const bool cut = lines > 10000;
-    EXPECT_EQ(m.m_nNewLessons, std::min(lines, 10000));
+    EXPECT_EQ(run.newAtList, std::min(lines, 10000));
+    EXPECT_EQ(m.m_nNewLessons, 0);  // every kept lesson arrived
     EXPECT_EQ(run.result, CFtpManager::resultNone);
     EXPECT_EQ(static_cast<int>(run.retrieved.size()), c.lessons);
     const auto local = LocalFiles();

@@ -100,7 +100,7 @@ TEST_F(FtpPickerRowsTest, AfterDownloadAllEachRowTellsWhatItsLessonIs) {
     m.m_bAutoDownload = true;
     std::map<std::string, std::string> rows;
     bool openA = false, openEmpty = true, downloadEmpty = false;
-    CString status;
+    CString status, count;
     WithPicker(
         m,
         [&](CFtpOpenDlg& p) {
@@ -110,6 +110,7 @@ TEST_F(FtpPickerRowsTest, AfterDownloadAllEachRowTellsWhatItsLessonIs) {
         [&](CFtpOpenDlg& p) {
             rows = Rows(p);
             status = Text(p, IDC_FTP_STATUS);
+            count = Text(p, IDC_FTP_COUNT);
             Select(p, "A.cvx");
             openA = Enabled(p, IDC_FTP_OPEN);
             Select(p, "Empty.cvx");
@@ -126,6 +127,7 @@ TEST_F(FtpPickerRowsTest, AfterDownloadAllEachRowTellsWhatItsLessonIs) {
     EXPECT_TRUE(downloadEmpty);
     // The partial success is told as it is: two of the four files could not be had.
     EXPECT_EQ(status, "Error: 2 of 4 files were not downloaded.");
+    EXPECT_EQ(count, "2 new lessons available to download");  // the two still to come, not the four listed
     ASSERT_EQ(ui.Messages().size(), 1u);
     const CString told = ui.Messages()[0].text;
     EXPECT_NE(told.Find("Empty.cvx was not downloaded: the file on the server is empty."), -1) << told.GetString();
