@@ -27,18 +27,19 @@ constexpr int kCodeNotices = 100;
 constexpr int kImageRole = Qt::UserRole + 1;
 
 const CDialogTemplateRegistration g_open(IDD_FTP_OPEN,
-    CDialogTemplate("Open", 400, 226)
+    CDialogTemplate("Open", 400, 234)
         .Style(CDialogTemplate::kDefaultStyle | WS_THICKFRAME)
         .LText("Loading...", IDC_FTP_LOADING, 7, 7, 130, 170, SS_CENTER)
         .LText("", IDC_FTP_COUNT, 193, 7, 200, 8, SS_RIGHT)
         .ListCtrl(IDC_FTP_LIST, 144, 18, 249, 159, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER)
         .PushButton("", IDC_FTP_STOPSTART, 7, 181, 16, 14)
-        .LText("", IDC_FTP_STATUS, 27, 184, 366, 8)
-        .CheckBox("&Automatically download new lessons", IDC_FTP_AUTODOWNLOAD, 7, 200, 150, 10)
-        .PushButton("&Browse...", IDC_FTP_BROWSE, 181, 198, 50, 14)
-        .PushButton("&Download", IDC_FTP_DOWNLOAD, 235, 198, 50, 14)
-        .DefPushButton("&Open", IDC_FTP_OPEN, 289, 198, 50, 14)
-        .PushButton("Cancel", IDCANCEL, 343, 198, 50, 14));
+        // Room for three lines: a long path in an error, or where the lesson server is set.
+        .LText("", IDC_FTP_STATUS, 27, 181, 366, 24)
+        .CheckBox("&Automatically download new lessons", IDC_FTP_AUTODOWNLOAD, 7, 208, 150, 10)
+        .PushButton("&Browse...", IDC_FTP_BROWSE, 181, 206, 50, 14)
+        .PushButton("&Download", IDC_FTP_DOWNLOAD, 235, 206, 50, 14)
+        .DefPushButton("&Open", IDC_FTP_OPEN, 289, 206, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 343, 206, 50, 14));
 
 const CDialogTemplateRegistration g_download(IDD_FTP_DOWNLOAD_LESSON,
     CDialogTemplate("Download Lesson", 260, 66)
