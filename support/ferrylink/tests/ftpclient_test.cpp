@@ -232,6 +232,7 @@ TEST_F(FtpClientTest, NamesAreReadAsTheServerSpellsThem) {
         "-rw-r--r--   1 u g 5 Jan 01  2020 Caf\xE9.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 evil\xE2\x80\xAExvc.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 \xE6\x97\xA5\xE6\x9C\xAC.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 Lekcja \xC5\x81\xC3\xB3" "d\xC5\xBA.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 bell\x07.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 nul\xC2\x85.cvx\r\n");
     ASSERT_TRUE(client.Login(logon));
@@ -245,14 +246,17 @@ TEST_F(FtpClientTest, NamesAreReadAsTheServerSpellsThem) {
     EXPECT_EQ(Entry(list, "Le\xE7on 1.cvx").RemoteName(), "Le\xC3\xA7on 1.cvx");
     EXPECT_EQ(Entry(list, "Caf\xE9.cvx").RemoteName(), "Caf\xE9.cvx");
     const auto& refused = client.LastListing().vRefused;
-    ASSERT_EQ(refused.size(), 4u);
+    ASSERT_EQ(refused.size(), 5u);
+    // Letters Windows-1252 lacks show as "?", as the file system's names do; what would not be
+    // seen or would reorder the message, escaped.
     const std::pair<std::string, std::string> expected[] = {
         {"evil\\u{202E}xvc.cvx", "reverses the text"},
-        {"\\u{65E5}\\u{672C}.cvx", "cannot store"},
+        {"??.cvx", "cannot store"},
+        {"Lekcja ?\xF3" "d?.cvx", "cannot store"},
         {"bell\\u{0007}.cvx", "control character"},
         {"nul\\u{0085}.cvx", "control character"},
     };
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(refused[i].first, expected[i].first);
         EXPECT_NE(refused[i].second.find(expected[i].second), std::string::npos) << refused[i].second;
     }
