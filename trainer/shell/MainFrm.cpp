@@ -912,7 +912,8 @@ void CMainFrame::LaunchExhibits()
         doc->SetExhibitsPathName(path);
         doc->SetModifiedFlag(TRUE);
     }
-    ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The exhibits file could not be opened:\n" + AfxNormalizePath(path), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnOpenNextFile()

@@ -73,7 +73,8 @@ void CCorvanaStenoView::OpenExportFolder()
         CTessalyData data(0x2001F);
         folder = data.GetWrenfieldTranscriptDir();
     }
-    ShellExecute(GetSafeHwnd(), "open", folder, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "open", folder, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The export folder could not be opened:\n" + AfxNormalizePath(folder), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- document and records ------------------------------------------------------------------------
@@ -367,6 +368,7 @@ void CCorvanaStenoView::ToggleRecordExplanation(int i)
     // (FinishRecording); a try that records nothing takes away the file it made.
     m_nRecordTarget = target;
     m_bRecordCreatedFile = !existed;
+    m_bRecordStarted = FALSE;
     m_pPlayer->Record();
 }
 
@@ -374,6 +376,7 @@ void CCorvanaStenoView::FinishRecording()
 {
     const int target = m_nRecordTarget;
     m_nRecordTarget = -1;
+    m_bRecordStarted = FALSE;
     if (target < 0 || !m_pPlayer)
         return;
     if (m_pPlayer->GetElapsed() > 0) {
@@ -504,8 +507,14 @@ LRESULT CCorvanaStenoView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
     }
     case TESSMEDIA_WRITE_ERROR:
     case TESSMEDIA_SLUGGISH: ShowMediaNotice(m_pPlayer->GetStatusString(code)); break;
+    case TESSMEDIA_RECORDING:
+        m_bRecordStarted = m_nRecordTarget >= 0;
+        ShowStatusText(m_pPlayer->GetStatusString(code));
+        break;
     case TESSMEDIA_RECORD_STOPPED:
-        FinishRecording();
+        // The stop of the file closed before the try (still queued then) is not the try's end.
+        if (m_bRecordStarted)
+            FinishRecording();
         ShowStatusText(m_pPlayer->GetStatusString(code));
         break;
     default: ShowStatusText(m_pPlayer->GetStatusString(code)); break;

@@ -150,6 +150,7 @@ protected:
     int m_nMediaTry = 0;           // what the player was last asked: 0 play, 1 record
     int m_nRecordTarget = -1;      // the stroke of the recording being made, -1 when none
     BOOL m_bRecordCreatedFile = FALSE;  // its file did not exist before the try
+    BOOL m_bRecordStarted = FALSE;      // the player said it records
     CString m_strLastMediaNotice;
     std::unique_ptr<CExportSound> m_pExportSound;
     CString m_strExportStatus;

@@ -162,7 +162,9 @@ void CExportOutlineDlg::OnCancel()
 
 void CExportOutlineDlg::OnOpenFolder()
 {
-    ShellExecute(GetSafeHwnd(), "explore", LessonsFolder(), nullptr, nullptr, SW_SHOWNORMAL);
+    const CString folder = LessonsFolder();
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "explore", folder, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The export folder could not be opened:\n" + AfxNormalizePath(folder), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- the view's command -------------------------------------------------------------------------------
