@@ -506,7 +506,14 @@ LRESULT CCorvanaStenoView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
         break;
     }
     case TESSMEDIA_WRITE_ERROR:
-    case TESSMEDIA_SLUGGISH: ShowMediaNotice(m_pPlayer->GetStatusString(code)); break;
+    case TESSMEDIA_SLUGGISH: {
+        const CString notice = CTessMediaThread::GetStatusNotice(code);
+        if (notice != m_strLastMediaNotice) {
+            m_strLastMediaNotice = notice;
+            AfxMessageBox(notice + "\n\n" + m_pPlayer->GetStatusString(code), MB_OK | MB_ICONEXCLAMATION);
+        }
+        break;
+    }
     case TESSMEDIA_RECORDING:
         m_bRecordStarted = m_nRecordTarget >= 0;
         ShowStatusText(m_pPlayer->GetStatusString(code));

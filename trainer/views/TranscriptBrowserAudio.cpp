@@ -282,6 +282,15 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
             NotifyMediaError(static_cast<int>(lParam));
         break;
     }
+    case TESSMEDIA_WRITE_ERROR:
+    case TESSMEDIA_SLUGGISH:
+        // A failing recording is told, once for each try, as the status bar stays hidden.
+        ShowStatusText(text);
+        if (const CString notice = CTessMediaThread::GetStatusNotice(code); notice != m_strLastMediaNotice) {
+            m_strLastMediaNotice = notice;
+            AfxMessageBox(notice + "\n\n" + text, MB_OK | MB_ICONEXCLAMATION);
+        }
+        break;
     case TESSMEDIA_CHUNK_PLAYED:
         if (m_bIndexPlay && static_cast<LONG>(m_pMediaThread->GetPlayTime()) >= static_cast<LONG>(m_timeIndexEnd))
             StopAudio();

@@ -321,6 +321,16 @@ CString CTessMediaThread::GetStatusString(int status) const
     return text;
 }
 
+CString CTessMediaThread::GetStatusNotice(int status)
+{
+    switch (status) {
+    case TESSMEDIA_WRITE_ERROR: return "The recording could not be written to its file in full (the disk may be full).";
+    case TESSMEDIA_SLUGGISH:
+        return "The recording falls behind: the computer is too busy to keep up, and some sound may be missing.";
+    default: return CString();
+    }
+}
+
 CString CTessMediaThread::GetErrorString(int code)
 {
     switch (code) {

@@ -139,6 +139,8 @@ public:
     // The last error code, reset to 0.
     long GetLastError();
     CString GetStatusString(int status) const;
+    // What a failure status means for the recording, in plain words; empty for the others.
+    static CString GetStatusNotice(int status);
     static CString GetErrorString(int code);
 
     // Zeroes the record times of the range in the open media record file, on the media thread;
