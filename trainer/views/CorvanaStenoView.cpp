@@ -372,14 +372,14 @@ void CCorvanaStenoView::ToggleRecordExplanation(int i)
     m_pPlayer->Record();
 }
 
-void CCorvanaStenoView::FinishRecording()
+void CCorvanaStenoView::FinishRecording(long nRecordedMs)
 {
     const int target = m_nRecordTarget;
     m_nRecordTarget = -1;
     m_bRecordStarted = FALSE;
     if (target < 0 || !m_pPlayer)
         return;
-    if (m_pPlayer->GetElapsed() > 0) {
+    if (nRecordedMs > 0) {
         CDocTranInfo info = GetTranInfo(target);
         info.SetAudioCommentAvailable(1);
         SetTranInfo(target, info);
@@ -502,7 +502,7 @@ LRESULT CCorvanaStenoView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
         // A recording that could not start ends here: no stop report follows.
         if (m_nRecordTarget >= 0 && !m_pPlayer->IsRecording() &&
             (error == TESSMEDIA_ERR_INPUT || error == TESSMEDIA_ERR_OPEN || error == TESSMEDIA_ERR_READONLY))
-            FinishRecording();
+            FinishRecording(0);
         break;
     }
     case TESSMEDIA_WRITE_ERROR:
@@ -521,7 +521,7 @@ LRESULT CCorvanaStenoView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
     case TESSMEDIA_RECORD_STOPPED:
         // The stop of the file closed before the try (still queued then) is not the try's end.
         if (m_bRecordStarted)
-            FinishRecording();
+            FinishRecording(static_cast<long>(lParam));
         ShowStatusText(m_pPlayer->GetStatusString(code));
         break;
     default: ShowStatusText(m_pPlayer->GetStatusString(code)); break;

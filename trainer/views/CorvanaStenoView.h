@@ -123,8 +123,9 @@ protected:
     BOOL PreparePlayer(int i, int nMode);
     void DestroyPlayer();
     // The recording tried has ended (or did not start): the stroke is marked when the file holds
-    // sound, and a file the try made that holds none is deleted.
-    void FinishRecording();
+    // sound (its length in ms as the recording left it), and a file the try made that holds
+    // none is deleted.
+    void FinishRecording(long nRecordedMs);
     // The player's failures and warnings, told once for each try of play or record.
     void NotifyMediaError(int nError);
     void ShowMediaNotice(const CString& text);

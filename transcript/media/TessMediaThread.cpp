@@ -1236,7 +1236,9 @@ void CTessMediaThread::StopRecording()
         FreeConversionBuffers(m_recordConv);
         FlushAll();
     }
-    PostStatus(TESSMEDIA_RECORD_STOPPED);
+    // The value: the media file's length (ms) as the recording left it, so the owner knows
+    // whether it holds sound even when the file is closed before the report is read.
+    PostStatus(TESSMEDIA_RECORD_STOPPED, m_elapsedMs.load());
 }
 
 // ---- the program's playback volume ------------------------------------------------------------

@@ -232,5 +232,5 @@ TEST_F(TrainerTypedAndTold, QuickStartGuideSaysSoWhenTheDesktopCannotShowIt)
     std::ifstream in(asked);
     std::string line;
     std::getline(in, line);
-    EXPECT_NE(line.find("Quick Start Guide.pdf"), std::string::npos) << "the opener was not asked: " << line;
+    EXPECT_NE(line.find("Quick%20Start%20Guide.pdf"), std::string::npos) << "the opener was not asked: " << line;
 }

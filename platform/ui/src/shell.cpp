@@ -91,10 +91,12 @@ struct CDesktopOpener : IShellOpener
         if (opener.isEmpty())
             return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(fsPath))) ? TRUE : FALSE;
         const std::string program = opener.toStdString();
+        // The file goes as a file URL, as the desktop's services give it.
+        const std::string url = QUrl::fromLocalFile(QString::fromStdString(fsPath)).toEncoded().toStdString();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(fsPath.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
         pid_t pid = -1;
         const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -99,8 +101,9 @@ TEST(ShellExecute, TheDesktopOpenerFailsWhenItsProgramSaysSo)
             EXPECT_GT(result, 32);
         else
             EXPECT_EQ(result, SE_ERR_NOASSOC);
-        // The file reached it as one word, blanks and all.
-        EXPECT_EQ(tesstest::ReadFile(asked), file + "\n");
+        // The file reached it as one word: its file URL.
+        EXPECT_EQ(tesstest::ReadFile(asked),
+                  QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded().toStdString() + "\n");
     }
     setenv("PATH", saved.c_str(), 1);
 }
