@@ -113,8 +113,12 @@ TEST(FlashRecords, ScanTable)
     const Case cases[] = {
         {{0x01, 0x02, 0x03, 0xFF}, {0x030201}, 0},
         {{0x11, 0xFF, 0x01, 0x02, 0x03, 0xFF}, {0x030201}, 0},
-        {{0x10, 0x20, 0x30, 0x40}, {}, 0},
+        // No end mark: only the first byte goes, as a record may start at any of the next three.
+        {{0x10, 0x20, 0x30, 0x40}, {}, 3},
         {{0x10, 0x20, 0x30, 0x40, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
+        {{0x10, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
+        {{0x10, 0x20, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
+        {{0x10, 0x20, 0x30, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
         {{0x01, 0x02, 0x03, 0xFF, 0x04, 0x05}, {0x030201}, 2},
     };
     for (const Case& c : cases) {
@@ -126,9 +130,12 @@ TEST(FlashRecords, ScanTable)
         for (size_t at = 0; at < c.bytes.size(); at += 4) {
             for (size_t i = at; i < c.bytes.size() && i < at + 4; ++i)
                 held[n++] = c.bytes[i];
-            CStroke s;
-            while (FlashScanRecord(held, &n, s))
-                got.push_back(s.GetUINT());
+            // As the drivers scan: while four bytes are held.
+            while (n >= 4) {
+                CStroke s;
+                if (FlashScanRecord(held, &n, s))
+                    got.push_back(s.GetUINT());
+            }
         }
         EXPECT_EQ(got, c.strokes);
         EXPECT_EQ(n, c.left);
@@ -149,7 +156,8 @@ TEST(FlashRealtime, RecordsThroughThePortWithResyncAndHangUp)
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].GetUINT(), 0x030201u);
     EXPECT_EQ(got[1].GetUINT(), 0x030201u);
-    EXPECT_EQ(got[2].GetUINT(), CStroke::kKeyMask);
+    // 0x10 is no record's first byte: the record 20 30 40 FF one byte on is kept.
+    EXPECT_EQ(got[2].GetUINT(), 0x403020u);
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
     source->Close();
     EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
