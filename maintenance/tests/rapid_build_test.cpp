@@ -46,10 +46,15 @@ protected:
     // The program on a dictionary holding "cat", with the writer emulator as its source and a
     // word list in use at its first word.
     bool StartWithEmulator(int timerMs = 20) {
-        gloss::MakeDictionary(Path("d.dct"), {{"KAT", "cat"}});
+        return StartWith(18, {{"KAT", "cat"}}, "alpha\n\nbeta\r\ngamma\n", timerMs);
+    }
+    // The program on a dictionary of those entries, with the writer of that type as its source
+    // and the word list in use at its first word.
+    bool StartWith(int writerType, const std::vector<gloss::Entry>& entries, const std::string& words, int timerMs) {
+        gloss::MakeDictionary(Path("d.dct"), entries);
         m_words = Path("words.txt");
-        tesstest::WriteFile(m_words, "alpha\n\nbeta\r\ngamma\n");
-        gloss::WriteProfileInt("Writer", "Type", 18);
+        tesstest::WriteFile(m_words, words);
+        gloss::WriteProfileInt("Writer", "Type", writerType);
         gloss::WriteProfileInt("DictionaryRapidBuild", "Translation Timer", timerMs);
         WriteProfileString("DictionaryRapidBuild", "LastFilePath", m_words);
         gloss::WriteProfileInt("DictionaryRapidBuild", "WordIndex", 0);
@@ -487,16 +492,9 @@ struct Gate {
 class RapidBuildWriterTest : public RapidBuildTest {
 protected:
     bool StartWithGemini(int timerMs = 20) {
-        gloss::MakeDictionary(Path("d.dct"), {{"TKOG", "dog"}});
-        m_words = Path("words.txt");
-        tesstest::WriteFile(m_words, "alpha\nbeta\ngamma\n");
-        gloss::WriteProfileInt("Writer", "Type", 11);
         gloss::WriteProfileInt("Writer", "Port", kWriterPort);
         gloss::WriteProfileInt("Writer", "PortBaud", 9600);
-        gloss::WriteProfileInt("DictionaryRapidBuild", "Translation Timer", timerMs);
-        WriteProfileString("DictionaryRapidBuild", "LastFilePath", m_words);
-        gloss::WriteProfileInt("DictionaryRapidBuild", "WordIndex", 0);
-        return StartOn(Path("d.dct"));
+        return StartWith(11, {{"TKOG", "dog"}}, "alpha\nbeta\ngamma\n", timerMs);
     }
     void TearDown() override {
         RapidBuildTest::TearDown();

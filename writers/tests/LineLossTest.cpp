@@ -2,6 +2,7 @@
 // far side hanging up ends realtime and downloads with the port error, line noise before a good
 // packet costs no more than reading it (makes without framing: noise aligned to their records),
 // and Baron's open does not wait out a writer that keeps sending.
+#include "FakeXScribe.h"
 #include "PtyWriterSupport.h"
 
 #include "xscribe/XScribeDrivers.h"
@@ -32,20 +33,7 @@ long Ms(Clock::duration d) { return static_cast<long>(std::chrono::duration_cast
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
-// --- XScribe: replies with their check values ---------------------------------------------------
-
-Bytes XScribeReply(const Bytes& data)
-{
-    Bytes r(18, 0);
-    const unsigned char head[8] = {0x16, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0xFF};
-    std::memcpy(r.data(), head, 8);
-    r[8] = static_cast<unsigned char>(data.size());
-    r[9] = static_cast<unsigned char>(data.size() >> 8);
-    CXScribeSerial::CheckValue(data.data(), static_cast<int>(data.size()), r.data() + 10);
-    CXScribeSerial::CheckValue(r.data(), 14, r.data() + 14);
-    r.insert(r.end(), data.begin(), data.end());
-    return r;
-}
+// --- XScribe -------------------------------------------------------------------------------------
 
 // An XScribe writer ("FCAT") holding `units`: read request n asking for u units is answered with
 // the codes answer(n, u, codes) gives; answer returning false ends the serving unanswered.
@@ -65,12 +53,12 @@ struct XScribeWriter {
                 r.consumed += 28;
                 Bytes reply;
                 if (data[0] == 0x03) {
-                    reply = XScribeReply(Text("XXXXFCAT"));
+                    reply = fakexscribe::Reply(Text("XXXXFCAT"));
                 } else if (data[0] == 0x04) {
-                    reply = XScribeReply({static_cast<unsigned char>(units), static_cast<unsigned char>(units >> 8),
+                    reply = fakexscribe::Reply({static_cast<unsigned char>(units), static_cast<unsigned char>(units >> 8),
                                           static_cast<unsigned char>(units >> 16)});
                 } else if (data[7] == 0x03) {
-                    r.send = XScribeReply({0x00});
+                    r.send = fakexscribe::Reply({0x00});
                     r.done = true;
                     return r;
                 } else {
@@ -81,7 +69,7 @@ struct XScribeWriter {
                     }
                     Bytes d(6, 0);
                     d.insert(d.end(), codes.begin(), codes.end());
-                    const Bytes good = XScribeReply(d);
+                    const Bytes good = fakexscribe::Reply(d);
                     reply.insert(reply.end(), good.begin(), good.end());
                     // Noise set by the answer goes before the reply.
                     if (!noiseBefore.empty()) {
