@@ -610,7 +610,12 @@ TEST_F(RapidBuildWriterTest, RLiftDoesNotReuseASourceThatEnded) {
     ASSERT_EQ(view()->OpenRapidBuildSource(), 1);
     ASSERT_TRUE(first.Finish());
     CStenoStream* stream = view()->m_pRapidBuildStream;
-    ASSERT_TRUE(gloss::SpinUntil([&] { return stream->GetLastStenoStreamError() == StenoStreamPortError; }));
+    // Ended: no stroke will come (the writer sent none, so nothing queued is taken here).
+    ASSERT_TRUE(gloss::SpinUntil([&] {
+        CStroke none;
+        return stream->GetStroke(none) == StenoStreamEndOfFile;
+    }));
+    EXPECT_EQ(stream->GetLastStenoStreamError(), StenoStreamPortError);
     // IsOpen stays set until Close: it is not what tells.
     EXPECT_TRUE(stream->IsOpen());
     m_ui.QueueAnswer(IDNO);
