@@ -47,6 +47,7 @@
 #include "steno/Steno.h"
 #include "tran/TranslatorSettings.h"
 
+#include <functional>
 #include <vector>
 
 class CWnd;
@@ -588,8 +589,25 @@ private:
     void RepairRedactionAfterDelete(const CDocPosition& pos, int nRunStart, int nBoundary,
                                     const std::vector<long>& before);
     void RestoreUndoCages(const CUndoImage& image);
-    bool RenumberCagesAddedUnder(const CUndoImage& image);
+    // Gives every "C" command of id nFrom the id nTo.
+    void RenameCageCommands(int nFrom, int nTo);
+    void DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& taken);
+    // The returning cages a later removal over the range would have taken go (they were in it).
+    void DropCagesRemovedSince(const std::vector<std::pair<CDocPosition, CDocPosition>>& ranges,
+                               const std::vector<const CBirdCage*>& taken);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
+    // The images of deletions that can still be undone, told of the later edits they note.
+    std::vector<std::weak_ptr<const CUndoImage>> m_LiveUndoImages;
+    bool m_bRestoringUndo = false;
+    void NoteLaterEdit(const std::function<void(const CUndoImage&)>& note);
+    CUndoAnchor MakeUndoAnchor(CDocPosition at);
+    bool HasLiveUndoImages() const { return !m_LiveUndoImages.empty(); }
+    // The redaction state of every character of the image's lines, line by line.
+    std::vector<std::vector<char>> ImageRedactionStates(const CUndoImage& image);
+    // Puts a noted redaction's place into the document as it stands (false when it is gone).
+    bool ResolveUndoAnchor(const CUndoAnchor& anchor, const CUndoImage& image,
+                           const std::vector<CTessString>& merged, const std::vector<int>& shiftAt,
+                           const std::vector<int>& shift, CDocPosition& out);
     // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
     void UpdateRedactionCache();
     // The parameter of the nearest "N" in front of the character at pos (those standing
