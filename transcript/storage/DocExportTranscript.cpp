@@ -155,6 +155,10 @@ void CDocExportTranscript::Document()
             }
         }
     }
+    // A word processor takes the last paragraph's mark for the end of the document: a final
+    // mark of the transcript is followed by an empty last paragraph, which a reader drops again.
+    if (m_bWholeDocument && EndsWithParagraphMark())
+        OutputKeyword(szRTFCW_par);
     m_strMessage = "Ready";
     SetMessageText();
 }
@@ -365,7 +369,24 @@ void CDocExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
     if (bAutoOpen)
         OutputKeyword(szRTFGROUPEND);
     if (cLast == '<')
+    {
+        // The mark is written here once: the next line's paragraph start writes no other.
         OutputKeyword(szRTFCW_par);
+        m_bTextWritten = FALSE;
+    }
+}
+
+bool CDocExportTranscript::EndsWithParagraphMark()
+{
+    for (int page = m_pDoc->GetNumPages() - 1; page >= 0; --page)
+        for (int line = m_pDoc->GetPageNumLines(page) - 1; line >= 0; --line)
+        {
+            CDocPosition pos(page, line, 0);
+            const int len = m_pDoc->GetLineTextLength(pos);
+            if (len > 0)
+                return Line(pos)[len - 1].GetChar() == '<';
+        }
+    return false;
 }
 
 void CDocExportTranscript::WriteDocChar(char c, CDocPosition& pos, CDocPosition&)
