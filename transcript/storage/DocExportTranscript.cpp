@@ -65,15 +65,17 @@ void CDocExportTranscript::Document()
         AfxThrowInvalidArgException();
     m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
     const CTessPageProp s = m_pDoc->GetPageProp(p.Page());
-    // The paragraph and font come from the first line there is: a page may hold no lines.
+    // The paragraph and font come from the first line there is: a page may hold no lines. With
+    // no line at all (nothing to write but the opening), the first style and font.
     SkipBlankPages(p);
-    if (!m_pDoc->LineExists(p))
+    const bool bNoLines = p.Line() == 0 && p.Col() == 0 && m_pDoc->GetPageNumLines(p.Page()) == 0;
+    if (!bNoLines && !m_pDoc->LineExists(p))
         AfxThrowInvalidArgException();
-    m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
+    m_nCurParaProp = bNoLines ? 0 : m_pDoc->GetLineParaPropID(p);
     if (m_nCurParaProp < 0 || m_nCurParaProp >= m_pDoc->GetNumParaProps())
         AfxThrowInvalidArgException();
     const CTessParaProp r = m_pDoc->GetParaProp(m_nCurParaProp);
-    m_nCurFont = Line(p)[p.Col()].GetFontID();
+    m_nCurFont = bNoLines ? 0 : Line(p)[p.Col()].GetFontID();
     LOGFONT lf{};
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&lf);
     const int nPrintHeight = m_pDoc->GetPrintPageHeight();

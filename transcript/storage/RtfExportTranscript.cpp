@@ -364,15 +364,17 @@ void CRtfExportTranscript::Document()
         AfxThrowInvalidArgException();
     m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
     const CTessPageProp S = m_pDoc->GetPageProp(p.Page());
-    // The paragraph and font come from the first line there is: a page may hold no lines.
+    // The paragraph and font come from the first line there is: a page may hold no lines. With
+    // no line at all (nothing to write but the opening), the first style and font.
     SkipBlankPages(p);
-    if (p.Line() < 0 || p.Line() >= m_pDoc->GetPageNumLines(p.Page()))
+    const bool bNoLines = p.Line() == 0 && p.Col() == 0 && m_pDoc->GetPageNumLines(p.Page()) == 0;
+    if (!bNoLines && (p.Line() < 0 || p.Line() >= m_pDoc->GetPageNumLines(p.Page())))
         AfxThrowInvalidArgException();
-    m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
+    m_nCurParaProp = bNoLines ? 0 : m_pDoc->GetLineParaPropID(p);
     if (m_nCurParaProp < 0 || m_nCurParaProp >= m_pDoc->GetNumParaProps())
         AfxThrowInvalidArgException();
     const CTessParaProp R = m_pDoc->GetParaProp(m_nCurParaProp);
-    m_nCurFont = m_pDoc->GetLine(static_cast<const CDocPosition&>(p))[p.Col()].GetFontID();
+    m_nCurFont = bNoLines ? 0 : m_pDoc->GetLine(static_cast<const CDocPosition&>(p))[p.Col()].GetFontID();
     LOGFONT L;
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&L);
     // Asked once: without a printer every question would go to the print system again.
