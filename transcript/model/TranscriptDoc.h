@@ -940,8 +940,9 @@ public:
                            ILockBytes** ppLockBytes, IStorage** ppStorage);
     int OpenRegularStorage(const char* pszPath);
     int OpenRegularStorage(const char* pszPath, int bClearPages);
-    // Why the last OpenRegularStorage of this document failed, in words (empty after a success):
-    // the compound-file layer's reason when the file could not be opened as one.
+    // Why the last OpenRegularStorage or OnOpenDocument of this document failed, in words (empty
+    // after a success): the compound-file layer's reason when the file could not be opened as
+    // one, the refusal of a newer version, the reader's reason.
     const CString& GetOpenFailureReason() const { return m_strOpenFailure; }
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
