@@ -591,8 +591,9 @@ private:
     void RestoreUndoCages(const CUndoImage& image);
     // Gives every "C" command of id nFrom the id nTo.
     void RenameCageCommands(int nFrom, int nTo);
-    void DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& taken);
-    // The returning cages a later removal over the range would have taken go (they were in it).
+    void DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& returning);
+    // The cages the deletion took that a later removal over the range would have taken from the
+    // document as it was go.
     void DropCagesRemovedSince(const std::vector<std::pair<CDocPosition, CDocPosition>>& ranges,
                                const std::vector<const CBirdCage*>& taken);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;

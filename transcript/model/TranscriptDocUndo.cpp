@@ -567,14 +567,20 @@ bool CTranscriptDoc::RestoreUndoImage(CDocPosition& pos, const CTessStringGroup&
         return false;
     // The cages, told apart by identity: those the deletion took come back with the text; those
     // it left that were removed since stay removed, and their commands in the saved text go.
-    std::vector<const CBirdCage*> taken, gone;
+    // A cage the deletion cut short was seen by the later edits: whether one removed it stands.
+    // Every cage of before the deletion that is there after the restore (taken, or left and
+    // still there) comes back whole, so none may cross a cage added since.
+    std::vector<const CBirdCage*> taken, gone, returning;
     for (const CBirdCage& saved : image->cages)
     {
         if (!FindCage(image->deletedCages, saved.m_nIdentity))
             taken.push_back(&saved);
         else if (!FindCage(m_BirdCages, saved.m_nIdentity))
             gone.push_back(&saved);
+        else
+            returning.push_back(&saved);
     }
+    returning.insert(returning.end(), taken.begin(), taken.end());
     // Redactions: the saved lines keep their own "N" commands and the redactions noted since
     // are made again over them, as they were made (a range unites with the ranges it meets, so
     // the union is found again where the saved text has ranges the deletion took).
@@ -761,7 +767,7 @@ bool CTranscriptDoc::RestoreUndoImage(CDocPosition& pos, const CTessStringGroup&
     }
     RestoreUndoCages(*image);
     renameBack(true);
-    DropCagesReplacedSince(*image, taken);
+    DropCagesReplacedSince(*image, returning);
     DropCagesRemovedSince(removals, taken);
     {
         // The edits made again here are not later edits of any other image.
@@ -921,19 +927,20 @@ void CTranscriptDoc::RenameCageCommands(int nFrom, int nTo)
         }
 }
 
-void CTranscriptDoc::DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& taken)
+void CTranscriptDoc::DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& returning)
 {
     // A returning cage that lies inside a cage added since, or crosses one, goes with its
-    // commands: that cage would have replaced it (or been refused), and cages never cross.
+    // commands: that cage would have replaced it (or been refused), and cages never cross. A
+    // cage the deletion cut short counts too: it comes back whole.
     std::vector<uint64_t> added;
     for (int i = 0; i < m_BirdCages.GetSize(); ++i)
         if (!FindCage(image.cages, m_BirdCages[i].m_nIdentity))
             added.push_back(m_BirdCages[i].m_nIdentity);
-    if (taken.empty() || added.empty())
+    if (returning.empty() || added.empty())
         return;
     UpdateBracketPositions();
     const auto at = [this](uint64_t nIdentity) -> const CBirdCage* { return FindCage(m_BirdCages, nIdentity); };
-    for (const CBirdCage* t : taken)
+    for (const CBirdCage* t : returning)
     {
         const CBirdCage* back = at(t->m_nIdentity);
         if (!back)
@@ -967,7 +974,7 @@ void CTranscriptDoc::DropCagesRemovedSince(const std::vector<std::pair<CDocPosit
     for (const auto& [from, to] : ranges)
     {
         // The cages the removal takes (the one holding from, the one holding to, every one with a
-        // boundary on the lines from from's up to to), of those that come back.
+        // boundary on the lines from from's up to to), of those the deletion took.
         std::vector<int> ids;
         const auto holding = [&](const CDocPosition& pos) {
             for (int i = 0; i < m_BirdCages.GetSize(); ++i)

@@ -93,7 +93,7 @@ CString CheckTranscriptStorage(const CString& path, CString* pReason)
         reason = StgGetLastErrorText();
     *pReason = reason;
     // A file of a newer version is not damaged: its refusal is the whole message.
-    if (reason == kNewerVersion)
+    if (reason.Compare(kNewerVersion) == 0)
         return reason;
     CString text = "This transcript file is damaged or could not be read, so it was not opened.\n\n";
     text += AfxNormalizePath(path);

@@ -107,7 +107,9 @@ TEST_F(SaveFailure, ADocumentWhosePagesHoldNoLinesSavesInEveryFormat)
             CRtfDoc back;
             ASSERT_TRUE(NoThrow([&] { return back.OnOpenDocument(path.c_str()); })) << ui.LastMessage().GetString();
             if (name != "txt" && name != "pim")
+            {
                 EXPECT_EQ("", FlatText(back));
+            }
         }
 }
 

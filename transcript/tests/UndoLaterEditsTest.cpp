@@ -417,6 +417,7 @@ TEST(UndoLaterEdits, UndoKeepsEveryLaterEditAndOnlyThem)
 
             const std::map<unsigned long, int> beforeEdit = RedactedById(doc);
             const std::string edited = Lines(doc);
+            const std::set<uint64_t> left = CageIdentities(doc);
             const EditResult done = ApplyEdit(doc, e);
             CLaterDoc expected(model);
             const std::map<unsigned long, int> expectedBefore = RedactedById(expected);
@@ -453,8 +454,16 @@ TEST(UndoLaterEdits, UndoKeepsEveryLaterEditAndOnlyThem)
                                                    << "\n" << Lines(doc);
 
             // An edit that depends on what the deletion took is not the same edit in both
-            // documents: a cage refused in one only (it crosses a cage the deletion took).
-            const bool bSame = done.nResult == wanted.nResult;
+            // documents: a cage refused in one only (it crosses a cage the deletion took), or a
+            // cage the deletion cut short taken by the edit in one only (the user saw it short).
+            const auto seen = [&left](const std::set<uint64_t>& removed) {
+                std::set<uint64_t> out;
+                for (uint64_t c : removed)
+                    if (left.count(c))
+                        out.insert(c);
+                return out;
+            };
+            const bool bSame = done.nResult == wanted.nResult && seen(done.removedCages) == seen(wanted.removedCages);
             if (!bSame)
             {
                 ++skippedByKind[static_cast<int>(e.kind)];
