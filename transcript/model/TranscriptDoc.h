@@ -596,7 +596,6 @@ private:
     // document as it was go.
     void DropCagesRemovedSince(const std::vector<std::pair<CDocPosition, CDocPosition>>& ranges,
                                const std::vector<const CBirdCage*>& taken);
-    std::weak_ptr<const CUndoImage> m_pPendingUndo;
     // The images of deletions that can still be undone, told of the later edits they note.
     std::vector<std::weak_ptr<const CUndoImage>> m_LiveUndoImages;
     bool m_bRestoringUndo = false;
@@ -609,6 +608,7 @@ private:
     bool ResolveUndoAnchor(const CUndoAnchor& anchor, const CUndoImage& image,
                            const std::vector<CTessString>& merged, const std::vector<int>& shiftAt,
                            const std::vector<int>& shift, CDocPosition& out);
+    std::weak_ptr<const CUndoImage> m_pPendingUndo;
     // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
     void UpdateRedactionCache();
     // The parameter of the nearest "N" in front of the character at pos (those standing
