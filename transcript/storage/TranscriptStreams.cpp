@@ -209,7 +209,8 @@ int CTranscriptDoc::OpenRegularStorageFileInfo(IStorage*& pStorage)
     if (nVersion > 221)
     {
         OnNewDocument();
-        AfxMessageBox("You need a newer version of this program to read this transcript", MB_OK, 0);
+        m_strOpenFailure = "You need a newer version of this program to read this transcript";
+        ReportMessage(m_strOpenFailure, 0, 0, 0, 0);
         return 0;
     }
     m_nBuild = nLevel;
