@@ -161,7 +161,9 @@ public:
     static void SetBreakOnHyphenSource(BreakOnHyphenFn fn);
 
 protected:
-    int IsArrayOverSized() const { return m_nLength + 50 < m_nCapacity; }
+    // More than 50 slots and more than the slots in use to spare: a line that grew by half again
+    // is not shrunk at its next deletion.
+    int IsArrayOverSized() const { return m_nLength + 50 < m_nCapacity && m_nLength < m_nCapacity - m_nLength; }
     void CopyChars(CTessChar* pDest) const;
     void Delete(int nCol, int nCount);
     void ReSize(int nNewCapacity);
@@ -193,8 +195,35 @@ private:
     void WriteSlots3(class CTessRecordWriter& wr) const;
 
     void Touch() { m_nStamp = NextStamp(); }
+    // As Touch, for a change that leaves every slot before nSlot as it was: a walk's place at or
+    // before nSlot stays known.
+    void TouchFrom(int nSlot);
     uint64_t m_nStamp = 0;
     static std::atomic<uint64_t> s_nStamps;
+
+    // Places that walks from the start of the line reached: nCol visible characters stand before
+    // slot nSlot, a slot that the walk (a character one slot, a command three) reaches from slot
+    // 0. Known while m_nPlaceStamp is the line's stamp. A walk towards a later column or slot
+    // resumes from the nearest place before its goal and leaves its own goal there, so that a pass
+    // over a line in order costs the line's length, not its square; two places serve a pass
+    // that also looks ahead (the text up to the next steno link).
+    struct SPlace
+    {
+        int nCol = -1;  // -1: none
+        int nSlot = 0;
+    };
+    // The nearest known place at or before the column (bByCol) or the slot; -1 when none, nCol
+    // and nSlot then 0.
+    int FindPlace(int nGoal, bool bByCol, int& nCol, long long& nSlot) const;
+    // Keeps a place in the entry a walk started from (-1: the one not kept last).
+    void NotePlace(int nEntry, int nCol, long long nSlot) const;
+    // The slots a line of nNeed slots is given when it must grow: the need and the extra asked
+    // for, and at least half again what it has, so that a line built by appends is copied a
+    // bounded number of times per slot.
+    int GrownCapacity(long long nNeed, int nExtra) const;
+    mutable uint64_t m_nPlaceStamp = 0;
+    mutable SPlace m_Places[2];
+    mutable int m_nPlaceLast = 0;
 
     int m_nTextLength;
     std::unique_ptr<CTessChar[]> m_pChars;
