@@ -1188,7 +1188,11 @@ void CTessString::TraceLine() const
 
 int CTessString::IsSpecialSpace(int nCol) const
 {
-    const CString t = ToCString();
+    return IsSpecialSpace(ToCString(), nCol);
+}
+
+int CTessString::IsSpecialSpace(const CString& t, int nCol)
+{
     if (nCol <= 2 || nCol > t.GetLength())
         return 0;
     const CString before3 = t.Mid(nCol - 3, 3);
@@ -1207,11 +1211,15 @@ int CTessString::IsSpecialSpace(int nCol) const
 
 int CTessString::IsTooShort(int nCol) const
 {
+    return IsTooShort(ToCString(), nCol);
+}
+
+int CTessString::IsTooShort(const CString& t, int nCol)
+{
     if (nCol <= 2)
         return 1;
     if (nCol == 3)
         return 0;
-    const CString t = ToCString();
     for (int k = nCol - 1; k >= nCol - 4; --k)
     {
         if (k < t.GetLength())
@@ -1226,7 +1234,11 @@ int CTessString::IsTooShort(int nCol) const
 
 int CTessString::IsInStitchedWord(int nCol) const
 {
-    const CString t = ToCString();
+    return IsInStitchedWord(ToCString(), nCol);
+}
+
+int CTessString::IsInStitchedWord(const CString& t, int nCol)
+{
     const int len = t.GetLength();
     if (nCol < 0)
         return 0;
@@ -1242,18 +1254,23 @@ int CTessString::IsInStitchedWord(int nCol) const
 
 int CTessString::IsAcceptedBreak(const CString& t, int nCol) const
 {
+    return IsAcceptedBreak(t, nCol, t[nCol] == '-' && g_breakOnHyphen.load()());
+}
+
+int CTessString::IsAcceptedBreak(const CString& t, int nCol, bool bBreakOnHyphen)
+{
     const char c = t[nCol];
     if (c == ' ')
-        return IsSpecialSpace(nCol) ? 0 : 1;
+        return IsSpecialSpace(t, nCol) ? 0 : 1;
     if (c == '<' || c == '>')
         return 1;
     if (c != '-')
         return 0;
-    if (!g_breakOnHyphen.load()())
+    if (!bBreakOnHyphen)
         return 0;
     if (nCol > 0 && t[nCol - 1] != 0 && std::strchr("0123456789$", t[nCol - 1]))
         return 0;
-    if (IsInStitchedWord(nCol) || IsTooShort(nCol))
+    if (IsInStitchedWord(t, nCol) || IsTooShort(t, nCol))
         return 0;
     for (int k = nCol - 1; k >= 0; --k)
     {
@@ -1269,11 +1286,12 @@ int CTessString::IsAcceptedBreak(const CString& t, int nCol) const
 int CTessString::FindFirstBreakPos() const
 {
     const CString t = ToCString();
+    const bool bHyphen = t.Find('-') >= 0 && g_breakOnHyphen.load()();
     int result = -1;
     bool inRun = false;
     for (int col = 0; col < t.GetLength(); ++col)
     {
-        if (IsAcceptedBreak(t, col))
+        if (IsAcceptedBreak(t, col, bHyphen))
         {
             result = col;
             inRun = true;
@@ -1287,12 +1305,13 @@ int CTessString::FindFirstBreakPos() const
 int CTessString::FindLastBreakPos() const
 {
     const CString t = ToCString();
+    const bool bHyphen = t.Find('-') >= 0 && g_breakOnHyphen.load()();
     int result = -1;
     int candidate = -1;
     bool prevAccepted = false;
     for (int col = 0; col < t.GetLength(); ++col)
     {
-        if (IsAcceptedBreak(t, col))
+        if (IsAcceptedBreak(t, col, bHyphen))
         {
             candidate = col;
             prevAccepted = true;

@@ -173,6 +173,12 @@ protected:
     int IsTooShort(int nCol) const;
     int IsInStitchedWord(int nCol) const;
     int IsAcceptedBreak(const CString& strText, int nCol) const;
+    // The same on the line's text t (ToCString), so that a search for breaks takes the text and
+    // the "Break On Hyphen" setting once.
+    static int IsAcceptedBreak(const CString& t, int nCol, bool bBreakOnHyphen);
+    static int IsSpecialSpace(const CString& t, int nCol);
+    static int IsTooShort(const CString& t, int nCol);
+    static int IsInStitchedWord(const CString& t, int nCol);
 
     static CTessChar m_dcharNoChar;
 
