@@ -39,6 +39,7 @@ void CTessString::SetBreakOnHyphenSource(BreakOnHyphenFn fn)
 }
 
 std::atomic<uint64_t> CTessString::s_nStamps{1};
+std::atomic<uint64_t> CTessString::s_nLastCellChange{0};
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -85,6 +86,7 @@ CTessString::CTessString(const CTessString& other) : CTessString()
 
 CTessString::CTessString(CTessString&& other) noexcept : CTessString()
 {
+    m_pChangeCell = other.m_pChangeCell;
     TransferFrom(other);
 }
 

@@ -590,14 +590,17 @@ private:
     void RestoreUndoCages(const CUndoImage& image);
     bool RenumberCagesAddedUnder(const CUndoImage& image);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
-    // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
-    void UpdateRedactionCache();
+    // Per page, the parameters of the nearest "N" before it and after it (IsPosRedacted) and of
+    // the nearest "H" before it (GetHeaderID), from the pages' summaries: after a change only
+    // the pages changed are looked at again.
+    void UpdateCommandCache();
     // The parameter of the nearest "N" in front of the character at pos (those standing
     // directly in front of it included) or after it; CTessPage::kNoCommand when there is none.
     // The line of pos must exist.
     long NearestRedactionParam(const CDocPosition& pos, bool bBefore);
-    std::vector<long> m_RedactionBefore, m_RedactionAfter;
-    uint64_t m_nRedactionCacheStamp = 0;
+    std::vector<CTessPage::CCommandSummary> m_PageSummaries;
+    std::vector<long> m_RedactionBefore, m_RedactionAfter, m_HeaderBefore;
+    uint64_t m_nCommandCacheStamp = 0;
     int m_nDeleteDepth = 0;
 
 public:

@@ -160,7 +160,28 @@ int CTranscriptDoc::GetExhibitID(CDocPosition pos) { return ParamOfPrev(*this, p
 int CTranscriptDoc::GetObjectionID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'O'); }
 int CTranscriptDoc::GetExaminationID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'X'); }
 int CTranscriptDoc::GetIndexItemID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'I'); }
-int CTranscriptDoc::GetHeaderID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'H'); }
+int CTranscriptDoc::GetHeaderID(CDocPosition pos)
+{
+    if (!LineExists(pos))
+        return ParamOfPrev(*this, pos, 'H');
+    // On pos's page from its lines, before it from the summaries of the pages: the header of the
+    // last page costs what the header of the first does.
+    const CTessPage& page = m_Pages[pos.Page()];
+    const CTessString& line = page.GetLine(pos.Line());
+    int index = line.FindPrevCommand('H', -1L, pos.Col());
+    if (index >= 0)
+        return static_cast<int>(line.GetCommandParam(index));
+    for (int l = pos.Line() - 1; l >= 0; --l)
+    {
+        const CTessString& before = page.GetLine(l);
+        index = before.FindPrevCommand('H', -1L, before.GetTextLength());
+        if (index >= 0)
+            return static_cast<int>(before.GetCommandParam(index));
+    }
+    UpdateCommandCache();
+    const long nID = m_HeaderBefore[static_cast<size_t>(pos.Page())];
+    return nID == CTessPage::kNoCommand ? -1 : static_cast<int>(nID);
+}
 
 int CTranscriptDoc::FindHeaderID(CDocPosition pos, int& nID)
 {
@@ -262,7 +283,11 @@ int CTranscriptDoc::IsPosRedacted(CDocPosition& pos)
 
 long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore)
 {
-    UpdateRedactionCache();
+    UpdateCommandCache();
+    const size_t nPage = static_cast<size_t>(pos.Page());
+    // A page without redaction commands answers from the pages around it, not from its lines.
+    if (m_PageSummaries[nPage].nFirstN == CTessPage::kNoCommand)
+        return bBefore ? m_RedactionBefore[nPage] : m_RedactionAfter[nPage];
     const CTessPage& page = m_Pages[pos.Page()];
     const CTessString& line = page.GetLine(pos.Line());
     const int nAt = line.CPtoAP(pos.Col());
@@ -280,32 +305,49 @@ long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore
     return params.empty() ? m_RedactionAfter[static_cast<size_t>(pos.Page())] : params.front();
 }
 
-void CTranscriptDoc::UpdateRedactionCache()
+void CTranscriptDoc::UpdateCommandCache()
 {
+    // Every page was given its change cell when its summary was taken: while no line, list of
+    // lines or page that has one changed since, and no page came or went, nothing is to be done.
     const size_t nPages = static_cast<size_t>(GetNumPages());
-    const uint64_t nStamp = CTessString::CurrentStamp();
-    if (nStamp == m_nRedactionCacheStamp && m_RedactionBefore.size() == nPages)
+    if (m_nCommandCacheStamp != 0 && CTessString::LastCellChange() <= m_nCommandCacheStamp &&
+        m_PageSummaries.size() == nPages)
         return;
-    m_RedactionBefore.assign(nPages, CTessPage::kNoCommand);
-    m_RedactionAfter.assign(nPages, CTessPage::kNoCommand);
-    std::vector<long> first(nPages), last(nPages);
-    for (size_t p = 0; p < nPages; ++p)
-        m_Pages[static_cast<INT_PTR>(p)].GetRedactionSummary(first[p], last[p]);
-    long nCarry = CTessPage::kNoCommand;
+    bool bChanged = m_PageSummaries.size() != nPages;
+    m_PageSummaries.resize(nPages);
     for (size_t p = 0; p < nPages; ++p)
     {
-        m_RedactionBefore[p] = nCarry;
-        if (last[p] != CTessPage::kNoCommand)
-            nCarry = last[p];
+        const CTessPage::CCommandSummary& summary = m_Pages[static_cast<INT_PTR>(p)].GetCommandSummary();
+        if (!(summary == m_PageSummaries[p]))
+        {
+            m_PageSummaries[p] = summary;
+            bChanged = true;
+        }
     }
-    nCarry = CTessPage::kNoCommand;
-    for (size_t p = nPages; p-- > 0;)
+    if (bChanged || m_RedactionBefore.size() != nPages)
     {
-        m_RedactionAfter[p] = nCarry;
-        if (first[p] != CTessPage::kNoCommand)
-            nCarry = first[p];
+        m_RedactionBefore.assign(nPages, CTessPage::kNoCommand);
+        m_RedactionAfter.assign(nPages, CTessPage::kNoCommand);
+        m_HeaderBefore.assign(nPages, CTessPage::kNoCommand);
+        long nCarry = CTessPage::kNoCommand, nHeader = CTessPage::kNoCommand;
+        for (size_t p = 0; p < nPages; ++p)
+        {
+            m_RedactionBefore[p] = nCarry;
+            m_HeaderBefore[p] = nHeader;
+            if (m_PageSummaries[p].nLastN != CTessPage::kNoCommand)
+                nCarry = m_PageSummaries[p].nLastN;
+            if (m_PageSummaries[p].nLastH != CTessPage::kNoCommand)
+                nHeader = m_PageSummaries[p].nLastH;
+        }
+        nCarry = CTessPage::kNoCommand;
+        for (size_t p = nPages; p-- > 0;)
+        {
+            m_RedactionAfter[p] = nCarry;
+            if (m_PageSummaries[p].nFirstN != CTessPage::kNoCommand)
+                nCarry = m_PageSummaries[p].nFirstN;
+        }
     }
-    m_nRedactionCacheStamp = nStamp;
+    m_nCommandCacheStamp = CTessString::CurrentStamp();
 }
 
 void CTranscriptDoc::CheckForPossibleRedaction()
