@@ -653,6 +653,17 @@ public:
     int GetNumPrintLines(int nPage);
     int GetPrintLineNumber(CDocPosition pos);
     CString GetPrintPageNumber(int nPage);
+    // Where a count of page numbers stands: the numbers of pages asked for in page order each
+    // go on from the page before, not from the first page. A walk is for one pass over an
+    // unchanged document.
+    struct CPrintPageWalk
+    {
+        int nPage = -1;  // the last page counted
+        int nNumber = 0;
+        int nPrevID = -1;
+        CTessPageProp prop;
+    };
+    CString GetPrintPageNumber(int nPage, CPrintPageWalk& walk);
     CString GetFormattedPrintPageNumber(int nPage, int nWidth);
     int GetMaxCharsForPrintPageNumbers();
     int GetPageFromPrintPage(CString strText);
@@ -1271,6 +1282,27 @@ protected:
     DWORD m_dwSaveHeadersFooters = 0;
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
+    // The count of page numbers of the running page-image or litigation export (null outside
+    // one), so that each page's number goes on from the one before; and what keeps it.
+    CPrintPageWalk* m_pAsciiPageWalk = nullptr;
+    class CAsciiPageWalkScope
+    {
+    public:
+        explicit CAsciiPageWalkScope(CTranscriptDoc& doc) : m_doc(doc), m_pPrev(doc.m_pAsciiPageWalk)
+        {
+            doc.m_pAsciiPageWalk = &m_walk;
+        }
+        ~CAsciiPageWalkScope() { m_doc.m_pAsciiPageWalk = m_pPrev; }
+        CAsciiPageWalkScope(const CAsciiPageWalkScope&) = delete;
+        CAsciiPageWalkScope& operator=(const CAsciiPageWalkScope&) = delete;
+
+    private:
+        CTranscriptDoc& m_doc;
+        CPrintPageWalk* m_pPrev;
+        CPrintPageWalk m_walk;
+    };
+    // GetPrintPageNumber through the running export's count when there is one.
+    CString GetAsciiPageNumber(int nPage);
     // Whether each line of each page starts inside a redaction, for the running page-image export
     // (empty outside one): the line conversion then needs no search of the whole text per line.
     std::vector<std::vector<BYTE>> m_AsciiLineRedacted;
