@@ -39,7 +39,6 @@ void CTessString::SetBreakOnHyphenSource(BreakOnHyphenFn fn)
 }
 
 std::atomic<uint64_t> CTessString::s_nStamps{1};
-std::atomic<uint64_t> CTessString::s_nLastCellChange{0};
 
 // ---------------------------------------------------------------------------
 // Construction

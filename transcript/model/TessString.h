@@ -5,6 +5,7 @@
 // column c; text inserted at column c goes after them.
 #pragma once
 
+#include "model/ChangeLog.h"
 #include "model/TessChar.h"
 
 #include <atomic>
@@ -117,15 +118,10 @@ public:
     uint64_t GetStamp() const { return m_nStamp; }
     static uint64_t CurrentStamp() { return s_nStamps.load(std::memory_order_relaxed); }
     static uint64_t NextStamp() { return s_nStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
-    // The cell where the group holding the line keeps the stamp of the last change to any of its
-    // lines: every change of this line writes its new stamp there too. A copy starts without
-    // one; a line moved to a new place (an array that grows) writes to the same cell.
-    void SetChangeCell(const std::shared_ptr<uint64_t>& pCell) const { m_pChangeCell = pCell; }
-    // The stamp of the last change to a line that has a cell, to the list of lines of a group
-    // whose lines have one, or of the end of such a group: while it is not later than the stamp
-    // a summary of groups was taken at, none of them changed.
-    static uint64_t LastCellChange() { return s_nLastCellChange.load(std::memory_order_relaxed); }
-    static void NoteCellChange(uint64_t nStamp) { s_nLastCellChange.store(nStamp, std::memory_order_relaxed); }
+    // The cell of the group holding the line (ChangeLog.h): every change of this line writes its
+    // new stamp there too. A copy starts without one; a line moved to a new place (an array that
+    // grows) writes to the same cell.
+    void SetChangeCell(const std::shared_ptr<CChangeCell>& pCell) const { m_pChangeCell = pCell; }
 
     // Character iterator
     void ResetIterator() { m_nIterator = -1; }
@@ -213,18 +209,14 @@ private:
     {
         m_nStamp = NextStamp();
         if (m_pChangeCell)
-        {
-            *m_pChangeCell = m_nStamp;
-            NoteCellChange(m_nStamp);
-        }
+            m_pChangeCell->Write(m_nStamp);
     }
     // As Touch, for a change that leaves every slot before nSlot as it was: a walk's place at or
     // before nSlot stays known.
     void TouchFrom(int nSlot);
     uint64_t m_nStamp = 0;
     static std::atomic<uint64_t> s_nStamps;
-    static std::atomic<uint64_t> s_nLastCellChange;
-    mutable std::shared_ptr<uint64_t> m_pChangeCell;
+    mutable std::shared_ptr<CChangeCell> m_pChangeCell;
 
     // Places that walks from the start of the line reached: nCol visible characters stand before
     // slot nSlot, a slot that the walk (a character one slot, a command three) reaches from slot

@@ -19,36 +19,55 @@ CTessStringGroup::CTessStringGroup(const CTessStringGroup& other) : m_nGrowBy(-1
 }
 
 CTessStringGroup::CTessStringGroup(CTessStringGroup&& other) noexcept
-    : m_Lines(std::move(other.m_Lines)), m_nGrowBy(other.m_nGrowBy), m_pUndoImage(std::move(other.m_pUndoImage))
+    : m_nGrowBy(other.m_nGrowBy), m_pUndoImage(std::move(other.m_pUndoImage))
 {
-    ListChanged();
-    other.m_Lines.RemoveAll();
-    other.ListChanged();
+    TakeLinesOf(other);
 }
 
 CTessStringGroup::~CTessStringGroup()
 {
     if (m_pChangeCell)
-        CTessString::NoteCellChange(CTessString::NextStamp());
+        m_pChangeCell->Write(CTessString::NextStamp());
 }
 
 void CTessStringGroup::ListChanged()
 {
     m_nStamp = CTessString::NextStamp();
     if (m_pChangeCell)
-        CTessString::NoteCellChange(m_nStamp);
+        m_pChangeCell->Write(m_nStamp);
+}
+
+void CTessStringGroup::TakeLinesOf(CTessStringGroup& other)
+{
+    m_Lines = std::move(other.m_Lines);
+    other.m_Lines.RemoveAll();
+    if (other.m_pChangeCell)
+    {
+        // The lines keep writing to their cell: it comes along with them, and so do the stamps
+        // they were last seen at. Where they were is noted for the document that had them.
+        other.m_pChangeCell->NoteIndex();
+        m_pChangeCell = std::move(other.m_pChangeCell);
+        other.m_pChangeCell.reset();
+        m_nStamp = other.m_nStamp;
+        m_nCellStamp = other.m_nCellStamp;
+    }
+    else
+    {
+        ListChanged();
+        m_nCellStamp = kNotGiven;
+    }
+    other.ListChanged();
+    other.m_nCellStamp = kNotGiven;
 }
 
 CTessStringGroup& CTessStringGroup::operator=(CTessStringGroup&& other) noexcept
 {
-    ListChanged();
     if (this != &other)
     {
-        m_Lines = std::move(other.m_Lines);
+        ListChanged();
         m_nGrowBy = other.m_nGrowBy;
         m_pUndoImage = std::move(other.m_pUndoImage);
-        other.m_Lines.RemoveAll();
-        other.ListChanged();
+        TakeLinesOf(other);
     }
     return *this;
 }
@@ -71,12 +90,24 @@ uint64_t CTessStringGroup::GetChangeStamp() const
     if (!m_pChangeCell || m_nCellStamp != m_nStamp)
     {
         if (!m_pChangeCell)
-            m_pChangeCell = std::make_shared<uint64_t>(0);
+            m_pChangeCell = std::make_shared<CChangeCell>();
         for (const CTessString& line : m_Lines)
             line.SetChangeCell(m_pChangeCell);
         m_nCellStamp = m_nStamp;
     }
-    return std::max(m_nStamp, *m_pChangeCell);
+    return std::max(m_nStamp, m_pChangeCell->nStamp);
+}
+
+void CTessStringGroup::ClaimChangeCell(const std::shared_ptr<CChangeLog>& pLog, int nIndex) const
+{
+    if (!m_pChangeCell)
+    {
+        m_pChangeCell = std::make_shared<CChangeCell>();
+        m_nCellStamp = kNotGiven;
+    }
+    m_pChangeCell->pLog = pLog;
+    m_pChangeCell->nIndex = nIndex;
+    m_pChangeCell->nNotedEpoch = 0;
 }
 
 void CTessStringGroup::SetGrowBy(int nGrowBy)
@@ -402,7 +433,8 @@ CTessPage::CTessPage(const CTessPage& other)
 }
 
 CTessPage::CTessPage(CTessPage&& other) noexcept
-    : CTessStringGroup(std::move(other)), m_bPageBreak(other.m_bPageBreak), m_nPagePropID(other.m_nPagePropID)
+    : CTessStringGroup(std::move(other)), m_bPageBreak(other.m_bPageBreak), m_nPagePropID(other.m_nPagePropID),
+      m_nSummaryStamp(other.m_nSummaryStamp), m_Summary(other.m_Summary)
 {
 }
 
@@ -415,6 +447,9 @@ CTessPage& CTessPage::operator=(CTessPage&& other) noexcept
         CTessStringGroup::operator=(std::move(other));
         m_bPageBreak = other.m_bPageBreak;
         m_nPagePropID = other.m_nPagePropID;
+        // Current while the stamps that came with the lines are not later.
+        m_nSummaryStamp = other.m_nSummaryStamp;
+        m_Summary = other.m_Summary;
     }
     return *this;
 }

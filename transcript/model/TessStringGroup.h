@@ -74,6 +74,14 @@ public:
     // later than the stamp it was built at. Costs the number of lines only after the list of
     // lines changed.
     uint64_t GetChangeStamp() const;
+    // The group's change cell (ChangeLog.h) takes the log and the group's index in the log's
+    // document, so that its next change is noted there; a group without a cell is given one.
+    void ClaimChangeCell(const std::shared_ptr<CChangeLog>& pLog, int nIndex) const;
+    // Whether the group's cell was given that log and index.
+    bool HoldsChangeCell(const CChangeLog& log, int nIndex) const
+    {
+        return m_pChangeCell && m_pChangeCell->pLog.get() == &log && m_pChangeCell->nIndex == nIndex;
+    }
 
 protected:
     // A new stamp for the list of lines.
@@ -87,10 +95,14 @@ protected:
     int m_nGrowBy;
     uint64_t m_nStamp = 0;  // changes to the list of lines (CTessString::NextStamp)
     std::shared_ptr<const CUndoImage> m_pUndoImage;
-    // The cell every line of the group writes its changes to, and the list stamp at which the
-    // lines were last given it (lines that joined since do not write to it yet).
-    mutable std::shared_ptr<uint64_t> m_pChangeCell;
-    mutable uint64_t m_nCellStamp = 0;
+    // The cell every line of the group writes its changes to (it goes with the lines when they
+    // move to another group), and the list stamp at which the lines were last given it (lines
+    // that joined since do not write to it yet; kNotGiven: none were given it).
+    static constexpr uint64_t kNotGiven = UINT64_MAX;
+    mutable std::shared_ptr<CChangeCell> m_pChangeCell;
+    mutable uint64_t m_nCellStamp = kNotGiven;
+    // Takes other's lines, their stamps and cell; other is left without lines.
+    void TakeLinesOf(CTessStringGroup& other);
 };
 
 class CTessPage : public CTessStringGroup

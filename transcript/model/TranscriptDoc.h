@@ -600,7 +600,10 @@ private:
     long NearestRedactionParam(const CDocPosition& pos, bool bBefore);
     std::vector<CTessPage::CCommandSummary> m_PageSummaries;
     std::vector<long> m_RedactionBefore, m_RedactionAfter, m_HeaderBefore;
-    uint64_t m_nCommandCacheStamp = 0;
+    bool m_bCommandCacheBuilt = false;
+    // Where the pages' change cells note the pages that changed since the cache was brought up
+    // to date.
+    std::shared_ptr<CChangeLog> m_pPageChanges = std::make_shared<CChangeLog>();
     int m_nDeleteDepth = 0;
 
 public:

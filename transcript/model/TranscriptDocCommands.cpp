@@ -307,47 +307,66 @@ long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore
 
 void CTranscriptDoc::UpdateCommandCache()
 {
-    // Every page was given its change cell when its summary was taken: while no line, list of
-    // lines or page that has one changed since, and no page came or went, nothing is to be done.
+    // Every page's cell was given this document's log and the page's index when the cache was
+    // built: while the log is empty and no page came or went, nothing changed.
     const size_t nPages = static_cast<size_t>(GetNumPages());
-    if (m_nCommandCacheStamp != 0 && CTessString::LastCellChange() <= m_nCommandCacheStamp &&
-        m_PageSummaries.size() == nPages)
+    if (m_bCommandCacheBuilt && m_PageSummaries.size() == nPages && m_pPageChanges->IsEmpty())
         return;
-    bool bChanged = m_PageSummaries.size() != nPages;
-    m_PageSummaries.resize(nPages);
-    for (size_t p = 0; p < nPages; ++p)
+    const std::vector<int> noted = m_pPageChanges->Take();
+    bool bAll = !m_bCommandCacheBuilt || m_PageSummaries.size() != nPages;
+    for (size_t k = 0; !bAll && k < noted.size(); ++k)
     {
+        // A page that moved, or a page in a place another page left, and every page is looked at.
+        const int p = noted[k];
+        bAll = p < 0 || static_cast<size_t>(p) >= nPages || !m_Pages[p].HoldsChangeCell(*m_pPageChanges, p);
+    }
+    bool bChanged = m_PageSummaries.size() != nPages || !m_bCommandCacheBuilt;
+    const auto look = [&](size_t p) {
         const CTessPage::CCommandSummary& summary = m_Pages[static_cast<INT_PTR>(p)].GetCommandSummary();
         if (!(summary == m_PageSummaries[p]))
         {
             m_PageSummaries[p] = summary;
             bChanged = true;
         }
-    }
-    if (bChanged || m_RedactionBefore.size() != nPages)
+    };
+    if (bAll)
     {
-        m_RedactionBefore.assign(nPages, CTessPage::kNoCommand);
-        m_RedactionAfter.assign(nPages, CTessPage::kNoCommand);
-        m_HeaderBefore.assign(nPages, CTessPage::kNoCommand);
-        long nCarry = CTessPage::kNoCommand, nHeader = CTessPage::kNoCommand;
+        m_PageSummaries.resize(nPages);
         for (size_t p = 0; p < nPages; ++p)
         {
-            m_RedactionBefore[p] = nCarry;
-            m_HeaderBefore[p] = nHeader;
-            if (m_PageSummaries[p].nLastN != CTessPage::kNoCommand)
-                nCarry = m_PageSummaries[p].nLastN;
-            if (m_PageSummaries[p].nLastH != CTessPage::kNoCommand)
-                nHeader = m_PageSummaries[p].nLastH;
-        }
-        nCarry = CTessPage::kNoCommand;
-        for (size_t p = nPages; p-- > 0;)
-        {
-            m_RedactionAfter[p] = nCarry;
-            if (m_PageSummaries[p].nFirstN != CTessPage::kNoCommand)
-                nCarry = m_PageSummaries[p].nFirstN;
+            m_Pages[static_cast<INT_PTR>(p)].ClaimChangeCell(m_pPageChanges, static_cast<int>(p));
+            look(p);
         }
     }
-    m_nCommandCacheStamp = CTessString::CurrentStamp();
+    else
+    {
+        for (const int p : noted)
+            look(static_cast<size_t>(p));
+    }
+    m_bCommandCacheBuilt = true;
+    if (!bChanged)
+        return;
+    // What is in force before and after each page: a pass over a number a page.
+    m_RedactionBefore.assign(nPages, CTessPage::kNoCommand);
+    m_RedactionAfter.assign(nPages, CTessPage::kNoCommand);
+    m_HeaderBefore.assign(nPages, CTessPage::kNoCommand);
+    long nCarry = CTessPage::kNoCommand, nHeader = CTessPage::kNoCommand;
+    for (size_t p = 0; p < nPages; ++p)
+    {
+        m_RedactionBefore[p] = nCarry;
+        m_HeaderBefore[p] = nHeader;
+        if (m_PageSummaries[p].nLastN != CTessPage::kNoCommand)
+            nCarry = m_PageSummaries[p].nLastN;
+        if (m_PageSummaries[p].nLastH != CTessPage::kNoCommand)
+            nHeader = m_PageSummaries[p].nLastH;
+    }
+    nCarry = CTessPage::kNoCommand;
+    for (size_t p = nPages; p-- > 0;)
+    {
+        m_RedactionAfter[p] = nCarry;
+        if (m_PageSummaries[p].nFirstN != CTessPage::kNoCommand)
+            nCarry = m_PageSummaries[p].nFirstN;
+    }
 }
 
 void CTranscriptDoc::CheckForPossibleRedaction()

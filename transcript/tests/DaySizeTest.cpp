@@ -410,7 +410,7 @@ TEST(ManyPages, RedactionAndHeaderInForceStayRightAfterEditsOnOtherPages)
         CDocPosition a = AnyPosition(doc, rng), b = AnyPosition(doc, rng);
         if (b < a)
             std::swap(a, b);
-        switch (rng() % 12)
+        switch (rng() % 14)
         {
         case 0:
             doc.InsertChar(a, CTessChar('x', 0, 0));
@@ -466,6 +466,28 @@ TEST(ManyPages, RedactionAndHeaderInForceStayRightAfterEditsOnOtherPages)
         case 10:
             doc.m_Pages[b.Page()] = CTessPage(doc.m_Pages[a.Page()]);
             break;
+        case 11:
+            // Two pages trade places (moved, not copied), or one moves out and a copy of
+            // another takes its place.
+            if (rng() % 2)
+                std::swap(doc.m_Pages[a.Page()], doc.m_Pages[b.Page()]);
+            else
+            {
+                CTessPage out = std::move(doc.m_Pages[a.Page()]);
+                doc.m_Pages[a.Page()] = CTessPage(doc.m_Pages[b.Page()]);
+                doc.m_Pages[b.Page()] = std::move(out);
+            }
+            break;
+        case 12:
+        {
+            // Every page given up for as many others (the first page moved to the end), as a
+            // reader hands the document what it read.
+            CArray<CTessPage, const CTessPage&> read;
+            for (int p = 1; p <= doc.GetNumPages(); ++p)
+                read.Add(CTessPage(doc.m_Pages[p % doc.GetNumPages()]));
+            doc.m_Pages = std::move(read);
+            break;
+        }
         default:
         {
             // Deleted and given back through the undo text.
