@@ -188,9 +188,7 @@ IStream* CopyStream(IStream* pStream)
 CString DamagedStreamText(LPCTSTR pszName)
 {
     CString s;
-    s.Format("The transcript file is damaged: the part \"%s\" ends early or holds values out of range, "
-             "so it was not read.",
-             pszName);
+    s.Format("Its part \"%s\" ends early or holds values out of range, so it was not read.", pszName);
     return s;
 }
 
