@@ -314,10 +314,7 @@ void CTranscriptBrowserView::OnGoToPage()
     }
     CString wanted;
     wanted.Format("%d", dlg.m_nPage);
-    int nPage = -1;
-    for (int p = 0; p < pDoc->GetNumPages() && nPage < 0; ++p)
-        if (pDoc->GetPrintPageNumber(p) == wanted)
-            nPage = p;
+    const int nPage = pDoc->GetPageFromPrintPage(wanted);
     if (nPage < 0) {
         Tell("Invalid page number");
         return;

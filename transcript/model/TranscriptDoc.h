@@ -609,14 +609,20 @@ private:
                            const std::vector<CTessString>& merged, const std::vector<int>& shiftAt,
                            const std::vector<int>& shift, CDocPosition& out);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
-    // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
-    void UpdateRedactionCache();
+    // Per page, the parameters of the nearest "N" before it and after it (IsPosRedacted) and of
+    // the nearest "H" before it (GetHeaderID), from the pages' summaries: after a change only
+    // the pages changed are looked at again.
+    void UpdateCommandCache();
     // The parameter of the nearest "N" in front of the character at pos (those standing
     // directly in front of it included) or after it; CTessPage::kNoCommand when there is none.
     // The line of pos must exist.
     long NearestRedactionParam(const CDocPosition& pos, bool bBefore);
-    std::vector<long> m_RedactionBefore, m_RedactionAfter;
-    uint64_t m_nRedactionCacheStamp = 0;
+    std::vector<CTessPage::CCommandSummary> m_PageSummaries;
+    std::vector<long> m_RedactionBefore, m_RedactionAfter, m_HeaderBefore;
+    bool m_bCommandCacheBuilt = false;
+    // Where the pages' change cells note the pages that changed since the cache was brought up
+    // to date.
+    std::shared_ptr<CChangeLog> m_pPageChanges = std::make_shared<CChangeLog>();
     int m_nDeleteDepth = 0;
 
 public:
@@ -669,6 +675,17 @@ public:
     int GetNumPrintLines(int nPage);
     int GetPrintLineNumber(CDocPosition pos);
     CString GetPrintPageNumber(int nPage);
+    // Where a count of page numbers stands: the numbers of pages asked for in page order each
+    // go on from the page before, not from the first page. A walk is for one pass over an
+    // unchanged document.
+    struct CPrintPageWalk
+    {
+        int nPage = -1;  // the last page counted
+        int nNumber = 0;
+        int nPrevID = -1;
+        CTessPageProp prop;
+    };
+    CString GetPrintPageNumber(int nPage, CPrintPageWalk& walk);
     CString GetFormattedPrintPageNumber(int nPage, int nWidth);
     int GetMaxCharsForPrintPageNumbers();
     int GetPageFromPrintPage(CString strText);
@@ -1288,6 +1305,27 @@ protected:
     DWORD m_dwSaveHeadersFooters = 0;
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
+    // The count of page numbers of the running page-image or litigation export (null outside
+    // one), so that each page's number goes on from the one before; and what keeps it.
+    CPrintPageWalk* m_pAsciiPageWalk = nullptr;
+    class CAsciiPageWalkScope
+    {
+    public:
+        explicit CAsciiPageWalkScope(CTranscriptDoc& doc) : m_doc(doc), m_pPrev(doc.m_pAsciiPageWalk)
+        {
+            doc.m_pAsciiPageWalk = &m_walk;
+        }
+        ~CAsciiPageWalkScope() { m_doc.m_pAsciiPageWalk = m_pPrev; }
+        CAsciiPageWalkScope(const CAsciiPageWalkScope&) = delete;
+        CAsciiPageWalkScope& operator=(const CAsciiPageWalkScope&) = delete;
+
+    private:
+        CTranscriptDoc& m_doc;
+        CPrintPageWalk* m_pPrev;
+        CPrintPageWalk m_walk;
+    };
+    // GetPrintPageNumber through the running export's count when there is one.
+    CString GetAsciiPageNumber(int nPage);
     // Whether each line of each page starts inside a redaction, for the running page-image export
     // (empty outside one): the line conversion then needs no search of the whole text per line.
     std::vector<std::vector<BYTE>> m_AsciiLineRedacted;

@@ -191,19 +191,25 @@ void CDocExportTranscript::WritePageNumbering(int nPage)
     }
     else
     {
-        int nNumber = 0;
-        for (int i = 0; i <= nPage; ++i)
+        // The count goes on from the page it reached last, not from the first page.
+        if (nPage < m_nNumberedPage)
+        {
+            m_nNumberedPage = -1;
+            m_nPageNumber = 0;
+        }
+        for (int i = m_nNumberedPage + 1; i <= nPage; ++i)
         {
             const CTessPageProp q = m_pDoc->GetPageProp(i);
             if (!q.GetPageNumText().IsEmpty())
                 continue;
             if (q.GetNewPageNumber() < 0)
-                ++nNumber;
+                ++m_nPageNumber;
             else
-                nNumber = q.GetNewPageNumber();
+                m_nPageNumber = q.GetNewPageNumber();
         }
+        m_nNumberedPage = nPage;
         OutputKeyword(szRTFCW_pgnrestart);
-        OutputKeyParam(szRTFCW_pgnstarts, nNumber);
+        OutputKeyParam(szRTFCW_pgnstarts, m_nPageNumber);
     }
     OutputKeyParam(szRTFCW_cxpagenum, p.GetShowPageNumbers());
     const CRect rc = p.GetBorderRect();

@@ -54,4 +54,7 @@ protected:
     BOOL m_bFirstLine = TRUE;
     BOOL m_bSectWritten = FALSE;
     BOOL m_bFooterWritten = FALSE;
+    // The page numbering counted through page m_nNumberedPage (-1: none yet).
+    int m_nNumberedPage = -1;
+    int m_nPageNumber = 0;
 };
