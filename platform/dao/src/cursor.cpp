@@ -304,6 +304,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
     // read under one transaction, so they see one state of the file.
     const bool single = !anchor || (top == 0 && order.size() >= 1 && !(*anchor)[0].IsNull() &&
                                     (!order[0].desc) == forward);
+    c->YieldHeldRead();
     std::optional<Connection::ReadScope> scope;
     if (!single) scope.emplace(c);
     // The levels from top down to 0, until want rows are there.
@@ -368,6 +369,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
     } else {
         run(top);
     }
+    c->NoteHeldVersion();
     if (lookahead && static_cast<int>(out.size()) > limit) {
         std::swap(ahead, out.back());
         spare.push_back(std::move(out.back()));

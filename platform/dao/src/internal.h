@@ -150,6 +150,18 @@ public:
     int heldReads = 0;
     bool heldBegan = false;
     void EndHeldRead();
+    // A held read lasts at most kHeldReadSlice at a time: a fetch after that ends it and begins
+    // another (when no statement of the connection is running), so that a writer waiting for
+    // the file (with its busy time-out) commits in between. heldOtherWrites counts the times the
+    // file was found changed by another connection after such a break.
+    static constexpr std::chrono::milliseconds kHeldReadSlice{50};
+    std::chrono::steady_clock::time_point heldSince{};
+    unsigned int heldVersion = 0;
+    bool heldRecheck = false;
+    unsigned long heldOtherWrites = 0;
+    void BeginHeldRead();
+    void YieldHeldRead();
+    void NoteHeldVersion();
     [[noreturn]] void Fail(int rc, const char* item = nullptr) { ThrowSqlite(db, rc, item); }
     void Check(int rc, const char* item = nullptr) {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, item);
