@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,7 +180,7 @@ public:
     long CachedCount(const std::string& table, const std::function<long()>& count);
 
 private:
-    std::map<std::string, sqlite3_stmt*> m_cache;
+    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
     struct CountEntry {
         std::uint64_t gen = 0;
         std::int64_t dataVersion = -1;
@@ -333,7 +334,15 @@ public:
     sqlite3_int64 RowidFromBookmark(const COleVariant& v) const;
 
 private:
-    std::string SelectHead() const;
+    // The statement's head (the fields read, the filter), made again only when what it is
+    // made of changed; the fields' quoted names, made once.
+    const std::string& SelectHead() const;
+    const std::string& QuotedField(std::size_t i) const;
+    mutable std::vector<std::string> quotedFields;
+    mutable std::string head, headFilter, headNulls;
+    mutable unsigned headReadsGen = 0;
+    mutable bool headNarrow = false, headMade = false;
+    std::string levelSql;  // the statement text of the level being read (its storage kept)
     // With lookahead, the row after the last one is kept in ahead. Levels above skipAbove are
     // known to be empty (from ahead), as long as the file's version is still aheadVersion.
     std::vector<Row> Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid, bool forward,
