@@ -362,7 +362,7 @@ private:
     template <class F> void Stopping(F&& step);
     mutable std::vector<int> storedTypes;
     std::vector<int> fieldsToRead;  // as given; empty: every field
-    std::vector<bool> readsField;   // for each field: read by a walk (the order's included)
+    std::vector<char> readsField;   // for each field: read by a walk (the order's included)
     bool narrow = false;            // some field is not read by a walk
     unsigned readsGen = 0;          // changes with readsField
     void UpdateReadFields();
