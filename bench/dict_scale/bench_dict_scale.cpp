@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -725,19 +726,22 @@ int main(int argc, char** argv) {
                         ratio, goal.c_str(), goal.empty() ? "" : (met ? "met" : "MISSED"));
         }
     }
-    // Growth: a figure of the largest dictionary against the same figure of the smallest.
-    if (g_figures.size() >= 2) {
+    // Growth: a figure of each larger dictionary against the same figure of the smallest. The
+    // goal is linear: within 1.1 times the growth of the entries, or of plain SQLite's own figure
+    // where the machine makes that grow faster (a file that outgrows the page cache).
+    for (auto large = std::next(g_figures.begin()); large != g_figures.end(); ++large) {
         const auto& small = g_figures.begin()->second;
-        const auto& large = g_figures.rbegin()->second;
-        const double entries = static_cast<double>(g_figures.rbegin()->first) / g_figures.begin()->first;
-        std::printf("\n%d against %d entries (%.2fx the entries; goal: within 4.5x)   layer   plain SQLite\n",
-                    g_figures.rbegin()->first, g_figures.begin()->first, entries);
-        for (std::size_t i = 0; i < small.size() && i < large.size(); ++i) {
-            const double growth = small[i].layer > 0 ? large[i].layer / small[i].layer : 0.0;
-            const double floorGrowth = small[i].floor > 0 ? large[i].floor / small[i].floor : 0.0;
-            const bool met = growth <= 4.5;
+        const double entries = static_cast<double>(large->first) / g_figures.begin()->first;
+        std::printf("\n%d against %d entries (%.2fx the entries)        layer   plain SQLite   goal\n", large->first,
+                    g_figures.begin()->first, entries);
+        for (std::size_t i = 0; i < small.size() && i < large->second.size(); ++i) {
+            const Figure& big = large->second[i];
+            const double growth = small[i].layer > 0 ? big.layer / small[i].layer : 0.0;
+            const double floorGrowth = small[i].floor > 0 ? big.floor / small[i].floor : 0.0;
+            const double goal = 1.1 * std::max(entries, floorGrowth);
+            const bool met = growth <= goal;
             missed += met ? 0 : 1;
-            std::printf("%-42s %18.2fx %12.2fx  %s\n", small[i].what.c_str(), growth, floorGrowth,
+            std::printf("%-42s %18.2fx %12.2fx  %5.2fx %s\n", small[i].what.c_str(), growth, floorGrowth, goal,
                         met ? "met" : "MISSED");
         }
     }
