@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
         [&](int i) { partial += rs->FindSteno(prefixes[static_cast<std::size_t>(i)]) == srchPartial; },
         [&](int i) { sink += plainSteno(prefixKeys[static_cast<std::size_t>(i)]); });
     Add("FindSteno prefix (per lookup)", prefix.first, prefix.second, "us", "SQLite outline+text", 1.3);
-    if (partial != 2 * static_cast<int>(prefixes.size())) std::printf("prefix lookups not all partial: %d\n", partial);
+    if (partial != (Rounds() + 1) * static_cast<int>(prefixes.size())) std::printf("prefix lookups not all partial: %d\n", partial);
 
     rs->SetCurrentIndex(CDictRecord::m_strIndEnglish);
     sqlite3_stmt* eq = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"English\" = ? ORDER BY rowid LIMIT 1");
