@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CUndoImage;
+struct CUndoAnchor;
 
 class CTessStringGroup
 {

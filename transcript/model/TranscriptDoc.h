@@ -47,6 +47,7 @@
 #include "steno/Steno.h"
 #include "tran/TranslatorSettings.h"
 
+#include <functional>
 #include <vector>
 
 class CWnd;
@@ -588,7 +589,25 @@ private:
     void RepairRedactionAfterDelete(const CDocPosition& pos, int nRunStart, int nBoundary,
                                     const std::vector<long>& before);
     void RestoreUndoCages(const CUndoImage& image);
-    bool RenumberCagesAddedUnder(const CUndoImage& image);
+    // Gives every "C" command of id nFrom the id nTo.
+    void RenameCageCommands(int nFrom, int nTo);
+    void DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& returning);
+    // The cages the deletion took that a later removal over the range would have taken from the
+    // document as it was go.
+    void DropCagesRemovedSince(const std::vector<std::pair<CDocPosition, CDocPosition>>& ranges,
+                               const std::vector<const CBirdCage*>& taken);
+    // The images of deletions that can still be undone, told of the later edits they note.
+    std::vector<std::weak_ptr<const CUndoImage>> m_LiveUndoImages;
+    bool m_bRestoringUndo = false;
+    void NoteLaterEdit(const std::function<void(const CUndoImage&)>& note);
+    CUndoAnchor MakeUndoAnchor(CDocPosition at);
+    bool HasLiveUndoImages() const { return !m_LiveUndoImages.empty(); }
+    // The redaction state of every character of the image's lines, line by line.
+    std::vector<std::vector<char>> ImageRedactionStates(const CUndoImage& image);
+    // Puts a noted redaction's place into the document as it stands (false when it is gone).
+    bool ResolveUndoAnchor(const CUndoAnchor& anchor, const CUndoImage& image,
+                           const std::vector<CTessString>& merged, const std::vector<int>& shiftAt,
+                           const std::vector<int>& shift, CDocPosition& out);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
     // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
     void UpdateRedactionCache();
@@ -922,8 +941,9 @@ public:
                            ILockBytes** ppLockBytes, IStorage** ppStorage);
     int OpenRegularStorage(const char* pszPath);
     int OpenRegularStorage(const char* pszPath, int bClearPages);
-    // Why the last OpenRegularStorage of this document failed, in words (empty after a success):
-    // the compound-file layer's reason when the file could not be opened as one.
+    // Why the last OpenRegularStorage or OnOpenDocument of this document failed, in words (empty
+    // after a success): the compound-file layer's reason when the file could not be opened as
+    // one, the refusal of a newer version, the reader's reason.
     const CString& GetOpenFailureReason() const { return m_strOpenFailure; }
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);

@@ -1,6 +1,10 @@
 // Embedded commands: searches across lines, per-letter searches and id reads, the placement
 // rules of the item commands, removal by letter and id, and redacted ranges.
 #include "model/TranscriptDoc.h"
+#include "model/UndoImage.h"
+
+#include <utility>
+#include <vector>
 
 // --- Generic searches --------------------------------------------------------------------------
 
@@ -230,8 +234,70 @@ void CTranscriptDoc::AddRedaction(CDocPosition start, CDocPosition end)
     // Both places are checked first, so a range is never left with one boundary only.
     if (!IsInsertPosValid(start) || !IsInsertPosValid(end))
         AfxThrowInvalidArgException();
-    LineInsertCommand(start, 'N', 1);
-    LineInsertCommand(end, 'N', 0);
+    if (end < start)
+        std::swap(start, end);
+    // The range's first character and its last; a range that holds none redacts nothing.
+    CDocPosition first = start;
+    while (first.Col() >= GetLineTextLength(first))
+    {
+        CDocPosition next = first;
+        if (MovePosDownLines(next, 1) != 1 || next.LineCmp(first) <= 0)
+            return;
+        first = CDocPosition(next.Page(), next.Line(), 0);
+    }
+    CDocPosition last = end;
+    while (last.Col() <= 0)
+    {
+        CDocPosition prev = last;
+        if (IsPosFirstLine(prev) || MovePosUpLines(prev, 1) != 1 || prev.LineCmp(last) >= 0)
+            return;
+        last = CDocPosition(prev.Page(), prev.Line(), GetLineTextLength(prev));
+    }
+    --last.Col();
+    if (last < first)
+        return;
+
+    // One range covering the union with the ranges it meets: every "N" between the first
+    // character and the last goes; the nearest "N" in front of the first character stays its
+    // start when it opens a range, else a start goes right in front of it; the nearest after the
+    // last stays its end when it closes one, else an end goes right behind it. The commands
+    // outside the range stay, so no character outside it changes.
+    const bool bOpen = NearestRedactionParam(first, true) == 1;
+    const bool bClose = NearestRedactionParam(last, false) == 0;
+    if (HasLiveUndoImages())
+    {
+        const CUndoImage::RedactionEdit edit{false, MakeUndoAnchor(first), MakeUndoAnchor(end)};
+        NoteLaterEdit([&edit](const CUndoImage& image) { image.redactionEdits.push_back(edit); });
+    }
+    for (CDocPosition walk = last;;)
+    {
+        CTessString& line = GetLine(walk);
+        const int nTo = walk.LineCmp(last) == 0 ? line.CPtoAP(last.Col()) : line.GetLength();
+        // The search goes on from three slots past the index it is given: past a command, or
+        // (given two slots before it) past the first character.
+        const int nFrom = walk.LineCmp(first) == 0 ? line.CPtoAP(first.Col()) - 2 : -1;
+        std::vector<int> found;
+        for (int i = line.GetNextCommandID('N', nFrom); i >= 0 && i < nTo; i = line.GetNextCommandID('N', i))
+            found.push_back(i);
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            line.DeleteCommand(*it);
+        if (walk.LineCmp(first) <= 0)
+            break;
+        CDocPosition prev = walk;
+        if (MovePosUpLines(prev, 1) != 1 || prev.LineCmp(walk) >= 0)
+            break;
+        walk = prev;
+    }
+    if (!bClose)
+    {
+        CTessString& line = GetLine(last);
+        line.InsertCommandAt(line.CPtoAP(last.Col()) + 1, 'N', 0);
+    }
+    if (!bOpen)
+    {
+        CTessString& line = GetLine(first);
+        line.InsertCommandAt(line.CPtoAP(first.Col()), 'N', 1);
+    }
     m_bRedaction = 1;
     SetModifiedFlag();
 }
@@ -316,6 +382,7 @@ void CTranscriptDoc::CheckForPossibleRedaction()
 
 void CTranscriptDoc::DeleteAllRedaction()
 {
+    NoteLaterEdit([](const CUndoImage& image) { image.redactionEdits.push_back({true, {}, {}}); });
     CDocPosition pos;
     if (GetEndOfText(pos))
     {

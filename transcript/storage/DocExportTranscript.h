@@ -43,6 +43,8 @@ protected:
     void WritePageStart(CDocPosition& pos);
     const CTessPageProp PageStyle(int nID);
     CTessString& Line(const CDocPosition& pos);
+    // Whether the last character of the text is a paragraph mark.
+    bool EndsWithParagraphMark();
 
     int m_nFontSizeDivisor = 12;
 

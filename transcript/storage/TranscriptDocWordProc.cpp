@@ -197,15 +197,9 @@ void CTranscriptDoc::ArchiveDOC(CArchive& ar)
 {
     if (ar.IsStoring())
     {
+        // A failed write goes to the caller, which reports it and keeps the file it replaces.
         CDocExportTranscript writer(this);
-        try
-        {
-            writer.Archive(ar, 0);
-        }
-        catch (CFileException& e)
-        {
-            e.ReportError();
-        }
+        writer.Archive(ar, 0);
         return;
     }
     const int bRealtime = m_bRealtime;
@@ -252,10 +246,24 @@ BOOL CTranscriptDoc::SaveDocFile(LPCTSTR pszPath)
             error.ReportError();
             return FALSE;
         }
+        // What the writer cannot do is told like a failed conversion; the chosen file stays.
         CArchive ar(&file, CArchive::store);
-        ArchiveDOC(ar);
-        ar.Close();
-        file.Close();
+        try
+        {
+            ArchiveDOC(ar);
+            ar.Close();
+            file.Close();
+        }
+        catch (CException& e)
+        {
+            ar.Abort();
+            file.Abort();
+            const CString reason = e.GetErrorMessage();
+            ReportMessage(CString("Cannot save transcript file. ") +
+                              (reason.IsEmpty() ? CString("The transcript could not be written.") : reason),
+                          0, 0, 0, 0);
+            return FALSE;
+        }
     }
     try
     {
