@@ -52,6 +52,8 @@ public:
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     void OnDestroy() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Every message of the view is a handler on the stack for a deferred close (LongRun.h).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- helpers used across the program ----
     // The string resource in the frame's message pane (nothing when there is no such string).
