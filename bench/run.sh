@@ -4,6 +4,8 @@
 # failed are named at the end (and the script's status is then 1).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh --packages-only || exit 1
+TESS_PACKAGE_LIST=scripts/bench-packages.txt scripts/setup.sh --packages-only || exit 1
 cmake --preset default >/dev/null || exit 1
 cmake --build --preset default -j "$(nproc)" || exit 1
 failed=()

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "GlossaristRes.h"
+#include "LongRun.h"
 #include "ui/placement.h"
 
 #include <QImage>
@@ -13,6 +14,20 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_VIEW_ALWAYS_ON_TOP, &CMainFrame::OnViewAlwaysOnTop)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ALWAYS_ON_TOP, &CMainFrame::OnUpdateViewAlwaysOnTop)
 END_MESSAGE_MAP()
+
+void CMainFrame::OnClose() {
+    if (CGlossaristLongRun::DeferClose(this)) return;
+    CFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (CGlossaristLongRun::InForce()) {
+        // A menu, tool bar or accelerator command while a long run lets events through.
+        if (LOWORD(wParam) == ID_APP_EXIT) CGlossaristLongRun::DeferClose(this);
+        return TRUE;
+    }
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
 
 namespace {
 

@@ -12,6 +12,10 @@ public:
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    // During a long run (LongRun.h) the close waits for its end, which it brings about, and
+    // commands other than Exit are not run.
+    void OnClose() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     void OnViewAlwaysOnTop();
     void OnUpdateViewAlwaysOnTop(CCmdUI* pCmdUI);

@@ -2,6 +2,7 @@
 // or until the user stops it (the command again, or Esc).
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
+#include "LongRun.h"
 #include "ViewDialogs.h"
 
 namespace {
@@ -63,6 +64,8 @@ void CGlossaristView::ProofreadTick() {
 }
 
 void CGlossaristView::OnTimer(UINT_PTR nIDEvent) {
+    // A long run has the dictionary's recordset: proofreading and rapid building wait for it.
+    if (CGlossaristLongRun::InForce()) return;
     if (m_nProofreadTimer != 0 && nIDEvent == m_nProofreadTimer)
         ProofreadTick();
     else if (GlossaristHooks().pfnTimer)

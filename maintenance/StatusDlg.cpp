@@ -2,6 +2,9 @@
 
 #include "GlossaristRes.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include <chrono>
 
 namespace {
@@ -44,4 +47,12 @@ void CStatusDlg::Step(int n) {
     // The walk does not return to the event loop: paint now.
     UpdateWindow();
     m_nShownCount = m_nCount;
+}
+
+void CStatusDlg::LetEventsThrough() {
+    const QWidget* w = GetWidget();
+    if (w != nullptr && w->isVisible() && w->isModal())
+        QCoreApplication::processEvents();
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

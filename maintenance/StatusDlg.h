@@ -17,6 +17,10 @@ public:
     // the window shows count and text. So it is drawn at most ten times a second.
     void Step(int n);
 
+    // Lets events through during the walk: all of them while the window is shown and modal to
+    // the program (so only its own controls take input), none of the user's input otherwise.
+    void LetEventsThrough();
+
     int GetCount() const { return m_nCount; }
     int GetShownCount() const { return m_nShownCount; }
 
@@ -29,4 +33,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The window lives as long as its walk: Return does nothing, and without a Cancel of its
+    // own neither does Escape nor the close box (a window hidden here would leave the walk
+    // running with nothing shown).
+    void OnOK() override {}
+    void OnCancel() override {}
 };

@@ -4,6 +4,7 @@
 #include "GlossaristApp.h"
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
+#include "LongRun.h"
 #include "ViewDialogs.h"
 #include "settings/TessalyData.h"
 
@@ -127,6 +128,9 @@ BOOL CGlossaristView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         if (const GlossaristCommand* c = GlossaristFindCommand(nID); c && c->pfnUpdate) c->pfnUpdate(*this, ui);
         return TRUE;
     }
+    // No other command runs while a long run lets events through (its own dialogs are windows
+    // of their own).
+    if (nCode == CN_COMMAND && pHandlerInfo == nullptr && CGlossaristLongRun::InForce()) return TRUE;
     if (CViewTable::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (rule != nullptr && nCode == CN_COMMAND) {
         const GlossaristCommand* c = GlossaristFindCommand(nID);
@@ -140,6 +144,11 @@ BOOL CGlossaristView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         }
     }
     return FALSE;
+}
+
+LRESULT CGlossaristView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const CGlossaristHandlerScope handler;
+    return CViewTable::WindowProc(message, wParam, lParam);
 }
 
 BOOL CGlossaristView::RunCommand(UINT nID) {

@@ -2,11 +2,12 @@
 # Installs the Debian packages of scripts/packages.txt (when missing), configures and builds.
 # Usage: scripts/setup.sh [preset]   (default: "default")
 #        scripts/setup.sh --packages-only
+# TESS_PACKAGE_LIST names another list (bench/run.sh: scripts/bench-packages.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
-mapfile -t pkgs < <(grep -vE '^\s*(#|$)' scripts/packages.txt)
+mapfile -t pkgs < <(grep -vE '^\s*(#|$)' "${TESS_PACKAGE_LIST:-scripts/packages.txt}")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

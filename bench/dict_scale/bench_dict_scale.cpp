@@ -1,28 +1,32 @@
-// Dictionaries of reporters' sizes (147,000 and 600,000 entries by default) through the dictionary
-// library and the maintenance program's own code, each figure beside plain SQLite doing the same
-// job on the same file in the same run (the floor), with the ratio and whether it meets its goal.
+// Dictionaries of reporters' sizes through the dictionary library and the maintenance program's
+// own code, each figure beside plain SQLite doing the same job on the same file in the same run
+// (the floor), with the ratio and whether it meets its goal. Every figure is the median of its
+// turns (5 unless BENCH_ROUNDS says more), the layer and the floor taking turns.
 //
-// There is no public corpus of that size here: each dictionary is generated from a seeded
-// generator (outlines of one to eleven strokes from a pool of 20,000, in steno key order; English words made of
-// syllables, phrases of up to four words, a few punctuation, conflict and question entries),
-// written as an RTF/CRE file of another system and imported into a new dictionary file.
+// The corpus is a real dictionary: Plover's own (147,422 entries), written to RTF/CRE by
+// Plover's writer, and larger ones grown from it (each outline again with a stroke added;
+// bench/real_dictionary/make_corpus.py), imported into a new dictionary file; the entries' dates
+// are then spread over 1995-2024. Without Plover the seeded generated corpus of earlier rounds
+// is used, and the run says so.
 //
-// bench_dict_scale [entries ...]     (default: 147000 600000)
+// bench_dict_scale [entries ...]     (default: 147422 600000 1200000)
 // BENCH_ONLY=lookup|walk|export|search|import|open runs one part (for profiling); BENCH_KEEP=1
 // keeps the files, and BENCH_REUSE=folder runs on such kept files without importing again;
-// BENCH_WALK=0|1|2 walks in one order only (outline, English, English back); BENCH_IMPORT_ROUNDS=n
-// imports n times in turn with the floor (3 by default).
+// BENCH_WALK=0|1|2 walks in one order only (outline, English, English back); BENCH_GENERATED=1
+// uses the generated corpus.
 #include "GlossaristDoc.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
 #include "io/ImportRtf.h"
 #include "io/RtfDictViewExport.h"
+#include "plover_corpus.h"
 #include "steno/Steno.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,8 @@ bool Runs(const char* part) {
     const char* only = std::getenv("BENCH_ONLY");
     return only == nullptr || std::strcmp(only, part) == 0;
 }
+
+std::string ReadFile(const std::string& path);
 
 // ---- the generated corpus
 
@@ -101,6 +107,20 @@ struct Corpus {
     std::vector<std::string> outlines;  // RTF forms, as the file has them
     std::vector<std::string> english;   // the plain translations (the probes for lookups)
 };
+
+// Plover's dictionary grown to n entries (an empty corpus when it cannot be had).
+Corpus PloverCorpus(int n, std::string& why) {
+    Corpus c;
+    const std::string path = bench::PloverCorpus(n, why);
+    if (path.empty()) return c;
+    c.rtf = ReadFile(path);
+    for (auto& [outline, rest] : bench::CorpusEntries(c.rtf)) {
+        c.outlines.push_back(std::move(outline));
+        // Plain translations are the probes of the English lookups.
+        c.english.push_back(rest.find_first_of("\\{}") == std::string::npos ? rest : std::string());
+    }
+    return c;
+}
 
 Corpus MakeCorpus(int n) {
     std::mt19937 rng(1808);
@@ -285,13 +305,36 @@ void Add(int n, const std::string& what, double layer, double floor, const char*
     g_figures[n].push_back({what, layer, floor, unit, goal, limit});
 }
 
-// Per-call microseconds of the layer and the floor doing count calls, in alternating chunks
-// (twice: the first round warms both caches) so that a busy machine weighs on both alike.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The turns of every figure: 5, or BENCH_ROUNDS when it asks for more.
+int Rounds() {
+    const char* env = std::getenv("BENCH_ROUNDS");
+    return std::max(5, env ? std::atoi(env) : 5);
+}
+
+// Prints the turns of a figure and gives the medians of each side.
+std::pair<double, double> Medians(const char* what, const std::vector<double>& layer, const std::vector<double>& plain,
+                                  const char* unit) {
+    std::printf("%s, turns (layer / plain SQLite %s):", what, unit);
+    for (std::size_t i = 0; i < layer.size(); ++i) std::printf(" %.3f/%.3f", layer[i], plain[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+    return {Median(layer), Median(plain)};
+}
+
+// Per-call microseconds of the layer and the floor doing count calls: a warming turn, then
+// Rounds() turns, each in alternating chunks so that a busy machine weighs on both alike; the
+// medians of the turns.
 template <class Layer, class Plain>
-std::pair<double, double> Alternating(int count, Layer layer, Plain plain) {
-    double a = 0, b = 0;
-    for (int round = 0; round < 2; ++round) {
-        a = b = 0;
+std::pair<double, double> Alternating(const char* what, int count, Layer layer, Plain plain) {
+    std::vector<double> as, bs;
+    for (int round = 0; round <= Rounds(); ++round) {
+        double a = 0, b = 0;
         for (int at = 0; at < count; at += 500) {
             const int end = std::min(count, at + 500);
             auto t0 = Clock::now();
@@ -301,28 +344,26 @@ std::pair<double, double> Alternating(int count, Layer layer, Plain plain) {
             for (int i = at; i < end; ++i) plain(i);
             b += Seconds(t0);
         }
+        if (round == 0) continue;
+        as.push_back(a / count * 1e6);
+        bs.push_back(b / count * 1e6);
     }
-    return {a / count * 1e6, b / count * 1e6};
+    return Medians(what, as, bs, "us");
 }
 
-// The best of rounds of each, taken in turn.
+// The medians of Rounds() turns of each, taken in turn, in seconds.
 template <class Layer, class Plain>
-std::pair<double, double> BestOf(int rounds, Layer layer, Plain plain) {
-    double a = 1e9, b = 1e9;
-    for (int r = 0; r < rounds; ++r) {
+std::pair<double, double> TakingTurns(const char* what, Layer layer, Plain plain) {
+    std::vector<double> as, bs;
+    for (int r = 0; r < Rounds(); ++r) {
         auto t0 = Clock::now();
         layer();
-        a = std::min(a, Seconds(t0));
+        as.push_back(Seconds(t0));
         t0 = Clock::now();
         plain();
-        b = std::min(b, Seconds(t0));
+        bs.push_back(Seconds(t0));
     }
-    return {a, b};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Medians(what, as, bs, "s");
 }
 
 long g_sink = 0;
@@ -333,15 +374,23 @@ void RunSize(int n) {
     const std::string dir = reuse ? reuse : mkdtemp(tmpl);
     const std::string rtfPath = dir + "/In.rtf", path = dir + "/Main.dct", plainPath = dir + "/plain.db",
                       outPath = dir + "/Out.rtf", rawOut = dir + "/raw.rtf";
-    const Corpus corpus = MakeCorpus(n);
+    std::string why = std::getenv("BENCH_GENERATED") ? "BENCH_GENERATED is set" : "";
+    Corpus corpus = why.empty() ? PloverCorpus(n, why) : Corpus();
+    const bool real = !corpus.outlines.empty();
+    if (!real) corpus = MakeCorpus(n);
     WriteFile(rtfPath, corpus.rtf, false);
-    std::printf("== %d entries (generated, seed 1808), %.1f MB of RTF/CRE\n", n, corpus.rtf.size() / 1048576.0);
+    if (real)
+        std::printf("== %d entries (Plover's dictionary in Plover's own RTF/CRE%s), %.1f MB of RTF/CRE\n", n,
+                    n > bench::kPloverEntries ? ", grown by a stroke an outline" : "", corpus.rtf.size() / 1048576.0);
+    else
+        std::printf("== %d entries (generated, seed 1808: %s), %.1f MB of RTF/CRE\n", n, why.c_str(),
+                    corpus.rtf.size() / 1048576.0);
     std::fflush(stdout);
 
     // ---- import: the program's RTF/CRE import into a new dictionary, against plain SQLite
     // inserting the rows it made into the same schema in one transaction. The two take turns
-    // (BENCH_IMPORT_ROUNDS times each, 3 unless told), so that neither has the warm heap and
-    // page cache of the other to itself; the best of each is the figure.
+    // (Rounds() each, after a first import that makes the rows), so that neither has the warm
+    // heap and page cache of the other to itself; the median of each is the figure.
     if (!reuse) {
         auto importOnce = [&] {
             unlink(path.c_str());
@@ -371,15 +420,14 @@ void RunSize(int n) {
             const std::vector<std::string> schema = SchemaOf(raw);
             const std::vector<Row> rows = RowsOf(raw);
             sqlite3_close(raw);
-            if (static_cast<int>(rows.size()) != n) std::printf("imported %zu of %d\n", rows.size(), n);
-            const char* env = std::getenv("BENCH_IMPORT_ROUNDS");
-            const int rounds = std::max(1, env ? std::atoi(env) : 3);
-            double plain = 1e9;
-            std::vector<double> ratios;
+            std::printf("%zu rows from %d entries (first import %.3f s, processor time %.3f s)\n", rows.size(), n, import,
+                        importCpu);
+            const int rounds = Rounds();
+            std::vector<double> layers, plains;
             for (int r = 0; r < rounds; ++r) {
                 double cpu = CpuSeconds();
-                const double layer = r == 0 ? import : importOnce();
-                const double layerCpu = r == 0 ? importCpu : CpuSeconds() - cpu;
+                const double layer = importOnce();
+                const double layerCpu = CpuSeconds() - cpu;
                 cpu = CpuSeconds();
                 const double floor = PlainInsertSeconds(plainPath, schema, rows);
                 const double floorCpu = CpuSeconds() - cpu;
@@ -387,13 +435,10 @@ void RunSize(int n) {
                             "%.3f s, %.2f)\n",
                             r + 1, layer, floor, layer / floor, layerCpu, floorCpu, layerCpu / floorCpu);
                 std::fflush(stdout);
-                import = std::min(import, layer);
-                plain = std::min(plain, floor);
-                ratios.push_back(layer / floor);
+                layers.push_back(layer);
+                plains.push_back(floor);
             }
-            std::printf("import, the median of the %d turns' own ratios: %.2f (goal 1.2: %s)\n", rounds, Median(ratios),
-                        Median(ratios) <= 1.2 ? "met" : "MISSED");
-            Add(n, "import RTF/CRE into a new dictionary", import, plain, "s ", 1.2);
+            Add(n, "import RTF/CRE into a new dictionary", Median(layers), Median(plains), "s ", 1.2);
         }
     }
 
@@ -406,8 +451,13 @@ void RunSize(int n) {
         sqlite3_exec(rw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* up = Prep(rw, "UPDATE \"Dictionary\" SET \"Date\" = ? WHERE rowid = ?");
         std::mt19937 days(1995);
-        const long count = n;
-        for (long id = 1; id <= count + 64; ++id) {
+        long count = n;
+        {
+            sqlite3_stmt* st = Prep(rw, "SELECT max(rowid) FROM \"Dictionary\"");
+            if (sqlite3_step(st) == SQLITE_ROW) count = static_cast<long>(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+        }
+        for (long id = 1; id <= count; ++id) {
             const int year = 1995 + static_cast<int>(days() % 30), month = 1 + static_cast<int>(days() % 12),
                       day = 1 + static_cast<int>(days() % 28);
             sqlite3_bind_int(up, 1, static_cast<short>((year - 1980) | (month << 7) | (day << 11)));
@@ -456,6 +506,12 @@ void RunSize(int n) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     SamePragmas(raw);
+    long tableRows = 0;
+    {
+        sqlite3_stmt* st = Prep(raw, "SELECT count(*) FROM \"Dictionary\"");
+        if (sqlite3_step(st) == SQLITE_ROW) tableRows = static_cast<long>(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
 
     // ---- lookups
     if (Runs("lookup")) {
@@ -482,21 +538,21 @@ void RunSize(int n) {
         auto field = [&](int col) { g_sink += rs->GetFieldValueRef(col).GetString().GetLength(); };
         rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
         auto exact = Alternating(
-            probes,
+            "Seek =", probes,
             [&](int i) {
                 if (rs->Seek("=", &keyValues[static_cast<std::size_t>(i)])) field(1);
             },
             [&](int i) { plain(eq, keys[static_cast<std::size_t>(i)]); });
         Add(n, "exact lookup by outline (Seek =)", exact.first, exact.second, "us", 1.3);
         auto next = Alternating(
-            probes,
+            "Seek >", probes,
             [&](int i) {
                 if (rs->Seek(">", &keyValues[static_cast<std::size_t>(i)])) field(1);
             },
             [&](int i) { plain(gt, keys[static_cast<std::size_t>(i)]); });
         Add(n, "next greater outline (Seek >)", next.first, next.second, "us", 1.3);
         auto find = Alternating(
-            probes, [&](int i) { g_sink += rs->FindSteno(stenos[static_cast<std::size_t>(i)]); },
+            "FindSteno", probes, [&](int i) { g_sink += rs->FindSteno(stenos[static_cast<std::size_t>(i)]); },
             [&](int i) { plain(ge, keys[static_cast<std::size_t>(i)]); });
         Add(n, "FindSteno (the writer's lookup; outline+text floor)", find.first, find.second, "us", 1.3);
 
@@ -512,7 +568,7 @@ void RunSize(int n) {
             texts.push_back(t);
         }
         auto english = Alternating(
-            probes, [&](int i) { g_sink += rs->FindEnglish(texts[static_cast<std::size_t>(i)]); },
+            "FindEnglish", probes, [&](int i) { g_sink += rs->FindEnglish(texts[static_cast<std::size_t>(i)]); },
             [&](int i) {
                 const CString& t = texts[static_cast<std::size_t>(i)];
                 sqlite3_bind_text(teq, 1, t.GetString(), t.GetLength(), SQLITE_STATIC);
@@ -550,8 +606,8 @@ void RunSize(int n) {
             if (one && std::atoi(one) != &o - orders) continue;
             rs->SetCurrentIndex(o.index);
             long count = 0;
-            auto t = BestOf(
-                3,
+            auto t = TakingTurns(
+                o.what,
                 [&] {
                     count = 0;
                     if (o.forward) {
@@ -569,7 +625,7 @@ void RunSize(int n) {
                     while (sqlite3_step(st) == SQLITE_ROW) g_sink += ReadColumns(st);
                     sqlite3_finalize(st);
                 });
-            if (count != n) std::printf("%s: %ld of %d entries\n", o.what, count, n);
+            if (count != tableRows) std::printf("%s: %ld of %ld entries\n", o.what, count, tableRows);
             Add(n, o.what, t.first * 1e3, t.second * 1e3, "ms", 1.5, n <= 150000 ? 100.0 : 0);
         }
     }
@@ -581,8 +637,8 @@ void RunSize(int n) {
         CDictRecord* walk = doc.m_dictionary.OpenDictRecord(dbOpenTable);
         walk->SetCurrentIndex(CDictRecord::m_strIndEnglish);
         doc.m_pDictRecord = walk;
-        auto t = BestOf(
-            3,
+        auto t = TakingTurns(
+            "Search English",
             [&] {
                 walk->MoveFirst();
                 if (doc.SearchEnglishText("zqxjv", FALSE, FALSE, TRUE, FALSE) >= 0) std::printf("search found it\n");
@@ -599,7 +655,7 @@ void RunSize(int n) {
                 }
                 sqlite3_finalize(st);
             });
-        Add(n, "Search English over all entries", t.first * 1e3, t.second * 1e3, "ms", 1.5, n <= 150000 ? 100.0 : 0);
+        Add(n, "Search English over all entries", t.first * 1e3, t.second * 1e3, "ms", 1.3, n <= 150000 ? 100.0 : 0);
         doc.m_pDictRecord = nullptr;
         doc.m_dictionary.CloseDictRecord(walk);
         doc.m_dictionary.Close();
@@ -611,8 +667,8 @@ void RunSize(int n) {
     if (Runs("export")) {
         rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
         std::string bytes;
-        auto t = BestOf(
-            3,
+        auto t = TakingTurns(
+            "export",
             [&] {
                 CRtfDictViewExport exporter(nullptr, rs);
                 exporter.ExportToFile(outPath.c_str());
@@ -644,7 +700,7 @@ void RunSize(int n) {
 int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {147000, 600000};
+    if (sizes.empty()) sizes = {bench::kPloverEntries, 600000, 1200000};
     for (int n : sizes) RunSize(n);
 
     int missed = 0;
@@ -670,19 +726,22 @@ int main(int argc, char** argv) {
                         ratio, goal.c_str(), goal.empty() ? "" : (met ? "met" : "MISSED"));
         }
     }
-    // Growth: a figure of the largest dictionary against the same figure of the smallest.
-    if (g_figures.size() >= 2) {
+    // Growth: a figure of each larger dictionary against the same figure of the smallest. The
+    // goal is linear: within 1.1 times the growth of the entries, or of plain SQLite's own figure
+    // where the machine makes that grow faster (a file that outgrows the page cache).
+    for (auto large = std::next(g_figures.begin()); large != g_figures.end(); ++large) {
         const auto& small = g_figures.begin()->second;
-        const auto& large = g_figures.rbegin()->second;
-        const double entries = static_cast<double>(g_figures.rbegin()->first) / g_figures.begin()->first;
-        std::printf("\n%d against %d entries (%.2fx the entries; goal: within 4.5x)   layer   plain SQLite\n",
-                    g_figures.rbegin()->first, g_figures.begin()->first, entries);
-        for (std::size_t i = 0; i < small.size() && i < large.size(); ++i) {
-            const double growth = small[i].layer > 0 ? large[i].layer / small[i].layer : 0.0;
-            const double floorGrowth = small[i].floor > 0 ? large[i].floor / small[i].floor : 0.0;
-            const bool met = growth <= 4.5;
+        const double entries = static_cast<double>(large->first) / g_figures.begin()->first;
+        std::printf("\n%d against %d entries (%.2fx the entries)        layer   plain SQLite   goal\n", large->first,
+                    g_figures.begin()->first, entries);
+        for (std::size_t i = 0; i < small.size() && i < large->second.size(); ++i) {
+            const Figure& big = large->second[i];
+            const double growth = small[i].layer > 0 ? big.layer / small[i].layer : 0.0;
+            const double floorGrowth = small[i].floor > 0 ? big.floor / small[i].floor : 0.0;
+            const double goal = 1.1 * std::max(entries, floorGrowth);
+            const bool met = growth <= goal;
             missed += met ? 0 : 1;
-            std::printf("%-42s %18.2fx %12.2fx  %s\n", small[i].what.c_str(), growth, floorGrowth,
+            std::printf("%-42s %18.2fx %12.2fx  %5.2fx %s\n", small[i].what.c_str(), growth, floorGrowth, goal,
                         met ? "met" : "MISSED");
         }
     }

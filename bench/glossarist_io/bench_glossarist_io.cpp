@@ -1,12 +1,15 @@
-// The maintenance program's RTF/CRE import and export on generated dictionaries of 147,000 and
-// 600,000 entries in the shape other systems write (one entry a line, "\cxs" groups, escapes,
-// "\cxp" punctuation, "\cxds" spacing), pinned to one core. The import (into a new dictionary
+// The maintenance program's RTF/CRE import and export on a real dictionary: Plover's own
+// (147,422 entries) and one grown from it to 600,000 entries, each written to RTF/CRE by
+// Plover's writer (bench/real_dictionary), pinned to one core. The import (into a new dictionary
 // file) is timed through the library and through the program's own Import RTF (its list view
 // and status window on the offscreen platform), each beside plain SQLite inserting the same rows
-// into the same schema in the same run (goal 1.2x); the export beside plain SQLite walking the
-// same index and reading the columns written, plus fwrite and fsync of the same bytes (goal 2x).
+// into the same schema in the same run (goal 1.2x); the export, with the entries' dates spread
+// over 1995-2024, beside plain SQLite walking the same index and reading the columns written,
+// plus fwrite and fsync of the same bytes (goal 2x). Every verdict is from the medians of the
+// turns (5, or BENCH_ROUNDS when more), the figures taking turns. Without Plover the generated
+// corpus of other systems' shape is used, and the run says so.
 //
-// bench_glossarist_io [entries...]     BENCH_ROUNDS=n: n turns of every figure (2 by default)
+// bench_glossarist_io [entries...]     (default: 147422 600000)
 #include "GlossaristApp.h"
 #include "GlossaristDoc.h"
 #include "GlossaristView.h"
@@ -14,6 +17,7 @@
 #include "database/Dictionary.h"
 #include "io/ImportRtf.h"
 #include "io/RtfDictViewExport.h"
+#include "plover_corpus.h"
 
 #include <QApplication>
 
@@ -219,6 +223,38 @@ double PlainWalkSeconds(const std::string& path, long& sink) {
 
 const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "missed"; }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The entries' dates spread over 1995-2024, as in a dictionary added to over the years (seeded).
+void SpreadDates(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    SamePragmas(db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* up = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE \"Dictionary\" SET \"Date\" = ? WHERE rowid = ?", -1, &up, nullptr);
+    sqlite3_stmt* top = nullptr;
+    sqlite3_prepare_v2(db, "SELECT max(rowid) FROM \"Dictionary\"", -1, &top, nullptr);
+    const long last = sqlite3_step(top) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(top, 0)) : 0;
+    sqlite3_finalize(top);
+    std::mt19937 days(1995);
+    for (long id = 1; id <= last; ++id) {
+        const int year = 1995 + static_cast<int>(days() % 30), month = 1 + static_cast<int>(days() % 12),
+                  day = 1 + static_cast<int>(days() % 28);
+        sqlite3_bind_int(up, 1, static_cast<short>((year - 1980) | (month << 7) | (day << 11)));
+        sqlite3_bind_int64(up, 2, id);
+        sqlite3_step(up);
+        sqlite3_reset(up);
+    }
+    sqlite3_finalize(up);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 // The import through the running program: its list view on an empty dictionary and the
 // status window of Import RTF. Negative when the program could not be started.
 double ProgramImportSeconds(const std::string& rtfPath, const std::string& dictPath) {
@@ -258,18 +294,26 @@ int RunSize(int n) {
     const std::string rtfPath = dir + "/In.rtf", dictPath = dir + "/Main.dct", plainPath = dir + "/plain.db",
                       outPath = dir + "/Out.rtf", rawOut = dir + "/raw.rtf", programPath = dir + "/Program.dct";
     int entries = 0;
-    const std::string file = MakeFile(n, entries);
+    std::string why;
+    std::string file;
+    if (const std::string corpus = bench::PloverCorpus(n, why); !corpus.empty()) {
+        file = ReadFile(corpus);
+        entries = static_cast<int>(bench::CorpusEntries(file).size());
+        std::printf("%d entries of Plover's dictionary in Plover's own RTF/CRE%s, %.1f MB\n", entries,
+                    n > bench::kPloverEntries ? " (grown by a stroke an outline)" : "", file.size() / 1048576.0);
+    } else {
+        file = MakeFile(n, entries);
+        std::printf("%d generated entries (%s), %.1f MB of RTF/CRE\n", entries, why.c_str(), file.size() / 1048576.0);
+    }
     WriteFile(rtfPath, file, false);
-    std::printf("%d entries, %.1f MB of RTF/CRE\n", entries, file.size() / 1048576.0);
 
-    double import = 1e9, plain = 1e9, program = 1e9, exportSeconds = 1e9, floorSeconds = 1e9;
+    std::vector<double> imports, plains, programs, exports, floors;
     long sink = 0;
     CString account;
-    // The turns (BENCH_ROUNDS, 2 unless told): the best of each figure, every turn printed.
     const char* roundsEnv = std::getenv("BENCH_ROUNDS");
-    const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 2);
+    const int rounds = std::max(5, roundsEnv ? std::atoi(roundsEnv) : 5);
     for (int round = 0; round < rounds; ++round) {
-        double turnImport = 0, turnPlain = 0, turnProgram = -1;
+        double turnImport = 0, turnPlain = 0, turnProgram = -1, turnExport = 0, turnFloor = 0;
         unlink(dictPath.c_str());
         {
             CDictionary db;
@@ -280,16 +324,22 @@ int RunSize(int n) {
             const auto t0 = Clock::now();
             const RtfImportResult result = GlossaristImportRtf(rs, in, "In.rtf", nullptr);
             turnImport = Seconds(t0);
-            import = std::min(import, turnImport);
             account = result.strMessage;
             in.Close();
-
+            db.CloseDictRecord(rs);
+            db.Close();
+        }
+        SpreadDates(dictPath);
+        {
             // The export of the imported dictionary, in the list's (English) order.
+            CDictionary db;
+            db.Open(dictPath.c_str());
+            CDictRecord* rs = db.OpenDictRecord(dbOpenTable);
             rs->SetCurrentIndex(std::getenv("BENCH_STENO_ORDER") ? CDictRecord::m_strIndSteno : CDictRecord::m_strIndEnglish);
             CRtfDictViewExport exporter(nullptr, rs);
             const auto t1 = Clock::now();
             exporter.ExportToFile(outPath.c_str());
-            exportSeconds = std::min(exportSeconds, Seconds(t1));
+            turnExport = Seconds(t1);
             db.CloseDictRecord(rs);
             db.Close();
         }
@@ -299,30 +349,36 @@ int RunSize(int n) {
         const std::vector<Row> rows = RowsOf(db);
         sqlite3_close(db);
         turnPlain = PlainInsertSeconds(plainPath, schema, rows);
-        plain = std::min(plain, turnPlain);
         const std::string bytes = ReadFile(outPath);
         const double walk = PlainWalkSeconds(dictPath, sink);
         const auto t2 = Clock::now();
         WriteFile(rawOut, bytes, true);
-        floorSeconds = std::min(floorSeconds, walk + Seconds(t2));
-        const double viaProgram = ProgramImportSeconds(rtfPath, programPath);
-        if (viaProgram >= 0) program = std::min(program, viaProgram);
-        turnProgram = viaProgram;
-        std::printf("turn %d: import, library %.3f s, program %.3f s, plain SQLite %.3f s (ratios %.2f, %.2f)\n", round + 1,
-                    turnImport, turnProgram, turnPlain, turnImport / turnPlain, turnProgram / turnPlain);
+        turnFloor = walk + Seconds(t2);
+        turnProgram = ProgramImportSeconds(rtfPath, programPath);
+        imports.push_back(turnImport);
+        plains.push_back(turnPlain);
+        if (turnProgram >= 0) programs.push_back(turnProgram);
+        exports.push_back(turnExport);
+        floors.push_back(turnFloor);
+        std::printf("turn %d: import, library %.3f s, program %.3f s, plain SQLite %.3f s (ratios %.2f, %.2f); export %.3f s, "
+                    "floor %.3f s (ratio %.2f)\n",
+                    round + 1, turnImport, turnProgram, turnPlain, turnImport / turnPlain, turnProgram / turnPlain,
+                    turnExport, turnFloor, turnExport / turnFloor);
         std::fflush(stdout);
     }
+    const double import = Median(imports), plain = Median(plains), exportSeconds = Median(exports),
+                 floorSeconds = Median(floors), program = programs.size() == imports.size() ? Median(programs) : 1e9;
     std::printf("import account: %s\n", account.GetString());
-    std::printf("RTF/CRE import, library (%d entries): %.3f s, plain SQLite inserts of the same rows %.3f s, ratio %.2f "
-                "(goal 1.2: %s)\n",
-                entries, import, plain, import / plain, Verdict(import / plain, 1.2));
+    std::printf("RTF/CRE import, library (%d entries, medians of %d turns): %.3f s, plain SQLite inserts of the same "
+                "rows %.3f s, ratio %.2f (goal 1.2: %s)\n",
+                entries, rounds, import, plain, import / plain, Verdict(import / plain, 1.2));
     if (program < 1e9)
         std::printf("RTF/CRE import, the program's Import RTF (%d entries): %.3f s, plain SQLite %.3f s, ratio %.2f "
                     "(goal 1.2: %s)\n",
                     entries, program, plain, program / plain, Verdict(program / plain, 1.2));
     else
         std::printf("RTF/CRE import, the program's Import RTF: the program could not be started (goal 1.2: missed)\n");
-    std::printf("RTF/CRE export (%d entries, one date): %.3f s, plain SQLite walk of the same rows + fwrite/fsync of the "
+    std::printf("RTF/CRE export (%d entries, dates over 1995-2024): %.3f s, plain SQLite walk of the same rows + fwrite/fsync of the "
                 "same bytes %.3f s, ratio %.2f (goal 2: %s)\n",
                 entries, exportSeconds, floorSeconds, exportSeconds / floorSeconds,
                 Verdict(exportSeconds / floorSeconds, 2.0));
@@ -342,7 +398,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         if (std::atoi(argv[i]) > 0) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {147000, 600000};
+    if (sizes.empty()) sizes = {bench::kPloverEntries, 600000};
     // One core, as the figures are meant.
     cpu_set_t one;
     CPU_ZERO(&one);

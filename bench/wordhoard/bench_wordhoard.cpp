@@ -1,6 +1,7 @@
 // A generated dictionary of 150,000 entries in the steno shape (one to eleven strokes, words
 // and phrases) built, searched and exported through the dictionary library, each figure beside
-// plain SQLite (or plain fwrite) doing the same job on the same file in the same run.
+// plain SQLite (or plain fwrite) doing the same job on the same file in the same run. Each figure
+// is the median of at least five turns of each side (BENCH_ROUNDS may ask more).
 #include "database/DictDates.h"
 #include "database/DictRecord.h"
 #include "database/Dictionary.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -266,13 +268,26 @@ double FwriteSeconds(const std::string& path, const std::string& bytes, bool syn
     return Seconds(t0);
 }
 
-// Per-call microseconds of two ways of doing count calls, run in alternating chunks (twice: the
-// first round warms both caches) so that a busy machine weighs on both alike.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Turns of each side for a verdict: at least five (BENCH_ROUNDS may ask more).
+int Rounds() {
+    const char* env = std::getenv("BENCH_ROUNDS");
+    return std::max(5, env ? std::atoi(env) : 5);
+}
+
+// Per-call microseconds of two ways of doing count calls, run in alternating chunks so that a
+// busy machine weighs on both alike: a round that warms both caches, then Rounds() rounds; the
+// figures are the medians of the rounds.
 template <class Layer, class Plain>
 std::pair<double, double> Alternating(int count, Layer layer, Plain plain) {
-    double a = 0, b = 0;
-    for (int round = 0; round < 2; ++round) {
-        a = b = 0;
+    std::vector<double> as, bs;
+    for (int round = 0; round <= Rounds(); ++round) {
+        double a = 0, b = 0;
         for (int at = 0; at < count; at += 500) {
             const int end = std::min(count, at + 500);
             auto t0 = Clock::now();
@@ -282,13 +297,11 @@ std::pair<double, double> Alternating(int count, Layer layer, Plain plain) {
             for (int i = at; i < end; ++i) plain(i);
             b += Seconds(t0);
         }
+        if (round == 0) continue;
+        as.push_back(a / count * 1e6);
+        bs.push_back(b / count * 1e6);
     }
-    return {a / count * 1e6, b / count * 1e6};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {Median(as), Median(bs)};
 }
 
 }  // namespace
@@ -308,10 +321,10 @@ int main(int argc, char** argv) {
     for (const Entry& e : entries) strokes += e.steno.GetStrokeCount();
     std::printf("%d entries, %.2f strokes an entry\n", n, static_cast<double>(strokes) / n);
 
-    // ---- building: AddEntry in one transaction, against plain inserts into the same schema. Two
-    // rounds in turn on fresh files; each side's better round is its figure.
-    double layerBuild = 1e9, plainBuild = 1e9;
-    for (int round = 0; round < 2; ++round) {
+    // ---- building: AddEntry in one transaction, against plain inserts into the same schema.
+    // Rounds in turn on fresh files; each side's figure is the median of its rounds.
+    std::vector<double> layerBuilds, plainBuilds;
+    for (int round = 0; round < Rounds(); ++round) {
         unlink(path.c_str());
         unlink(rawPath.c_str());
         {
@@ -323,7 +336,7 @@ int main(int argc, char** argv) {
             int added = 0;
             for (const Entry& e : entries) added += rs->AddEntry(e.steno, e.english, e.flags, e.date, dupKeep, 0, e.created);
             db.m_pWorkspace->CommitTrans();
-            layerBuild = std::min(layerBuild, Seconds(t0));
+            layerBuilds.push_back(Seconds(t0));
             db.CloseDictRecord(rs);
             if (added != n) std::printf("only %d of %d added\n", added, n);
         }
@@ -346,10 +359,10 @@ int main(int argc, char** argv) {
         }
         sqlite3_finalize(ins);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-        plainBuild = std::min(plainBuild, Seconds(t0));
+        plainBuilds.push_back(Seconds(t0));
         sqlite3_close(raw);
     }
-    Add("build through AddEntry, one transaction", layerBuild, plainBuild, "s ", "plain SQLite", 1.2);
+    Add("build through AddEntry, one transaction", Median(layerBuilds), Median(plainBuilds), "s ", "plain SQLite", 1.2);
     if (buildOnly) {
         const Figure& f = g_figures.back();
         std::printf("%s: layer %.3f s, plain SQLite %.3f s, ratio %.2f\n", f.what.c_str(), f.layer, f.floor,
@@ -440,7 +453,7 @@ int main(int argc, char** argv) {
         [&](int i) { partial += rs->FindSteno(prefixes[static_cast<std::size_t>(i)]) == srchPartial; },
         [&](int i) { sink += plainSteno(prefixKeys[static_cast<std::size_t>(i)]); });
     Add("FindSteno prefix (per lookup)", prefix.first, prefix.second, "us", "SQLite outline+text", 1.3);
-    if (partial != 2 * static_cast<int>(prefixes.size())) std::printf("prefix lookups not all partial: %d\n", partial);
+    if (partial != (Rounds() + 1) * static_cast<int>(prefixes.size())) std::printf("prefix lookups not all partial: %d\n", partial);
 
     rs->SetCurrentIndex(CDictRecord::m_strIndEnglish);
     sqlite3_stmt* eq = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" WHERE \"English\" = ? ORDER BY rowid LIMIT 1");
@@ -469,24 +482,24 @@ int main(int argc, char** argv) {
     Add("FindEnglish, half found (per lookup)", english.first, english.second, "us", "plain SQLite", 1.3);
     for (auto* st : {ge, eq, geText}) sqlite3_finalize(st);
 
-    // ---- the whole dictionary as RTF/CRE. Three rounds, each side in turn; the best round of
-    // each is its figure.
+    // ---- the whole dictionary as RTF/CRE. Rounds with each side in turn; each figure is the
+    // median of its rounds.
     const std::string rtfPath = dir + "/Main.rtf";
     rs->SetCurrentIndex(CDictRecord::m_strIndSteno);
-    double exportT = 1e9, memoryT = 1e9, walkT = 1e9, synced = 1e9, unsynced = 1e9, pieced = 1e9;
+    std::vector<double> exportT, memoryT, exportFloor, synced, unsynced, pieced;
     std::string bytes;
     const std::vector<UINT> pieces = CRecordingExport(entries).Pieces();
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < Rounds(); ++round) {
         rs->MoveFirst();
         CRecordsetExport exporter(rs);
         auto t0 = Clock::now();
         exporter.ExportToFile(rtfPath.c_str());
-        exportT = std::min(exportT, Seconds(t0));
+        exportT.push_back(Seconds(t0));
         if (bytes.empty()) bytes = ReadAll(rtfPath);
         CMemoryExport fromMemory(entries);
         t0 = Clock::now();
         fromMemory.ExportToFile((dir + "/memory.rtf").c_str());
-        memoryT = std::min(memoryT, Seconds(t0));
+        memoryT.push_back(Seconds(t0));
         // The floor of the whole export: plain SQLite walking the same index, reading the columns
         // an entry is written from, and fwrite of the same bytes.
         sqlite3_stmt* walk = Prep(raw, "SELECT rowid, * FROM \"Dictionary\" ORDER BY \"Steno\"");
@@ -496,16 +509,17 @@ int main(int argc, char** argv) {
             sink += sqlite3_column_int(walk, 3) + sqlite3_column_int(walk, 4);
             sink += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(walk, 1)));
         }
-        walkT = std::min(walkT, Seconds(t0));
+        const double walkT = Seconds(t0);
         sqlite3_finalize(walk);
-        synced = std::min(synced, FwriteSeconds(dir + "/plain.rtf", bytes, true));
-        unsynced = std::min(unsynced, FwriteSeconds(dir + "/plain.rtf", bytes, false));
-        pieced = std::min(pieced, FwritePiecesSeconds(dir + "/plain.rtf", ReadAll(dir + "/memory.rtf"), pieces));
+        synced.push_back(FwriteSeconds(dir + "/plain.rtf", bytes, true));
+        exportFloor.push_back(walkT + synced.back());
+        unsynced.push_back(FwriteSeconds(dir + "/plain.rtf", bytes, false));
+        pieced.push_back(FwritePiecesSeconds(dir + "/plain.rtf", ReadAll(dir + "/memory.rtf"), pieces));
     }
-    Add("export, dates over 1995-2024", exportT * 1e3, (walkT + synced) * 1e3, "ms", "SQLite walk + fwrite", 2.0);
-    Add("writer alone (entries in memory)", memoryT * 1e3, pieced * 1e3, "ms", "fwrite of its pieces+fsync");
-    Add("writer alone (entries in memory)", memoryT * 1e3, synced * 1e3, "ms", "fwrite 64 KiB + fsync");
-    Add("fwrite without fsync (for scale)", synced * 1e3, unsynced * 1e3, "ms", "fwrite");
+    Add("export, dates over 1995-2024", Median(exportT) * 1e3, Median(exportFloor) * 1e3, "ms", "SQLite walk + fwrite", 2.0);
+    Add("writer alone (entries in memory)", Median(memoryT) * 1e3, Median(pieced) * 1e3, "ms", "fwrite of its pieces+fsync");
+    Add("writer alone (entries in memory)", Median(memoryT) * 1e3, Median(synced) * 1e3, "ms", "fwrite 64 KiB + fsync");
+    Add("fwrite without fsync (for scale)", Median(synced) * 1e3, Median(unsynced) * 1e3, "ms", "fwrite");
     std::printf("RTF/CRE file: %zu bytes in %zu writes\n", bytes.size(), pieces.size());
 
     sqlite3_close(raw);

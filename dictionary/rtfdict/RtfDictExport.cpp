@@ -16,6 +16,13 @@ namespace {
 
 bool IsWhite(BYTE c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Whether t holds a character RTF escapes (one pass; find_first_of asks memchr once a character).
+bool NeedsEscape(std::string_view t) {
+    for (const char c : t)
+        if (c == '\\' || c == '{' || c == '}') return true;
+    return false;
+}
+
 // The characters of a translation that become control words, conflict groups or escapes.
 bool IsMarkOrSpecial(char c) {
     switch (c) {
@@ -42,7 +49,7 @@ CRtfDictExport::~CRtfDictExport() = default;
 
 void CRtfDictExport::OutputEscaped(const CString& strText) {
     const std::string_view t = strText.view();
-    if (t.find_first_of("\\{}") == std::string_view::npos) {
+    if (!NeedsEscape(t)) {
         Text(t);
         return;
     }
@@ -142,9 +149,37 @@ void CRtfDictExport::WriteStenoHex(std::string_view hex) {
         OutputKeyword(szRTFGROUPBEGIN);
         OutputKeyword(szRTFCW_cxs, kIgnorable);
     }
-    // The strokes as CSteno::SetStrHex reads them, without an outline made.
+    // The strokes as CSteno::SetStrHex reads them, without an outline made; the form of each
+    // stroke's six digits is kept once made.
     m_strSteno.clear();
-    for (std::size_t start = 0; start < hex.size(); start += 6) AppendStroke(CSteno::StrokeFromHex(hex, start), start == 0);
+    if (m_strokeForms.size() != kStrokeSlots) m_strokeForms.assign(kStrokeSlots, StrokeForm());
+    for (std::size_t start = 0; start < hex.size(); start += 6) {
+        if (start + 6 > hex.size()) {
+            AppendStroke(CSteno::StrokeFromHex(hex, start), start == 0);
+            break;
+        }
+        std::uint64_t digits = 0;
+        std::memcpy(&digits, hex.data() + start, 6);
+        StrokeForm& slot = m_strokeForms[(digits * 0x9E3779B97F4A7C15ull) >> (64 - kStrokeSlotBits)];
+        if (!slot.used || slot.digits != digits) {
+            const CStroke stroke = CSteno::StrokeFromHex(hex, start);
+            m_strStroke.clear();
+            stroke.AppendStrRtf(m_strStroke, m_nStenoLayout);
+            if (m_strStroke.size() > sizeof slot.form) {  // no layout makes one so long
+                AppendStroke(stroke, start == 0);
+                continue;
+            }
+            slot.digits = digits;
+            slot.used = true;
+            slot.empty = stroke.IsEmpty();
+            slot.length = static_cast<unsigned char>(m_strStroke.size());
+            std::memcpy(slot.form, m_strStroke.data(), m_strStroke.size());
+        }
+        // As AppendStroke: a later stroke without keys is left out.
+        if (start != 0 && slot.empty) continue;
+        if (start != 0 && !m_strSteno.empty()) m_strSteno += '/';
+        m_strSteno.append(slot.form, slot.length);
+    }
     TextOfSteno();
     OutputKeyword(szRTFGROUPEND);
 }
@@ -157,7 +192,7 @@ void CRtfDictExport::AppendStroke(const CStroke& stroke, bool first) {
 
 void CRtfDictExport::TextOfSteno() {
     // Escaped as a whole: the '/' between strokes needs no escape.
-    if (m_strSteno.find_first_of("\\{}") == std::string::npos) {
+    if (!NeedsEscape(m_strSteno)) {
         Text(m_strSteno);
         return;
     }
@@ -345,21 +380,22 @@ void CRtfDictExport::WritePackedDate(WORD packed) {
 void CRtfDictExport::WriteDateGroup(const DateFields& fields) {
     if (m_strDateOpen.empty())
         m_strDateOpen.append(szRTFGROUPBEGIN).append(szRTFCS_OPTDEST).append(szRTFCW_cxorvodictentrydate);
-    std::string& words = m_strDateWords;
-    words.assign(m_strDateOpen);
-    auto number = [&](int value) {
-        char digits[16];
-        const auto r = std::to_chars(digits, digits + sizeof digits, value);
-        words.append(digits, r.ptr);
-    };
-    words.append(szRTFCW_yr);
-    number(fields.year);
-    words.append(szRTFCW_mo);
-    number(fields.month);
-    words.append(szRTFCW_da);
-    number(fields.day);
-    words.append(szRTFGROUPEND);
-    if (words.size() <= kDateWordsMax && WriteWithinLine(words)) return;
+    // The group's words put together in place: the opening words, three numbered words, "}".
+    char words[kDateWordsMax + 48];
+    std::size_t n = m_strDateOpen.size();
+    if (n <= kDateWordsMax) {
+        std::memcpy(words, m_strDateOpen.data(), n);
+        auto put = [&](std::string_view word, int value) {
+            std::memcpy(words + n, word.data(), word.size());
+            n += word.size();
+            n = static_cast<std::size_t>(std::to_chars(words + n, words + sizeof words - 1, value).ptr - words);
+        };
+        put(szRTFCW_yr, fields.year);
+        put(szRTFCW_mo, fields.month);
+        put(szRTFCW_da, fields.day);
+        words[n++] = '}';
+        if (n <= kDateWordsMax && WriteWithinLine(std::string_view(words, n))) return;
+    }
     OutputKeyword(szRTFGROUPBEGIN);
     OutputKeyword(szRTFCW_cxorvodictentrydate, kIgnorable);
     OutputKeyParam(szRTFCW_yr, fields.year, 0);
@@ -375,6 +411,8 @@ void CRtfDictExport::WriteTo(CFile& file, Body body) {
     // The zone may differ from the last export's.
     m_daysByTime.assign(kDateSlots, DayByTime());
     m_daysByPacked.assign(kDateSlots, DayByPacked());
+    // The layout may differ from the last export's.
+    m_strokeForms.assign(kStrokeSlots, StrokeForm());
     CFile* previous = m_pOutputFile;
     m_pOutputFile = &file;
     m_bNoDelimiter = TRUE;

@@ -9,6 +9,8 @@
 #include "tran/TranFlags.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,6 +86,19 @@ protected:
 private:
     std::string m_strSteno;  // the outline being written
     void AppendStroke(const CStroke& stroke, bool first);
+    // The RTF forms of the strokes written, by their six hex digits (direct-mapped, made by
+    // CStroke::AppendStrRtf on a miss, emptied at each export).
+    struct StrokeForm {
+        std::uint64_t digits = 0;
+        bool used = false;
+        bool empty = false;
+        unsigned char length = 0;
+        char form[37] = {};
+    };
+    static constexpr int kStrokeSlotBits = 12;
+    static constexpr std::size_t kStrokeSlots = std::size_t{1} << kStrokeSlotBits;
+    std::vector<StrokeForm> m_strokeForms;
+    std::string m_strStroke;  // a stroke's form being made
     void TextOfSteno();  // the outline built, escaped
     // The local year, month and day of each entry date, worked out once an export: by day of
     // the time (GetDate) or by the packed day itself (GetStoredEntry), each direct-mapped so that

@@ -461,6 +461,9 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
         source->m_bCounted = counted;
     };
     const CString nothing = move ? "Nothing was moved; the dictionary is as it was." : "Nothing was copied.";
+    // A target that this run creates is removed again when the run fails with nothing kept in it.
+    const BOOL newTarget = !AfxFileExists(targetPath);
+    BOOL targetKept = FALSE;
     {
         std::unique_ptr<CCopyMoveRun> run;
         try {
@@ -481,6 +484,7 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
                     failed = TRUE;
                     if (run->GetOutcome() == CGlossaristBatch::outcomePartly) {
                         // The target kept the entries; the deletes from this dictionary were undone.
+                        targetKept = TRUE;
                         failure.Format("The entries were copied to\n%s\nbut could not be removed from this dictionary: %s\n"
                                        "They are now in both dictionaries.",
                                        targetPath.GetString(), run->GetError().GetString());
@@ -513,6 +517,7 @@ void RunCopyMove(CGlossaristView& view, int nMode) {
         } catch (const CDaoException&) {
         }
     }
+    if (failed && newTarget && !targetKept && AfxFileExists(targetPath)) AfxUnlink(targetPath);
     if (failed) {
         if (!failure.IsEmpty()) AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
         Status(view, move ? "The move failed." : "The copy failed.");

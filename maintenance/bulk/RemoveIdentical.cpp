@@ -2,6 +2,7 @@
 // the same text is deleted, after the ".old" copy, with live counters and a Cancel button.
 #include "BulkSupport.h"
 #include "GlossaristCommands.h"
+#include "LongRun.h"
 #include "GlossaristDoc.h"
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
@@ -115,6 +116,7 @@ void CRemoveEntriesDlg::OnRemoveEntries() {
     }
     m_bBusy = 1;
     m_bStop = 0;
+    const CGlossaristLongRun longRun([this] { m_bStop = 1; });
     if (!m_bBackedUp && !BackupDictionary()) {
         m_bBusy = 0;
         SetCloseText(IDS_BULK_CLOSE);

@@ -2,6 +2,7 @@
 
 #include "ConfirmReplaceDlg.h"
 #include "GlossaristCommands.h"
+#include "LongRun.h"
 #include "GlossaristDoc.h"
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
@@ -124,6 +125,12 @@ void CCleanupDlg::OnCancel()
     CDialog::OnCancel();
 }
 
+void CCleanupDlg::OnOK()
+{
+    if (!m_bBusy)
+        CDialog::OnOK();
+}
+
 void CCleanupDlg::OnStart() { Run(); }
 
 void CCleanupDlg::ShowCounters()
@@ -220,6 +227,7 @@ void CCleanupDlg::Run()
     if (m_btnClose.GetSafeHwnd())
         m_btnClose.SetWindowText("Stop Cleanup");
     m_bBusy = 1;
+    const CGlossaristLongRun longRun([this] { m_bStop = 1; });
     auto finish = [&] {
         ShowCounters();
         m_bBusy = 0;

@@ -43,6 +43,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;
+    // Return while a run goes on does nothing (its Start button is off then).
+    void OnOK() override;
     void OnRuleSelected();
     void OnStart();
     void ShowCounters();

@@ -3,6 +3,7 @@
 
 #include "GlossaristApp.h"
 #include "GlossaristRes.h"
+#include "LongRun.h"
 #include "GlossaristView.h"
 #include "afx/path.h"
 #include "afx/strres.h"
@@ -239,6 +240,7 @@ void CUpdateStatusDlg::SetStatus(int nStep, const CString& text) {
 void CUpdateStatusDlg::SetStatus(int nStep, UINT nID) { SetStatus(nStep, LoadText(nID)); }
 
 void CUpdateStatusDlg::RunUpdate() {
+    const CGlossaristLongRun longRun([this] { m_bStop = 1; });
     BOOL (CUpdateStatusDlg::*const steps[6])() = {&CUpdateStatusDlg::Count,    &CUpdateStatusDlg::CreateNew,
                                                    &CUpdateStatusDlg::Copy,     &CUpdateStatusDlg::CloseAll,
                                                    &CUpdateStatusDlg::BackUp,   &CUpdateStatusDlg::Reopen};

@@ -2,8 +2,11 @@
 
 #include "GlossaristRes.h"
 #include "GlossaristView.h"
+#include "LongRun.h"
 #include "database/DictDates.h"
 #include "settings/TessalyData.h"
+
+#include <optional>
 
 namespace {
 
@@ -144,6 +147,9 @@ RtfImportResult GlossaristImportRtf(CDictRecord* pRecord, CFile& file, const CSt
     CString commitError;
     {
         CRtfDictClient client(pRecord, pView);
+        // With its window the import lets events through: a long run of the program.
+        std::optional<CGlossaristLongRun> longRun;
+        if (pView != nullptr) longRun.emplace([&client] { client.m_statusDlg.Cancel(); });
         try {
             if (workspace) workspace->BeginTrans();
         } catch (const CDaoException& e) {

@@ -71,10 +71,13 @@ BOOL CImportStatusDlg::Create(CWnd* pParent) {
     return TRUE;
 }
 
-void CImportStatusDlg::OnCancel() {
+void CImportStatusDlg::OnCancel() { Cancel(); }
+
+void CImportStatusDlg::Cancel() {
     // The walk ends at its next entry and takes the window down itself.
+    if (m_bCancelled) return;
     m_bCancelled = TRUE;
-    SetDlgItemText(IDC_STATUS_TEXT, "Cancelling...");
+    if (GetSafeHwnd()) SetDlgItemText(IDC_STATUS_TEXT, "Cancelling...");
 }
 
 // ---- the client --------------------------------------------------------------------------------
@@ -389,7 +392,7 @@ void CRtfDictClient::PumpWhenShown() {
     if (!m_statusDlg.GetSafeHwnd() || m_statusDlg.GetShownCount() == m_nShownCount) return;
     m_nShownCount = m_statusDlg.GetShownCount();
     // Lets Cancel be pressed; the window is modal, so nothing else takes input meanwhile.
-    QCoreApplication::processEvents();
+    m_statusDlg.LetEventsThrough();
 }
 
 int CRtfDictClient::Add(const CSteno& steno, const CString& strText, CTranFlags flags, int nAction) {

@@ -32,7 +32,9 @@ public:
     // Makes the window, modal to the program while it is shown.
     BOOL Create(CWnd* pParent);
     BOOL IsCancelled() const { return m_bCancelled; }
+    // Escape, the close box and Cancel: the walk stops at its next entry.
     void OnCancel() override;
+    void Cancel();
 
     BOOL m_bCancelled = FALSE;
 };

@@ -9,8 +9,36 @@ CRtfDictViewExport::CRtfDictViewExport(CGlossaristView* pView, CDictRecord* pRec
 CRtfDictViewExport::~CRtfDictViewExport() = default;
 
 void CRtfDictViewExport::Document() {
+    m_written.clear();
+    m_writtenSet.clear();
+    m_bChecking = false;
+    WriteRows();
+    // Another program wrote during the walk: an entry its edit moved behind the walk was not
+    // met. Walks from the start take what was not written, until one sees no other write.
+    for (int again = 0; again < 3 && m_bChecking; ++again) {
+        const unsigned long before = m_pRun->GetOtherWrites();
+        if (m_pRecord->IsEmpty()) break;
+        m_pRecord->MoveFirst();
+        WriteRows();
+        if (m_pRun->GetOtherWrites() == before) break;
+    }
+}
+
+void CRtfDictViewExport::WriteRows() {
+    const unsigned long quiet = m_pRun ? m_pRun->GetOtherWrites() : 0;
     while (!m_pRecord->IsEOF()) {
-        Section();
+        if (!m_bChecking && m_pRun != nullptr && m_pRun->GetOtherWrites() != quiet) {
+            m_writtenSet.insert(m_written.begin(), m_written.end());
+            m_written.clear();
+            m_bChecking = true;
+        }
+        const long long row = m_pRecord->GetRowId();
+        if (!m_bChecking) {
+            m_written.push_back(row);
+            Section();
+        } else if (m_writtenSet.insert(row).second) {
+            Section();
+        }
         m_pRecord->MoveNext();
     }
 }
@@ -45,11 +73,14 @@ int CRtfDictViewExport::ExportToFile(CString strPath) {
     {
         CWaitCursor wait;
         try {
-            // The whole walk is one read of the file.
+            // The walk reads the file a few times a second, not once every few rows; another
+            // program's write gets in between (see Document).
             const CDaoReadRun read(m_pRecord->m_pDatabase);
+            m_pRun = &read;
             const CDictRecord::CEntryWalk walk(m_pRecord);
             if (!m_pRecord->IsEmpty()) m_pRecord->MoveFirst();
-            if (WriteWholeFile(strPath) == resultCannotOpen) problem = "RTF export unable to open destination file";
+            const int result = WriteWholeFile(strPath);
+            if (result == resultCannotOpen) problem = "RTF export unable to open destination file";
         } catch (const CFileException& e) {
             problem.Format("The RTF export could not write %s (%s). A file that was there before is unchanged.",
                            strPath.GetString(), e.GetErrorMessage().GetString());
@@ -60,6 +91,7 @@ int CRtfDictViewExport::ExportToFile(CString strPath) {
             m_nResult = resultCannotOpen;
         }
     }
+    m_pRun = nullptr;
     if (m_statusDlg.GetSafeHwnd()) m_statusDlg.DestroyWindow();
     if (!problem.IsEmpty()) AfxMessageBox(problem, MB_ICONSTOP);
     return m_nResult;

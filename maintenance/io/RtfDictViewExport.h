@@ -4,6 +4,11 @@
 #include "StatusDlg.h"
 #include "rtfdict/RtfDictExport.h"
 
+#include <unordered_set>
+#include <vector>
+
+class CDaoReadRun;
+
 class CGlossaristView;
 class CDictRecord;
 
@@ -28,5 +33,14 @@ public:
     CGlossaristView* m_pView;
 
 private:
+    // One walk of the recordset from its current entry, writing each entry not written yet.
+    void WriteRows();
+
     CDictRecord* m_pRecord;
+    const CDaoReadRun* m_pRun = nullptr;
+    // The rows written, by identity: while no other program has written, a list; once one has,
+    // a set, so that an entry met again (an edit moved it ahead of the walk) is written once.
+    std::vector<long long> m_written;
+    std::unordered_set<long long> m_writtenSet;
+    bool m_bChecking = false;
 };

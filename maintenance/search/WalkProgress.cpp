@@ -15,11 +15,14 @@ CWalkProgress::CWalkProgress(CWnd* pParent, const CString& strText)
     if (m_pOuter != nullptr && (m_pOuter->m_pParent != nullptr || m_pOuter->m_pDelegate != nullptr))
         m_pDelegate = m_pOuter->m_pDelegate ? m_pOuter->m_pDelegate : m_pOuter;
     s_pRunning = this;
+    // A walk that may show its window lets events through: it is a long run of the program.
+    if (m_pParent != nullptr && m_pDelegate == nullptr) m_run.emplace([this] { Cancel(); });
 }
 
 CWalkProgress::~CWalkProgress() {
     s_pRunning = m_pOuter;
     if (m_dlg.GetSafeHwnd()) m_dlg.DestroyWindow();
+    m_run.reset();
 }
 
 void CWalkProgress::Show() {
@@ -32,7 +35,7 @@ void CWalkProgress::Show() {
     m_dlg.SetDlgItemInt(IDC_STATUS_COUNT, static_cast<UINT>(m_nSteps));
     m_dlg.ShowWindow(SW_SHOW);
     m_dlg.UpdateWindow();
-    QCoreApplication::processEvents();
+    m_dlg.LetEventsThrough();
 }
 
 BOOL CWalkProgress::Step() {
@@ -43,7 +46,7 @@ BOOL CWalkProgress::Step() {
         if (m_dlg.GetShownCount() != m_nShownCount) {
             m_nShownCount = m_dlg.GetShownCount();
             // Lets Cancel be pressed; the window is modal, so nothing else takes input meanwhile.
-            QCoreApplication::processEvents();
+            m_dlg.LetEventsThrough();
         }
     } else if (m_pParent != nullptr && (m_nSteps % kClockEvery == 0 || s_showAfter.count() == 0) &&
                std::chrono::steady_clock::now() - m_start >= s_showAfter) {
@@ -56,13 +59,10 @@ BOOL CWalkProgress::Step() {
 }
 
 void CWalkProgress::Cancel() {
-    if (m_pDelegate) {
+    if (m_pDelegate)
         m_pDelegate->Cancel();
-    } else if (m_dlg.GetSafeHwnd()) {
-        m_dlg.OnCancel();
-    } else {
-        m_dlg.m_bCancelled = TRUE;
-    }
+    else
+        m_dlg.Cancel();
 }
 
 CString CWalkProgress::GetShownText() const {

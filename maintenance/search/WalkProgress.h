@@ -3,9 +3,11 @@
 // shows the status window with Cancel (modal to the program, as the import's is) and lets events
 // through only at the window's refreshes, so short walks show nothing and long ones can be
 // stopped.
+#include "LongRun.h"
 #include "io/RtfDictClient.h"
 
 #include <chrono>
+#include <optional>
 
 class CWalkProgress {
 public:
@@ -40,6 +42,7 @@ private:
     int m_nShownCount = 0;
     CWalkProgress* m_pOuter;
     CWalkProgress* m_pDelegate = nullptr;
+    std::optional<CGlossaristLongRun> m_run;
     static inline CWalkProgress* s_pRunning = nullptr;
     static inline std::chrono::milliseconds s_showAfter{250};
 };

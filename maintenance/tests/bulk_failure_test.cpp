@@ -386,6 +386,15 @@ TEST_F(NoFolderAccessTest, MoveFromAFolderThatCannotBeWrittenNamesThatDictionary
         EXPECT_NE(told.find("Source.dct\ncannot be written: this user may not write in its folder"), std::string::npos);
         EXPECT_EQ(told.find("Other.dct"), std::string::npos);
         EXPECT_EQ(told.find("Moved"), std::string::npos);
+        // The same move into a dictionary it makes: the failed move leaves no new file behind.
+        ASSERT_TRUE(StartOn(source));
+        m_ui.Clear();
+        m_ui.QueueAnswer(IDYES);
+        CopyOrMoveAllTo(m_rw + "/New.dct", ID_EDIT_MOVE_TO);
+        const std::string again = Told();
+        Stop();
+        EXPECT_NE(again.find("Source.dct\ncannot be written"), std::string::npos) << again;
+        EXPECT_FALSE(std::filesystem::exists(m_rw + "/New.dct")) << again;
     } else {
         EXPECT_TRUE(passed) << "the run as nobody failed";
     }

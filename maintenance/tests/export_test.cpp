@@ -270,8 +270,8 @@ public:
 }  // namespace
 
 TEST_F(ExportTest, RtfExportOfStoredRowsWritesWhatTheGettersGive) {
-    // Rows as other programs leave them: outlines in lower case, of odd length or with a stray
-    // character, no text, no date, a packed day that is no day, and dates over thirty years.
+    // Rows as other programs leave them: outlines in lower case, of odd length, with a stray
+    // character or a stroke without keys, no text, no date, a packed day that is no day, and dates over thirty years.
     MakeDictionary(Path("Odd.dct"), {{"KAT", "cat"}, {"TKOG", "dog"}, {"-T", "the"}, {"PW", "be"}, {"HR", "el"},
                                      {"SKWR", "jay"}, {"STPH", "sn"}, {"TPH", "in"}, {"KWR", "y"}, {"PHR", "pl"}});
     sqlite3* raw = nullptr;
@@ -281,6 +281,8 @@ TEST_F(ExportTest, RtfExportOfStoredRowsWritesWhatTheGettersGive) {
         "UPDATE \"Dictionary\" SET \"Steno\" = \"Steno\" || '0A' WHERE rowid = 2",
         "UPDATE \"Dictionary\" SET \"Steno\" = substr(\"Steno\", 1, 3) || 'x' || substr(\"Steno\", 5) WHERE rowid = 3",
         "UPDATE \"Dictionary\" SET \"English\" = NULL WHERE rowid = 4",
+        // A stroke without keys inside, and the same stroke again in lower case.
+        "UPDATE \"Dictionary\" SET \"Steno\" = \"Steno\" || '000000' || lower(\"Steno\") WHERE rowid = 4",
         "UPDATE \"Dictionary\" SET \"Date\" = NULL WHERE rowid = 5",
         "UPDATE \"Dictionary\" SET \"Date\" = 15 WHERE rowid = 6",  // month 0
         "UPDATE \"Dictionary\" SET \"Date\" = 'text' WHERE rowid = 7",

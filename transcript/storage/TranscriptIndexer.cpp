@@ -293,7 +293,8 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
             follow(pos);
     };
 
-    CString strLastLabel = doc.GetPrintPageNumber(0);
+    CTranscriptDoc::CPrintPageWalk numbers;
+    CString strLastLabel = doc.GetPrintPageNumber(0, numbers);
     CDaoWorkspace* pWs = &m_ws;
     pWs->BeginTrans();
     try
@@ -343,7 +344,7 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
 
             // The place of a word is that of its last character.
             const int nWordPage = last.Page();
-            const CString strLabel = doc.GetPrintPageNumber(nWordPage);
+            const CString strLabel = doc.GetPrintPageNumber(nWordPage, numbers);
             if (strLabel != strLastLabel)
             {
                 strLastLabel = strLabel;

@@ -498,6 +498,11 @@ BOOL CReducedHeaderFooterDlg::OnInitDialog()
         FitEditorToText();
     }
     UpdateData(FALSE);
+    // The header or footer is what is typed here.
+    if (m_pEditor) {
+        m_editor.SetFocus();
+        return FALSE;
+    }
     return TRUE;
 }
 

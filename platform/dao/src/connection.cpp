@@ -94,9 +94,38 @@ Connection::ReadScope::~ReadScope() {
     }
 }
 
+void Connection::BeginHeldRead() {
+    heldBegan = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    heldSince = std::chrono::steady_clock::now();
+}
+
+void Connection::YieldHeldRead() {
+    if (!heldBegan) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - heldSince < kHeldReadSlice) return;
+    // A statement still stepping keeps the file's read lock: the break waits for the next fetch.
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st != nullptr; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st)) return;
+    const unsigned int version = FileVersion();
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        heldSince = now;
+        return;
+    }
+    heldVersion = version;
+    heldRecheck = true;
+    BeginHeldRead();
+}
+
+void Connection::NoteHeldVersion() {
+    if (!heldRecheck) return;
+    heldRecheck = false;
+    if (FileVersion() != heldVersion) ++heldOtherWrites;
+}
+
 void Connection::EndHeldRead() {
     if (!heldBegan) return;
     heldBegan = false;
+    heldRecheck = false;
     // Nothing was written in it: the end of the read alone.
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

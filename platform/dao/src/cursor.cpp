@@ -167,14 +167,35 @@ void Cursor::SetSort(const CDaoSort& sort) {
     hasAhead = false;
 }
 
-std::string Cursor::SelectHead() const {
+const std::string& Cursor::QuotedField(std::size_t i) const {
+    if (quotedFields.size() != table.fields.size()) {
+        quotedFields.clear();
+        for (const auto& f : table.fields) quotedFields.push_back(Quote(f.name));
+    }
+    return quotedFields[i];
+}
+
+const std::string& Cursor::SelectHead() const {
+    if (headMade && headNarrow == narrow && headReadsGen == readsGen && headFilter == filter.sql &&
+        headNulls == ignoreNullsSql)
+        return head;
     std::string s = "SELECT rowid";
-    for (std::size_t i = 0; i < table.fields.size(); ++i)
-        s += !narrow || readsField[i] ? ", " + Quote(table.fields[i].name) : std::string(", NULL");
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        if (!narrow || readsField[i])
+            s.append(", ").append(QuotedField(i));
+        else
+            s.append(", NULL");
+    }
     s += " FROM " + Quote(table.name) + " WHERE 1";
     if (!filter.sql.empty()) s += " AND (" + filter.sql + ")";
     s += ignoreNullsSql;
-    return s;
+    head = std::move(s);
+    headNarrow = narrow;
+    headReadsGen = readsGen;
+    headFilter = filter.sql;
+    headNulls = ignoreNullsSql;
+    headMade = true;
+    return head;
 }
 
 std::vector<COleVariant> Cursor::KeyOf(const Row& r) const {
@@ -189,17 +210,20 @@ void Cursor::RunLevel(const std::vector<COleVariant>& anchor, int eqCount, const
                       const COleVariant* pieceVal, int orderFrom, bool rowidLevel, bool forward, int limit,
                       std::vector<Row>& out, sqlite3_int64 rowidVal) {
     Connection* c = conn();
-    std::string sql = SelectHead();
+    const std::string& head = SelectHead();
+    std::string& sql = levelSql;
+    sql.reserve(head.size() + 160);
+    sql.assign(head);
     for (int i = 0; i < eqCount; ++i) {
-        const std::string col = Quote(table.fields[static_cast<std::size_t>(order[static_cast<std::size_t>(i)].col)].name);
-        sql += anchor[static_cast<std::size_t>(i)].IsNull() ? " AND " + col + " IS NULL" : " AND " + col + " = ?";
+        const std::string& col = QuotedField(static_cast<std::size_t>(order[static_cast<std::size_t>(i)].col));
+        sql.append(" AND ").append(col).append(anchor[static_cast<std::size_t>(i)].IsNull() ? " IS NULL" : " = ?");
     }
     sql += piece;
     sql += " ORDER BY ";
     if (!rowidLevel) {
         for (std::size_t i = static_cast<std::size_t>(orderFrom); i < order.size(); ++i) {
             const bool desc = order[i].desc != !forward;
-            sql += Quote(table.fields[static_cast<std::size_t>(order[i].col)].name) + (desc ? " DESC, " : ", ");
+            sql.append(QuotedField(static_cast<std::size_t>(order[i].col))).append(desc ? " DESC, " : ", ");
         }
     }
     sql += forward ? "rowid LIMIT ?" : "rowid DESC LIMIT ?";
@@ -304,6 +328,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
     // read under one transaction, so they see one state of the file.
     const bool single = !anchor || (top == 0 && order.size() >= 1 && !(*anchor)[0].IsNull() &&
                                     (!order[0].desc) == forward);
+    c->YieldHeldRead();
     std::optional<Connection::ReadScope> scope;
     if (!single) scope.emplace(c);
     // The levels from top down to 0, until want rows are there.
@@ -325,7 +350,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
             }
             const OrderCol& oc = order[static_cast<std::size_t>(lev)];
             const FieldDef& f = table.fields[static_cast<std::size_t>(oc.col)];
-            const std::string col = Quote(f.name);
+            const std::string& col = QuotedField(static_cast<std::size_t>(oc.col));
             const COleVariant& v = (*anchor)[static_cast<std::size_t>(lev)];
             const bool towardGreater = (!oc.desc) == forward;
             // Null sorts below every value.
@@ -368,6 +393,7 @@ std::vector<Row> Cursor::Fetch(const std::vector<COleVariant>* anchor, bool hasR
     } else {
         run(top);
     }
+    c->NoteHeldVersion();
     if (lookahead && static_cast<int>(out.size()) > limit) {
         std::swap(ahead, out.back());
         spare.push_back(std::move(out.back()));

@@ -814,8 +814,14 @@ CDaoReadRun::CDaoReadRun(CDaoDatabase* pDatabase)
     : m_pDatabase(pDatabase), m_pConn(pDatabase ? pDatabase->GetConnection() : nullptr) {
     Connection* c = m_pConn;
     if (!c) return;
-    if (c->heldReads++ == 0 && sqlite3_get_autocommit(c->db) && sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-        c->heldBegan = true;
+    if (c->heldReads++ != 0) return;
+    c->heldOtherWrites = 0;
+    if (sqlite3_get_autocommit(c->db)) c->BeginHeldRead();
+}
+
+unsigned long CDaoReadRun::GetOtherWrites() const {
+    const Connection* c = m_pConn;
+    return c && m_pDatabase->GetConnection() == c ? c->heldOtherWrites : 0;
 }
 
 CDaoReadRun::~CDaoReadRun() {

@@ -218,6 +218,11 @@ COleVariant CDaoRecordset::GetBookmark() const try {
     return m_pCursor->Bookmark(m_pCursor->Current().rowid);
 } TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
 
+long long CDaoRecordset::GetRowId() const try {
+    CheckOpen();
+    return m_pCursor->Current().rowid;
+} TESSDAO_CATCH(m_pDatabase ? m_pDatabase->GetName().GetString() : nullptr)
+
 long CDaoRecordset::GetAbsolutePosition() try {
     CheckOpen();
     return m_pCursor->Position();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,18 @@ public:
     int heldReads = 0;
     bool heldBegan = false;
     void EndHeldRead();
+    // A held read lasts at most kHeldReadSlice at a time: a fetch after that ends it and begins
+    // another (when no statement of the connection is running), so that a writer waiting for
+    // the file (with its busy time-out) commits in between. heldOtherWrites counts the times the
+    // file was found changed by another connection after such a break.
+    static constexpr std::chrono::milliseconds kHeldReadSlice{50};
+    std::chrono::steady_clock::time_point heldSince{};
+    unsigned int heldVersion = 0;
+    bool heldRecheck = false;
+    unsigned long heldOtherWrites = 0;
+    void BeginHeldRead();
+    void YieldHeldRead();
+    void NoteHeldVersion();
     [[noreturn]] void Fail(int rc, const char* item = nullptr) { ThrowSqlite(db, rc, item); }
     void Check(int rc, const char* item = nullptr) {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, item);
@@ -167,7 +180,7 @@ public:
     long CachedCount(const std::string& table, const std::function<long()>& count);
 
 private:
-    std::map<std::string, sqlite3_stmt*> m_cache;
+    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
     struct CountEntry {
         std::uint64_t gen = 0;
         std::int64_t dataVersion = -1;
@@ -321,7 +334,15 @@ public:
     sqlite3_int64 RowidFromBookmark(const COleVariant& v) const;
 
 private:
-    std::string SelectHead() const;
+    // The statement's head (the fields read, the filter), made again only when what it is
+    // made of changed; the fields' quoted names, made once.
+    const std::string& SelectHead() const;
+    const std::string& QuotedField(std::size_t i) const;
+    mutable std::vector<std::string> quotedFields;
+    mutable std::string head, headFilter, headNulls;
+    mutable unsigned headReadsGen = 0;
+    mutable bool headNarrow = false, headMade = false;
+    std::string levelSql;  // the statement text of the level being read (its storage kept)
     // With lookahead, the row after the last one is kept in ahead. Levels above skipAbove are
     // known to be empty (from ahead), as long as the file's version is still aheadVersion.
     std::vector<Row> Fetch(const std::vector<COleVariant>* anchor, bool hasRowid, sqlite3_int64 rowid, bool forward,
@@ -341,7 +362,7 @@ private:
     template <class F> void Stopping(F&& step);
     mutable std::vector<int> storedTypes;
     std::vector<int> fieldsToRead;  // as given; empty: every field
-    std::vector<bool> readsField;   // for each field: read by a walk (the order's included)
+    std::vector<char> readsField;   // for each field: read by a walk (the order's included)
     bool narrow = false;            // some field is not read by a walk
     unsigned readsGen = 0;          // changes with readsField
     void UpdateReadFields();

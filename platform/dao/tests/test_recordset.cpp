@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <map>
 
 namespace {
@@ -781,6 +784,49 @@ TEST_F(RecordsetTest, AReadRunHoldsOneReadUntilAWriteOrATransactionOfItsOwn) {
     }
     EXPECT_EQ(otherWrites(), SQLITE_OK);
     sqlite3_close(raw);
+}
+
+TEST_F(RecordsetTest, AReadRunLetsAWriterThatWaitsForTheFileCommitBetweenFetches) {
+    db.m_pWorkspace->BeginTrans();
+    for (int i = 0; i < 2000; ++i) {
+        char steno[8];
+        std::snprintf(steno, sizeof steno, "0%05X", i);
+        AddWord(rs, steno, "w", 0, COleVariant(0L));
+    }
+    db.m_pWorkspace->CommitTrans();
+    rs.SetCurrentIndex("StenoIndex");
+    const CDaoReadRun run(&db);
+    rs.MoveFirst();  // the run holds the file's read from here
+    // Another program's write, waiting for the file as the layer's own writers do (about a second).
+    std::atomic<int> result{-1};
+    std::thread writer([&] {
+        sqlite3* raw = nullptr;
+        sqlite3_open(path.c_str(), &raw);
+        sqlite3_busy_handler(
+            raw,
+            +[](void*, int n) -> int {
+                if (n >= 100) return 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return 1;
+            },
+            nullptr);
+        result = sqlite3_exec(raw, "INSERT INTO \"Words\"(\"Steno\", \"English\") VALUES('FFFFF0', 'last')", nullptr,
+                              nullptr, nullptr);
+        sqlite3_close(raw);
+    });
+    // The walk goes on (round and round) while the writer waits; it ends once the writer has
+    // committed or given up.
+    while (result.load() == -1) {
+        if (rs.IsEOF()) rs.MoveFirst();
+        rs.MoveNext();
+    }
+    writer.join();
+    EXPECT_EQ(result.load(), SQLITE_OK) << "the writer could not commit during the walk";
+    // From its place the walk reads the file as committed since: the new row is its last.
+    CString last;
+    for (; !rs.IsEOF(); rs.MoveNext()) last = Text(rs.GetFieldValue("Steno"));
+    EXPECT_EQ(last, "FFFFF0");
+    EXPECT_GE(run.GetOtherWrites(), 1u);
 }
 
 TEST_F(RecordsetTest, AWalkOfSomeFieldsGivesEveryFieldAsAWholeWalkDoes) {

@@ -161,17 +161,23 @@ private:
 
 class CDaoTableDef;
 
-// For its life the reads through a database are one read of the file (outside a transaction of
-// the caller's): a walk over many rows sees one state of the file and takes the file's lock
-// once, not once for every few rows. Other connections can read meanwhile but not commit a
-// write. A write through the database, or a transaction begun on it, ends the run first.
-// The database must stay open while the run lasts.
+// For its life the reads through a database are held as one read of the file (outside a
+// transaction of the caller's), broken every 50 ms between two fetches of rows: a walk over many
+// rows takes the file's lock a few times a second, not once for every few rows, and another
+// program's write waits at most that long (and one window of rows) before it commits in between.
+// Each window of rows is read from one state of the file; after a break the walk goes on from
+// its place in the state then committed (GetOtherWrites counts the breaks that found the file
+// changed by another connection). A write through the database, or a transaction begun on it,
+// ends the run first. The database must stay open while the run lasts.
 class CDaoReadRun {
 public:
     explicit CDaoReadRun(CDaoDatabase* pDatabase);
     ~CDaoReadRun();
     CDaoReadRun(const CDaoReadRun&) = delete;
     CDaoReadRun& operator=(const CDaoReadRun&) = delete;
+
+    // How many times the walk found the file changed by another connection after a break.
+    unsigned long GetOtherWrites() const;
 
 private:
     CDaoDatabase* m_pDatabase;

@@ -72,6 +72,10 @@ public:
     // the engine; AFX_DAO_POS_UNKNOWN without a current row.
     long GetAbsolutePosition();
     COleVariant GetBookmark() const;
+    // The current row's identity in its table (the number inside its bookmark): it stays with
+    // the row through edits, and a deleted row's number is not given to another while the row
+    // after it in the table is there.
+    long long GetRowId() const;
     void SetBookmark(const COleVariant& varBookmark);
     COleVariant GetLastModifiedBookmark() const;
 
