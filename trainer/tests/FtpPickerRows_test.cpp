@@ -37,6 +37,10 @@ protected:
     void WithPicker(CFtpManager& m, const std::function<bool(CFtpOpenDlg&)>& done,
                     const std::function<void(CFtpOpenDlg&)>& look) {
         ASSERT_TRUE(main.Make());
+        // The main window starts automatic download when the listing ends there (as the frame does).
+        main.onCode = [&](int code, int) {
+            if (code == CFtpManager::codeListEnd && m.m_bAutoDownload) m.StartDownloadAll();
+        };
         m.SetOwner(main.GetSafeHwnd());
         ASSERT_TRUE(m.StartListing());
         LessonHost host;
@@ -67,6 +71,7 @@ protected:
         *poll = nullptr;
         EXPECT_TRUE(looked) << "the picker never came to the expected state";
         ASSERT_TRUE(SpinUntil([&] { return m.m_bListDone && !m.m_bDownloadingAll; }));
+        main.onCode = nullptr;
     }
     // Each row of the lesson list: name -> status column.
     static std::map<std::string, std::string> Rows(CFtpOpenDlg& picker) {
