@@ -4,10 +4,19 @@
 // the new lessons, downloads every missing file in the background (download-all) or one lesson
 // on request (download-one), and tells one owner window of its progress by posted messages.
 //
+// A file the student changed is never replaced: the manager's record (CLessonRecord) keeps what
+// the server listed of each file it downloaded and what the file was once written. A file is
+// fetched again only when the listing differs from the record; when the local file differs from
+// it too (or has no record), the server's copy comes beside it under a name that says so
+// ("Lesson 3 (server copy).cvx"), and the student is told once. The lesson open in the trainer
+// (SetOpenLesson) and its audio are never replaced while it is open.
+//
 // Threads: one worker of each kind at most. Workers and windows share the state below through
 // atomics and one mutex (the texts, the owner, the tree and the entries' flags); windows read it
 // after a posted code arrives. The destructor aborts what runs and joins every worker before
 // anything they use goes.
+#include "LessonRecord.h"
+
 #include "ferrylink/FTPClient.h"
 
 #include "afx/cstring.h"
@@ -68,6 +77,13 @@ public:
     static constexpr int kMaxConnectionFailures = 3;
     // Notices kept for the student; more are counted.
     static constexpr std::size_t kMaxNotices = 30;
+    // Copies of one file kept beside the student's ("... (server copy 2).cvx" and on).
+    static constexpr int kMaxServerCopies = 20;
+    // Entries whose row changed, kept for the browser; past this many it redraws every row.
+    static constexpr std::size_t kMaxChanged = 4096;
+    // While downloads go on the record is written at most this often (and at every end), so
+    // that its writes do not grow with the square of the lessons fetched.
+    static constexpr int kRecordSaveSeconds = 2;
 
     // Where the lessons come from. The password lives only in the settings and in the logon data.
     struct CServer {
@@ -106,9 +122,23 @@ public:
     TEntries GetFiles() const;
     EntryState GetState(const TEntry& entry) const;
     bool IsMissing(const TEntry& entry) const;
-    // The entry's local folder followed by its name ("" for a server-only entry not downloaded).
+    // The entry's local folder followed by its name (for a file not downloaded yet, where it
+    // will be).
     CString GetLocalFile(const TEntry& entry) const;
     CString GetError() const;
+    // The lesson the trainer has open ("" for none): it and its audio are never replaced while
+    // it is open. Any thread.
+    void SetOpenLesson(const CString& strPath);
+    // The entries whose state changed since the last call (the browser redraws their rows);
+    // bAll: too many changed, every row is to be redrawn.
+    std::vector<TEntry> TakeChanged(bool& bAll);
+    // The last login found no server set (no login was tried), or could not reach the server
+    // (as opposed to the server refusing the login).
+    bool NoServerSet() const { return m_bNoServer; }
+    bool ServerUnreachable() const { return m_bUnreachable; }
+    CString GetServerName() const;
+    // The name a copy of the server's file takes beside the student's own (n: 1, 2, ...).
+    static std::string ServerCopyName(const std::string& strName, int n);
     // The local path of the file in transfer, as messages show it ("/" between the parts).
     CString GetTarget() const;
     // What the student should be told and was not yet: listings that were cut or failed, names
@@ -123,9 +153,16 @@ public:
     std::atomic<bool> m_bDownloadingAll{false};
     std::atomic<bool> m_bDownloadingOne{false};
     std::atomic<int> m_nResult{0};
+    // Lessons to download: the new ones the listing found; once a download ended, those of
+    // the tree still missing.
     std::atomic<int> m_nNewLessons{0};
     std::atomic<long> m_nFileSize{0};
     std::atomic<long> m_nReceived{0};
+    // The last download-all: files that arrived (copies beside the student's included), of
+    // them copies, and files skipped.
+    std::atomic<int> m_nDownloaded{0};
+    std::atomic<int> m_nServerCopies{0};
+    std::atomic<int> m_nSkipped{0};
 
 protected:
     // Posts the progress code with the current result to the owner; nothing without one.
@@ -144,6 +181,7 @@ protected:
     struct COutcome {
         int nResult = resultNone;
         std::string strWhy;
+        bool bBeside = false;  // it arrived as a copy beside the student's file
     };
     struct CWalk {
         int nSkipped = 0;
@@ -156,15 +194,31 @@ protected:
     void DownloadOneThread();
     bool Connect();
     void ListLocal(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries);
-    // bOnServer: the server listed the folder (a failed listing of it is worth telling).
-    void ListRemote(const std::string& strFolder, TEntries& list, int nDepth, std::size_t& nEntries, bool bOnServer);
+    // strLocalFolder: the lessons folder's counterpart of strFolder (entries that are only on
+    // the server go there); bOnServer: the server listed the folder (a failed listing of it is
+    // worth telling).
+    void ListRemote(const std::string& strFolder, const std::string& strLocalFolder, TEntries& list, int nDepth,
+                    std::size_t& nEntries, bool bOnServer);
+    // Which of the listed files of a folder are to be fetched, by the record; the server's new
+    // copies of files the student has (or may have) changed join the list under their own names.
+    void Decide(TEntries& list, std::size_t nNewFrom, const std::string& strLocalFolder);
     void Walk(const TEntries& list, int nDepth, CWalk& walk);
     COutcome DownloadCurrent();
-    void AddNotice(const std::string& strText);
+    // The lessons (".cvx") of the tree that are missing here.
+    int CountMissingLessons() const;
+    // bFirst: a notice about the student's own files (kept beside a server copy), told before
+    // the others and not crowded out by them.
+    void AddNotice(const std::string& strText, bool bFirst = false);
+    void MarkChanged(const TEntry& entry);
+    // The open lesson, or its audio, is the file at strPath (Windows-1252).
+    bool IsOpen(const std::string& strPath) const;
+    // Writes the record now, or (bNow false) when downloads wait for it and kRecordSaveSeconds
+    // passed since it was last written.
+    void SaveRecord(bool bNow);
     // A remote folder as the student knows it: its folders below the remote root.
     static std::string ShownFolder(const std::string& strRemoteFolder);
-    // The local folder of a remote folder, built part by part inside the lessons folder.
-    bool LocalFolderOf(const std::string& strRemoteFolder, std::string& strLocalFolder) const;
+    // A local path as the student knows it: below the lessons folder, "/" between the parts.
+    std::string ShownLocal(const std::string& strLocalPath) const;
     // pMade: the folders this call made, in order.
     bool CreateLocalFolders(const std::string& strLocalFolder, std::vector<std::string>* pMade = nullptr) const;
     bool Running() const { return m_bListing || m_bDownloadingAll || m_bDownloadingOne; }
@@ -191,7 +245,17 @@ protected:
     std::string m_strFileError;
     long long m_nMaxFileBytes = kDefaultMaxFileMB << 20;
     std::vector<std::string> m_notices;
+    std::vector<std::string> m_firstNotices;
     std::size_t m_nNoticesLeftOut = 0;
+    std::string m_strOpenLesson;
+    std::vector<TEntry> m_changed;
+    bool m_bAllChanged = false;
+    // The record: used by one worker at a time (the workers never run together).
+    CLessonRecord m_record;
+    int m_nRecordPending = 0;
+    std::chrono::steady_clock::time_point m_lastRecordSave{};
+    std::atomic<bool> m_bNoServer{false};
+    std::atomic<bool> m_bUnreachable{false};
     std::chrono::steady_clock::time_point m_lastDataPost{};  // the worker's own
 
     std::atomic<bool> m_bListing{false};

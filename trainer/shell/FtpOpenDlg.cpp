@@ -2,7 +2,9 @@
 
 #include "settings/TessalyData.h"
 
+#include "afx/file.h"
 #include "afx/profile.h"
+#include "afx/registry.h"
 #include "ui/text.h"
 
 #include <QAbstractButton>
@@ -25,18 +27,19 @@ constexpr int kCodeNotices = 100;
 constexpr int kImageRole = Qt::UserRole + 1;
 
 const CDialogTemplateRegistration g_open(IDD_FTP_OPEN,
-    CDialogTemplate("Open", 400, 226)
+    CDialogTemplate("Open", 400, 234)
         .Style(CDialogTemplate::kDefaultStyle | WS_THICKFRAME)
         .LText("Loading...", IDC_FTP_LOADING, 7, 7, 130, 170, SS_CENTER)
         .LText("", IDC_FTP_COUNT, 193, 7, 200, 8, SS_RIGHT)
         .ListCtrl(IDC_FTP_LIST, 144, 18, 249, 159, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER)
         .PushButton("", IDC_FTP_STOPSTART, 7, 181, 16, 14)
-        .LText("", IDC_FTP_STATUS, 27, 184, 366, 8)
-        .CheckBox("&Automatically download new lessons", IDC_FTP_AUTODOWNLOAD, 7, 200, 150, 10)
-        .PushButton("&Browse...", IDC_FTP_BROWSE, 181, 198, 50, 14)
-        .PushButton("&Download", IDC_FTP_DOWNLOAD, 235, 198, 50, 14)
-        .DefPushButton("&Open", IDC_FTP_OPEN, 289, 198, 50, 14)
-        .PushButton("Cancel", IDCANCEL, 343, 198, 50, 14));
+        // Room for three lines: a long path in an error, or where the lesson server is set.
+        .LText("", IDC_FTP_STATUS, 27, 181, 366, 24)
+        .CheckBox("&Automatically download new lessons", IDC_FTP_AUTODOWNLOAD, 7, 208, 150, 10)
+        .PushButton("&Browse...", IDC_FTP_BROWSE, 181, 206, 50, 14)
+        .PushButton("&Download", IDC_FTP_DOWNLOAD, 235, 206, 50, 14)
+        .DefPushButton("&Open", IDC_FTP_OPEN, 289, 206, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 343, 206, 50, 14));
 
 const CDialogTemplateRegistration g_download(IDD_FTP_DOWNLOAD_LESSON,
     CDialogTemplate("Download Lesson", 260, 66)
@@ -82,7 +85,11 @@ CString FtpResultText(const CFtpManager& manager, int nResult) {
         text = "Operation aborted by user.";
         break;
     case CFtpManager::resultLogin:
-        text = "Error logging into remote server.";
+        // A server out of reach is not one that refused the login.
+        if (manager.ServerUnreachable())
+            text.Format("The lesson server %s could not be reached.", manager.GetServerName().GetString());
+        else
+            text = "Error logging into remote server.";
         break;
     case CFtpManager::resultFolder:
         text.Format("Error creating folder for %s", manager.GetTarget().GetString());
@@ -96,6 +103,20 @@ CString FtpResultText(const CFtpManager& manager, int nResult) {
     default:
         break;
     }
+    return text;
+}
+
+CString FtpNoServerText() {
+    CAppProfile* profile = AfxGetAppProfile();
+    CString where;
+    if (!profile->GetRegistryKeyName().IsEmpty())
+        where.Format("[HKEY_CURRENT_USER\\Software\\%s\\%s\\LessonServer] in %s",
+                     profile->GetRegistryKeyName().GetString(), profile->GetProfileName().GetString(),
+                     AfxNormalizePath(AfxRegGetStorePath()).GetString());
+    else
+        where.Format("[LessonServer] in %s", profile->GetProfileName().GetString());
+    CString text;
+    text.Format("No lesson server is set: its name goes in \"Host\" under %s.", where.GetString());
     return text;
 }
 
@@ -242,7 +263,7 @@ BOOL CFtpOpenDlg::OnInitDialog() {
     m_pManager->SetOwner(GetSafeHwnd(), WM_FTP_PROGRESS);
     if (m_pManager->m_bListDone) {
         FillTree();
-        SetStatus(kReady);
+        SetStatus(m_pManager->NoServerSet() ? FtpNoServerText() : CString(kReady));
         SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
         SetBusyIcon(m_pManager->m_bDownloadingAll ? TRUE : FALSE);
     } else {
@@ -415,11 +436,13 @@ void CFtpOpenDlg::FillList(const CFtpManager::TEntry& folder) {
     m_bFilling = TRUE;
     m_list.DeleteAllItems();
     m_listEntries.clear();
+    m_rowOf.clear();
     if (folder) {
         for (const auto& e : folder->m_children) {
             if (e->IsCwdPossible() || !e->IsCvxFile()) continue;
             const int row = m_list.InsertItem(m_list.GetItemCount(), e->Name().c_str());
             m_listEntries.push_back(e);
+            m_rowOf[e.get()] = row;
             SetRow(row, e);
         }
     }
@@ -436,9 +459,22 @@ void CFtpOpenDlg::SetRow(int nRow, const CFtpManager::TEntry& entry) {
     }
 }
 
-void CFtpOpenDlg::RefreshRow(const CString& strName) {
-    for (int row = 0; row < static_cast<int>(m_listEntries.size()); ++row)
-        if (strName == m_listEntries[static_cast<std::size_t>(row)]->Name().c_str()) SetRow(row, m_listEntries[row]);
+void CFtpOpenDlg::RefreshRow(const CFtpManager::TEntry& entry) {
+    const auto it = m_rowOf.find(entry.get());
+    if (it != m_rowOf.end()) SetRow(it->second, entry);
+}
+
+void CFtpOpenDlg::RefreshChangedRows() {
+    bool all = false;
+    const auto changed = m_pManager->TakeChanged(all);
+    if (all) {
+        for (int row = 0; row < static_cast<int>(m_listEntries.size()); ++row)
+            SetRow(row, m_listEntries[static_cast<std::size_t>(row)]);
+    } else {
+        for (const auto& e : changed) RefreshRow(e);
+    }
+    // The buttons follow the state of the lesson chosen.
+    OnListItemChanged();
 }
 
 void CFtpOpenDlg::OnListItemChanged() {
@@ -483,7 +519,9 @@ void CFtpOpenDlg::DownloadEntry(const CFtpManager::TEntry& entry) {
     SetStatus(kReady);
     CFtpDownloadLessonDlg dlg(m_pManager, entry, this);
     const INT_PTR result = dlg.DoModal();
-    RefreshRow(entry->Name().c_str());
+    RefreshChangedRows();
+    RefreshRow(entry);
+    SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
     OnListItemChanged();
     m_pManager->SetOwner(GetSafeHwnd(), WM_FTP_PROGRESS);
     if (dlg.m_bResumeAuto) {
@@ -520,6 +558,7 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         m_treeEntries.clear();
         m_list.DeleteAllItems();
         m_listEntries.clear();
+        m_rowOf.clear();
         m_bFilling = FALSE;
         GetDlgItem(IDC_FTP_DOWNLOAD)->EnableWindow(FALSE);
         GetDlgItem(IDC_FTP_OPEN)->EnableWindow(FALSE);
@@ -532,7 +571,7 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         FillTree();
         SetBusyIcon(FALSE);
         button->EnableWindow(TRUE);
-        SetStatus(kReady);
+        SetStatus(m_pManager->NoServerSet() ? FtpNoServerText() : CString(kReady));
         SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
         ShowResult(result);
         if (m_pManager->m_bAutoDownload) m_pManager->StartDownloadAll();
@@ -544,9 +583,11 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         SetStatus("Starting auto download.");
         break;
     case CFtpManager::codeAllEnd:
+        RefreshChangedRows();
+        SetDlgItemText(IDC_FTP_COUNT, FtpCountText(m_pManager->m_nNewLessons));
         SetBusyIcon(FALSE);
         button->EnableWindow(TRUE);
-        SetStatus(kReady);
+        SetStatus(m_pManager->NoServerSet() ? FtpNoServerText() : CString(kReady));
         ShowResult(result);
         ShowNotices();
         break;
@@ -559,7 +600,7 @@ LRESULT CFtpOpenDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
         break;
     case CFtpManager::codeFileStart:
     case CFtpManager::codeFileEnd:
-        RefreshRow(FileNameOf(m_pManager->GetTarget()));
+        RefreshChangedRows();
         SetStatus(FtpProgressText(*m_pManager));
         ShowResult(result);
         break;

@@ -5,6 +5,7 @@
 
 #include "afxwin.h"
 
+#include <unordered_map>
 #include <vector>
 
 class QStatusBar;
@@ -30,6 +31,8 @@ enum { kFtpImageFolder = 0, kFtpImageDownloading = 1, kFtpImageAvailable = 4, kF
 // of the number of new lessons.
 CString FtpResultText(const CFtpManager& manager, int nResult);
 CString FtpProgressText(const CFtpManager& manager);
+// What the browser says when no lesson server is set: where its name goes.
+CString FtpNoServerText();
 CString FtpCountText(int nNewLessons);
 // Image and Status column of an entry.
 int FtpEntryImage(CFtpManager::EntryState state);
@@ -81,7 +84,9 @@ protected:
 
     void FillTree();
     void FillList(const CFtpManager::TEntry& folder);
-    void RefreshRow(const CString& strName);
+    void RefreshRow(const CFtpManager::TEntry& entry);
+    // Redraws the rows of the entries the manager says changed, and the buttons.
+    void RefreshChangedRows();
     void SetRow(int nRow, const CFtpManager::TEntry& entry);
     void ShowResult(int nResult);
     // Tells the student, in one message, what the manager has to tell and did not yet.
@@ -100,6 +105,7 @@ protected:
     QStatusBar* m_pStatusBar = nullptr;
     std::vector<CFtpManager::TEntry> m_treeEntries;
     std::vector<CFtpManager::TEntry> m_listEntries;
+    std::unordered_map<const nsFTP::CFTPFileStatus*, int> m_rowOf;  // row of each listed entry
     CSize m_sizeMin;
     CSize m_sizeStart;  // client size at start-up, for the layout
     struct Anchor {

@@ -583,6 +583,12 @@ void CMainFrame::OnDestroy()
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CTranscriptViewFrame::OnUpdateFrameTitle(bAddToTitle);
+    // The title follows the lesson's path: the download manager learns which lesson is open,
+    // so that it never replaces it under the document.
+    if (CRavelinApp* app = RavelinApp()) {
+        CDocument* doc = GetActiveDocument();
+        app->m_ftpManager.SetOpenLesson(doc ? doc->GetPathName() : CString());
+    }
     if (m_pCompactView != nullptr && GetWidget() != nullptr)
         m_pCompactView->SetWindowText(FromQt(GetWidget()->windowTitle()));
 }

@@ -53,6 +53,8 @@ public:
     CTranscriptBrowserView* GetBrowserView() const { return m_pBrowserView; }
     CCorvanaStenoView* GetTheoryView() const { return m_pTheoryView; }
     CPracticeStenoView* GetPracticeView() const { return m_pPracticeView; }
+    // The ends of lesson downloads (download-all, or one lesson) this window has handled.
+    int GetDownloadEndsHandled() const { return m_nDownloadEnds; }
 
     // Showing the views.
     void ShowBrowser();
@@ -192,6 +194,7 @@ private:
     bool m_bStrokePosted = false;
     int m_bDownloadFailureTold = 0;
     int m_bDownloadRunning = 0;
+    int m_nDownloadEnds = 0;
 
     int m_bInToggleFocusTheory = 0;
     int m_bTheoryShownForVisit = -1;  // -1: not decided yet

@@ -108,11 +108,12 @@ TEST_F(FrameJoinTest, WithoutAServerTheProgramStartsQuietlyOnTheLocalLessons)
     LocalLesson("Level1/Here.cvx");
     ASSERT_TRUE(Start());
     EXPECT_EQ(manager().GetOwner(), frame()->GetSafeHwnd());
-    // No server to log in to (automatic download, on by default, fails the same way): the local
-    // tree is all there is, and nobody was told about it.
+    // No server is set, so no login is tried (automatic download, on by default, neither): the
+    // local tree is all there is, and nobody was told about it.
     ASSERT_TRUE(SpinUntil([&] {
-        return manager().m_bListDone && !manager().m_bDownloadingAll && manager().m_nResult == CFtpManager::resultLogin;
+        return manager().m_bListDone && !manager().m_bDownloadingAll && manager().NoServerSet();
     }));
+    EXPECT_EQ(manager().m_nResult, CFtpManager::resultNone);
     const auto files = manager().GetFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0]->Name(), "Level1");
@@ -133,14 +134,15 @@ TEST_F(FrameJoinTest, TheFinishedListDownloadsNewLessonsOnlyWithAutomaticDownloa
         Profile().WriteProfileInt("DownloadDlg", "AutoDownload", autoDownload);
         ASSERT_TRUE(Start());
         ASSERT_TRUE(ListingEnded());
-        EXPECT_EQ(manager().m_nNewLessons, 2);
         if (autoDownload) {
-            // Code 1 reached the frame, which started download-all.
+            // Code 1 reached the frame, which started download-all; nothing is left to download.
             ASSERT_TRUE(SpinUntil([&] { return fs::exists(m_lessons + "/B.cvx") && !manager().m_bDownloadingAll; }));
+            EXPECT_EQ(manager().m_nNewLessons, 0);
             EXPECT_EQ(tesstest::ReadFile(m_lessons + "/Level1/A.cvx"), "lesson A");
             EXPECT_EQ(tesstest::ReadFile(m_lessons + "/B.cvx"), "lesson B");
         } else {
             QApplication::processEvents();
+            EXPECT_EQ(manager().m_nNewLessons, 2);
             EXPECT_FALSE(manager().m_bDownloadingAll);
             EXPECT_FALSE(fs::exists(m_lessons + "/B.cvx"));
             EXPECT_FALSE(fs::exists(m_lessons + "/Level1"));

@@ -1,4 +1,5 @@
 #include "FtpManager.h"
+#include "FtpOpenDlg.h"
 
 #include "FtpTestSupport.h"
 
@@ -48,7 +49,7 @@ protected:
 TEST_F(FtpManagerTest, ListingMergesTheLessonsFolderWithTheServer) {
     Remote("Level1/A.cvx", "0123456789");        // new
     Remote("Level1/A.wav", "RIFF....");          // new, not a lesson
-    Remote("Level1/B.cvx", "changed on server"); // local copy of another size
+    Remote("Level1/B.cvx", "changed on server"); // local copy of another size, not downloaded here
     Remote("Level1/C.cvx", "same");              // local copy "c.CVX" of the same size
     Remote("Level1/.hidden.cvx", "x");
     Remote("Level2/D.cvx", "dd");
@@ -67,15 +68,17 @@ TEST_F(FtpManagerTest, ListingMergesTheLessonsFolderWithTheServer) {
 
     const auto files = m.GetFiles();
     EXPECT_EQ(Names(files), (std::vector<std::string>{"Level1", "Level2", "LocalOnly", "top.cvx"}));
+    // B.cvx has no record of a download: it is the student's, and the server's comes beside it.
     EXPECT_EQ(Names(Find(files, "Level1")->m_children),
-              (std::vector<std::string>{"A.cvx", "A.wav", "B.cvx", "c.CVX"}));
+              (std::vector<std::string>{"A.cvx", "A.wav", "B (server copy).cvx", "B.cvx", "c.CVX"}));
     const struct {
         const char* path;
         State state;
     } cases[] = {
         {"Level1", State::Folder},         {"Level1/A.cvx", State::Available}, {"Level1/A.wav", State::Available},
-        {"Level1/B.cvx", State::Available}, {"Level1/c.CVX", State::Ready},    {"Level2/D.cvx", State::Available},
-        {"LocalOnly/E.cvx", State::Ready},  {"top.cvx", State::Available},
+        {"Level1/B.cvx", State::Ready},    {"Level1/B (server copy).cvx", State::Available},
+        {"Level1/c.CVX", State::Ready},    {"Level2/D.cvx", State::Available},
+        {"LocalOnly/E.cvx", State::Ready}, {"top.cvx", State::Available},
     };
     for (const auto& c : cases) {
         const auto e = Find(files, c.path);
@@ -83,8 +86,11 @@ TEST_F(FtpManagerTest, ListingMergesTheLessonsFolderWithTheServer) {
         EXPECT_EQ(m.GetState(e), c.state) << c.path;
     }
     EXPECT_EQ(m.GetLocalFile(Find(files, "LocalOnly/E.cvx")), LocalShown("LocalOnly/E.cvx"));
+    EXPECT_EQ(m.GetLocalFile(Find(files, "Level2/D.cvx")), LocalShown("Level2/D.cvx"));  // where it goes
 }
 
+// No server set, a server nobody answers at, and one that refuses the login: the local lessons
+// stay "Ready", and each is told apart (no server set is no failure).
 TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
     // No server is set unless the settings name one.
     const auto settings = CFtpManager::ServerFromSettings();
@@ -93,14 +99,38 @@ TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
     EXPECT_EQ(settings.nPort, 21);
     Local("Level1/A.cvx", "a");
     Local("B.cvx", "b");
-    for (const bool emptyHost : {true, false}) {
-        SCOPED_TRACE(emptyHost ? "no server set" : "nobody listening");
-        sink.codes.clear();
-        auto s = Server();  // no server started: port 1 refuses
-        if (emptyHost) s.strHost = "";
+    Remote("C.cvx", "c");
+    Remote("../.refuse-logins", "");
+    StartServer();
+    const struct {
+        const char* what;
+        std::string host;
+        bool listening;
+        int result;
+        bool noServer, unreachable;
+        const char* text;
+    } cases[] = {
+        {"no server set", "", false, CFtpManager::resultNone, true, false, ""},
+        {"nobody listening", "127.0.0.1", false, CFtpManager::resultLogin, false, true,
+         "The lesson server 127.0.0.1:1 could not be reached."},
+        {"login refused", "127.0.0.1", true, CFtpManager::resultLogin, false, false, "Error logging into remote server."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.Clear();
+        auto s = Server();
+        s.strHost = c.host.c_str();
+        if (!c.listening) s.nPort = 1;  // nobody there
         CFtpManager m(s);
+        const std::string logBefore = server->Commands();
         List(m);
-        EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), CFtpManager::resultLogin);
+        EXPECT_EQ(sink.ResultOf(CFtpManager::codeListEnd), c.result);
+        EXPECT_EQ(m.NoServerSet(), c.noServer);
+        EXPECT_EQ(m.ServerUnreachable(), c.unreachable);
+        EXPECT_EQ(FtpResultText(m, sink.ResultOf(CFtpManager::codeListEnd)), c.text);
+        if (c.listening) {
+            EXPECT_NE(server->Commands().find("'USER anonymous'", logBefore.size()), std::string::npos);
+        }
         EXPECT_EQ(m.m_nNewLessons, 0);
         const auto files = m.GetFiles();
         EXPECT_EQ(Names(files), (std::vector<std::string>{"Level1", "B.cvx"}));
@@ -110,8 +140,9 @@ TEST_F(FtpManagerTest, WithoutAServerTheLocalLessonsStayReady) {
         m.m_bAutoDownload = true;
         ASSERT_TRUE(m.StartDownloadAll());
         ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
-        EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), CFtpManager::resultLogin);
+        EXPECT_EQ(sink.ResultOf(CFtpManager::codeAllEnd), c.result);
     }
+    EXPECT_EQ(LocalFiles(), (std::map<std::string, std::string>{{"Level1/A.cvx", "a"}, {"B.cvx", "b"}}));
 }
 
 TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndSkipsAnEmptyFile) {
@@ -160,7 +191,7 @@ TEST_F(FtpManagerTest, DownloadAllTakesFoldersFirstInOrderAndSkipsAnEmptyFile) {
     EXPECT_TRUE(sink.Got(CFtpManager::codeFileEnd));
 
     // Automatic download off: the walk takes nothing.
-    sink.codes.clear();
+    sink.Clear();
     m.m_bAutoDownload = false;
     ASSERT_TRUE(m.StartDownloadAll());
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
@@ -227,9 +258,21 @@ TEST_P(FtpManagerServersTest, FoldersWithSpacesAndUtf8NamesListAndDownloadByteId
 INSTANTIATE_TEST_SUITE_P(RealServers, FtpManagerServersTest, ::testing::Values("pyftpdlib", "vsftpd"));
 
 TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
-    Remote("Level1/Big.cvx", std::string(512 * 1024, 'x'));
-    Local("Level1/Big.cvx", "an older copy");
+    // A lesson downloaded before, which then changed on the server.
+    Remote("Level1/Big.cvx", "an older copy");
+    RemoteTime("Level1/Big.cvx", 1600000000);
     StartServer();
+    {
+        CFtpManager first(Server());
+        List(first);
+        first.m_bAutoDownload = true;
+        sink.Clear();
+        ASSERT_TRUE(first.StartDownloadAll());
+        ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeAllEnd); }));
+        ASSERT_EQ(tesstest::ReadFile(LocalPath("Level1/Big.cvx")), "an older copy");
+    }
+    Remote("Level1/Big.cvx", std::string(512 * 1024, 'x'));
+    sink.Clear();
 
     CProbeManager m(Server());
     List(m);
@@ -246,7 +289,7 @@ TEST_F(FtpManagerTest, AnAbortedDownloadLeavesNoLessonBehind) {
 
     // The same download without the abort replaces the older copy.
     m.onBlock = nullptr;
-    sink.codes.clear();
+    sink.Clear();
     ASSERT_TRUE(m.StartDownloadOne(big));
     ASSERT_TRUE(SpinUntil([&] { return sink.Got(CFtpManager::codeOneEnd); }));
     EXPECT_EQ(sink.ResultOf(CFtpManager::codeOneEnd), CFtpManager::resultNone);
@@ -319,7 +362,7 @@ TEST_F(FtpManagerTest, DownloadOneTellsWhyALessonDidNotCome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sink.codes.clear();
+        sink.Clear();
         const auto entry = Find(m.GetFiles(), std::string("Level 1/") + c.name);
         ASSERT_TRUE(entry);
         ASSERT_TRUE(m.StartDownloadOne(entry));
@@ -374,7 +417,8 @@ TEST_F(FtpManagerTest, DownloadsLeaveTheDiskOfTheLessonsFolderRoom) {
         ~CUnmount() { tesstest::Run({"umount", path}); }
     } unmount{lessons};
     Remote("Level 1/Big.cvx", std::string(30 << 20, 'b'));  // with the reserve, more than 40 MB
-    Remote("Level 1/Endless.cvx", "e");
+    // Listed with a size past what a size can be (so none is known), without SIZE, bytes without end.
+    Remote("Level 1/.extra-listing", "-rw-r--r-- 1 u g 9999999999999999999 Jan 01 2020 Endless.cvx\r\n");
     Remote("Level 1/.claim-Endless.cvx", "none");
     Remote("Level 1/small.cvx", "small lesson");
     StartServer();
@@ -389,14 +433,15 @@ TEST_F(FtpManagerTest, DownloadsLeaveTheDiskOfTheLessonsFolderRoom) {
     std::string told;
     for (const CString& n : m.TakeNotices()) told += std::string(n.GetString()) + "\n";
     EXPECT_NE(told.find(LocalPath("Level 1/Big.cvx") +
-                        " was not downloaded: it needs 30.0 MB and the disk of the lessons folder has "),
+                        " was not downloaded: it needs 30.0 MB, and the disk of the lessons folder has "),
               std::string::npos)
         << told;
+    EXPECT_NE(told.find(" MB free, of which 16.0 MB must stay free."), std::string::npos) << told;
     EXPECT_NE(told.find(LocalPath("Level 1/Endless.cvx") +
-                        " was not downloaded: the disk of the lessons folder is nearly full ("),
+                        " was not downloaded: the disk of the lessons folder is nearly full after "),
               std::string::npos)
         << told;
-    EXPECT_EQ(m.GetError(), "2 files were not downloaded; File Open lists them.");
+    EXPECT_EQ(m.GetError(), "2 of 3 files were not downloaded.");
 }
 
 // Names from the server that are no plain file names never reach the lessons folder; links are
@@ -430,10 +475,14 @@ TEST_F(HostileFtpManagerTest, ServerNamesNeverLeaveTheLessonsFolder) {
     int depth = 0;
     for (auto e = Find(files, "deep"); e && !e->m_children.empty(); e = e->m_children.front()) ++depth;
     EXPECT_EQ(depth, CFtpManager::kMaxTreeDepth);
-    // The names that cannot be local files are told, once, with why.
+    // The folders past the bound and the names that cannot be local files are told, once, with why.
     const auto notices = m.TakeNotices();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "3 names in the folder \"Level1\" cannot be used and were left out:\n"
+    ASSERT_EQ(notices.size(), 2u);
+    std::string deepShown = "deep";
+    for (int i = 0; i < CFtpManager::kMaxTreeDepth; ++i) deepShown += "/d";
+    EXPECT_EQ(notices[0], ("The lessons folder has folders more than 16 levels deep; what they hold is not shown:\n"
+                           "    \"" + deepShown + "\"").c_str());
+    EXPECT_EQ(notices[1], "3 names in the folder \"Level1\" cannot be used and were left out:\n"
                           "    \"/abs.cvx\": it is no plain file name\n"
                           "    \"sub\\y.cvx\": it is no plain file name\n"
                           "    \"c:x.cvx\": its name holds a \":\"");

@@ -626,7 +626,8 @@ TEST_F(HostileFtpOpenTest, WhatCannotBeHadIsSkippedAndToldOnceAndTheRestArrives)
     for (const auto& msg : ui.Messages()) told += std::string(msg.text.GetString()) + "\n----\n";
     const std::string big = LocalPath("Big/");
     const char* const notices[] = {
-        "The lesson server lists more than 10000 entries in the folder \"Many\"; only the first 10000 are shown.",
+        "The lesson server's list of the folder \"Many\" was cut short: it has more than 10000 lines. The 10000 "
+        "lines before the cut are used; the rest is left out.",
         "The list of the folder \"Stalled\" could not be read: the server stopped sending it (nothing came for 10 "
         "seconds).",
     };
@@ -639,7 +640,8 @@ TEST_F(HostileFtpOpenTest, WhatCannotBeHadIsSkippedAndToldOnceAndTheRestArrives)
               "file may have.",
         // The network library stops at the size announced, and the server then fails the transfer.
         big + "Liar.cvx was not downloaded: Download of //Wrenfield/Big/Liar.cvx failed:",
-        big + "NoSize.cvx was not downloaded: it is larger than the 8.0 MB one lesson file may have.",
+        // Without SIZE the listing's size counts.
+        big + "NoSize.cvx was not downloaded: the server sent more than the 1 byte it announced.",
         big + "Empty.cvx was not downloaded: the file on the server is empty.",
     };
     for (const std::string& n : files) {

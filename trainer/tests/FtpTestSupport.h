@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,11 +31,15 @@ namespace fs = std::filesystem;
 
 // Runs the event loop until pred holds (false when a generous limit passes first).
 inline bool SpinUntil(const std::function<bool()>& pred, int limitMs = 20000) {
+    // Sleeps between looks (a timer wakes the loop when no event comes), so a long wait does not
+    // take a core from the server and the worker.
     QElapsedTimer t;
     t.start();
+    QTimer tick;
+    tick.start(5);
     while (!pred()) {
         if (t.elapsed() > limitMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -45,17 +52,24 @@ public:
     LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
         if (message != WM_FTP_PROGRESS) return CWnd::WindowProc(message, w, l);
         codes.emplace_back(static_cast<int>(w), static_cast<int>(l));
+        last[static_cast<int>(w)] = static_cast<int>(l);
         if (onCode) onCode(static_cast<int>(w), static_cast<int>(l));
         return 0;
     }
     bool Make() { return Create(nullptr, "progress", 0, CRect(0, 0, 10, 10), nullptr, 0) != FALSE; }
+    void Clear() {
+        codes.clear();
+        last.clear();
+    }
     // The result that came with the last arrival of the code; -1 when it did not come.
     int ResultOf(int code) const {
-        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-            if (it->first == code) return it->second;
-        return -1;
+        const auto it = last.find(code);
+        return it == last.end() ? -1 : it->second;
     }
     bool Got(int code) const { return ResultOf(code) >= 0; }
+
+private:
+    std::map<int, int> last;  // code -> result of its last arrival
 };
 
 // A server tree under <dir>/server/Wrenfield and a lessons folder <dir>/lessons.
@@ -127,13 +141,23 @@ protected:
         return out;
     }
 
-    // Every file below the lessons folder by its path there, with its bytes.
+    // Every file below the lessons folder by its path there, with its bytes (the manager's own
+    // record of its downloads left out: RecordText has it).
     std::map<std::string, std::string> LocalFiles() const {
         std::map<std::string, std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(dir + "/lessons"))
-            if (e.is_regular_file())
-                out[fs::relative(e.path(), dir + "/lessons").string()] = tesstest::ReadFile(e.path().string());
+        for (const auto& e : fs::recursive_directory_iterator(dir + "/lessons")) {
+            const std::string rel = fs::relative(e.path(), dir + "/lessons").string();
+            if (e.is_regular_file() && !CLessonRecord::IsRecordFile(rel))
+                out[rel] = tesstest::ReadFile(e.path().string());
+        }
         return out;
+    }
+    std::string RecordPath() const { return dir + "/lessons/" + CLessonRecord::kFileName; }
+    std::string RecordText() const { return fs::exists(RecordPath()) ? tesstest::ReadFile(RecordPath()) : ""; }
+    // The server file's modification time set (the listing shows it).
+    void RemoteTime(const std::string& path, std::time_t when) {
+        fs::last_write_time(dir + "/server/Wrenfield/" + path,
+                            std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
     }
 
     std::string dir;

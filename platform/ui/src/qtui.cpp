@@ -32,9 +32,13 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
 namespace {
@@ -44,6 +48,39 @@ namespace {
 QWidget* DialogParent()
 {
     return AfxDefaultOwnerWidget();
+}
+
+// A text taller than about half the screen is shown in a scrolling, selectable box of that
+// height in place of the label, so that the message and its buttons fit the screen.
+void FitLongText(QMessageBox& box, const QString& text)
+{
+    QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!screen || !label || !grid)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const int width = std::clamp(avail.width() * 2 / 3, 240, 720);
+    const int room = std::max(120, avail.height() / 2);
+    const QFontMetrics metrics(box.font());
+    const int needed = metrics.boundingRect(QRect(0, 0, width, INT_MAX / 4), Qt::TextWordWrap, text).height();
+    if (needed <= room)
+        return;
+    const int index = grid->indexOf(label);
+    int row = 0, column = 0, rows = 1, columns = 1;
+    if (index < 0)
+        return;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    label->hide();
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName("tess_msgbox_text");
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setPlainText(text);
+    view->setMinimumWidth(width);
+    view->setFixedHeight(std::min(room, needed + 2 * view->frameWidth() + 8));
+    grid->addWidget(view, row, column, rows, columns);
 }
 
 QMessageBox::StandardButton QtButton(int id)
@@ -149,6 +186,7 @@ int CQtUserInterface::MessageBox(const CString& strText, const CString& strCapti
         grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
+    FitLongText(box, box.text());
     box.exec();
     auto it = idOf.find(box.clickedButton());
     if (it != idOf.end())

@@ -17,6 +17,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,6 +102,45 @@ TEST(QtUserInterface, MessageBoxDefaultButtonFollowsType)
         box->defaultButton()->click();
     });
     EXPECT_EQ(ui.MessageBox("Save?", "", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+}
+
+// A message of hundreds of lines (a long list of files) fits the screen: its text scrolls in a
+// box of its own, all of it there to read and select, and Enter still answers.
+TEST(QtUserInterface, ALongMessageScrollsInABoxThatFitsTheScreen)
+{
+    CString text = "These files were not downloaded:";
+    for (int i = 0; i < 400; ++i)
+        text += "\n    \"Level 1\\Lesson " + CString(std::to_string(i).c_str()) + ".cvx\": the disk is full";
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    CQtUserInterface ui;
+    struct {
+        bool scrolls = false, fits = false, labelHidden = false;
+        QString shown;
+    } seen;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        auto* view = box->findChild<QPlainTextEdit*>("tess_msgbox_text");
+        seen.scrolls = view && view->isVisible() && view->verticalScrollBar()->maximum() > 0;
+        seen.shown = view ? view->toPlainText() : QString();
+        seen.fits = avail.contains(box->frameGeometry()) || avail.contains(box->geometry());
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        seen.labelHidden = label && !label->isVisible();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &enter);
+    });
+    EXPECT_EQ(ui.MessageBox(text, "Lessons", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_TRUE(seen.scrolls);
+    EXPECT_TRUE(seen.fits);
+    EXPECT_TRUE(seen.labelHidden);
+    EXPECT_EQ(seen.shown, ToQt(text));
+
+    // A short one keeps its plain label.
+    bool plain = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        plain = box->findChild<QPlainTextEdit*>("tess_msgbox_text") == nullptr;
+        ClickButton(box, QMessageBox::Ok);
+    });
+    EXPECT_EQ(ui.MessageBox("One file was not downloaded.", "Lessons", MB_OK), IDOK);
+    EXPECT_TRUE(plain);
 }
 
 TEST(QtUserInterface, FilterTextBecomesQtNameFilters)

@@ -78,9 +78,15 @@ struct CFTPClient::Transfer {
     bool ascii = false;
     long long resumeFrom = 0;
     std::function<bool(const unsigned char*, std::size_t)> onData;
+    // A listing's bytes as they came, before libcurl turns its line ends (and every other
+    // carriage return) into "\n": taken from the data-in trace, which libcurl gives before it
+    // converts. Should no trace come, the converted blocks stand in.
+    std::function<bool(const unsigned char*, std::size_t)> onRaw;
+    bool rawSeen = false;
     bool stoppedByReceiver = false;
     long long contentLength = -1;
     std::vector<std::string> quote;              // commands sent before the transfer ("*": may fail)
+    std::vector<std::string> prequote;           // commands sent after the transfer type is set
     std::vector<std::string>* replies = nullptr;  // the server's reply lines, when asked for
     CURLcode code = CURLE_OK;
     long reply = 0;
@@ -99,12 +105,20 @@ struct CFTPClient::Transfer {
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
-        if (t->client->m_fAbortTransfer.load()) return bytes ? 0 : 1;
-        if (t->onData && !t->onData(reinterpret_cast<const unsigned char*>(data), bytes)) {
+        if (t->client->m_fAbortTransfer.load() || t->stoppedByReceiver) return bytes ? 0 : 1;
+        const auto& take = t->onRaw ? t->onRaw : t->onData;
+        if (take && (!t->onRaw || !t->rawSeen) && !take(reinterpret_cast<const unsigned char*>(data), bytes)) {
             t->stoppedByReceiver = true;
             return bytes ? 0 : 1;
         }
         return bytes;
+    }
+    static int Trace(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        if (type != CURLINFO_DATA_IN || !t->onRaw || t->stoppedByReceiver || size == 0) return 0;
+        t->rawSeen = true;
+        if (!t->onRaw(reinterpret_cast<const unsigned char*>(data), size)) t->stoppedByReceiver = true;
+        return 0;
     }
     static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return static_cast<Transfer*>(user)->client->m_fAbortTransfer.load() ? 1 : 0;
@@ -181,6 +195,11 @@ bool CFTPClient::Perform(Transfer& t, std::string& strError) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     if (t.noBody) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (t.listing) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, t.command.c_str());
+    if (t.onRaw) {
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Transfer::Trace);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &t);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    }
     if (t.ascii) curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
     if (t.resumeFrom > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t.resumeFrom));
     // A server that offers UTF-8 names is asked for them once on each connection.
@@ -189,15 +208,22 @@ bool CFTPClient::Perform(Transfer& t, std::string& strError) {
     curl_slist* commands = nullptr;
     for (const std::string& q : quote) commands = curl_slist_append(commands, q.c_str());
     if (commands) curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+    curl_slist* precommands = nullptr;
+    for (const std::string& q : t.prequote) precommands = curl_slist_append(precommands, q.c_str());
+    if (precommands) curl_easy_setopt(curl, CURLOPT_PREQUOTE, precommands);
     if (t.replies) {
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::Header);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = m_apSocket->Perform();
     if (commands) {
         curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
         curl_slist_free_all(commands);
+    }
+    if (precommands) {
+        curl_easy_setopt(curl, CURLOPT_PREQUOTE, nullptr);
+        curl_slist_free_all(precommands);
     }
     if (m_fServerUtf8) m_pOptedHandle = curl;
     curl_off_t length = -1;
@@ -309,18 +335,19 @@ bool CFTPClient::ExecuteDatachannelCommand(DataCommand command, const std::strin
         t.path = strPath;
         t.resumeFrom = lByteOffset;
     }
+    // The observers hear of the bytes the receiver took.
     t.onData = [&](const unsigned char* p, std::size_t n) {
+        if (!onData(p, n)) return false;
         const TByteVector block(p, p + n);
         Notify([&](CNotification& o) { o.OnBytesReceived(block, static_cast<long>(n)); });
-        return onData(p, n);
+        return true;
     };
     return Perform(t, strError);
 }
 
-bool CFTPClient::ListOnce(const std::string& strCommandPath, CLineStream& lines, bool fPasv, bool& fLate, long& lReply,
+bool CFTPClient::ListOnce(const std::string& strCommandPath, CLineStream& lines, bool fPasv, long& lReply,
                           std::string& strError) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMaxListingSeconds);
-    fLate = false;
     lReply = 0;
     if (!m_fConnected) {
         strError = "Not logged in to a server.";
@@ -333,14 +360,17 @@ bool CFTPClient::ListOnce(const std::string& strCommandPath, CLineStream& lines,
     Transfer t;
     t.client = this;
     t.passive = fPasv;
-    t.ascii = true;
     t.listing = true;
     t.command = strCommandPath.empty() ? "LIST" : "LIST " + strCommandPath;
-    t.onData = [&](const unsigned char* p, std::size_t n) {
+    // libcurl lists in ASCII, where a server may turn a carriage return inside a name into a
+    // line end; the bytes as they are come in image mode (a server that refuses it lists in
+    // ASCII), and are read before libcurl converts them (Transfer::onRaw).
+    t.prequote = {"*TYPE I"};
+    t.onRaw = [&](const unsigned char* p, std::size_t n) {
         const TByteVector block(p, p + n);
         Notify([&](CNotification& o) { o.OnBytesReceived(block, static_cast<long>(n)); });
         if (std::chrono::steady_clock::now() > deadline) {
-            fLate = true;
+            lines.CutAt("it took longer than " + std::to_string(kMaxListingSeconds) + " seconds");
             return false;
         }
         return lines.Write(p, n);
@@ -352,6 +382,13 @@ bool CFTPClient::ListOnce(const std::string& strCommandPath, CLineStream& lines,
     else if (!ok && t.reply >= 400)
         strError = "the server refused it (reply " + std::to_string(t.reply) + ")";
     return ok;
+}
+
+long long CFTPClient::TransferSize() {
+    curl_off_t length = -1;
+    CURL* curl = m_apSocket->Handle();
+    if (!curl || curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    return length;
 }
 
 bool CFTPClient::RemoteFileSize(const std::string& strRemoteFile, long& lSize, std::string& strError) {
@@ -387,19 +424,30 @@ bool CFTPClient::Retrieve(const std::string& strRemoteFile, const std::string& s
         ReportError("Cannot download " + strRemoteFile + ": " + error, __FILE__, __LINE__);
         return false;
     }
+    // The size comes from the SIZE libcurl sends before RETR, known once the data starts (or,
+    // for an empty file, when the transfer ends): no command of its own. Only a resume needs it
+    // before the transfer (it decides where the transfer starts).
     long lSize = -1;
-    if (!RemoteFileSize(strRemoteFile, lSize, error)) {
+    if (m_fResumeIfPossible && !RemoteFileSize(strRemoteFile, lSize, error)) {
         if (!m_fAbortTransfer) ReportError("Cannot download " + strRemoteFile + ": " + error, __FILE__, __LINE__);
         return false;
     }
     std::string why;
-    if (receiver.onStart && !receiver.onStart(lSize, why)) return false;
-
-    Notify([&](CNotification& o) { o.OnPreReceiveFile(strRemoteFile, strShownTarget, lSize); });
+    bool started = false, refused = false;
+    auto start = [&] {
+        started = true;
+        if (!m_fResumeIfPossible) {
+            const long long remaining = TransferSize();
+            lSize = remaining < 0 ? -1 : static_cast<long>(std::min<long long>(remaining + llResumeFrom, LONG_MAX));
+        }
+        if (receiver.onStart && !receiver.onStart(lSize, why)) return false;
+        Notify([&](CNotification& o) { o.OnPreReceiveFile(strRemoteFile, strShownTarget, lSize); });
+        return true;
+    };
+    if (m_fResumeIfPossible && !start()) return false;
     long long received = llResumeFrom;
-    bool refused = false;
     auto onData = [&](const unsigned char* p, std::size_t n) {
-        if (receiver.onData && !receiver.onData(p, n, why)) {
+        if ((!started && !start()) || (receiver.onData && !receiver.onData(p, n, why))) {
             refused = true;
             return false;
         }
@@ -409,6 +457,14 @@ bool CFTPClient::Retrieve(const std::string& strRemoteFile, const std::string& s
     if (!ExecuteDatachannelCommand(DataCommand::Retrieve, strRemoteFile, repType, fPasv, llResumeFrom, onData, error)) {
         if (!refused && !m_fAbortTransfer)
             ReportError("Download of " + strRemoteFile + " failed: " + error, __FILE__, __LINE__);
+        return false;
+    }
+    if (!started && !start()) return false;
+    // A server that gave the file's size has sent all of it only when the count agrees.
+    if (lSize >= 0 && received != lSize) {
+        ReportError("Download of " + strRemoteFile + " failed: " + std::to_string(received) + " of its " +
+                        std::to_string(lSize) + " bytes arrived",
+                    __FILE__, __LINE__);
         return false;
     }
     if (receiver.onEnd && !receiver.onEnd(received, why)) return false;

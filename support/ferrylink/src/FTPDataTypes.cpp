@@ -41,8 +41,31 @@ void CFTPFileStatus::Reset() {
     m_strLocalPath.clear();
     m_bDownloading = false;
     m_bMissing = true;
+    m_strCopyOf.clear();
     m_pOwnerList = nullptr;
     m_children.clear();
+    m_bListed = false;
+    m_lListedSize = -1;
+    m_enListedMTimeType = mttUnknown;
+    m_listedMTime = 0;
+}
+
+TFTPFileStatusShPtr CFTPFileStatus::ServerFileAs(const CFTPFileStatus& source, const std::string& strLocalName) {
+    auto copy = std::make_shared<CFTPFileStatus>();
+    copy->m_strName = strLocalName;
+    copy->m_strRemoteName = source.RemoteName();
+    copy->m_strPath = source.m_strPath;
+    copy->m_fTryRetr = source.m_fTryRetr;
+    copy->m_enSizeType = source.m_enSizeType;
+    copy->m_lSize = source.m_bListed ? source.m_lListedSize : source.m_lSize;
+    copy->m_enModificationTimeType = source.m_bListed ? source.m_enListedMTimeType : source.m_enModificationTimeType;
+    copy->m_mtime = source.m_bListed ? source.m_listedMTime : source.m_mtime;
+    copy->m_strAttributes = source.m_strAttributes;
+    copy->m_bListed = source.m_bListed;
+    copy->m_lListedSize = source.m_lListedSize;
+    copy->m_enListedMTimeType = source.m_enListedMTimeType;
+    copy->m_listedMTime = source.m_listedMTime;
+    return copy;
 }
 
 void CFTPFileStatus::SetLocalPath(const std::string& strLocalPath) {

@@ -105,8 +105,12 @@ CFTPListParse::CFTPListParse(std::int64_t now) : m_now(now ? now : static_cast<s
 
 bool CFTPListParse::Parse(CFTPFileStatus& status, const std::string& strLineToParse) const {
     status.Reset();
+    // One line end comes off ("\r\n", "\n" or "\r"); a carriage return before it is part of the name.
     std::string line = strLineToParse;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+        line.resize(line.size() - 2);
+    else if (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     if (line.empty()) return false;
     const bool ok = AfxIsAsciiDigit(line[0]) ? ParseMsDos(status, line) : ParseUnix(status, line);
     if (!ok || status.m_strName.empty()) {

@@ -1,6 +1,7 @@
 #include "ferrylink/ServerNames.h"
 
 #include "afx/codepage.h"
+#include "afx/path.h"
 
 #include <cstdio>
 #include <vector>
@@ -94,8 +95,10 @@ std::string ShowServerName(std::string_view raw) {
     if (DecodeUtf8(raw, chars)) {
         for (char32_t u : chars) {
             char b = 0;
-            if (IsControl(u) || IsBidiControl(u) || !AfxByteOf1252(u, b))
-                AppendEscape(out, u, false);
+            if (IsControl(u) || IsBidiControl(u))
+                AppendEscape(out, u, false);  // unseen, or it would reorder the message
+            else if (!AfxByteOf1252(u, b))
+                out += AFX_PATH_MARKER;  // as the file system's names show such a letter
             else
                 out += b;
         }

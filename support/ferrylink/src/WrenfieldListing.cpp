@@ -76,7 +76,6 @@ int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileS
                                               kMaxListingBytes);
     };
     std::string error;
-    bool late = false;
     long reply = 0;
     BeginTransfer();
     // The folder as it is, which servers take; a server that refuses it may want the spaces
@@ -85,14 +84,14 @@ int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileS
     bool ok = false;
     if (m_fEscapeSpaces && escaped != strRemoteFolder) {
         newLines();
-        ok = ListOnce(escaped, *lines, fPasv, late, reply, error);
+        ok = ListOnce(escaped, *lines, fPasv, reply, error);
     } else {
         newLines();
-        ok = ListOnce(strRemoteFolder, *lines, fPasv, late, reply, error);
-        if (!ok && reply >= 500 && escaped != strRemoteFolder && !m_fAbortTransfer.load()) {
+        ok = ListOnce(strRemoteFolder, *lines, fPasv, reply, error);
+        if (!ok && !lines->Cut() && reply >= 500 && escaped != strRemoteFolder && !m_fAbortTransfer.load()) {
             std::string second;
             newLines();
-            ok = ListOnce(escaped, *lines, fPasv, late, reply, second);
+            ok = ListOnce(escaped, *lines, fPasv, reply, second);
             if (ok) m_fEscapeSpaces = true;
         }
     }
@@ -103,27 +102,26 @@ int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileS
         m_listing.strFailure = "it was stopped";
         return 0;
     }
-    if (late || lines->Broken()) {
-        const std::string why = late ? "it took longer than " + std::to_string(kMaxListingSeconds) + " seconds"
-                                     : "the server sent " + lines->BrokenBy();
-        m_listing.fFailed = true;
-        m_listing.strFailure = why;
-        ReportError("The listing of " + strRemoteFolder + " failed: " + why + ".", __FILE__, __LINE__);
-        return 0;
-    }
-    // A listing cut off at the line cap ends the transfer early: what came is kept.
-    if (!ok && !lines->Overflowed()) {
+    // A listing cut at a limit ends the transfer early: what came before is kept.
+    if (!ok && !lines->Cut()) {
         m_listing.fFailed = true;
         m_listing.strFailure = error;
         return 0;
     }
-    m_listing.fCut = lines->Overflowed();
+    m_listing.fCut = lines->Cut();
+    m_listing.strCut = lines->CutBy();
+    m_listing.nLines = lines->Lines();
     m_listing.nLongLines = lines->LongLines();
+    if (m_listing.fCut)
+        ReportError("The listing of " + strRemoteFolder + " was cut short: " + m_listing.strCut + ".", __FILE__,
+                    __LINE__);
 
     // The first entry of each name (ignoring case), as a search of the list in order finds it.
     std::unordered_map<std::string, CFTPFileStatus*> byName;
     for (const auto& entry : list)
         if (entry) byName.emplace(FoldCase(entry->Name()), entry.get());
+    // The names this listing gave (ignoring case), with the first spelling.
+    std::unordered_map<std::string, std::string> listed;
 
     const CFTPListParse parser;
     int newLessons = 0;
@@ -142,22 +140,44 @@ int CFTPClient::ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileS
             m_listing.vRefused.emplace_back(ShowServerName(raw), "it is no plain file name");
             continue;
         }
+        const std::string folded = FoldCase(name);
+        const auto twin = listed.emplace(folded, raw);
+        if (!twin.second) {
+            m_listing.vRefused.emplace_back(ShowServerName(raw),
+                                            twin.first->second == raw
+                                                ? std::string("the folder lists that name twice")
+                                                : "its name differs from \"" + ShowServerName(twin.first->second) +
+                                                      "\" only in letter case");
+            continue;
+        }
         status->m_strName = name;
-        status->m_strRemoteName = raw == name ? std::string() : raw;
-        const auto same = byName.find(FoldCase(status->Name()));
+        status->m_strRemoteName = raw;
+        status->m_bListed = true;
+        status->m_lListedSize = status->m_lSize;
+        status->m_enListedMTimeType = status->m_enModificationTimeType;
+        status->m_listedMTime = status->m_mtime;
+        const auto same = byName.find(folded);
         if (same != byName.end()) {
             CFTPFileStatus& entry = *same->second;
-            entry.m_strPath = strRemoteFolder;
-            entry.m_strRemoteName = status->m_strRemoteName;
-            if (!status->IsCwdPossible() && status->Size() != entry.Size()) {
-                entry.m_lSize = status->Size();
-                entry.m_bMissing = true;
+            if (entry.IsCwdPossible() != status->IsCwdPossible()) {
+                m_listing.vRefused.emplace_back(ShowServerName(raw), entry.IsCwdPossible()
+                                                                         ? "a folder of that name is here"
+                                                                         : "a file of that name is here");
+                continue;
             }
+            entry.m_strPath = strRemoteFolder;
+            entry.m_strRemoteName = raw;
+            entry.m_bListed = true;
+            entry.m_lListedSize = status->m_lListedSize;
+            entry.m_enListedMTimeType = status->m_enListedMTimeType;
+            entry.m_listedMTime = status->m_listedMTime;
+            if (!entry.m_fTryCwd) entry.m_fTryRetr = status->m_fTryRetr;
+            entry.m_strLink = status->m_strLink;
             continue;
         }
         status->m_strPath = strRemoteFolder;
         status->m_pOwnerList = &list;
-        byName.emplace(FoldCase(status->Name()), status.get());
+        byName.emplace(folded, status.get());
         list.push_back(status);
         if (status->IsCvxFile() && !status->IsCwdPossible()) ++newLessons;
     }

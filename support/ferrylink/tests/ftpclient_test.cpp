@@ -110,20 +110,28 @@ TEST_F(FtpClientTest, ListingMergesNewChangedAndLocalEntries) {
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 3);  // Lesson 1, lesson2, dos
     EXPECT_EQ(Names(list), (std::vector<std::string>{"local.CVX", "Level 2", "mine.cvx", "Lesson 1.cvx",
                                                      "Lesson 1.wav", "lesson2.CVX", "dos.cvx"}));
-    // The local entries: the same names on the server give them the remote folder.
+    // The local entries: the same names on the server give them the remote folder, the
+    // server's spelling and what the listing said; whether to fetch them is the caller's call.
     const auto& local = Entry(list, "local.CVX");
     EXPECT_EQ(local.Path(), "//Wrenfield/");
+    EXPECT_EQ(local.RemoteName(), "Local.cvx");
     EXPECT_EQ(local.GetLocalPath(), "/lessons/");
-    EXPECT_FALSE(local.IsMissing());  // same size
+    EXPECT_FALSE(local.IsMissing());
+    EXPECT_TRUE(local.IsListed());
+    EXPECT_EQ(local.ListedSize(), 5);
+    EXPECT_EQ(local.ListedMTimeType(), nsFTP::CFTPFileStatus::mttRemoteMinute);
     EXPECT_EQ(local.m_pOwnerList, &list);
     const auto& level = Entry(list, "Level 2");
     EXPECT_EQ(level.Path(), "//Wrenfield/");
     EXPECT_FALSE(level.IsMissing());  // a folder never turns missing by its size
     EXPECT_EQ(level.Size(), 0);
     EXPECT_EQ(Entry(list, "mine.cvx").Path(), "");  // only here
+    EXPECT_FALSE(Entry(list, "mine.cvx").IsListed());
     // The new entries.
     const auto& lesson = Entry(list, "Lesson 1.cvx");
     EXPECT_EQ(lesson.Size(), 10);
+    EXPECT_EQ(lesson.ListedSize(), 10);
+    EXPECT_EQ(lesson.RemoteName(), "Lesson 1.cvx");
     EXPECT_TRUE(lesson.IsMissing());
     EXPECT_FALSE(lesson.IsDownloading());
     EXPECT_EQ(lesson.Path(), "//Wrenfield/");
@@ -149,9 +157,10 @@ TEST_F(FtpClientTest, ListingMergesNewChangedAndLocalEntries) {
     client.CreateLocalWrenfieldFile(CString("LESSON2.cvx"), "/lessons/", 20, false, list);  // case-only twin later in the list
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", list, true), 0);
     EXPECT_EQ(list.size(), 8u);
-    EXPECT_EQ(local.Size(), 6);
-    EXPECT_TRUE(local.IsMissing());
-    EXPECT_FALSE(Entry(list, "LESSON2.cvx").IsMissing());  // the first match took the listing
+    EXPECT_EQ(local.Size(), 5);  // the local file's
+    EXPECT_EQ(local.ListedSize(), 6);
+    EXPECT_FALSE(local.IsMissing());
+    EXPECT_FALSE(Entry(list, "LESSON2.cvx").IsListed());  // the first match took the listing
     EXPECT_TRUE(observer.errors.empty());
     EXPECT_GT(observer.bytes, 0);  // the listing's own data reached the observer
 }
@@ -223,6 +232,7 @@ TEST_F(FtpClientTest, NamesAreReadAsTheServerSpellsThem) {
         "-rw-r--r--   1 u g 5 Jan 01  2020 Caf\xE9.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 evil\xE2\x80\xAExvc.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 \xE6\x97\xA5\xE6\x9C\xAC.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 Lekcja \xC5\x81\xC3\xB3" "d\xC5\xBA.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 bell\x07.cvx\r\n"
         "-rw-r--r--   1 u g 5 Jan 01  2020 nul\xC2\x85.cvx\r\n");
     ASSERT_TRUE(client.Login(logon));
@@ -236,14 +246,17 @@ TEST_F(FtpClientTest, NamesAreReadAsTheServerSpellsThem) {
     EXPECT_EQ(Entry(list, "Le\xE7on 1.cvx").RemoteName(), "Le\xC3\xA7on 1.cvx");
     EXPECT_EQ(Entry(list, "Caf\xE9.cvx").RemoteName(), "Caf\xE9.cvx");
     const auto& refused = client.LastListing().vRefused;
-    ASSERT_EQ(refused.size(), 4u);
+    ASSERT_EQ(refused.size(), 5u);
+    // Letters Windows-1252 lacks show as "?", as the file system's names do; what would not be
+    // seen or would reorder the message, escaped.
     const std::pair<std::string, std::string> expected[] = {
         {"evil\\u{202E}xvc.cvx", "reverses the text"},
-        {"\\u{65E5}\\u{672C}.cvx", "cannot store"},
+        {"??.cvx", "cannot store"},
+        {"Lekcja ?\xF3" "d?.cvx", "cannot store"},
         {"bell\\u{0007}.cvx", "control character"},
         {"nul\\u{0085}.cvx", "control character"},
     };
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(refused[i].first, expected[i].first);
         EXPECT_NE(refused[i].second.find(expected[i].second), std::string::npos) << refused[i].second;
     }
@@ -276,42 +289,99 @@ TEST_F(FtpClientTest, AStalledListingFailsAndSaysWhy) {
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Level 2", "Stalled"}));
 }
 
-TEST_F(FtpClientTest, ListingsAreCapped) {
-    fs::create_directories(root + "/Wrenfield/Big");
-    std::string lines;
-    for (int i = 0; i < 10010; ++i) lines += "-rw-r--r-- 1 u g 5 Jan 01 2020 f" + std::to_string(100000 + i) + ".cvx\r\n";
-    Put("Wrenfield/Big/.extra-listing", lines);
-    ASSERT_TRUE(client.Login(logon));
-    TFTPFileStatusShPtrVec list;
-    // The folder's own line (".extra-listing") is the first of the 10000 lines kept.
-    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Big/", list, true), 9999);
-    EXPECT_TRUE(client.LastListing().fCut);
-    EXPECT_FALSE(client.LastListing().fFailed);
-    EXPECT_EQ(list.back()->Name(), "f109998.cvx");
-    // The session still works after the cut-off transfer.
-    TFTPFileStatusShPtrVec second;
-    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", second, true), 0);
-    EXPECT_EQ(Names(second), (std::vector<std::string>{"Big", "Level 2"}));
+// A listing at the line bound: exactly as many lines as kept is whole, one more is cut, and a
+// longer one whose data pauses right after the last line kept is cut there; what was kept is
+// merged either way, and the session goes on.
+TEST_F(FtpClientTest, ListingsAtTheBoundKeepWhatCame) {
+    const struct {
+        int lines;
+        bool pause;
+        bool cut;
+    } cases[] = {{9999, false, false}, {10000, false, false}, {10000, true, false}, {10001, false, true},
+                 {100000, true, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + (c.pause ? " with a pause" : ""));
+        const std::string folder = "Big" + std::to_string(++n);
+        fs::create_directories(root + "/Wrenfield/" + folder);
+        std::string lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines += "-rw-r--r-- 1 u g 5 Jan 01 2020 f" + std::to_string(100000 + i) + ".cvx\r\n";
+        Put("Wrenfield/" + folder + "/.extra-listing", lines);
+        if (c.pause) Put("Wrenfield/" + folder + "/.pause-listing-after", "10000");
+        observer.errors.clear();
+        ASSERT_TRUE(client.Login(logon));
+        TFTPFileStatusShPtrVec list;
+        const int kept = std::min(c.lines, 10000);
+        EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/" + folder + "/", list, true), kept);
+        const auto& report = client.LastListing();
+        EXPECT_FALSE(report.fFailed) << report.strFailure;
+        EXPECT_EQ(report.fCut, c.cut);
+        EXPECT_EQ(report.nLines, static_cast<std::size_t>(kept));
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(kept));
+        EXPECT_EQ(list.back()->Name(), "f" + std::to_string(100000 + kept - 1) + ".cvx");
+        if (c.cut) {
+            EXPECT_EQ(report.strCut, "it has more than 10000 lines");
+            ASSERT_EQ(observer.errors.size(), 1u);
+            EXPECT_EQ(observer.errors[0], "The listing of //Wrenfield/" + folder +
+                                              "/ was cut short: it has more than 10000 lines.");
+        } else {
+            EXPECT_TRUE(observer.errors.empty()) << observer.errors[0];
+        }
+        // The session still works after a cut-off transfer.
+        TFTPFileStatusShPtrVec second;
+        EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Level 2/", second, true), 0);
+        EXPECT_FALSE(client.LastListing().fFailed);
+    }
 }
 
-TEST_F(FtpClientTest, AListingLineWithoutEndFailsTheListing) {
+TEST_F(FtpClientTest, AListingLineWithoutEndCutsTheListing) {
     fs::create_directories(root + "/Wrenfield/Endless");
+    Put("Wrenfield/Endless/before.cvx", "b");
     Put("Wrenfield/Endless/.endless-listing", "");
     ASSERT_TRUE(client.Login(logon));
     TFTPFileStatusShPtrVec list;
     client.CreateLocalWrenfieldFile(CString("keep.cvx"), "/lessons/", 1, false, list);
-    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Endless/", list, true), 0);
-    EXPECT_EQ(Names(list), std::vector<std::string>{"keep.cvx"});
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Endless/", list, true), 1);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"keep.cvx", "before.cvx"}));
+    EXPECT_TRUE(client.LastListing().fCut);
+    EXPECT_EQ(client.LastListing().strCut, "the server sent a line longer than 65536 bytes");
     ASSERT_EQ(observer.errors.size(), 1u);
-    EXPECT_NE(observer.errors[0].find("The listing of //Wrenfield/Endless/ failed: the server sent a line longer than"),
-              std::string::npos)
-        << observer.errors[0];
+    EXPECT_EQ(observer.errors[0], "The listing of //Wrenfield/Endless/ was cut short: the server sent a line longer "
+                                  "than 65536 bytes.");
     // The transfer stopped at the cap, not at some later limit.
     EXPECT_LT(observer.bytes, static_cast<long>(CFTPClient::kMaxListingLineRun + (1 << 20)));
     // The session goes on.
     TFTPFileStatusShPtrVec second;
     EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/", second, true), 0);
     EXPECT_EQ(Names(second), (std::vector<std::string>{"Endless", "Level 2"}));
+}
+
+// Names a server may send that would reach another file or no file: a carriage return in or at
+// the end of a name, two names that differ only in case, a file where a local folder is.
+TEST_F(FtpClientTest, NamesThatCannotBeTakenAsTheyAreAreRefusedNotCut) {
+    fs::create_directories(root + "/Wrenfield/Mixed");
+    Put("Wrenfield/Mixed/cr.cvx", "the other lesson");
+    Put("Wrenfield/Mixed/Same.cvx", "first");
+    Put("Wrenfield/Mixed/.extra-listing",
+        "-rw-r--r--   1 u g 5 Jan 01  2020 cr.cvx\r\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 mid\rdle.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 SAME.cvx\r\n"
+        "-rw-r--r--   1 u g 5 Jan 01  2020 Sub\r\n");
+    TFTPFileStatusShPtrVec list;
+    client.CreateLocalWrenfieldFile(CString("sub"), "/lessons/", 0, true, list);
+    ASSERT_TRUE(client.Login(logon));
+    EXPECT_EQ(client.ListWrenfieldFiles("//Wrenfield/Mixed/", list, true), 2);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"sub", "Same.cvx", "cr.cvx"}));
+    EXPECT_EQ(Entry(list, "cr.cvx").ListedSize(), 16);  // the real file, not the line with the CR
+    EXPECT_FALSE(Entry(list, "sub").IsListed());
+    const auto& refused = client.LastListing().vRefused;
+    ASSERT_EQ(refused.size(), 4u);
+    EXPECT_EQ(refused[0], std::make_pair(std::string("cr.cvx\\u{000D}"), std::string("its name holds a control character")));
+    EXPECT_EQ(refused[1], std::make_pair(std::string("mid\\u{000D}dle.cvx"), std::string("its name holds a control character")));
+    EXPECT_EQ(refused[2], std::make_pair(std::string("SAME.cvx"),
+                                         std::string("its name differs from \"Same.cvx\" only in letter case")));
+    EXPECT_EQ(refused[3], std::make_pair(std::string("Sub"), std::string("a folder of that name is here")));
 }
 
 TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
@@ -332,6 +402,12 @@ TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
     EXPECT_EQ(observer.bytes, static_cast<long>(content.size()));
     EXPECT_FALSE(client.IsTransferringData());
     EXPECT_TRUE(observer.errors.empty());
+    // The size asked once, by the transfer itself: no round trip of its own per file.
+    const std::string log = server->Commands();
+    std::size_t sizes = 0;
+    for (std::size_t at = log.find("'SIZE "); at != std::string::npos; at = log.find("'SIZE ", at + 1)) ++sizes;
+    EXPECT_EQ(sizes, 1u) << log;
+    EXPECT_EQ(log.find("'REST"), std::string::npos) << log;
 
     // An empty file arrives as one, and says so.
     observer.events.clear();
@@ -360,6 +436,9 @@ TEST_F(FtpClientTest, DownloadsReplaceTheLocalFileOnlyWhenComplete) {
     EXPECT_FALSE(client.DownloadFile("//Wrenfield/a.cvx\r\nDELE b", local + "/a.cvx"));
     EXPECT_EQ(observer.errors.size(), 1u);
     EXPECT_EQ(server->Commands().find("DELE"), std::string::npos);
+    // All of it on the one connection and login.
+    const std::string all = server->Commands();
+    EXPECT_EQ(all.find("'USER "), all.rfind("'USER ")) << all;
 }
 
 TEST_F(FtpClientTest, AbortStopsADownloadAndKeepsTheOldFile) {

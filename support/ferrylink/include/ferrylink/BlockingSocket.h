@@ -13,6 +13,8 @@ public:
     // The handle the client's commands run on, made on first use; nullptr when libcurl cannot
     // make one.
     virtual CURL* Handle() = 0;
+    // Runs the transfer set up on Handle() to its end; its result.
+    virtual CURLcode Perform() = 0;
     // Ends the connection (the server is sent QUIT); the next command connects afresh.
     virtual void Close() = 0;
 };

@@ -39,10 +39,10 @@ public:
                                        long /*lFileSize*/) {}
     };
 
-    // Limits on what one listing may bring: longer lines are skipped, and lines after the
-    // last counted one are left out. A line that runs on past kMaxListingLineRun, more than
-    // kMaxListingBytes in all, or a listing still arriving after kMaxListingSeconds ends the
-    // transfer, and the listing fails.
+    // Limits on what one listing may bring: longer lines are skipped. A listing that goes on
+    // after kMaxListingLines lines, has a line running on past kMaxListingLineRun, brings more
+    // than kMaxListingBytes or is still arriving after kMaxListingSeconds is cut there: the
+    // transfer ends, the whole lines before are kept, and LastListing says why.
     static constexpr std::size_t kMaxListingLineLength = 1024;
     static constexpr std::size_t kMaxListingLines = 10000;
     static constexpr std::size_t kMaxListingLineRun = 64 * 1024;
@@ -77,7 +77,9 @@ public:
 
     // Where a download's bytes go. onStart hears the server's size (-1 when it gave none) before
     // any data arrives; onData takes each block; onEnd hears the bytes received once the server
-    // sent them all. Each may stop the download by returning false with the reason in strWhy:
+    // ended the transfer and, when it gave a size, sent that many (a shorter or longer file fails
+    // the download and is told to the observers). A server that gave no size is the receiver's
+    // to check. Each may stop the download by returning false with the reason in strWhy:
     // DownloadFile then returns false and tells the observers nothing (the receiver knows why).
     struct CReceiver {
         std::function<bool(long long llSize, std::string& strWhy)> onStart;
@@ -102,22 +104,27 @@ public:
     struct CListingReport {
         bool fFailed = false;  // nothing was listed; strFailure says why
         std::string strFailure;
-        bool fCut = false;            // more than kMaxListingLines lines came: the rest is left out
+        bool fCut = false;            // the listing reached a limit: the rest is left out
+        std::string strCut;           // which ("it has more than 10000 lines")
+        std::size_t nLines = 0;       // lines kept
         std::size_t nLongLines = 0;   // lines longer than kMaxListingLineLength, left out
         // Entries left out for their names: the name as a message shows it, and why.
         std::vector<std::pair<std::string, std::string>> vRefused;
     };
     const CListingReport& LastListing() const { return m_listing; }
 
-    // Lists one remote folder and merges what it holds into the list: a name already there
-    // (ignoring case) takes the folder as its path, and a file whose size changed takes the new
-    // size and is missing again; other names become new entries (missing, owned by the list).
-    // Names are read as the server's UTF-8 when they are well-formed UTF-8, else as
-    // Windows-1252 (see DecodeServerName); names starting with "." are left out, and so are
-    // names that are not plain base names or cannot be decoded (LastListing lists those). The
-    // folder goes out as it is; only a server that refuses it is asked again with a backslash
-    // before every space. Returns the number of new ".cvx" entries; 0 (list unchanged) when the
-    // listing fails (a listing past the limits above is also told to the observers).
+    // Lists one remote folder and merges what it holds into the list: an entry already there
+    // of the same name (ignoring case) and kind takes the folder as its path, the server's
+    // spelling as its RemoteName and the listed size and time (IsListed and kin); whether it is
+    // to be fetched again is the caller's to decide. Other names become new entries (missing,
+    // owned by the list, the server's spelling as RemoteName). Names are read as the server's
+    // UTF-8 when they are well-formed UTF-8, else as Windows-1252 (see DecodeServerName); names
+    // starting with "." are left out, and so are names that are not plain base names, cannot be
+    // decoded, differ only in letter case from one listed before them, or meet an entry of the
+    // other kind (LastListing lists those). The folder goes out as it is; only a server that
+    // refuses it is asked again with a backslash before every space. Returns the number of new
+    // ".cvx" entries; 0 (list unchanged) when the listing fails. A listing cut at a limit
+    // keeps what came before (LastListing says so, and so do the observers).
     int ListWrenfieldFiles(const std::string& strRemoteFolder, TFTPFileStatusShPtrVec& list, bool fPasv);
     // Appends an entry for a file or folder of the lessons folder (not missing).
     void CreateLocalWrenfieldFile(const CString& strName, const std::string& strLocalFolder, long lSize,
@@ -139,11 +146,14 @@ private:
     // Asks the server for a file's size (-1 when it gives none); false when the file cannot be
     // had.
     bool RemoteFileSize(const std::string& strRemoteFile, long& lSize, std::string& strError);
+    // The size the server gave for the transfer running (or just ended) on the connection; -1
+    // when it gave none.
+    long long TransferSize();
     bool Perform(Transfer& transfer, std::string& strError);
     bool Retrieve(const std::string& strRemoteFile, const std::string& strShownTarget, const CReceiver& receiver,
                   const CRepresentation& repType, bool fPasv, long long& llResumeFrom);
-    bool ListOnce(const std::string& strCommandPath, CLineStream& lines, bool fPasv, bool& fLate,
-                  long& lReply, std::string& strError);
+    bool ListOnce(const std::string& strCommandPath, CLineStream& lines, bool fPasv, long& lReply,
+                  std::string& strError);
     // Brackets a command that counts as a data transfer (IsTransferringData, Abort).
     void BeginTransfer();
     void EndTransfer();

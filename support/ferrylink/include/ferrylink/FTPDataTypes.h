@@ -108,12 +108,25 @@ public:
     T_enIDType IDType() const { return m_enIDType; }
     const std::string& ID() const { return m_strID; }
 
+    // What the server's listing said of the entry (ListWrenfieldFiles): for an entry made from
+    // the listing its own size and time, for a local entry the listing merged with the server's
+    // (Size() stays the local file's). Not listed: sizes -1, time 0.
+    bool IsListed() const { return m_bListed; }
+    long ListedSize() const { return m_lListedSize; }
+    T_enMTimeType ListedMTimeType() const { return m_enListedMTimeType; }
+    std::int64_t ListedMTime() const { return m_listedMTime; }
+    // A record for a file of the server stored under another local name (the lesson download's
+    // copy beside a student's own file): the server's facts of source, shown and stored as
+    // strLocalName, not missing yet, no local folder and no owner.
+    static nsSmartPointer::RCIPtr<CFTPFileStatus> ServerFileAs(const CFTPFileStatus& source, const std::string& strLocalName);
+
     // The suite's fields, read and written directly by the lesson download.
     TFTPFileStatusShPtrVec m_children;            // entries inside a folder entry
     TFTPFileStatusShPtrVec* m_pOwnerList = nullptr;  // the list that holds this entry
     std::string m_strLocalPath;                   // local folder of the entry
     bool m_bDownloading = false;                  // a download of it runs
     bool m_bMissing = true;                       // the local copy is absent or out of date
+    std::string m_strCopyOf;                      // a copy fetched beside the local file of this name
 
 private:
     friend class CFTPListParse;
@@ -134,6 +147,10 @@ private:
     std::string m_strLink;
     T_enIDType m_enIDType = idUnknown;
     std::string m_strID;
+    bool m_bListed = false;
+    long m_lListedSize = -1;
+    T_enMTimeType m_enListedMTimeType = mttUnknown;
+    std::int64_t m_listedMTime = 0;
 };
 
 // Orders a list of records for std::sort: folders first when asked, then by the criterion.

@@ -11,8 +11,9 @@ namespace nsFTP {
 // character that reorders the text around it, or a character that Windows-1252 cannot hold.
 bool DecodeServerName(std::string_view raw, std::string& strName, std::string& strWhy);
 
-// The name for a message (Windows-1252): what can be shown as it is, every other character
-// escaped as \xNN (a byte) or \u{NNNN} (a character).
+// The name for a message (Windows-1252): what can be shown as it is; a letter Windows-1252
+// lacks as "?" (AFX_PATH_MARKER, as names read from the file system show it); a control or
+// reordering character escaped as \xNN (a byte) or \u{NNNN} (a character).
 std::string ShowServerName(std::string_view raw);
 
 }  // namespace nsFTP
