@@ -12,6 +12,9 @@
 #include "model/TessParaProp.h"
 #include "model/TessStringGroup.h"
 #include "model/TranscriptDoc.h"
+#include "layout/PrintedRows.h"
+
+#include <vector>
 
 class CTranscriptIndexer;
 struct CPrintInfo;
@@ -73,6 +76,17 @@ public:
     virtual void DrawScaledLine(CDC* pDC, CDocPosition pos, CRect rect, int x);
     // The same for the printer: no zoom, caret, selection or background runs.
     virtual void DrawPrintedLine(CDC* pDC, CDocPosition pos, CRect rect, int x);
+    // A printed line wider than its page continues on the rows after it: text columns
+    // [nFrom, nTo) of the line, its first character at nStartX (x from the page's left edge, as
+    // DrawPrintedLine places a line). A row of a line that fits is the whole line.
+    using PrintedRow = TessPrintedRow;
+    // The rows pos's line prints on, measured on pDC as it prints: breaks after a word (a word
+    // longer than a row breaks where the row ends); continuation rows start at the paragraph's
+    // hanging indent, each row of a centred paragraph is centred.
+    std::vector<PrintedRow> GetPrintedRows(CDC* pDC, CDocPosition pos);
+    // One of those rows, placed as DrawPrintedLine places the line; the bird cage text beside
+    // the line stands on its first row.
+    void DrawPrintedRow(CDC* pDC, CDocPosition pos, CRect rect, int x, const PrintedRow& row);
     virtual void InitDrawScaledLine(CDC* pDC, CDocPosition& pos);
     virtual void ChangeScaledDrawingFont(CDC* pDC, int x, int y, BYTE byFontID);
     virtual int GetScaledCaretHeight(CDC* pDC);
@@ -98,6 +112,14 @@ public:
     void OnPrintContent(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
     // Logical pages on a sheet for a multi-up kind (4 for kind 1, 2 for kinds 3 and 5, else 1).
     int GetLogicalPagesPerSheet() const;
+    // Lays pDoc (the view's document when null) out into pages that hold their lines as they
+    // print on the current printer, rows that continue a long line counted (TessFitPagesToStyles);
+    // the view's positions stay on their lines. The number of pages added.
+    int FitPagesToPrintedRows(CTranscriptDoc* pDoc = nullptr);
+    // Breaks every line of pDoc that is wider than its printed line into lines of its paragraph
+    // at its printed rows (measured on the current printer), as a transcript's paragraphs are
+    // laid out; the text stays the same character for character. The number of lines added.
+    int BreakLinesAtPrintedRows(CTranscriptDoc* pDoc);
 
     // Sheet layouts that OnPrintContent dispatches to: the reduced (kind 1), landscaped reduced
     // (kind 5) and note (kind 3) sheets, and one word index page (kinds 2 and 8; with bSkip set
@@ -133,6 +155,14 @@ public:
     // One line in the reduced font: rect.bottom is the baseline, x0 the text's left edge, nWidth
     // the width the page's text is reduced to.
     void DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth);
+    // The rows a line takes in the reduced font within nWidth (x from x0), and one of them drawn
+    // as DrawReducedLine draws the line; a line in a bird cage ends before the cage's text.
+    std::vector<PrintedRow> GetReducedRows(CDC* pDC, CDocPosition pos, int nWidth);
+    void DrawReducedRow(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth, const PrintedRow& row);
+    int GetReducedCutOff(CDocPosition pos, int nWidth);
+    // The reduced font as drawn: m_nReducedFontID at m_nReducedScale percent, one point smaller
+    // with bSmaller.
+    CTessFont GetReducedFont(int bSmaller);
     int GetReducedExtentLength(CDC* pDC, CString strText, int bSmaller);
     CSize GetReducedExtentSize(CDC* pDC, const char* pszText, int nLength, int bSmaller);
     CSize GetReducedExtentSize(CDC* pDC, CString strText, int bSmaller);
@@ -237,6 +267,8 @@ public:
     int m_nLastTranscriptPage = 0;
     int m_bColor = 1;
     BYTE m_nReducedFontID = 0;
+    // A logical page whose rows would not fit its cell prints in a smaller reduced font.
+    int m_nReducedScale = 100;
     static constexpr int DrawBufSize = 501;
     char m_szDrawBuf[DrawBufSize + 1] = {};
     int m_nZoom = 100;
@@ -293,6 +325,10 @@ private:
     void FlushText(CDC* pDC, int x, int y, const char* pszText, int nCount, const WCHAR* pszWide);
 
     CRect m_rectCaret;
+    // The row DrawPrintedRow draws (m_nRowTo < 0: the whole line as DrawScaledLine lays it out).
+    int m_nRowFrom = 0;
+    int m_nRowTo = -1;
+    int m_nRowStartX = 0;
     // The character the line iterator hands out (a character made afresh takes a clock reading).
     CTessChar m_charScratch;
 };

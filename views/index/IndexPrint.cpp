@@ -1,4 +1,3 @@
-#include "layout/PageFit.h"
 #include "TranscriptView.h"
 #include "index/IndexDlg.h"
 
@@ -137,7 +136,7 @@ void CTranscriptView::IndexTranscript(CString strPath)
     {
         if (!pDoc->OpenRegularStorage(strPath))
             return;
-        TessFitPagesToStyles(pDoc);
+        FitPagesToPrintedRows(pDoc);
         m_pIndexer->SetDocument(pDoc);
         m_pIndexer->CreateIndex("");
         m_nIndexPageOffset = pDoc->GetNumPages();
@@ -147,7 +146,7 @@ void CTranscriptView::IndexTranscript(CString strPath)
     if (!other->OpenRegularStorage(strPath))
         return;
     // The positions name the pages the transcript prints on.
-    TessFitPagesToStyles(other.get());
+    FitPagesToPrintedRows(other.get());
     m_pIndexer->IndexTranscript(other.get(), m_nIndexPageOffset);
     m_nIndexPageOffset += other->GetNumPages();
 }

@@ -2,6 +2,7 @@
 // the copies, over the framework's printer contexts.
 #include "TranscriptView.h"
 #include "TessPrintDlg.h"
+#include "layout/PageFit.h"
 
 #include "afx/profile.h"
 #include "storage/TranscriptIndexer.h"
@@ -11,6 +12,7 @@
 #include "ui/qtui.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -69,6 +71,91 @@ int CTranscriptView::GetLogicalPagesPerSheet() const
     }
 }
 
+int CTranscriptView::FitPagesToPrintedRows(CTranscriptDoc* pDoc)
+{
+    CTranscriptDoc* pOwn = GetDocument();
+    if (pDoc == nullptr)
+        pDoc = pOwn;
+    if (pDoc == nullptr)
+        return 0;
+    CDC dc;
+    if (!AfxCreatePrinterDC(dc))
+        return TessFitPagesToStyles(pDoc);
+    dc.SetMapMode(MM_TWIPS);
+    // The view's positions by line of the document: the fit moves whole lines between pages.
+    CDocPosition* const kept[] = {&m_posCaret, &m_posSelStart, &m_posSelEnd, &m_posTop, &m_posBottom};
+    int lines[std::size(kept)] = {};
+    if (pDoc == pOwn)
+        for (size_t i = 0; i < std::size(kept); ++i)
+            lines[i] = pDoc->IsPosValid(*kept[i]) ? pDoc->GetDocLine(*kept[i]) : -1;
+    CDocument* pKeep = m_pDocument;
+    m_pDocument = pDoc;
+    int nAdded = 0;
+    try
+    {
+        nAdded = TessFitPagesToStyles(pDoc, [&](const CDocPosition& pos) {
+            CDocPosition at = pos;
+            const int nSpacing = std::max(1, pDoc->GetLineSpacing(at));
+            return nSpacing * static_cast<int>(std::max<size_t>(1, GetPrintedRows(&dc, pos).size()));
+        });
+    }
+    catch (...)
+    {
+        m_pDocument = pKeep;
+        throw;
+    }
+    m_pDocument = pKeep;
+    if (nAdded > 0 && pDoc == pOwn)
+        for (size_t i = 0; i < std::size(kept); ++i)
+            if (lines[i] >= 0)
+            {
+                const int nCol = kept[i]->Col();
+                pDoc->SetPosToDocLine(*kept[i], lines[i]);
+                kept[i]->Col() = nCol;
+            }
+    return nAdded;
+}
+
+int CTranscriptView::BreakLinesAtPrintedRows(CTranscriptDoc* pDoc)
+{
+    if (pDoc == nullptr)
+        return 0;
+    CDC dc;
+    if (!AfxCreatePrinterDC(dc))
+        return 0;
+    dc.SetMapMode(MM_TWIPS);
+    CDocument* pKeep = m_pDocument;
+    m_pDocument = pDoc;
+    struct Restore
+    {
+        CDocument*& r;
+        CDocument* v;
+        ~Restore() { r = v; }
+    } restore{m_pDocument, pKeep};
+    int nAdded = 0;
+    for (int p = 0; p < pDoc->GetNumPages(); ++p)
+        for (int l = 0; l < pDoc->GetPageNumLines(p); ++l)
+        {
+            CDocPosition pos(p, l, 0);
+            const std::vector<PrintedRow> rows = GetPrintedRows(&dc, pos);
+            if (rows.size() < 2)
+                continue;
+            const short nStyle = pDoc->GetLineParaPropID(pos);
+            // The last row first: each goes into a line of its own after the line.
+            for (size_t r = rows.size() - 1; r > 0; --r)
+            {
+                CTessString piece = pDoc->CopyLine(pos).Right(pDoc->LineGetTextLength(pos) - rows[r].nFrom);
+                pDoc->LineDeleteCharsFromEnd(pos, pDoc->LineGetTextLength(pos) - rows[r].nFrom);
+                piece.SetParagraph(0, nStyle);
+                CDocPosition at(p, l + 1, 0);
+                pDoc->InsertLine(at, piece);
+                ++nAdded;
+            }
+            l += static_cast<int>(rows.size()) - 1;
+        }
+    return nAdded;
+}
+
 void CTranscriptView::ParseRange(CString strRange, CPageRangeArray* pRanges, CPrintInfo* pInfo)
 {
     for (const TessPageRange& r : TessParsePageRanges(strRange))
@@ -106,6 +193,10 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     const int bAllowDuplex = static_cast<int>(AfxGetAppProfile()->GetProfileInt("GeneralOptions", "AllowDuplexPrinting", 0));
     CTranscriptDoc* pDoc = GetDocument();
+    // Pages hold what they print (the document may have changed since it was laid out), so the
+    // page numbers the dialog offers are those the sheets get.
+    if (pDoc && m_nPrintKind != 7 && FitPagesToPrintedRows() > 0)
+        pDoc->UpdateAllViews(nullptr);
     const int nPages = pDoc ? pDoc->GetNumPages() : 0;
 
     auto* pDlg = new CTessPrintDlg(FALSE, PD_PAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE,
