@@ -119,7 +119,7 @@ void CTranscriptBrowserView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHi
         break;
     case 1007: {
         // A lesson written with longer pages is shown and printed in the pages of its style.
-        TessFitPagesToStyles(pDoc);
+        FitPagesToPrintedRows(pDoc);
         m_arrAudioIndex.RemoveAll();
         LoadAudioIndex();
         m_posTop = m_posCaret = m_posSelStart = m_posSelEnd = CDocPosition(0, 0, 0);

@@ -62,6 +62,13 @@ private:
     QPointer<QWidget> m_pWidget;
 };
 
+// The frame's lesson browser, which prints the lessons' pages.
+CTranscriptBrowserView* FrameBrowser()
+{
+    auto* frame = dynamic_cast<wrenfield::CMainFrame*>(AfxGetMainWnd());
+    return frame ? frame->GetBrowserView() : nullptr;
+}
+
 }  // namespace
 
 void CTranscriptStenoView::AddPrintFont()
@@ -127,6 +134,9 @@ void CTranscriptStenoView::PrintLessonsInFolder()
 
 BOOL CTranscriptStenoView::OnPreparePrinting(CPrintInfo* pInfo)
 {
+    // The lesson's pages as they print, before the dialog offers their numbers.
+    if (CTranscriptBrowserView* browser = FrameBrowser(); browser && browser->GetDocument() == GetDocument())
+        browser->FitPagesToPrintedRows();
     m_bPrintStop = 0;
     m_bPrintCancel = 0;
     m_nNextPrintStroke = 0;
@@ -200,8 +210,7 @@ void CTranscriptStenoView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         // The lesson's own pages, printed by the frame's browser (a lesson of the print folder
         // has no views of its own).
         CTranscriptDoc* doc = m_pPrintDoc ? m_pPrintDoc : GetDocument();
-        auto* frame = dynamic_cast<wrenfield::CMainFrame*>(AfxGetMainWnd());
-        if (CTranscriptBrowserView* browser = frame ? frame->GetBrowserView() : nullptr; browser && doc)
+        if (CTranscriptBrowserView* browser = FrameBrowser(); browser && doc)
             browser->PrintTranscriptPageOf(doc, pDC, pInfo, pDC);
         OnPrepareDC(pDC, nullptr);
     } else {
@@ -365,6 +374,9 @@ BOOL CTranscriptStenoView::PrintLessons(CDC* pDC, CPrintInfo* pInfo)
         if (!lesson->OpenCorvanaStorage(path))
             continue;
         lesson->SetPathName(path, FALSE);
+        // In the pages it prints on, as the browser lays out the lesson it shows.
+        if (CTranscriptBrowserView* browser = FrameBrowser())
+            browser->FitPagesToPrintedRows(lesson.get());
         m_pDocument = lesson.get();
         m_pPrintDoc = lesson.get();
         m_nPrintFirst = GetPrintFirst();
