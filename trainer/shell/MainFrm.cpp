@@ -957,8 +957,29 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
     return CTranscriptViewFrame::PreTranslateMessage(pMsg);
 }
 
-int CMainFrame::TranslateKeystroke(MSG* pMsg, CWnd* pWnd)
+BOOL CMainFrame::TranslateKeystroke(MSG* pMsg, CWnd* pWnd)
 {
+    // The header and footer editor asks first for each key: its caret keys, Backspace and
+    // Delete become its commands, at once (a key typed after them comes after them); every
+    // other key is its own (typed text, the dialog's Return and Escape), not the frame's.
+    if (dynamic_cast<CTessRichEditCtrl*>(pWnd) != nullptr) {
+        if (pMsg->message != WM_KEYDOWN)
+            return FALSE;
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+        UINT id = 0;
+        for (const KeyCommand& k : kKeyCommands)
+            if (k.vk == pMsg->wParam)
+                id = ctrl ? (shift ? k.ctrlShift : k.ctrl) : (shift ? k.shift : k.plain);
+        if (pMsg->wParam == VK_BACK)
+            id = ID_EDIT_BACKSPACE_CHAR;
+        else if (pMsg->wParam == VK_DELETE)
+            id = ID_EDIT_DELETE_CHAR;
+        if (id == 0)
+            return FALSE;
+        pWnd->SendMessage(WM_COMMAND, id, 0);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pWnd != nullptr) {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -967,11 +988,6 @@ int CMainFrame::TranslateKeystroke(MSG* pMsg, CWnd* pWnd)
                 continue;
             const UINT id = ctrl ? (shift ? k.ctrlShift : k.ctrl) : (shift ? k.shift : k.plain);
             pWnd->PostMessage(WM_COMMAND, id, 0);
-            return TRUE;
-        }
-        // Backspace and Delete become commands only for the self-drawn rich edit control.
-        if ((pMsg->wParam == VK_BACK || pMsg->wParam == VK_DELETE) && dynamic_cast<CTessRichEditCtrl*>(pWnd) != nullptr) {
-            pWnd->PostMessage(WM_COMMAND, pMsg->wParam == VK_BACK ? ID_EDIT_BACKSPACE_CHAR : ID_EDIT_DELETE_CHAR, 0);
             return TRUE;
         }
     }
