@@ -114,6 +114,10 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_F3), static_cast<WORD>(ID_BROWSER_FIND_PREVIOUS)},
     {FVIRTKEY | FCONTROL, 'G', static_cast<WORD>(ID_BROWSER_GO_TO_PAGE)},
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT_LESSON)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'P', static_cast<WORD>(ID_FILE_PRINT_PAGES)},
+    {FVIRTKEY | FCONTROL, static_cast<WORD>(VK_F2), static_cast<WORD>(ID_FILE_PREVIEW_PAGES)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'Y', static_cast<WORD>(ID_FILE_PRINT_FROM_CARET)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'K', static_cast<WORD>(ID_FILE_PRINT_CAPITALS)},
 };
 
 // The key translation: caret commands without and with Shift, and with Ctrl where Page Up and
@@ -337,6 +341,10 @@ void CMainFrame::BuildMenus()
         {ID_FILE_PRINT_LESSON, "Print Current &Lesson\tCtrl+P"},
         {ID_FILE_PRINT_LESSONS_IN_FOLDER, "Print Lessons In  &Folder..."},
         {0, nullptr},
+        {ID_FILE_PRINT_PAGES, "Print Lesson Pa&ges...\tCtrl+Shift+P"},
+        {ID_FILE_PREVIEW_PAGES, "Preview Lesson Page &by Page\tCtrl+F2"},
+        {ID_FILE_PRINT_FROM_CARET, "Print Caret's Page Onl&y...\tCtrl+Shift+Y"},
+        {ID_FILE_PRINT_CAPITALS, "Print Lesson in Bloc&k Capitals...\tCtrl+Shift+K"},
         {ID_FILE_PRINT_REDUCED, "Print Red&uced Lesson..."},
         {ID_FILE_PREVIEW_REDUCED, "Pre&view Reduced Lesson..."},
         {ID_FILE_PRINT_LAN_REDUCED, "Print L&andscaped Reduced Lesson..."},

@@ -26,6 +26,8 @@ ON_COMMAND(ID_BROWSER_CLEAR_SELECTION, &CTranscriptBrowserView::OnClearSelection
 ON_COMMAND_RANGE(ID_BROWSER_SCROLL_DOWN, ID_BROWSER_SCROLL_END, &CTranscriptBrowserView::OnScrollCommand)
 ON_MESSAGE(WM_BROWSER_MEDIA_STATUS, &CTranscriptBrowserView::OnMediaStatus)
 ON_UPDATE_COMMAND_UI(ID_BROWSER_SAVE_AS, &CTranscriptBrowserView::OnUpdateSaveAs)
+// Print in a preview: the kind previewed, with the settings chosen for it.
+ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
