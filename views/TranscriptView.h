@@ -41,6 +41,20 @@ public:
 // typed; a first page above the last prints nothing).
 using CPageRangeArray = CArray<tagPAGERANGE, const tagPAGERANGE&>;
 
+// Where a walk through the index's words stands: the next word to take, the word being printed
+// with how far into its text (-1: all of it printed) and its places (-1: none left) the rows
+// went, the word printed last (its letter heading) and a word moved on to the next column with
+// its heading.
+struct TessIndexWalk
+{
+    size_t nNext = 0;
+    size_t nOpen = 0;
+    int nWordAt = -1;
+    int nPlacesAt = -1;
+    CString strLastWord;
+    CString strCarryWord;
+};
+
 class CTranscriptView : public CView
 {
     DECLARE_DYNCREATE(CTranscriptView)
@@ -128,6 +142,12 @@ public:
     void PrintLanReducedPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
     void PrintMargentPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
     void PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int bSkip);
+    // The index's words with their places read into the view for a print job, its walk at the
+    // start; FALSE when the index holds no word.
+    BOOL BeginIndexWalk();
+    // The index pages the words take on pAttribDC's paper (each page's start is kept, so that
+    // any page prints or previews without walking the pages before it again).
+    int CountIndexPages(CDC* pAttribDC);
 
     // The user watermark (views/print/Watermark.cpp), drawn behind every printed sheet.
     void SaveUserWatermarkSettings();
@@ -252,10 +272,15 @@ public:
     int m_bPrintDirect = 0;
     int m_nRangeTo = 0;
     int m_nRangeFrom = 0;
+    // The pages the job's page list may name (index kinds: counted before the dialog).
+    int m_nJobPages = 0;
     CTranscriptIndexer* m_pIndexer = nullptr;
-    CString m_strIndexPositions;
-    CString m_strIndexLastWord;
-    CString m_strIndexCarryWord;
+    // Index printing: the words with their places ("(page:line)" each), where the walk stands,
+    // where each index page laid out so far starts, and whether the last page is among them.
+    std::vector<std::pair<CString, CString>> m_indexWords;
+    TessIndexWalk m_indexWalk;
+    std::vector<TessIndexWalk> m_indexPageStarts;
+    bool m_bIndexPagesComplete = false;
     CString m_strWatermarkText;
     int m_bPrintWatermark = 0;
     int m_nWatermarkShade = 0;
@@ -318,6 +343,15 @@ protected:
     void InvertScaledSelection(CDC* pDC, CDocPosition& pos, int x, CRect rect);
 
 private:
+    // The index page a sheet of the job holds (the transcript's pages come first in kind 8).
+    int IndexPageOfSheet(UINT nSheet) const;
+    // Brings the index walk to the start of index page nPage (1 on), laying out the pages not
+    // yet laid out on pAttribDC; past the last page nothing is left to print.
+    void SeekIndexPage(int nPage, CDC* pAttribDC);
+    // One index page from the walk's place (drawn when bDraw, measured on pDC); TRUE while
+    // words are left after it.
+    BOOL LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool bDraw);
+
     // One range state (bookmark selection, marking, highlight) at pos: flush on a change.
     void ChangeRangeState(CDC* pDC, CDocPosition& pos, int x, int y, const CDocPosition& start,
                           const CDocPosition& end, int& bInside);

@@ -198,6 +198,8 @@ TEST_F(PrintKindsTest, PageListsAreCheckedWhileTheDialogIsOpenAndPrintInTheOrder
     Open(300);
     const CString invalidRange = "Invalid Page Range.\n Enter Page numbers and/or Page Ranges Seperated by commas. For "
                                  "Example, 1,3,5-12 \n 0 (Zero) is not a valid Page Number";
+    const CString backwards = "Invalid Page Range.\n A range runs from its first page up to its last, for example "
+                              "3-5; backward ranges alone print nothing.";
     const CString invalidChars = "Invalid Characters for Page Range.\n Enter Page numbers and/or Page Ranges Seperated "
                                  "by commas. For Example, 1,3,5-12";
     struct Refused
@@ -205,10 +207,11 @@ TEST_F(PrintKindsTest, PageListsAreCheckedWhileTheDialogIsOpenAndPrintInTheOrder
         const char* list;
         CString message;
     } refused[] = {
-        {"5-3", invalidRange}, {"abc", invalidChars}, {"0", invalidRange},  {"3-0", invalidRange},
+        {"5-3", backwards}, {"abc", invalidChars}, {"0", invalidRange},  {"3-0", invalidRange},
         {"-5", invalidRange},  {"5-", invalidRange},  {"1,,2", invalidRange}, {"1, 3", invalidChars},
         {"", "Blank Input for Page Range!"},
         {"13-20,50", "There is nothing to print: \"13-20,50\" names no page of this document, which has 12 pages."},
+        {"3,50,4", "Page 50 is past the end of this document, which has 12 pages."},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.list);
@@ -270,11 +273,15 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
 
         const Outcome both = Print([&] { view->OnPrintTranscriptAndIndex(); });
         ASSERT_TRUE(both.dialogShown);
-        CString all;
-        all.Format("1-%d", 2 * nPages);
-        EXPECT_EQ(both.shownList, all);
         const auto pages = ReadPdf(m_pdf);
         ASSERT_GT(static_cast<int>(pages.size()), nPages);
+        // The dialog offers the pages the job prints: the transcript's, then the index's.
+        CString all, note;
+        all.Format("1-%d", static_cast<int>(pages.size()));
+        EXPECT_EQ(both.shownList, all);
+        note.Format("Pages 1-%d are the transcript; the word index follows on pages %d-%d.", nPages, nPages + 1,
+                    static_cast<int>(pages.size()));
+        EXPECT_EQ(both.note, note);
         // The transcript pages first, each line once; the index after them.
         std::vector<PdfPage> transcript(pages.begin(), pages.begin() + nPages);
         ExpectEveryLineOnce(transcript, [](int page) { return page; });
@@ -285,6 +292,8 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
         ASSERT_TRUE(index.dialogShown);
         const auto ipages = ReadPdf(m_pdf);
         ASSERT_FALSE(ipages.empty());
+        all.Format("1-%d", static_cast<int>(ipages.size()));
+        EXPECT_EQ(index.shownList, all);
         Keep("kinds-index.pdf");
         ExpectWordsInCells(ipages);
         // The lesson's words are the index words (words with figures are left out of the index).
