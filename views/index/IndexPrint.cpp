@@ -8,6 +8,7 @@
 #include "ui/printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -362,37 +363,53 @@ BOOL CTranscriptView::LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool
     }
     const int rows = (H - T - B) / lineH;
 
-    // The longest start of text[at..] (n characters at most) no wider than room, at least one
-    // character; measured a character at a time, so a row costs what it holds.
-    const auto fitChars = [&](const CString& text, int at, int room) {
+    // Characters' widths in the word and the position font, measured once a page each: a row's
+    // run is added up from them and then measured once as a whole, so a row costs what it holds.
+    using CharWidths = std::array<int, 256>;
+    CharWidths wordWidths, placeWidths;
+    wordWidths.fill(-1);
+    placeWidths.fill(-1);
+    const auto charWidth = [&](CharWidths& cw, char c) {
+        int& w = cw[static_cast<unsigned char>(c)];
+        if (w < 0)
+            w = static_cast<int>(pDC->GetTextExtent(&c, 1).cx);
+        return w;
+    };
+    const auto runWidth = [&](const CString& text, int at, int n) {
+        return n <= 0 ? 0 : static_cast<int>(pDC->GetTextExtent(text.GetString() + at, n).cx);
+    };
+    // The longest start of text[at..] no wider than room, at least one character (in the font
+    // selected, whose widths cw holds).
+    const auto fitChars = [&](CharWidths& cw, const CString& text, int at, int room) {
         int n = 0, x = 0;
         const int len = text.GetLength();
         while (at + n < len)
         {
-            const int w = static_cast<int>(pDC->GetTextExtent(text.GetString() + at + n, 1).cx);
+            const int w = charWidth(cw, text[at + n]);
             if (n > 0 && x + w > room)
                 break;
             x += w;
             ++n;
         }
+        while (n > 1 && runWidth(text, at, n) > room)
+            --n;
         return n;
     };
-    // How much of places[at..] fits in room, broken after a ")" (0 when not even one place does):
-    // the places' widths added up, the sum checked once on the whole run.
+    // How much of places[at..] fits in room, broken after a ")" (0 when not even one place does).
     const auto fitPlaces = [&](const CString& text, int at, int room) {
         const int len = text.GetLength();
-        int n = 0, x = 0;
-        while (at + n < len)
+        int n = 0, x = 0, i = at;
+        while (i < len)
         {
-            int end = text.Find(')', at + n);
-            end = end < 0 ? len : end + 1;
-            const int w = static_cast<int>(pDC->GetTextExtent(text.GetString() + at + n, end - at - n).cx);
-            if (x + w > room)
+            x += charWidth(placeWidths, text[i]);
+            if (x > room)
                 break;
-            x += w;
-            n = end - at;
+            if (text[i++] == ')')
+                n = i - at;
         }
-        while (n > 0 && static_cast<int>(pDC->GetTextExtent(text.GetString() + at, n).cx) > room)
+        if (i >= len && x <= room)
+            n = len - at;
+        while (n > 0 && runWidth(text, at, n) > room)
         {
             const int cut = text.Left(at + n - 1).ReverseFind(')');
             n = cut >= at ? cut + 1 - at : 0;
@@ -434,7 +451,7 @@ BOOL CTranscriptView::LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool
         // the rest of it fits, else -1 (the rest goes on the next rows).
         const auto printWord = [&](const CString& word, int at) -> int {
             pDC->SelectObject(&fontWord);
-            const int n = fitChars(word, at, textW);
+            const int n = fitChars(wordWidths, word, at, textW);
             if (bDraw)
                 pDC->TextOut(x0, y, word.GetString() + at, n);
             if (at + n < word.GetLength())
@@ -443,7 +460,7 @@ BOOL CTranscriptView::LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool
                 return -1;
             }
             walk.nWordAt = -1;
-            return static_cast<int>(pDC->GetTextExtent(word.GetString() + at, n).cx) + 180;
+            return runWidth(word, at, n) + 180;
         };
         bool bColumnEnds = false;
         for (; row < rows && !bColumnEnds && wordsRemain(); ++row, yOff += lineH)
@@ -502,7 +519,7 @@ BOOL CTranscriptView::LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool
             if (n == 0 && wW > 0)
                 continue;
             if (n == 0)
-                n = fitChars(places, walk.nPlacesAt, textW);
+                n = fitChars(placeWidths, places, walk.nPlacesAt, textW);
             if (bDraw)
                 pDC->TextOut(x0 + wW, y, places.GetString() + walk.nPlacesAt, n);
             walk.nPlacesAt += n;
