@@ -41,7 +41,32 @@ std::vector<TessPrintedRow> TessBreakRows(const std::vector<TessRowChar>& chars,
     {
         const bool bFirst = rows.empty();
         const int nLeft = bFirst ? nFirstLeft : nContLeft;
-        // The most whole words that end within the cut-off.
+        // The longest start of the rest that fits (one character at least): its length found by
+        // doubling, then halving, so that measuring a row costs what the row holds however long
+        // the line or its words are.
+        int fit = from + 1;
+        int over = n + 1;
+        for (int k = 2; from + k <= n; k *= 2)
+        {
+            if (measure(from, from + k, nLeft) > nCutOff)
+            {
+                over = from + k;
+                break;
+            }
+            fit = from + k;
+        }
+        for (int lo = fit, hi = std::min(n, over - 1); lo < hi;)
+        {
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (measure(from, mid, nLeft) <= nCutOff)
+                lo = fit = mid;
+            else
+                hi = mid - 1;
+        }
+        if (fit > n)
+            fit = n;
+        // The most whole words within it (their trailing breaks go with them); a word longer
+        // than the row is broken where the row ends.
         int end = -1;
         for (int e = from; e < n;)
         {
@@ -50,25 +75,13 @@ std::vector<TessPrintedRow> TessBreakRows(const std::vector<TessRowChar>& chars,
                 ++next;
             while (next < n && brk(next))
                 ++next;
-            if (measure(from, trimmed(from, next), nLeft) > nCutOff)
+            if (trimmed(from, next) > fit)
                 break;
             end = next;
             e = next;
         }
         if (end < 0)
-        {
-            // A word longer than the row: the most of its characters that fit, one at least.
-            int lo = from + 1, hi = n;
-            while (lo < hi)
-            {
-                const int mid = lo + (hi - lo + 1) / 2;
-                if (measure(from, mid, nLeft) <= nCutOff)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            end = std::min(n, lo);
-        }
+            end = fit;
         TessPrintedRow row;
         row.nFrom = from;
         row.nTo = std::max(from, end);
