@@ -419,8 +419,8 @@ TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
     }
 }
 
-// A line far wider than the page stops at the edge of the printable area, and in a reduced
-// sheet at the edge of its cell: the paper's unprintable strip on the right stays white.
+// A line far wider than the page goes on over the rows below it, on the page and in a reduced
+// sheet's cell: every word once, in order, none past the sheet's or the cell's edge.
 TEST_F(PrintKindsTest, LinesWiderThanThePageContinueOnTheNextRowOfTheSheet)
 {
     // A lesson of an earlier version: a paragraph stored as one line far wider than the page.
