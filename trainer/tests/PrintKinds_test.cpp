@@ -296,6 +296,14 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
         EXPECT_EQ(index.shownList, all);
         Keep("kinds-index.pdf");
         ExpectWordsInCells(ipages);
+        // Its preview has as many pages, and no more.
+        if (CPreviewView* preview = Preview([&] { view->PreviewLessonIndex(); })) {
+            EXPECT_EQ(PagesPreviewed(preview), ipages.size());
+            preview->OnPreviewClose();
+            QApplication::processEvents();
+        } else {
+            ADD_FAILURE() << "no index preview";
+        }
         // The lesson's words are the index words (words with figures are left out of the index).
         std::map<std::string, int> seen;
         for (const PdfPage& p : ipages)

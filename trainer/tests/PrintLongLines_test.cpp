@@ -6,10 +6,8 @@
 #include "print_fixture.h"
 
 #include "WrenfieldRes.h"
-#include "ui/preview.h"
 
 #include <QImage>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -156,29 +154,6 @@ protected:
         });
         return Joined(cells);
     }
-    // Runs a command that opens a preview, confirming a settings dialog that comes first and
-    // answering message boxes with Enter (their texts kept).
-    CPreviewView* Preview(const std::function<void()>& command, std::vector<CString>* pMessages = nullptr)
-    {
-        QTimer answer;
-        answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                if (pMessages)
-                    pMessages->push_back(CString(box->text().toLatin1().constData()));
-                Key(box, Qt::Key_Return);
-            } else if (CDialog* d = CDialog::GetRunningModal()) {
-                if (auto* ok = dynamic_cast<CButton*>(d->GetDlgItem(IDOK)))
-                    ok->Click();
-            }
-        });
-        answer.start();
-        command();
-        QApplication::processEvents();
-        return CPreviewView::GetActive();
-    }
-
     std::vector<std::string> m_words;
 };
 
@@ -260,12 +235,7 @@ TEST_F(PrintLongLinesTest, EveryKindPrintsEveryWordOfParagraphsWiderThanThePageO
     // The index preview has the pages of the index's print and ends with them.
     CPreviewView* preview = Preview([&] { view->PreviewLessonIndex(); });
     ASSERT_NE(preview, nullptr);
-    UINT shown = preview->GetCurrentPage() + preview->GetPagesShown() - 1;
-    while (preview->CanNext()) {
-        preview->OnNextPage();
-        shown = preview->GetCurrentPage() + preview->GetPagesShown() - 1;
-    }
-    EXPECT_EQ(shown, ipages.size());
+    EXPECT_EQ(PagesPreviewed(preview), ipages.size());
     // Its last page holds words: not an empty frame.
     const QImage last = preview->RenderPage(static_cast<UINT>(ipages.size()), 400);
     int dark = 0;
@@ -360,9 +330,7 @@ TEST_F(PrintLongLinesTest, ALessonWithNothingToIndexPrintsItsPagesAndSaysSo)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], empty + "\n\nPreview the transcript's pages instead?");
     ASSERT_NE(preview, nullptr);
-    while (preview->CanNext())
-        preview->OnNextPage();
-    EXPECT_EQ(static_cast<int>(preview->GetCurrentPage() + preview->GetPagesShown() - 1), nPages);
+    EXPECT_EQ(static_cast<int>(PagesPreviewed(preview)), nPages);
     preview->OnPreviewClose();
     QApplication::processEvents();
 }

@@ -4,6 +4,7 @@
 #include "wren_fixture.h"
 
 #include "tess_test_paths.h"
+#include "ui/preview.h"
 #include "ui/printer.h"
 #include "ui/qtui.h"
 #include "tess_pdf_printer.h"
@@ -225,6 +226,37 @@ protected:
         return out;
     }
 
+
+    // Runs a command that opens a preview, confirming a settings dialog that comes first and
+    // answering message boxes with Enter (their texts kept).
+    CPreviewView* Preview(const std::function<void()>& command, std::vector<CString>* pMessages = nullptr)
+    {
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (pMessages)
+                    pMessages->push_back(CString(box->text().toLatin1().constData()));
+                Key(box, Qt::Key_Return);
+            } else if (CDialog* d = CDialog::GetRunningModal()) {
+                if (auto* ok = dynamic_cast<CButton*>(d->GetDlgItem(IDOK)))
+                    ok->Click();
+            }
+        });
+        answer.start();
+        command();
+        QApplication::processEvents();
+        return CPreviewView::GetActive();
+    }
+
+    // The pages a preview goes through with Next Page until it can go no further.
+    static UINT PagesPreviewed(CPreviewView* preview)
+    {
+        while (preview->CanNext())
+            preview->OnNextPage();
+        return preview->GetCurrentPage() + preview->GetPagesShown() - 1;
+    }
 
     CQtUserInterface m_qt;
     CUIScope m_qtScope{&m_qt};
