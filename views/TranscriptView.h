@@ -153,7 +153,8 @@ public:
     void SaveUserWatermarkSettings();
     void PrintWatermark(CDC* pDC, CDC* pAttribDC);
     void PrintUserWatermark(CDC* pDC, CDC* pAttribDC);
-    // The watermark font for pDC's printable width; nonzero on success.
+    // The watermark font for pDC's printable width, smaller where the text would not fit the
+    // sheet; nonzero on success.
     int CreateUserWatermarkFont(CDC* pDC, CFont& font);
     // Where the text goes (twips, y upwards); the watermark font must be selected into pDC.
     CRect GetUserWatermarkRect(CDC* pDC, CDC* pAttribDC);
