@@ -385,8 +385,9 @@ TEST_F(PrintKindsTest, DiagonalWatermarkLiesWhollyOnTheSheetAroundItsCentre)
     EXPECT_NEAR((y0 + y1) / 2.0, sheet.height() / 2.0, 6.0);
 }
 
-// The lesson in the browser at every zoom the settings may hold: the zoom is kept within the
-// readable range, auto zoom stays off as saved, and the drawn lines neither pile up nor vanish.
+// The lesson in the browser at every zoom the settings may hold, outside Zoom In's and Zoom
+// Out's steps too: the zoom is kept, auto zoom stays off as saved, and the drawn lines neither
+// pile up nor vanish.
 TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
 {
     for (const int zoom : {10, 25, 50, 100, 300, 1000}) {
@@ -396,7 +397,7 @@ TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
         profile.WriteProfileInt("Settings", "Auto Zoom", 0);
         Open(60);
         EXPECT_EQ(view->IsAutoZoom(), 0);
-        EXPECT_EQ(view->m_nZoom, std::clamp(zoom, CTranscriptBrowserView::kMinZoom, CTranscriptBrowserView::kMaxZoom));
+        EXPECT_EQ(view->m_nZoom, zoom);
         QWidget* w = view->GetWidget();
         ASSERT_NE(w, nullptr);
         frame()->GetWidget()->resize(900, 700);
