@@ -72,7 +72,7 @@ class PrintLongLinesTest : public PrintToPdfTest
 protected:
     // A lesson of nParagraphs paragraphs of nWords unique words each; as one stored line each (a
     // lesson of an earlier version) or as the writer breaks them.
-    void Open(int nParagraphs, int nWords, bool bAtPageWidth)
+    void Open(int nParagraphs, int nWords, bool bAtPageWidth, const std::string& name = "Long paragraphs.cvx")
     {
         m_words.clear();
         std::vector<CString> paragraphs;
@@ -84,7 +84,7 @@ protected:
             }
             paragraphs.emplace_back((text + ".").c_str());
         }
-        const std::string path = Path("Long paragraphs.cvx");
+        const std::string path = Path(name);
         SampleLessonOptions options;
         options.bLinesAtPageWidth = bAtPageWidth;
         ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs, options));
@@ -164,7 +164,8 @@ protected:
 // sheets); the caret's page alone holds that page's words; the index lists every word once.
 TEST_F(PrintLongLinesTest, EveryKindPrintsEveryWordOfParagraphsWiderThanThePageOnce)
 {
-    Open(40, 24, false);
+    // A name wider than half the sheet, which the theory view's print puts at the top of its pages.
+    Open(40, 24, false, "Paragraphs stored as single lines by an earlier version of the writer.cvx");
     const int nPages = doc()->GetNumPages();
     ASSERT_GE(nPages, 4);
     struct Kind

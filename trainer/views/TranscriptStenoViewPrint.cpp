@@ -226,8 +226,12 @@ void CTranscriptStenoView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo)
     CFont* old = doc->GetFont(static_cast<BYTE>(m_nPrintFontID)).Select(pDC, 0);
     const UINT align = pDC->SetTextAlign(TA_CENTER | TA_TOP);
     const int width = std::abs(pInfo->m_rectDraw.Width());
-    if (m_bPrintLessonName)
-        pDC->TextOut(width / 4, -m_nTopMargin, doc->GetPathNameShortNoExt());
+    if (m_bPrintLessonName) {
+        // Centred on the left half; a name wider than that half starts at the sheet's edge.
+        const CString name = doc->GetPathNameShortNoExt();
+        const int half = static_cast<int>(pDC->GetTextExtent(name).cx) / 2;
+        pDC->TextOut(std::max(width / 4, half), -m_nTopMargin, name);
+    }
     if (m_bPrintPageNumber) {
         CString text;
         text.Format("Page %d", static_cast<int>(pInfo->m_nCurPage));
