@@ -535,6 +535,20 @@ bool ReducedSmaller(const CTessParaProp& style, const CString& strLine)
     return true;
 }
 
+// The bird cage of the line that starts at lineStart (found from its start, else from its end);
+// -1 without one.
+int LineBirdCage(CTranscriptDoc* pDoc, const CDocPosition& lineStart, CDocPosition& start, CDocPosition& end)
+{
+    int nID = pDoc->GetBracketsRegion(lineStart, start, end);
+    if (nID < 0)
+    {
+        CDocPosition lineEnd = lineStart;
+        pDoc->MovePosEndOfLine(lineEnd);
+        nID = pDoc->GetBracketsRegion(lineEnd, start, end);
+    }
+    return nID;
+}
+
 }  // namespace
 
 int CTranscriptView::GetReducedCutOff(CDocPosition pos, int nWidth)
@@ -543,13 +557,7 @@ int CTranscriptView::GetReducedCutOff(CDocPosition pos, int nWidth)
     CTranscriptDoc* pDoc = GetDocument();
     pDoc->MovePosBegOfLine(pos);
     CDocPosition start, end;
-    int nID = pDoc->GetBracketsRegion(pos, start, end);
-    if (nID < 0)
-    {
-        CDocPosition lineEnd = pos;
-        pDoc->MovePosEndOfLine(lineEnd);
-        nID = pDoc->GetBracketsRegion(lineEnd, start, end);
-    }
+    const int nID = LineBirdCage(pDoc, pos, start, end);
     int nPercent = 0;
     CString strCage;
     if (nID < 0 || pDoc->GetBirdCage(nID, nPercent, strCage) < 0 || nPercent <= 0 || nPercent >= 100)
@@ -754,13 +762,7 @@ void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, in
 
     // The bird cage's text beside the line.
     CDocPosition start, end;
-    int nID = pDoc->GetBracketsRegion(lineStart, start, end);
-    if (nID < 0)
-    {
-        CDocPosition lineEnd = lineStart;
-        pDoc->MovePosEndOfLine(lineEnd);
-        nID = pDoc->GetBracketsRegion(lineEnd, start, end);
-    }
+    const int nID = LineBirdCage(pDoc, lineStart, start, end);
     if (nID < 0)
         return;
     int nPercent = 0;
