@@ -4,8 +4,8 @@
 // every page printed. Beside it a floor in the same run: a plain builder over the same words of
 // the same lines (an ordered map of word to its pages and lines) that prints each word and its
 // places in rows of two columns, in the same fonts, with QPainter into a QPdfWriter. The job is
-// also timed on half the lesson, to show it grows with the words and no faster. Prints the
-// median of the rounds, each goal, and met or missed.
+// also timed on half the lesson, to show it grows with the words and no faster, and Print Lesson
+// and Its Index is timed beside it. Prints the median of the rounds, each goal, and met or missed.
 //
 // bench_index_print [rounds] [pages]
 #include "HalvetteDoc.h"
@@ -121,12 +121,13 @@ std::vector<CString> Paragraphs(int nWords)
     return out;
 }
 
-// The index job as the user runs it: the view's print of kind 2 into a PDF.
-double PrintIndex(CTranscriptDoc& doc, CScriptedUI& ui, int& nSheets)
+// The index job as the user runs it: the view's print of kind 2 (the index) or 8 (the lesson
+// and its index) into a PDF.
+double PrintIndex(CTranscriptDoc& doc, CScriptedUI& ui, int& nSheets, int nKind = 2)
 {
     CBenchBrowser view(&doc);
     view.m_pIndexer->SetDocument(&doc);
-    view.m_nPrintKind = 2;
+    view.m_nPrintKind = nKind;
     CPrintDialogRequest all;
     all.dwFlags = PD_ALLPAGES;
     ui.QueuePrint(all);
@@ -255,18 +256,20 @@ int main(int argc, char** argv)
     std::printf("lesson of %d pages, %ld words (and one of %d pages, %ld words); median of %d rounds\n",
                 full.doc.GetNumPages(), full.nWords, half.doc.GetNumPages(), half.nWords, rounds);
 
-    std::vector<double> job, jobHalf, plain;
-    int nSheets = 0, nHalfSheets = 0, nPlainSheets = 0;
+    std::vector<double> job, jobHalf, plain, both;
+    int nSheets = 0, nHalfSheets = 0, nPlainSheets = 0, nBothSheets = 0;
     for (int r = 0; r < rounds; ++r) {
         job.push_back(PrintIndex(full.doc, ui, nSheets));
         jobHalf.push_back(PrintIndex(half.doc, ui, nHalfSheets));
         plain.push_back(PlainIndex(full.doc, QString(folder) + "/plain.pdf", nPlainSheets));
+        both.push_back(PrintIndex(full.doc, ui, nBothSheets, 8));
     }
     if (!ui.Messages().empty())
         std::printf("  the job said: %s\n", ui.Messages().front().text.GetString());
     const double tJob = Median(job), tHalf = Median(jobHalf), tPlain = Median(plain);
     std::printf("  Print Lesson Index: %.3f s for %d sheets; floor (plain map and QPainter): %.3f s for %d sheets\n",
                 tJob, nSheets, tPlain, nPlainSheets);
+    std::printf("  Print Lesson and Its Index (no goal): %.3f s for %d sheets\n", Median(both), nBothSheets);
     const double ratio = tPlain > 0 ? tJob / tPlain : 0;
     std::printf("  goal: within 3x of the floor: %.2fx, %s\n", ratio, ratio <= 3.0 ? "met" : "missed");
     const double growth = tHalf > 0 ? tJob / tHalf : 0;

@@ -335,3 +335,52 @@ TEST_F(PrintLongLinesTest, ALessonWithNothingToIndexPrintsItsPagesAndSaysSo)
     preview->OnPreviewClose();
     QApplication::processEvents();
 }
+
+// Each page prints the header in force at its end, as the lesson holds the headers when the job
+// starts: a header set on a later page heads that page and the ones after it, and a change
+// between two prints shows in the second.
+TEST_F(PrintLongLinesTest, EachPageHasTheHeaderInForceAtItsEnd)
+{
+    Open(40, 24, true);
+    const int nPages = doc()->GetNumPages();
+    ASSERT_GE(nPages, 3);
+    const auto header = [&](const char* text) {
+        CTessStringGroup group;
+        CTessString line;
+        line.Set(text, 0);
+        group.InsertLine(0, line);
+        return doc()->AddHeader(group);
+    };
+    // A header belongs to a paragraph: set at a paragraph that starts on the page.
+    const auto paragraphOn = [&](int page) {
+        for (int l = 1; l < doc()->GetPageNumLines(page); ++l) {
+            CDocPosition pos(page, l, 0);
+            if (doc()->IsParagraph(pos))
+                return pos;
+        }
+        ADD_FAILURE() << "no paragraph starts on page " << page + 1;
+        return CDocPosition(page, 0, 0);
+    };
+    doc()->SetHeaderID(CDocPosition(0, 0, 0), header("HEADERFIRST"));
+    doc()->SetHeaderID(paragraphOn(1), header("HEADERSECOND"));
+    const auto headersPrinted = [&] {
+        std::vector<std::string> out;
+        for (const PdfPage& p : ReadPdf(m_pdf)) {
+            out.emplace_back();
+            for (const Word& w : p.words)
+                if (w.text.rfind("HEADER", 0) == 0)
+                    out.back() += w.text;
+        }
+        return out;
+    };
+    ASSERT_TRUE(Print([&] { view->PrintLesson(); }).dialogShown);
+    std::vector<std::string> want(static_cast<size_t>(nPages), "HEADERSECOND");
+    want[0] = "HEADERFIRST";
+    EXPECT_EQ(headersPrinted(), want);
+
+    doc()->SetHeaderID(paragraphOn(2), header("HEADERTHIRD"));
+    ASSERT_TRUE(Print([&] { view->PrintLesson(); }).dialogShown);
+    for (int p = 2; p < nPages; ++p)
+        want[static_cast<size_t>(p)] = "HEADERTHIRD";
+    EXPECT_EQ(headersPrinted(), want);
+}
