@@ -233,17 +233,20 @@ public:
     void OnRapidBuildShadows();
     void OnRapidBuildSource();
     // 1 with the writer source open (a running one is reused); 0 when it cannot be made or
-    // opened (the reason is shown).
+    // opened (the reason is shown), or when it had ended and the user did not start it again.
     int OpenRapidBuildSource();
     // Timer 2000: every queued stroke; control strokes become keys for this program's focused
-    // widget, the others go to the active window as WM_USER+200.
+    // widget, the others go to the active window as WM_USER+200. A source that has ended (the
+    // writer's line was lost) is closed, told once and offered to start again.
     void PollRapidBuildSource();
+    void OnRapidBuildSourceEnded();
     // The view goes: the timer stops, the source closes.
     void CloseRapidBuildSource();
     static constexpr UINT_PTR kRapidBuildTimer = 2000;
     CStenoStreamManager m_streamManager;
     CStenoStream* m_pRapidBuildStream = nullptr;
     BOOL m_bRapidBuildTimer = FALSE;
+    BOOL m_bPollingRapidBuild = FALSE;
     int m_nTranslationTimer = rapid::ReadTranslationTimer();
     CString m_strNextField, m_strPrevField, m_strMoveDown, m_strMoveUp, m_strEnter, m_strBackspace;
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,16 @@ BOOL CKRBookmarksDlg::OnInitDialog()
     m_grid.InsertColumn(2, "Line", LVCFMT_LEFT, 50);
     m_grid.InsertColumn(3, "Column", LVCFMT_LEFT, 60);
     const int n = static_cast<int>(m_arrIDs.GetSize());
+    // The page numbers counted in page order, each on from the one before.
+    std::vector<int> byPage(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byPage[static_cast<size_t>(i)] = i;
+    std::stable_sort(byPage.begin(), byPage.end(),
+                     [this](int a, int b) { return m_arrPositions[a].Page() < m_arrPositions[b].Page(); });
+    std::vector<CString> pages(static_cast<size_t>(n));
+    CTranscriptDoc::CPrintPageWalk walk;
+    for (const int i : byPage)
+        pages[static_cast<size_t>(i)] = m_pDoc->GetPrintPageNumber(m_arrPositions[i].Page(), walk);
     for (int r = 1; r <= n; ++r) {
         const int i = n - r;
         const CDocPosition& pos = m_arrPositions[i];
@@ -130,7 +141,7 @@ BOOL CKRBookmarksDlg::OnInitDialog()
         line.Format("%d", pos.Line() + 1);
         col.Format("%d", pos.Col() + 1);
         m_grid.InsertItem(r - 1, m_arrDescriptions[i]);
-        m_grid.SetItemText(r - 1, 1, m_pDoc->GetPrintPageNumber(pos.Page()));
+        m_grid.SetItemText(r - 1, 1, pages[static_cast<size_t>(i)]);
         m_grid.SetItemText(r - 1, 2, line);
         m_grid.SetItemText(r - 1, 3, col);
     }

@@ -77,6 +77,10 @@ int CCommPort::Open(CString strPort)
         }
         CString strLog = data.GetUserDir() + "\\TY" + strPlain + ".txt";
         m_bLogOpen = m_logFile.Open(strLog, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        if (!m_bLogOpen) {
+            std::lock_guard<std::mutex> lock(m_logFailureMutex);
+            m_strLogFailure = strLog;
+        }
         if (m_bOpen) {
             LogEvent("Open: " + strPort);
         } else {
@@ -225,6 +229,14 @@ void CCommPort::ShowDebugWindow()
         }
     }
     m_pDlg->ShowWindow(SW_SHOW);
+}
+
+CString CCommPort::TakeLogFailure()
+{
+    std::lock_guard<std::mutex> lock(m_logFailureMutex);
+    CString path = m_strLogFailure;
+    m_strLogFailure.Empty();
+    return path;
 }
 
 void CCommPort::LogEvent(CString strText)

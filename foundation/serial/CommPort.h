@@ -12,6 +12,7 @@
 #include "serial/CommPortDlg.h"
 
 #include <atomic>
+#include <mutex>
 
 class CCommPort {
 public:
@@ -50,6 +51,10 @@ public:
 
     // The debug window, null until ShowDebugWindow has made one.
     CCommPortDlg* GetDebugWindow() const { return m_pDlg; }
+    // Any thread: the path of the debug log (Debug Mode 3) that the last Open could not create,
+    // given once; empty when there is none to tell. Open may run on a worker, so the user is told
+    // by its caller on the user-interface thread.
+    CString TakeLogFailure();
 
 protected:
     void LogEvent(CString strText);
@@ -66,4 +71,6 @@ private:
     CFile m_logFile;
     BOOL m_bLogOpen;
     CCommPortDlg* m_pDlg;
+    std::mutex m_logFailureMutex;
+    CString m_strLogFailure;
 };

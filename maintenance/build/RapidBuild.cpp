@@ -6,6 +6,7 @@
 #include "build/RapidBuildDlgs.h"
 
 #include "afx/profile.h"
+#include "stream/StenoStreamEnd.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -92,14 +93,13 @@ void CGlossaristView::OnRapidBuildSource()
 
 int CGlossaristView::OpenRapidBuildSource()
 {
-    if (m_pRapidBuildStream && m_pRapidBuildStream->IsOpen())
-        return 1;
     if (m_pRapidBuildStream) {
-        if (m_bRapidBuildTimer)
-            KillTimer(kRapidBuildTimer);
-        m_bRapidBuildTimer = FALSE;
-        m_streamManager.DeleteStenoStream(m_pRapidBuildStream);
-        m_pRapidBuildStream = nullptr;
+        // The running source is reused. IsOpen stays set after a source ended by itself (a
+        // lost line), so a polled source is asked first: one that ended is told, and opened
+        // again when the user wants it.
+        if (m_streamManager.IsRealtime(m_pRapidBuildStream->GetID()))
+            PollRapidBuildSource();
+        return m_pRapidBuildStream ? 1 : 0;
     }
     const long id = static_cast<long>(AfxGetAppProfile()->GetProfileInt("Writer", "Type", 2));
     m_pRapidBuildStream = m_streamManager.NewStenoStream(id);
@@ -129,10 +129,12 @@ void CGlossaristView::PollRapidBuildSource()
     m_strMoveUp = rapid::ReadStroke(rapid::kUp);
     m_strEnter = rapid::ReadStroke(rapid::kEnter);
     m_strBackspace = rapid::ReadStroke(rapid::kBackspace);
-    if (!m_pRapidBuildStream)
+    CStenoStream* const stream = m_pRapidBuildStream;
+    // A key may open a dialog whose loop runs this timer again: the outer poll goes on alone.
+    if (!stream || m_bPollingRapidBuild)
         return;
-    CStroke stroke;
-    while (m_pRapidBuildStream && m_pRapidBuildStream->GetStroke(stroke) == StenoStreamReady) {
+    m_bPollingRapidBuild = TRUE;
+    const bool ended = TakeStenoStrokes(*stream, [this, stream](const CStroke& stroke) {
         const CString text = stroke.GetStrCompressed(m_nStenoLayout);
         if (text == m_strNextField)
             PressKey(Qt::Key_Tab);
@@ -146,7 +148,20 @@ void CGlossaristView::PollRapidBuildSource()
             PressKey(Qt::Key_Return);
         else
             PostToActiveWindow(stroke.GetUINT());
-    }
+        return m_pRapidBuildStream == stream;
+    });
+    m_bPollingRapidBuild = FALSE;
+    if (ended && m_pRapidBuildStream == stream)
+        OnRapidBuildSourceEnded();
+}
+
+void CGlossaristView::OnRapidBuildSourceEnded()
+{
+    const int code = m_pRapidBuildStream->GetLastStenoStreamError();
+    // Closed and deleted before the user is asked, so that the end is told once.
+    CloseRapidBuildSource();
+    if (AskToStartStenoStreamAgain(code, "R-LIFT gets no more strokes from it. Start the writer again?"))
+        OpenRapidBuildSource();
 }
 
 void CGlossaristView::CloseRapidBuildSource()

@@ -339,7 +339,9 @@ BOOL CDelConfirmDlg::OnInitDialog() {
             label->setAlignment(Qt::AlignCenter);
         }
     }
-    return TRUE;
+    // The question's answer has the focus: Space does not tick "Do not show this dialog again".
+    GotoDlgCtrl(GetDlgItem(IDYES));
+    return FALSE;
 }
 
 void CDelConfirmDlg::DoDataExchange(CDataExchange* pDX) {

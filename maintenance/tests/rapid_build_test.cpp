@@ -2,14 +2,18 @@
 // into the R-LIFT dialog, the misstroke list, the word lists.
 #include "gloss_fixture.h"
 
+#include "ScriptedWriter.h"
 #include "build/RapidBuildDlgs.h"
 #include "chordpad/ChordpadCtrl.h"
+#include "devices/serialports.h"
 #include "dialogs/EntriesList.h"
 
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -42,10 +46,15 @@ protected:
     // The program on a dictionary holding "cat", with the writer emulator as its source and a
     // word list in use at its first word.
     bool StartWithEmulator(int timerMs = 20) {
-        gloss::MakeDictionary(Path("d.dct"), {{"KAT", "cat"}});
+        return StartWith(18, {{"KAT", "cat"}}, "alpha\n\nbeta\r\ngamma\n", timerMs);
+    }
+    // The program on a dictionary of those entries, with the writer of that type as its source
+    // and the word list in use at its first word.
+    bool StartWith(int writerType, const std::vector<gloss::Entry>& entries, const std::string& words, int timerMs) {
+        gloss::MakeDictionary(Path("d.dct"), entries);
         m_words = Path("words.txt");
-        tesstest::WriteFile(m_words, "alpha\n\nbeta\r\ngamma\n");
-        gloss::WriteProfileInt("Writer", "Type", 18);
+        tesstest::WriteFile(m_words, words);
+        gloss::WriteProfileInt("Writer", "Type", writerType);
         gloss::WriteProfileInt("DictionaryRapidBuild", "Translation Timer", timerMs);
         WriteProfileString("DictionaryRapidBuild", "LastFilePath", m_words);
         gloss::WriteProfileInt("DictionaryRapidBuild", "WordIndex", 0);
@@ -457,6 +466,165 @@ TEST_F(RapidBuildTest, KeysOnlyWhileTheProgramIsActive) {
     ASSERT_GE(counter.presses, 1);
     EXPECT_EQ(counter.key, Qt::Key_Tab);
     EXPECT_EQ(counter.target->window(), main);
+}
+
+}  // namespace
+
+namespace {
+
+// A Gemini PR writer on a pseudo-terminal as COM8; it writes when the test opens its gate.
+constexpr int kWriterPort = 8;
+const CScriptedWriter::Bytes kKat = {0x80, 0x08, 0x20, 0x00, 0x04, 0x00};        // KA-T
+const CScriptedWriter::Bytes kNextWord = {0x80, 0x00, 0x00, 0x32, 0x54, 0x00};  // *-FPLT
+
+struct Gate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    // Bytes sent once the gate opens (or after 20 s, for a test that failed before it).
+    std::function<CScriptedWriter::Bytes()> Then(CScriptedWriter::Bytes bytes) {
+        return [f = opened, bytes] {
+            f.wait_for(std::chrono::seconds(20));
+            return bytes;
+        };
+    }
+};
+
+class RapidBuildWriterTest : public RapidBuildTest {
+protected:
+    bool StartWithGemini(int timerMs = 20) {
+        gloss::WriteProfileInt("Writer", "Port", kWriterPort);
+        gloss::WriteProfileInt("Writer", "PortBaud", 9600);
+        return StartWith(11, {{"TKOG", "dog"}}, "alpha\nbeta\ngamma\n", timerMs);
+    }
+    void TearDown() override {
+        RapidBuildTest::TearDown();
+        AfxSetCommDevicePath(kWriterPort, "");
+    }
+    CString Told(size_t i) const { return i < m_ui.Messages().size() ? m_ui.Messages()[i].text : CString(); }
+};
+
+// The cable pulled while R-LIFT runs: told once, the source closed; R-LIFT again with the writer
+// back on the same port opens it afresh and its strokes make entries.
+TEST_F(RapidBuildWriterTest, APulledCableIsToldOnceAndRLiftOpensTheWriterAgain) {
+    ASSERT_TRUE(StartWithGemini());
+    Gate write, pull;
+    auto first = std::make_unique<CScriptedWriter>();
+    first->MapToPort(kWriterPort);
+    first->SendFrom(write.Then(kKat)).SendFrom(pull.Then({})).HangUp();
+    first->Start();
+    m_ui.QueueAnswer(IDNO);
+    bool ran = false;
+    gloss::ModalScript script({[&](CDialog* d) {
+        auto* dlg = dynamic_cast<CDictionaryRapidBuildDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        ran = true;
+        ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == dlg->GetWidget(); }));
+        write.open.set_value();
+        EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strSteno == "KA-T"; })) << dlg->m_strSteno.GetString();
+        pull.open.set_value();
+        ASSERT_TRUE(gloss::SpinUntil([&] { return !m_ui.Messages().empty(); }));
+        EXPECT_NE(Told(0).Find("stopped sending strokes: Communication Port Error"), -1) << Told(0).GetString();
+        EXPECT_NE(Told(0).Find("Start the writer again?"), -1) << Told(0).GetString();
+        EXPECT_EQ(view()->m_pRapidBuildStream, nullptr);
+        EXPECT_FALSE(view()->m_bRapidBuildTimer);
+        // Once: nothing more while the dialog stays open.
+        gloss::SpinUntil([] { return false; }, 500);
+        EXPECT_EQ(m_ui.Messages().size(), 1u);
+        dlg->EndDialog(IDCANCEL);
+    }});
+    Command(ID_TOOLS_RLIFT);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(first->Finish()) << first->Failure();
+
+    // The writer is back on COM8.
+    Gate again;
+    CScriptedWriter back;
+    back.MapToPort(kWriterPort);
+    back.SendFrom(again.Then(kKat)).Send(kNextWord).Wait(3000);
+    back.Start();
+    bool reopened = false;
+    gloss::ModalScript second({[&](CDialog* d) {
+        auto* dlg = dynamic_cast<CDictionaryRapidBuildDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        reopened = true;
+        EXPECT_EQ(dlg->m_strWord, "alpha");
+        ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == dlg->GetWidget(); }));
+        again.open.set_value();
+        EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strWord == "beta"; })) << dlg->m_strSteno.GetString();
+        dlg->EndDialog(IDCANCEL);
+    }});
+    Command(ID_TOOLS_RLIFT);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(EnglishOf("KAT"), "alpha");
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    back.Finish(0);
+}
+
+// Yes to the question, with the writer back: the source opens again at once and the dialog goes on
+// taking strokes.
+TEST_F(RapidBuildWriterTest, StartingTheWriterAgainFromTheQuestion) {
+    ASSERT_TRUE(StartWithGemini());
+    auto first = std::make_unique<CScriptedWriter>();
+    first->MapToPort(kWriterPort);
+    Gate pull;
+    first->SendFrom(pull.Then({})).HangUp();
+    first->Start();
+    Gate write;
+    std::unique_ptr<CScriptedWriter> back;
+    m_ui.QueueAnswer(IDYES);
+    bool ran = false;
+    gloss::ModalScript script({[&](CDialog* d) {
+        auto* dlg = dynamic_cast<CDictionaryRapidBuildDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        ran = true;
+        ASSERT_TRUE(gloss::SpinUntil([&] { return QApplication::activeWindow() == dlg->GetWidget(); }));
+        // The writer comes back on the same port before the user answers.
+        pull.open.set_value();
+        ASSERT_TRUE(first->Finish());
+        back = std::make_unique<CScriptedWriter>();
+        back->MapToPort(kWriterPort);
+        back->SendFrom(write.Then(kKat)).Wait(3000);
+        back->Start();
+        ASSERT_TRUE(gloss::SpinUntil([&] { return !m_ui.Messages().empty(); }));
+        ASSERT_TRUE(gloss::SpinUntil([&] { return view()->m_pRapidBuildStream != nullptr; }));
+        EXPECT_TRUE(view()->m_bRapidBuildTimer);
+        write.open.set_value();
+        EXPECT_TRUE(gloss::SpinUntil([&] { return dlg->m_strSteno == "KA-T"; })) << dlg->m_strSteno.GetString();
+        EXPECT_EQ(m_ui.Messages().size(), 1u);
+        dlg->EndDialog(IDCANCEL);
+    }});
+    Command(ID_TOOLS_RLIFT);
+    ASSERT_TRUE(ran);
+    if (back)
+        back->Finish(0);
+}
+
+// A source that ended while nothing polled it (a timer of 0) is not reused as if it ran: R-LIFT
+// tells and, answered No, opens no dialog.
+TEST_F(RapidBuildWriterTest, RLiftDoesNotReuseASourceThatEnded) {
+    ASSERT_TRUE(StartWithGemini(0));
+    CScriptedWriter first;
+    first.MapToPort(kWriterPort);
+    first.Wait(200).HangUp();
+    first.Start();
+    ASSERT_EQ(view()->OpenRapidBuildSource(), 1);
+    ASSERT_TRUE(first.Finish());
+    CStenoStream* stream = view()->m_pRapidBuildStream;
+    // Ended: no stroke will come (the writer sent none, so nothing queued is taken here).
+    ASSERT_TRUE(gloss::SpinUntil([&] {
+        CStroke none;
+        return stream->GetStroke(none) == StenoStreamEndOfFile;
+    }));
+    EXPECT_EQ(stream->GetLastStenoStreamError(), StenoStreamPortError);
+    // IsOpen stays set until Close: it is not what tells.
+    EXPECT_TRUE(stream->IsOpen());
+    m_ui.QueueAnswer(IDNO);
+    gloss::ModalScript none({[&](CDialog* d) { d->EndDialog(IDCANCEL); }});
+    Command(ID_TOOLS_RLIFT);
+    EXPECT_EQ(none.Used(), 0u);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(Told(0).Find("stopped sending strokes"), -1) << Told(0).GetString();
+    EXPECT_EQ(view()->m_pRapidBuildStream, nullptr);
 }
 
 }  // namespace

@@ -75,6 +75,25 @@ TESS_GALLERY_ENTRY("wrenfield-audio-volume", [](CCamera& camera) {
     });
 });
 
+// No mixer answers: the sliders are off and the page explains why, above the buttons.
+class CNoMixer : public tessaudio::IVolumeBackend
+{
+public:
+    std::shared_ptr<tessaudio::IVolumeControl> Open(tessaudio::VolumeEndpoint, int& error) override
+    {
+        error = -19;  // ENODEV
+        return nullptr;
+    }
+};
+
+TESS_GALLERY_ENTRY("wrenfield-audio-volume-no-mixer", [](CCamera& camera) {
+    CNoMixer mixer;
+    tessaudio::CVolumeBackendScope mixerScope(mixer);
+    tessaudio::CFakeWaveBackend card(1, 1);
+    tessaudio::CWaveBackendScope cardScope(card);
+    camera.Modal([] { CAudioOptionDlg().DoModal(); });
+});
+
 struct GalleryPorts : ISerialPortEnumerator
 {
     BOOL QueryDosDeviceNames(std::vector<CString>& names) override

@@ -23,10 +23,12 @@ constexpr UINT WM_AUDIO_BUFFER_DONE = WM_APP + 0x175;
 const char kAudio[] = "TessAudio";
 
 const CDialogTemplateRegistration g_tab(IDD_AUDIO_OPTIONS,
-    CDialogTemplate("Audio Volume", 232, 196)
-        .LText("", IDC_AUDIO_TAB, 4, 4, 224, 168)
-        .DefPushButton("OK", IDOK, 120, 177, 50, 14)
-        .PushButton("Cancel", IDCANCEL, 175, 177, 50, 14));
+    // The tab's area holds the whole page (placed 28 units down, 160 high: its last line is the
+    // explanation shown without a mixer), the buttons below it.
+    CDialogTemplate("Audio Volume", 232, 216)
+        .LText("", IDC_AUDIO_TAB, 4, 4, 224, 188)
+        .DefPushButton("OK", IDOK, 120, 197, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 175, 197, 50, 14));
 
 const CDialogTemplateRegistration g_volume(IDD_AUDIO_OPTION_VOLUME,
     CDialogTemplate("", 214, 160)

@@ -77,7 +77,8 @@ void UpdateMediaAtCaret(wrenfield::CMainFrame& frame, CCmdUI* ui)
 
 void UpdateHasView(wrenfield::CMainFrame& frame, CCmdUI* ui) { ui->Enable(Browser(frame) != nullptr); }
 
-// The menu entry names the paragraph style whose font it changes.
+// The menu entry names the paragraph style whose font it changes; the style's number is its
+// mnemonic (an "&" of the name is shown as it is).
 template <short nStyle>
 void UpdateFont(wrenfield::CMainFrame& frame, CCmdUI* ui)
 {
@@ -88,7 +89,10 @@ void UpdateFont(wrenfield::CMainFrame& frame, CCmdUI* ui)
     CString name = doc->GetParaProp(nStyle).GetName();
     if (name.IsEmpty())
         name.Format("Paragraph Style %d", nStyle + 1);
-    ui->SetText(name + " Font...");
+    name.Replace("&", "&&");
+    CString text;
+    text.Format("&%d %s Font...", nStyle + 1, name.GetString());
+    ui->SetText(text);
 }
 
 const CWrenfieldCommandRegistration g_findCommands{

@@ -212,7 +212,7 @@ void CCompactView::BuildMenu()
                     {ID_AUDIO_SLOWER, "&Slower\tS"},
                     {ID_AUDIO_NEUTRAL, "&Neutral\tN"},
                     {0, nullptr},
-                    {ID_AUDIO_VOLUME_UP, "Voume &Up\tCtrl+U"},
+                    {ID_AUDIO_VOLUME_UP, "Volume &Up\tCtrl+U"},
                     {ID_AUDIO_VOLUME_DOWN, "Volume &Down\tCtrl+D"},
                     {0, nullptr},
                     {ID_AUDIO_OPTIONS, "&Options..."},

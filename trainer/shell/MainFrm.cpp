@@ -388,8 +388,8 @@ void CMainFrame::BuildMenus()
         {ID_AUDIO_SLOWER, "&Slower\tS"},
         {ID_AUDIO_NEUTRAL, "&Neutral\tN"},
         {0, nullptr},
-        {ID_AUDIO_VOLUME_UP, "Voume &Up\tCtrl+U"},
-        {ID_AUDIO_VOLUME_DOWN, "Volume Down\tCtrl+D"},
+        {ID_AUDIO_VOLUME_UP, "Volume &Up\tCtrl+U"},
+        {ID_AUDIO_VOLUME_DOWN, "Volume &Down\tCtrl+D"},
         {0, nullptr},
         {ID_AUDIO_OPTIONS, "&Options..."},
         {ID_AUDIO_VOLUME, "&Volume..."},
@@ -400,7 +400,7 @@ void CMainFrame::BuildMenus()
         {ID_VIEW_COMPACT, "&Compact View"},
         {0, nullptr},
         {ID_VIEW_ALWAYS_ON_TOP_TRAINER, "&Always On Top"},
-        {ID_VIEW_TOGGLE_TOOLBAR_POSITION, "Toggle Tool Bar Position"},
+        {ID_VIEW_TOGGLE_TOOLBAR_POSITION, "Toggle Tool &Bar Position"},
         {0, nullptr},
         {ID_VIEW_DAILY_POINTERS, "&Daily Pointers..."},
         {0, nullptr},
@@ -410,7 +410,7 @@ void CMainFrame::BuildMenus()
         {ID_BROWSER_PARA_FONT_3, "Paragraph Font..."},
     });
     Fill(AddMenu("&Tools"), {
-        {ID_TOOLS_CORVANA_DICTIONARY, "Corvana Dictionary...\tG"},
+        {ID_TOOLS_CORVANA_DICTIONARY, "C&orvana Dictionary...\tG"},
         {ID_TOOLS_GLOSSARY, "&Glossary..."},
         {0, nullptr},
         {ID_BROWSER_OPEN_AUDIO_INDEX, "A&udio Index..."},
@@ -422,11 +422,11 @@ void CMainFrame::BuildMenus()
         {0, nullptr},
         {ID_EXPORT_OUTLINE, "E&xport Outline...\tX"},
         {ID_THEORY_READ_COMMENTS, "Read &Comments\tC"},
-        {ID_THEORY_NEXT_COMMENT, "Next Comment/Explanation\tSpace"},
-        {ID_THEORY_MAKE_WEB_PAGE, "Make Web Page"},
-        {ID_THEORY_MAKE_WEB_PAGE_COMMENTS, "Make Web Page with Comments"},
+        {ID_THEORY_NEXT_COMMENT, "&Next Comment/Explanation\tSpace"},
+        {ID_THEORY_MAKE_WEB_PAGE, "Make &Web Page"},
+        {ID_THEORY_MAKE_WEB_PAGE_COMMENTS, "Make Web &Page with Comments"},
         {0, nullptr},
-        {ID_TOOLS_ADMIN_MODE, "Admin Mode"},
+        {ID_TOOLS_ADMIN_MODE, "&Admin Mode"},
     });
     Fill(AddMenu("&Help"), {
         {ID_HELP_QUICK_START, "&Quick Start Guide..."},
@@ -920,7 +920,8 @@ void CMainFrame::LaunchExhibits()
         doc->SetExhibitsPathName(path);
         doc->SetModifiedFlag(TRUE);
     }
-    ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The exhibits file could not be opened:\n" + AfxNormalizePath(path), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnOpenNextFile()

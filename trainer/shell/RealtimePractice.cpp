@@ -10,6 +10,7 @@
 #include "afx/ui_service.h"
 #include "settings/TessalyData.h"
 #include "stream/StenoStream.h"
+#include "stream/StenoStreamEnd.h"
 
 #include <chrono>
 
@@ -205,28 +206,24 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 
 void CMainFrame::PollWriter()
 {
-    if (m_pStream == nullptr)
+    CStenoStream* const stream = m_pStream;
+    if (stream == nullptr)
         return;
-    CStroke stroke;
-    int r = StenoStreamReady;
-    while (m_pStream != nullptr && (r = m_pStream->GetStroke(stroke)) == StenoStreamReady)
+    // A stroke may stop realtime (the pause stroke runs a command): the source is then not
+    // touched again.
+    const bool ended = TakeStenoStrokes(*stream, [this, stream](const CStroke& stroke) {
         OnRealtimeStroke(stroke);
+        return m_pStream == stream;
+    });
     // The source has ended (the writer hung up, its line failed): every stroke it queued is in.
-    if (m_pStream != nullptr && r != StenoStreamNotReady)
-        OnRealtimeEnded(m_pStream->GetLastStenoStreamError());
+    if (ended && m_pStream == stream)
+        OnRealtimeEnded(stream->GetLastStenoStreamError());
 }
 
 void CMainFrame::OnRealtimeEnded(int nCode)
 {
     StopRealtime();
-    CString text = "The steno writer stopped sending strokes";
-    if (nCode != StenoStreamReady && nCode != StenoStreamNotReady && nCode != StenoStreamEndOfFile) {
-        const CString reason = CStenoStream::GetErrorMessage(nCode);
-        if (!reason.IsEmpty())
-            text += ": " + reason;
-    }
-    text += ".\n\nRealtime has stopped. Start realtime again?";
-    if (AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    if (AskToStartStenoStreamAgain(nCode, "Realtime has stopped. Start realtime again?"))
         StartRealtime();
 }
 

@@ -36,7 +36,11 @@ BOOL CVolumeDlg::OnInitDialog()
             text->SetFont(&m_fontNumber);
     m_sliderFirst.SetRange(0, 100);
     m_sliderSecond.SetRange(0, 100);
-    return TRUE;
+    // The popup only shows the levels: it comes up over its owner without taking the keyboard,
+    // so the volume keys pressed while it shows still reach the main window.
+    CenterWindow(GetParent());
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return FALSE;
 }
 
 void CVolumeDlg::SetVolumeValues(int nFirst, int nSecond)

@@ -17,7 +17,6 @@ void CMainFrame::ShowVolumePopup(int nFirst, int nSecond)
             delete dlg;
             return;
         }
-        dlg->CenterWindow(this);
         m_pVolumeDlg = dlg;
     }
     if (auto* dlg = dynamic_cast<CVolumeDlg*>(m_pVolumeDlg))

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -309,6 +310,58 @@ TEST_F(TheoryTest, ExplanationsAreRecordedPlayedAndDeleted)
     v->OnPlayExplanation();  // no file: nothing
     EXPECT_FALSE(v->GetExplanationPlayer()->IsPlaying());
     Stop();  // the player ends with the view, before the sound card goes
+}
+
+TEST_F(TheoryTest, ARecordingThatCannotStartSaysWhyOnceAndLeavesNothing)
+{
+    // A sound card with an output and no input that opens.
+    tessaudio::CFakeWaveBackend fake{1, 0};
+    fake.FailOpens(true, MMSYSERR_BADDEVICEID);
+    tessaudio::CWaveBackendScope scope{fake};
+    ASSERT_TRUE(Open({{"The ", {"-T"}}, {"cat ", {"KAT"}}}));
+    GSM610WAVEFORMAT gsm{};
+    gsm.wfx = {WAVE_FORMAT_GSM610, 1, 11025, 2239, 65, 0, 2};
+    gsm.wSamplesPerBlock = 320;
+    AfxGetAppProfile()->WriteProfileBinary("TessAudio", "RecordFormat", reinterpret_cast<LPBYTE>(&gsm), sizeof(gsm));
+    CCorvanaStenoView* v = view();
+    v->SetAdminMode(1);
+    v->SetRawCurrent(1);
+    const std::string file = Path("Lesson 1 comment 1.dm");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const size_t before = m_ui.Messages().size();
+        v->OnRecordExplanation();
+        ASSERT_TRUE(SpinUntil([&] { return m_ui.Messages().size() > before; })) << "no message";
+        // The file the try made goes again, once the player has let it go.
+        ASSERT_TRUE(SpinUntil([&] { return !std::filesystem::exists(file); })) << "the try left its file";
+        QApplication::processEvents();
+        const std::vector<CScriptedUI::Message> told = m_ui.Messages();
+        ASSERT_EQ(told.size(), before + 1) << told.back().text.GetString();
+        EXPECT_EQ(0, told.back().text.Find("No sound input device is available")) << told.back().text.GetString();
+        EXPECT_EQ(0, v->GetDocument()->GetRawTranInfo(1).GetAudioCommentAvailable());
+        EXPECT_FALSE(v->CanPlayExplanation());
+    }
+    Stop();
+}
+
+TEST_F(TheoryTest, AnExplanationFileThatCannotBeWrittenIsTold)
+{
+    tessaudio::CFakeWaveBackend fake{1, 1};
+    tessaudio::CWaveBackendScope scope{fake};
+    ASSERT_TRUE(Open({{"The ", {"-T"}}, {"cat ", {"KAT"}}}));
+    CCorvanaStenoView* v = view();
+    v->SetAdminMode(1);
+    v->SetRawCurrent(0);
+    // A folder where the explanation's file should be: it cannot be made.
+    std::filesystem::create_directories(Path("Lesson 1 comment 0.dm"));
+    v->OnRecordExplanation();
+    ASSERT_TRUE(SpinUntil([&] { return !m_ui.Messages().empty(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(0, m_ui.Messages()[0].text.Find("The explanation could not be recorded")) << m_ui.Messages()[0].text.GetString();
+    EXPECT_TRUE(std::filesystem::is_directory(Path("Lesson 1 comment 0.dm")));
+    EXPECT_EQ(0, v->GetDocument()->GetRawTranInfo(0).GetAudioCommentAvailable());
+    Stop();
 }
 
 }  // namespace

@@ -187,7 +187,11 @@ TEST_F(GlossaryTest, AMissingFileOrAWrongPasswordLeavesTheListEmpty)
     CGlossaryDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(Rows(dlg).empty());
-    EXPECT_TRUE(m_ui.Messages().empty());
+    // The empty list says why, once, naming the file looked for.
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.LastMessage().Find("There is no theory dictionary in the lessons folder"), 0)
+        << m_ui.LastMessage().GetString();
+    EXPECT_NE(m_ui.LastMessage().Find("THE Corvana.dct"), -1);
     Stop();
 
     WriteGlossary(GlossaryPath(), {{"KAT", "cat"}});
@@ -195,8 +199,10 @@ TEST_F(GlossaryTest, AMissingFileOrAWrongPasswordLeavesTheListEmpty)
     dlg = Open();
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(Rows(dlg).empty());
-    ASSERT_FALSE(m_ui.Messages().empty());  // the database's own report
+    // The database's own report, and nothing more.
+    ASSERT_EQ(m_ui.Messages().size(), 2u);
     EXPECT_EQ(m_ui.LastMessage().Find("not the one"), -1);
+    EXPECT_EQ(m_ui.LastMessage().Find("glossary is empty"), -1);
     CTessalyData(0x2001F).SetDictionaryPassword(CString());
 }
 

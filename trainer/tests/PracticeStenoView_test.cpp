@@ -167,7 +167,7 @@ TEST_F(PracticeViewTest, HiddenPauseStrokesStayInTheDocument)
     EXPECT_EQ(v->GetRawCurrent(), 2);
     v->ClearStrokes();
     EXPECT_EQ(m_doc.GetPracticeStrokeCount(), 0);
-    EXPECT_TRUE(Drew(Paint(v), "Stroke 1 of 0"));
+    EXPECT_TRUE(Drew(Paint(v), "No strokes"));
 }
 
 TEST_F(PracticeViewTest, InsertAndEditOutlineOnThePracticeTrack)

@@ -47,6 +47,29 @@ TEST_F(TheoryWebPageTest, PagesMatchTheirGoldenFiles)
     EXPECT_EQ(tesstest::ReadFile(TESS_TEST_DATA + "/theory/Corvana.css"), tesstest::ReadFile(Path("CSS/Corvana.css")));
 }
 
+TEST_F(TheoryWebPageTest, APageOrAFolderTheDesktopCannotShowIsTold)
+{
+    // The desktop's opener starts nothing: each command says so once, naming what it wrote.
+    m_shell.m_bSucceed = FALSE;
+    const struct
+    {
+        UINT command;
+        const char* message;
+        std::string named;
+    } cases[] = {
+        {ID_THEORY_MAKE_WEB_PAGE, "The web page was written, but it could not be opened:\n", Page()},
+        {ID_TOOLS_OPEN_EXPORT_FOLDER, "The export folder could not be opened:\n", m_dir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const size_t before = m_ui.Messages().size();
+        Command(c.command);
+        ASSERT_EQ(m_ui.Messages().size(), before + 1);
+        EXPECT_EQ(m_ui.Messages().back().text,
+                  CString(c.message) + AfxNormalizePath(CString(c.named.c_str())));
+    }
+}
+
 TEST_F(TheoryWebPageTest, AnEditedStyleSheetIsKept)
 {
     Command(ID_THEORY_MAKE_WEB_PAGE);

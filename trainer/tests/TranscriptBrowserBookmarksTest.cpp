@@ -9,6 +9,8 @@
 #include "settings/TessalyData.h"
 #include "ui/printer.h"
 
+#include <QComboBox>
+#include <QImage>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -182,6 +184,91 @@ TEST_F(BrowserBookmarksTest, AParagraphFontChangesTheStyleAndTheDefaultTemplate)
     OnModal<CTessFontDlg>([&](CTessFontDlg& dlg) { static_cast<CButton*>(dlg.GetDlgItem(IDCANCEL))->Click(); });
     Command(ID_BROWSER_PARA_FONT_0);
     EXPECT_EQ(doc()->GetParaProp(0).GetFontID(), after);
+}
+
+}  // namespace
+
+namespace {
+
+// The columns of an image that hold ink (dark pixels), as runs of neighbouring columns.
+std::vector<std::pair<int, int>> InkRuns(const QImage& image, int top, int bottom)
+{
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); x < image.width() && y < std::min(bottom, image.height()) && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && start < 0)
+            start = x;
+        if (!ink && start >= 0) {
+            runs.emplace_back(start, x - 1);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The rows of an image that hold ink, as runs.
+std::vector<std::pair<int, int>> InkRows(const QImage& image, int left)
+{
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        for (int x = left; y < image.height() && x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            runs.emplace_back(start, y - 1);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+TEST_F(BrowserBookmarksTest, ALargerParagraphFontKeepsItsLettersApart)
+{
+    TestPrinter printer;
+    CPrinterSourceScope printerScope(&printer);
+    const std::string transcripts = Path("transcripts");
+    std::filesystem::create_directories(transcripts);
+    CTessalyData(0x2001F).SetTranscriptDir(transcripts.c_str());
+    Open({"Intro.", "mwmwmwm"});
+    // The caret and the selection away from the word looked at.
+    Caret(0, 0);
+    CDocPosition word(0, 1, 0);
+    const short style = doc()->GetLineParaPropID(word);
+    const UINT commands[] = {ID_BROWSER_PARA_FONT_0, ID_BROWSER_PARA_FONT_1, ID_BROWSER_PARA_FONT_2,
+                             ID_BROWSER_PARA_FONT_3};
+    ASSERT_TRUE(style >= 0 && style <= 3) << style;
+    CString cpi;
+    OnModal<CTessFontDlg>([&](CTessFontDlg& dlg) {
+        // The size typed into the size box, as the user does.
+        if (auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(AFX_IDC_FONT_SIZE)->GetWidget()))
+            combo->setEditText("20");
+        dlg.GetDlgItemText(CTessFontDlg::IDC_CPI, cpi);
+        static_cast<CButton*>(dlg.GetDlgItem(IDOK))->Click();
+    });
+    Command(commands[style]);
+    const CTessFont& font = doc()->GetFont(doc()->GetLineParaProp(word).GetFontID());
+    SCOPED_TRACE(testing::Message() << "CPI shown " << cpi.GetString() << ", spacing " << font.GetSpacing()
+                                    << ", height " << font.GetHeight());
+    QWidget* w = view->GetWidget();
+    w->resize(1200, 500);
+    QApplication::processEvents();
+    const QImage image = w->grab().toImage();
+    image.save(QString::fromStdString(Path("large-font.png")));
+    // The word's line: the second band of ink right of the line numbers.
+    const std::vector<std::pair<int, int>> rows = InkRows(image, 0);
+    ASSERT_GE(rows.size(), 2u);
+    const std::vector<std::pair<int, int>> letters = InkRuns(image, rows[1].first, rows[1].second + 1);
+    // The line number, then each letter apart from its neighbours.
+    std::string seen;
+    for (const auto& r : letters)
+        seen += std::to_string(r.first) + "-" + std::to_string(r.second) + " ";
+    EXPECT_EQ(letters.size(), 1u + 7u) << seen;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(TapeTest, EmptyLessonShowsStrokeOneOfZero)
     for (int header : {0, 1}) {
         view->SetShowTimeHeader(header);
         const auto ops = Paint(view);
-        EXPECT_TRUE(Drew(ops, "Stroke 1 of 0")) << header;
+        EXPECT_TRUE(Drew(ops, "No strokes")) << header;
         EXPECT_TRUE(KeyLines(ops, std::max(1, view->GetKeyCharWidth())).empty());
     }
 }

@@ -73,7 +73,8 @@ void CCorvanaStenoView::OpenExportFolder()
         CTessalyData data(0x2001F);
         folder = data.GetWrenfieldTranscriptDir();
     }
-    ShellExecute(GetSafeHwnd(), "open", folder, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "open", folder, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The export folder could not be opened:\n" + AfxNormalizePath(folder), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- document and records ------------------------------------------------------------------------
@@ -337,6 +338,9 @@ void CCorvanaStenoView::TogglePlayExplanation(int i)
         m_pPlayer->StopPlay();
         return;
     }
+    // A new try: its failure is told again, once.
+    m_strLastMediaNotice.Empty();
+    m_nMediaTry = 0;
     if (PreparePlayer(ExplanationTarget(i), 0))
         m_pPlayer->Play();
 }
@@ -350,13 +354,79 @@ void CCorvanaStenoView::ToggleRecordExplanation(int i)
         return;
     }
     const int target = ExplanationTarget(i);
-    if (!PreparePlayer(target, 1))
+    if (target < 0)
         return;
+    m_strLastMediaNotice.Empty();
+    m_nMediaTry = 1;
+    CFileStatus status;
+    const BOOL existed = CFile::GetStatus(GetExplanationPath(target), status);
+    if (!PreparePlayer(target, 1)) {
+        NotifyMediaError(TESSMEDIA_ERR_OPEN);
+        return;
+    }
+    // The stroke is marked as having an explanation when the recording ends holding sound
+    // (FinishRecording); a try that records nothing takes away the file it made.
+    m_nRecordTarget = target;
+    m_bRecordCreatedFile = !existed;
+    m_bRecordStarted = FALSE;
     m_pPlayer->Record();
-    CDocTranInfo info = GetTranInfo(target);
-    info.SetAudioCommentAvailable(1);
-    SetTranInfo(target, info);
-    Invalidate(TRUE);
+}
+
+void CCorvanaStenoView::FinishRecording(long nRecordedMs)
+{
+    const int target = m_nRecordTarget;
+    m_nRecordTarget = -1;
+    m_bRecordStarted = FALSE;
+    if (target < 0 || !m_pPlayer)
+        return;
+    if (nRecordedMs > 0) {
+        CDocTranInfo info = GetTranInfo(target);
+        info.SetAudioCommentAvailable(1);
+        SetTranInfo(target, info);
+        Invalidate(TRUE);
+        return;
+    }
+    CFileStatus status;
+    if (m_bRecordCreatedFile && CFile::GetStatus(GetExplanationPath(target), status))
+        m_pPlayer->Erase();  // on the media thread, after it has closed the file
+}
+
+void CCorvanaStenoView::NotifyMediaError(int nError)
+{
+    CString text;
+    switch (nError) {
+    case TESSMEDIA_ERR_INPUT:
+        text = "No sound input device is available, so the explanation cannot be recorded.\n\n"
+               "Connect or turn on a microphone, then record again.";
+        break;
+    case TESSMEDIA_ERR_OUTPUT:
+        text = "No sound device is available, so the explanation cannot be played.\n\n"
+               "Connect or turn on a sound device, then play it again.";
+        break;
+    case TESSMEDIA_ERR_OPEN:
+        text = m_nMediaTry == 1 ? "The explanation could not be recorded: its file could not be made." : "The explanation could not be played: its file could not be opened.";
+        break;
+    case TESSMEDIA_ERR_READONLY:
+        // Playing a file that cannot be written is no fault.
+        if (m_nMediaTry != 1)
+            return;
+        text = "The explanation could not be recorded: its file cannot be written (it is read-only).";
+        break;
+    default: text = CTessMediaThread::GetErrorString(nError); break;
+    }
+    const CString path = m_nRecordTarget >= 0 ? GetExplanationPath(m_nRecordTarget) : CString();
+    if (!path.IsEmpty() && (nError == TESSMEDIA_ERR_OPEN || nError == TESSMEDIA_ERR_READONLY))
+        text += "\n\n" + path;
+    ShowMediaNotice(text);
+}
+
+void CCorvanaStenoView::ShowMediaNotice(const CString& text)
+{
+    // Once for each try: the same report again says nothing more.
+    if (text.IsEmpty() || text == m_strLastMediaNotice)
+        return;
+    m_strLastMediaNotice = text;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCorvanaStenoView::OnPlayExplanation()
@@ -419,11 +489,50 @@ void CCorvanaStenoView::DeleteExplanation(int i)
     Invalidate(TRUE);
 }
 
-LRESULT CCorvanaStenoView::OnMediaStatus(WPARAM wParam, LPARAM)
+LRESULT CCorvanaStenoView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
 {
-    if (m_pPlayer)
-        (void)m_pPlayer->GetStatusString(static_cast<int>(wParam));
+    if (!m_pPlayer)
+        return 0;
+    const int code = static_cast<int>(wParam);
+    switch (code) {
+    case TESSMEDIA_ERROR: {
+        const long last = m_pPlayer->GetLastError();
+        const int error = lParam != 0 ? static_cast<int>(lParam) : static_cast<int>(last);
+        NotifyMediaError(error);
+        // A recording that could not start ends here: no stop report follows.
+        if (m_nRecordTarget >= 0 && !m_pPlayer->IsRecording() &&
+            (error == TESSMEDIA_ERR_INPUT || error == TESSMEDIA_ERR_OPEN || error == TESSMEDIA_ERR_READONLY))
+            FinishRecording(0);
+        break;
+    }
+    case TESSMEDIA_WRITE_ERROR:
+    case TESSMEDIA_SLUGGISH: {
+        const CString notice = CTessMediaThread::GetStatusNotice(code);
+        if (notice != m_strLastMediaNotice) {
+            m_strLastMediaNotice = notice;
+            AfxMessageBox(notice + "\n\n" + m_pPlayer->GetStatusString(code), MB_OK | MB_ICONEXCLAMATION);
+        }
+        break;
+    }
+    case TESSMEDIA_RECORDING:
+        m_bRecordStarted = m_nRecordTarget >= 0;
+        ShowStatusText(m_pPlayer->GetStatusString(code));
+        break;
+    case TESSMEDIA_RECORD_STOPPED:
+        // The stop of the file closed before the try (still queued then) is not the try's end.
+        if (m_bRecordStarted)
+            FinishRecording(static_cast<long>(lParam));
+        ShowStatusText(m_pPlayer->GetStatusString(code));
+        break;
+    default: ShowStatusText(m_pPlayer->GetStatusString(code)); break;
+    }
     return 0;
+}
+
+void CCorvanaStenoView::ShowStatusText(const CString& text)
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetMessageText(text);
 }
 
 void CCorvanaStenoView::DestroyPlayer()

@@ -122,6 +122,14 @@ protected:
     // 0 play, 1 record.
     BOOL PreparePlayer(int i, int nMode);
     void DestroyPlayer();
+    // The recording tried has ended (or did not start): the stroke is marked when the file holds
+    // sound (its length in ms as the recording left it), and a file the try made that holds
+    // none is deleted.
+    void FinishRecording(long nRecordedMs);
+    // The player's failures and warnings, told once for each try of play or record.
+    void NotifyMediaError(int nError);
+    void ShowMediaNotice(const CString& text);
+    void ShowStatusText(const CString& text);
 
     void OnDestroy() override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -140,6 +148,11 @@ protected:
     int m_bAdminMode = 0;
     int m_bShowTranslations = 1;
     std::shared_ptr<CTessMediaThread> m_pPlayer;
+    int m_nMediaTry = 0;           // what the player was last asked: 0 play, 1 record
+    int m_nRecordTarget = -1;      // the stroke of the recording being made, -1 when none
+    BOOL m_bRecordCreatedFile = FALSE;  // its file did not exist before the try
+    BOOL m_bRecordStarted = FALSE;      // the player said it records
+    CString m_strLastMediaNotice;
     std::unique_ptr<CExportSound> m_pExportSound;
     CString m_strExportStatus;
     int m_nExportStatusStroke = -1;

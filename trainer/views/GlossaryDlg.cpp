@@ -112,11 +112,15 @@ void CGlossaryDlg::LoadGlossary()
     m_list.ResetContent();
     m_arrDetails.RemoveAll();
     const CString path = GetGlossaryPath();
+    // Why the list stays empty, told when the glossary is shown (a read error is told here).
+    m_strEmptyReason = "There is no theory dictionary in the lessons folder, so the glossary is empty:\n" +
+                       AfxNormalizePath(path);
     // The file comes from the school's server: a missing or empty one gives an empty list, and
     // it is read only, defensively, never changed.
     struct stat st;
     if (AfxStat(AfxNormalizePath(path), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
         return;
+    m_strEmptyReason = "The theory dictionary holds no entries, so the glossary is empty:\n" + AfxNormalizePath(path);
     CDictionary dict;
     dict.SetDefensive(TRUE);
     CDictRecord* rs = nullptr;
@@ -140,8 +144,10 @@ void CGlossaryDlg::LoadGlossary()
     } catch (CDaoException& e) {
         // What was read so far stays listed.
         e.ReportError();
+        m_strEmptyReason.Empty();
     } catch (CException& e) {
         e.ReportError();
+        m_strEmptyReason.Empty();
     }
     try {
         if (rs)
@@ -179,6 +185,8 @@ void CGlossaryDlg::Show()
     CEdit* search = static_cast<CEdit*>(GetDlgItem(IDC_GLOSSARY_SEARCH));
     search->SetSel(0, -1);
     search->SetFocus();
+    if (m_list.GetCount() == 0 && !m_strEmptyReason.IsEmpty())
+        AfxMessageBox(m_strEmptyReason, MB_OK | MB_ICONINFORMATION);
 }
 
 void CGlossaryDlg::OnSearchChange() { SetTimer(GLOSSARY_TIMER_SEARCH, 1000); }

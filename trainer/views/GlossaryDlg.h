@@ -33,6 +33,7 @@ public:
     CString m_strSearch;
     CString m_strDetails;
     CStringArray m_arrDetails;
+    CString m_strEmptyReason;  // why the list is empty, when it is
 
 protected:
     BOOL OnInitDialog() override;

@@ -151,7 +151,11 @@ BOOL CExportOutlineDlg::OnInitDialog()
                               : "Wrenfield copied outlines.rtf\nThere was a problem exporting the outline to RTF.";
     m_strDictResult = m_bDictOk ? "Wrenfield copied outlines.dct\nSuccessfully exported outline to Tessaly."
                                 : "Wrenfield copied outlines.dct\nThere was a problem exporting the outline to Tessaly.";
-    return CDialogEx::OnInitDialog();
+    CDialogEx::OnInitDialog();
+    // The result is read and closed: the focus starts on Close, not on "Don't show this dialog
+    // again" (which Space would tick).
+    GotoDlgCtrl(GetDlgItem(IDCANCEL));
+    return FALSE;
 }
 
 void CExportOutlineDlg::OnCancel()
@@ -162,7 +166,9 @@ void CExportOutlineDlg::OnCancel()
 
 void CExportOutlineDlg::OnOpenFolder()
 {
-    ShellExecute(GetSafeHwnd(), "explore", LessonsFolder(), nullptr, nullptr, SW_SHOWNORMAL);
+    const CString folder = LessonsFolder();
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "explore", folder, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The export folder could not be opened:\n" + AfxNormalizePath(folder), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- the view's command -------------------------------------------------------------------------------

@@ -108,13 +108,16 @@ BOOL CStenoCommentsDlg::OnInitDialog()
     UpdateData(FALSE);
     RestorePosition();
     m_bInitialised = TRUE;
-    // A student reads and closes: the focus starts on OK, so Space and C reach the dialog (the
-    // outline control would take them as its own keys).
-    if (!m_bAdmin) {
-        GotoDlgCtrl(GetDlgItem(IDOK));
+    // An instructor types the comment: the focus starts in the comment box (the first tab stop,
+    // the outline control, would take the keys as an outline). A student reads and closes: the
+    // focus starts on OK, so Space and C reach the dialog.
+    if (m_bAdmin) {
+        if (CWnd* edit = GetDlgItem(IDC_COMMENTS_EDIT))
+            edit->SetFocus();
         return FALSE;
     }
-    return TRUE;
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
 }
 
 void CStenoCommentsDlg::ShowGroupSteno()

@@ -43,6 +43,8 @@ BOOL CCorvanaStenoView::ExportHtml(BOOL bWithComments)
     }
     if (!page.Finish())
         return FALSE;
-    ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        AfxMessageBox("The web page was written, but it could not be opened:\n" + AfxNormalizePath(path),
+                      MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }

@@ -128,8 +128,24 @@ void CTranscriptBrowserView::OnAudioListen()
         PauseAudio();
     else if (m_pMediaThread && (m_pMediaThread->IsPauseEnabledPlay() || m_pMediaThread->IsPauseEnabledRecord()))
         return;
-    else
+    else if (HasAudioToPlay())
         PlayFromCaret();
+}
+
+BOOL CTranscriptBrowserView::HasAudioToPlay()
+{
+    if (!FindMediaFile().IsEmpty())
+        return TRUE;
+    CTranscriptDoc* pDoc = GetDocument();
+    CString text;
+    if (pDoc == nullptr || pDoc->GetPathNameShortNoExt().IsEmpty())
+        text = "There is no lesson to listen to: open a lesson first (File > Open / Download...).";
+    else
+        text.Format("This lesson has no audio to listen to: there is no \"%s.dm\" or \"%s.wav\" beside it in\n%s",
+                    pDoc->GetPathNameShortNoExt().GetString(), pDoc->GetPathNameShortNoExt().GetString(),
+                    AfxNormalizePath(pDoc->GetPathNameFolder()).GetString());
+    NotifyStudent(text);
+    return FALSE;
 }
 
 void CTranscriptBrowserView::OnAudioStop()
@@ -178,7 +194,9 @@ void CTranscriptBrowserView::OnAudioIndexPlay()
     m_bIndexPlay = 1;
     if (scroll)
         m_posSelStart = m_posSelEnd = m_posCaret;
-    PlayFromCaret();
+    m_strLastMediaNotice.Empty();
+    if (HasAudioToPlay())
+        PlayFromCaret();
 }
 
 void CTranscriptBrowserView::SetPlaybackSpeed(int nSpeed)
@@ -264,6 +282,15 @@ LRESULT CTranscriptBrowserView::OnMediaStatus(WPARAM wParam, LPARAM lParam)
             NotifyMediaError(static_cast<int>(lParam));
         break;
     }
+    case TESSMEDIA_WRITE_ERROR:
+    case TESSMEDIA_SLUGGISH:
+        // A failing recording is told, once for each try, as the status bar stays hidden.
+        ShowStatusText(text);
+        if (const CString notice = CTessMediaThread::GetStatusNotice(code); notice != m_strLastMediaNotice) {
+            m_strLastMediaNotice = notice;
+            AfxMessageBox(notice + "\n\n" + text, MB_OK | MB_ICONEXCLAMATION);
+        }
+        break;
     case TESSMEDIA_CHUNK_PLAYED:
         if (m_bIndexPlay && static_cast<LONG>(m_pMediaThread->GetPlayTime()) >= static_cast<LONG>(m_timeIndexEnd))
             StopAudio();

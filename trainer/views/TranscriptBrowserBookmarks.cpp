@@ -153,8 +153,10 @@ void CTranscriptBrowserView::OnListBookmarks()
         if (pDoc->MovePosUpChars(pos, 1, 0) <= 0 || !(pos < at))
             break;
     }
-    if (nAdded == 0)
+    if (nAdded == 0) {
+        NotifyStudent("No bookmarks Found.");
         return;
+    }
     if (dlg.DoModal() != IDOK)
         return;
     CDocPosition chosen = dlg.m_posGoTo;

@@ -88,10 +88,19 @@ int CTranscriptBrowserView::CollectContextHits(const CString& primary, const CSt
     return static_cast<int>(hits.GetSize());
 }
 
+BOOL CTranscriptBrowserView::HasLessonToSearch()
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (pDoc != nullptr && !pDoc->IsEmpty())
+        return TRUE;
+    NotifyStudent("There is no lesson to search: open a lesson first (File > Open / Download...).");
+    return FALSE;
+}
+
 void CTranscriptBrowserView::OnFindAll()
 {
     CTranscriptDoc* pDoc = GetDocument();
-    if (pDoc == nullptr || pDoc->IsEmpty())
+    if (!HasLessonToSearch())
         return;
     CFindTextDlg dlg(0, this);
     dlg.m_strFind = GetProposedFindText();
@@ -140,8 +149,7 @@ BOOL CTranscriptBrowserView::FindFromCaret(int bForward, int bCaretAtStartBackwa
 
 void CTranscriptBrowserView::OnFind()
 {
-    CTranscriptDoc* pDoc = GetDocument();
-    if (pDoc == nullptr || pDoc->IsEmpty())
+    if (!HasLessonToSearch())
         return;
     CFindTextDlg dlg(1, this);
     dlg.m_strFind = GetProposedFindText();
@@ -169,8 +177,7 @@ void CTranscriptBrowserView::OnFind()
 
 void CTranscriptBrowserView::OnFindNextPrevious(int bForward)
 {
-    CTranscriptDoc* pDoc = GetDocument();
-    if (pDoc == nullptr || pDoc->IsEmpty())
+    if (!HasLessonToSearch())
         return;
     if (m_strLastFind.IsEmpty()) {
         Tell("Must Enter Text");
@@ -222,7 +229,7 @@ void CTranscriptBrowserView::OnFindAgain()
 void CTranscriptBrowserView::OnFindInContext()
 {
     CTranscriptDoc* pDoc = GetDocument();
-    if (pDoc == nullptr || pDoc->IsEmpty())
+    if (!HasLessonToSearch())
         return;
     CAppProfile* profile = AfxGetAppProfile();
     CBooleanFindDlg dlg(this);
@@ -307,10 +314,7 @@ void CTranscriptBrowserView::OnGoToPage()
     }
     CString wanted;
     wanted.Format("%d", dlg.m_nPage);
-    int nPage = -1;
-    for (int p = 0; p < pDoc->GetNumPages() && nPage < 0; ++p)
-        if (pDoc->GetPrintPageNumber(p) == wanted)
-            nPage = p;
+    const int nPage = pDoc->GetPageFromPrintPage(wanted);
     if (nPage < 0) {
         Tell("Invalid page number");
         return;

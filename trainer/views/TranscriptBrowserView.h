@@ -143,6 +143,12 @@ public:
     void SetIndexEndTime(const CTime32& t) { m_timeIndexEnd = t; }
     // The status text, and (the frame's status bar being hidden) a message to the student.
     void NotifyStudent(const CString& text);
+    // TRUE when a lesson with text is open; otherwise the student is told there is nothing to
+    // search.
+    BOOL HasLessonToSearch();
+    // TRUE when the lesson has its audio beside it; otherwise the student is told why Listen
+    // plays nothing.
+    BOOL HasAudioToPlay();
     // The stroke spoken at a recording position (ms): by the strokes' running times, or
     // nStrokeMs a stroke when they carry none.
     int StrokeAtElapsed(UINT nElapsedMs, unsigned nStrokeMs);

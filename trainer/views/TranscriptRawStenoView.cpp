@@ -755,9 +755,7 @@ void CTranscriptRawStenoView::DrawStrokes(CDC* pDC, int y, const CRect& rc, int 
     m_nStrokesDrawn = i - m_nFirstLine;
     pDC->MoveTo(rc.left, rc.bottom + H + H / 4);
     pDC->LineTo(rc.right, rc.bottom + H + H / 4);
-    CString counter;
-    counter.Format("Stroke %d of %d", m_nRawStart + 1, count);
-    pDC->TextOut(100, rc.bottom + H, counter);
+    pDC->TextOut(100, rc.bottom + H, StrokeCounterText(m_nRawStart, count));
     pDC->SelectObject(oldFont);
     pDC->SelectObject(oldPen);
 }

@@ -482,11 +482,18 @@ void CTranscriptStenoView::DrawSteno(CDC* pDC, int y, const CRect& rc, int nHead
     m_nStrokesDrawn = i - m_nFirstLine;
     pDC->MoveTo(rc.left, rc.bottom + L + L / 4);
     pDC->LineTo(rc.right, rc.bottom + L + L / 4);
-    CString counter;
-    counter.Format("Stroke %d of %d", m_nSelStart + 1, count);
-    pDC->TextOut(100, rc.bottom + L, counter);
+    pDC->TextOut(100, rc.bottom + L, StrokeCounterText(m_nSelStart, count));
     pDC->SelectObject(oldPen);
     pDC->SelectObject(oldFont);
+}
+
+CString CTranscriptStenoView::StrokeCounterText(int nCurrent, int nCount)
+{
+    if (nCount <= 0)
+        return "No strokes";
+    CString counter;
+    counter.Format("Stroke %d of %d", std::clamp(nCurrent + 1, 1, nCount), nCount);
+    return counter;
 }
 
 void CTranscriptStenoView::DrawRawSteno(CDC* pDC, int y, const CRect& rc, int nHeaderHeight)
@@ -541,9 +548,7 @@ void CTranscriptStenoView::DrawRawSteno(CDC* pDC, int y, const CRect& rc, int nH
     m_nStrokesDrawn = j - m_nFirstRawLine;
     pDC->MoveTo(rc.left, rc.bottom + L + L / 4);
     pDC->LineTo(rc.right, rc.bottom + L + L / 4);
-    CString counter;
-    counter.Format("Stroke %d of %d", rawStart + 1, rawCount);
-    pDC->TextOut(100, rc.bottom + L, counter);
+    pDC->TextOut(100, rc.bottom + L, StrokeCounterText(rawStart, rawCount));
     pDC->SelectObject(oldPen);
     pDC->SelectObject(oldFont);
 }

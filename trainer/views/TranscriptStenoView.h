@@ -15,6 +15,8 @@ class CTranscriptStenoView : public CView
 {
     DECLARE_DYNCREATE(CTranscriptStenoView)
 public:
+    // The counter under the strokes: "Stroke 3 of 10", or "No strokes" for an empty track.
+    static CString StrokeCounterText(int nCurrent, int nCount);
     CTranscriptStenoView();
     ~CTranscriptStenoView() override;
 

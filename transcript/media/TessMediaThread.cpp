@@ -321,6 +321,16 @@ CString CTessMediaThread::GetStatusString(int status) const
     return text;
 }
 
+CString CTessMediaThread::GetStatusNotice(int status)
+{
+    switch (status) {
+    case TESSMEDIA_WRITE_ERROR: return "The recording could not be written to its file in full (the disk may be full).";
+    case TESSMEDIA_SLUGGISH:
+        return "The recording falls behind: the computer is too busy to keep up, and some sound may be missing.";
+    default: return CString();
+    }
+}
+
 CString CTessMediaThread::GetErrorString(int code)
 {
     switch (code) {
@@ -1226,7 +1236,9 @@ void CTessMediaThread::StopRecording()
         FreeConversionBuffers(m_recordConv);
         FlushAll();
     }
-    PostStatus(TESSMEDIA_RECORD_STOPPED);
+    // The value: the media file's length (ms) as the recording left it, so the owner knows
+    // whether it holds sound even when the file is closed before the report is read.
+    PostStatus(TESSMEDIA_RECORD_STOPPED, m_elapsedMs.load());
 }
 
 // ---- the program's playback volume ------------------------------------------------------------

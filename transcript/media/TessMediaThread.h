@@ -63,7 +63,7 @@ enum : UINT {
     TESSMEDIA_CHUNK_PLAYED = 13,
     TESSMEDIA_SLUGGISH = 14,
     TESSMEDIA_WRITE_ERROR = 15,
-    TESSMEDIA_RECORD_STOPPED = 16,
+    TESSMEDIA_RECORD_STOPPED = 16,  // lParam: the media file's length in ms
     TESSMEDIA_DROPBOX_OPENED = 17,
 };
 
@@ -139,6 +139,8 @@ public:
     // The last error code, reset to 0.
     long GetLastError();
     CString GetStatusString(int status) const;
+    // What a failure status means for the recording, in plain words; empty for the others.
+    static CString GetStatusNotice(int status);
     static CString GetErrorString(int code);
 
     // Zeroes the record times of the range in the open media record file, on the media thread;

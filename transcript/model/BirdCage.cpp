@@ -2,6 +2,14 @@
 
 #include "model/RecordIO.h"
 
+#include <atomic>
+
+uint64_t CBirdCage::NewIdentity()
+{
+    static std::atomic<uint64_t> s_nNext{1};
+    return s_nNext.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CBirdCage::Serialize(IStream* pStream, int /*nVersion*/, int bStoring)
 {
     if (bStoring)

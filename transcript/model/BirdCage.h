@@ -5,6 +5,8 @@
 #include "afx.h"
 #include "model/DocPosition.h"
 
+#include <cstdint>
+
 class IStream;
 
 class CBirdCage
@@ -24,4 +26,9 @@ public:
     CDocPosition m_Start{-1, -1, -1};
     CDocPosition m_End{-1, -1, -1};
     CString m_strText;
+    // Which cage this is: a cage removed and another given its id later are two cages (undo
+    // tells them apart). Never stored; a copy keeps it, a new or read record takes a new one.
+    uint64_t m_nIdentity = NewIdentity();
+
+    static uint64_t NewIdentity();
 };

@@ -1,8 +1,28 @@
 #include "model/TessFontDlg.h"
 
+#include <QComboBox>
+
+#include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// The size the size box names, in points; 0 when it names none.
+double PointsOf(const CString& strSize)
+{
+    CString text = strSize;
+    text.Trim();
+    char* end = nullptr;
+    const double points = std::strtod(text.GetString(), &end);
+    return !text.IsEmpty() && end != nullptr && *end == '\0' && points > 0 && points <= 1638 ? points : 0.0;
+}
+
+CString CpiText(double dCPI)
+{
+    CString text;
+    text.Format("%3.1f", dCPI);
+    return text;
+}
 
 CDialogTemplate TessFontTemplate()
 {
@@ -40,9 +60,17 @@ CTessFontDlg::CTessFontDlg(LOGFONT* lplfInitial, DWORD dwFlags, CDC* pdcPrinter,
 BOOL CTessFontDlg::OnInitDialog()
 {
     CFontDialog::OnInitDialog();
-    CString cpi;
-    cpi.Format("%3.1f", m_dCPI);
-    SetDlgItemText(IDC_CPI, cpi);
+    m_dInitialCPI = m_dFollowedCPI = m_dCPI;
+    m_strFollowedCPI = CpiText(m_dCPI);
+    SetDlgItemText(IDC_CPI, m_strFollowedCPI);
+    CString size;
+    GetDlgItemText(AFX_IDC_FONT_SIZE, size);
+    m_dInitialPoints = PointsOf(size);
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(AFX_IDC_FONT_SIZE)->GetWidget()))
+    {
+        QObject::connect(combo, &QComboBox::currentTextChanged, GetWidget(), [this] { OnSizeChanged(); });
+        QObject::connect(combo, &QComboBox::editTextChanged, GetWidget(), [this] { OnSizeChanged(); });
+    }
     if (m_bSubscript && m_bSuperscript)
         m_bSuperscript = 0;
     CheckDlgButton(IDC_SUBSCRIPT, m_bSubscript ? 1 : 0);
@@ -56,6 +84,20 @@ BOOL CTessFontDlg::OnInitDialog()
     if (!m_strCaption.IsEmpty())
         SetWindowText(m_strCaption);
     return TRUE;
+}
+
+void CTessFontDlg::OnSizeChanged()
+{
+    CString cpi, size;
+    GetDlgItemText(IDC_CPI, cpi);
+    GetDlgItemText(AFX_IDC_FONT_SIZE, size);
+    const double points = PointsOf(size);
+    // A pitch the user typed stays; without a pitch (0: none) or a size there is nothing to follow.
+    if (cpi != m_strFollowedCPI || m_dInitialCPI <= 0 || m_dInitialPoints <= 0 || points <= 0)
+        return;
+    m_dFollowedCPI = m_dInitialCPI * m_dInitialPoints / points;
+    m_strFollowedCPI = CpiText(m_dFollowedCPI);
+    SetDlgItemText(IDC_CPI, m_strFollowedCPI);
 }
 
 void CTessFontDlg::OnSubscript()
@@ -87,7 +129,8 @@ void CTessFontDlg::OnOK()
 {
     CString cpi;
     GetDlgItemText(IDC_CPI, cpi);
-    m_dCPI = std::atof(cpi.GetString());
+    // The pitch the size gave is kept exactly (the box shows it rounded).
+    m_dCPI = cpi == m_strFollowedCPI ? m_dFollowedCPI : std::atof(cpi.GetString());
     CString style;
     GetDlgItemText(IDC_UNDERLINE_STYLE, style);
     for (int i = 0; i < 3; ++i)

@@ -25,8 +25,17 @@ public:
     int m_bSubscript = 0;
     int m_bSuperscript = 0;
 
+private:
+    double m_dInitialPoints = 0.0;  // the size the dialog opened with
+    double m_dInitialCPI = 0.0;
+    double m_dFollowedCPI = 0.0;    // the value the CPI box was last given by the size
+    CString m_strFollowedCPI;       // and its text there
+
 protected:
     BOOL OnInitDialog() override;
+    // The characters per inch follow the size: a larger size gets proportionally fewer, so the
+    // characters keep their room (unless the CPI box was typed in).
+    void OnSizeChanged();
     void OnOK() override;
     void OnSubscript();
     void OnSuperscript();

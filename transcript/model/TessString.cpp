@@ -85,6 +85,7 @@ CTessString::CTessString(const CTessString& other) : CTessString()
 
 CTessString::CTessString(CTessString&& other) noexcept : CTessString()
 {
+    m_pChangeCell = other.m_pChangeCell;
     TransferFrom(other);
 }
 
@@ -170,6 +171,7 @@ CTessString CTessString::operator+(const CTessString& other) const
 
 CTessString CTessString::operator+=(CTessString other)
 {
+    TouchFrom(m_nLength);
     if (!m_pChars)
     {
         if (other.m_nLength > 0)
@@ -180,7 +182,7 @@ CTessString CTessString::operator+=(CTessString other)
     }
     else if (static_cast<long long>(m_nLength) + other.m_nLength > m_nCapacity)
     {
-        ReSize(m_nLength + other.m_nLength + 25);
+        ReSize(GrownCapacity(static_cast<long long>(m_nLength) + other.m_nLength, 25));
     }
     if (other.m_nLength > 0)
         other.CopyChars(m_pChars.get() + m_nLength);
@@ -261,9 +263,66 @@ void CTessString::ShrinkIfOverSized()
         ReSize(m_nLength + 25);
 }
 
+void CTessString::TouchFrom(int nSlot)
+{
+    const bool bKnown = m_nPlaceStamp == m_nStamp;
+    Touch();
+    if (!bKnown)
+        return;
+    for (SPlace& place : m_Places)
+        if (place.nSlot > nSlot)
+            place.nCol = -1;
+    m_nPlaceStamp = m_nStamp;
+}
+
+int CTessString::FindPlace(int nGoal, bool bByCol, int& nCol, long long& nSlot) const
+{
+    nCol = 0;
+    nSlot = 0;
+    if (m_nPlaceStamp != m_nStamp)
+        return -1;
+    int best = -1;
+    for (int k = 0; k < 2; ++k)
+    {
+        const SPlace& place = m_Places[k];
+        if (place.nCol < 0 || (bByCol ? place.nCol : place.nSlot) > nGoal)
+            continue;
+        if (best < 0 || place.nSlot > m_Places[best].nSlot)
+            best = k;
+    }
+    if (best >= 0)
+    {
+        nCol = m_Places[best].nCol;
+        nSlot = m_Places[best].nSlot;
+    }
+    return best;
+}
+
+void CTessString::NotePlace(int nEntry, int nCol, long long nSlot) const
+{
+    if (nSlot < 0 || nSlot > m_nLength)
+        return;
+    if (m_nPlaceStamp != m_nStamp)
+    {
+        m_Places[0] = m_Places[1] = SPlace();
+        m_nPlaceStamp = m_nStamp;
+    }
+    if (nEntry < 0)
+        nEntry = 1 - m_nPlaceLast;
+    m_Places[nEntry].nCol = nCol;
+    m_Places[nEntry].nSlot = static_cast<int>(nSlot);
+    m_nPlaceLast = nEntry;
+}
+
+int CTessString::GrownCapacity(long long nNeed, int nExtra) const
+{
+    const long long n = std::max(nNeed + nExtra, static_cast<long long>(m_nCapacity) + m_nCapacity / 2);
+    return static_cast<int>(std::min<long long>(n, INT_MAX));
+}
+
 void CTessString::InsertSlots(int nIndex, const CTessChar* pSrc, int nCount, int nGrowExtra)
 {
-    Touch();
+    TouchFrom(nIndex);
     if (nCount <= 0)
         return;
     if (nIndex < 0 || nIndex > m_nLength)
@@ -272,7 +331,7 @@ void CTessString::InsertSlots(int nIndex, const CTessChar* pSrc, int nCount, int
     if (need + nGrowExtra > INT_MAX)
         AfxThrowMemoryException();
     if (!m_pChars || need > m_nCapacity)
-        ReSize(static_cast<int>(need + nGrowExtra));
+        ReSize(GrownCapacity(need, nGrowExtra));
     CTessChar* p = m_pChars.get();
     std::copy_backward(p + nIndex, p + m_nLength, p + m_nLength + nCount);
     if (pSrc)
@@ -282,8 +341,8 @@ void CTessString::InsertSlots(int nIndex, const CTessChar* pSrc, int nCount, int
 
 void CTessString::RemoveSlots(int nFrom, int nTo)
 {
-    Touch();
     nFrom = std::max(0, nFrom);
+    TouchFrom(nFrom);
     nTo = std::min(nTo, m_nLength);
     if (nTo <= nFrom)
         return;
@@ -298,20 +357,27 @@ int CTessString::CPtoAP(int nCol) const
         nCol = 0;
     const CTessChar* p = m_pChars.get();
     long long i = 0;
+    int seen = 0;
+    const int nEntry = FindPlace(nCol, true, seen, i);
+    bool bCut = false;
     auto skipCommands = [&]() {
         while (i < m_nLength && p[i].IsCommand())
             i += 3;
         if (i > m_nLength)
+        {
             i = m_nLength; // a command cut short by the end of the line
+            bCut = true;
+        }
     };
     skipCommands();
-    int seen = 0;
     while (seen < nCol && i < m_nLength)
     {
         ++i;
         skipCommands();
         ++seen;
     }
+    if (!bCut)
+        NotePlace(nEntry, seen, i);
     i += nCol - seen;
     return static_cast<int>(std::min<long long>(i, INT_MAX));
 }
@@ -321,8 +387,9 @@ int CTessString::APtoCP(int nIndex) const
     if (nIndex <= 0)
         return 0;
     const int limit = std::min(nIndex, m_nLength);
-    int i = 0;
+    long long i = 0;
     int cols = 0;
+    const int nEntry = FindPlace(limit, false, cols, i);
     while (i < limit)
     {
         if (m_pChars[i].IsCommand())
@@ -333,6 +400,7 @@ int CTessString::APtoCP(int nIndex) const
             ++cols;
         }
     }
+    NotePlace(nEntry, cols, i);
     return cols;
 }
 
@@ -348,9 +416,20 @@ bool CTessString::IsCommandAt(int nIndex) const
 {
     if (nIndex < 0 || nIndex + 3 > m_nLength)
         return false;
-    int i = 0;
+    long long i = 0;
+    int col = 0;
+    const int nEntry = FindPlace(nIndex, false, col, i);
     while (i < nIndex)
-        i += m_pChars[i].IsCommand() ? 3 : 1;
+    {
+        if (m_pChars[i].IsCommand())
+            i += 3;
+        else
+        {
+            ++i;
+            ++col;
+        }
+    }
+    NotePlace(nEntry, col, i);
     return i == nIndex && m_pChars[i].IsCommand();
 }
 
@@ -381,12 +460,12 @@ CTessChar CTessString::operator[](int nCol) const
 
 void CTessString::SetTessChar(int nCol, const CTessChar& ch)
 {
-    Touch();
     if (nCol < 0 || nCol >= m_nTextLength)
         AfxThrowInvalidArgException();
     const int a = CharSlot(nCol);
     if (a < 0)
         AfxThrowInvalidArgException();
+    TouchFrom(a);
     m_pChars[a] = ch;
     m_pChars[a].UpdateTime();
 }
@@ -406,17 +485,35 @@ void CTessString::SetTessCharTransmitted(int nCol, int nTransmitted)
 
 CTessChar CTessString::GetLastChar() const
 {
-    int last = -1;
-    for (int i = 0; i < m_nLength;)
+    // From the last known place when a character follows it, else from the start.
+    for (int pass = 0; pass < 2; ++pass)
     {
-        if (m_pChars[i].IsCommand())
-            i += 3;
-        else
-            last = i++;
+        long long i = 0;
+        int col = 0;
+        const int nEntry = pass == 0 ? FindPlace(m_nLength, false, col, i) : -1;
+        if (pass == 0 && nEntry < 0)
+            continue;
+        long long last = -1;
+        int lastCol = 0;
+        while (i < m_nLength)
+        {
+            if (m_pChars[i].IsCommand())
+                i += 3;
+            else
+            {
+                last = i++;
+                lastCol = col++;
+            }
+        }
+        if (last >= 0)
+        {
+            NotePlace(nEntry, lastCol, last);
+            return m_pChars[last];
+        }
+        if (col == 0)
+            break;
     }
-    if (last < 0)
-        return CTessChar();
-    return m_pChars[last];
+    return CTessChar();
 }
 
 CString CTessString::ToCString() const
@@ -437,18 +534,18 @@ CString CTessString::ToCString() const
 
 void CTessString::Append(const CTessChar& ch)
 {
-    Touch();
+    TouchFrom(m_nLength);
     if (m_nLength >= INT_MAX - 26)
         AfxThrowMemoryException();
     if (!m_pChars || m_nLength + 1 > m_nCapacity)
-        ReSize(m_nLength + 26);
+        ReSize(GrownCapacity(m_nLength + 1, 25));
     m_pChars[m_nLength++] = ch;
     ++m_nTextLength;
 }
 
 void CTessString::Append(const CTessString& other)
 {
-    Touch();
+    TouchFrom(m_nLength);
     if (other.m_nLength == 0)
         return;
     if (&other == this)
@@ -468,7 +565,7 @@ void CTessString::Insert(int nCol, const CTessChar& ch)
     if (m_nLength >= INT_MAX - 25)
         AfxThrowMemoryException();
     if (!m_pChars || m_nLength >= m_nCapacity)
-        ReSize(m_nLength + 25);
+        ReSize(GrownCapacity(m_nLength + 1, 24));
     InsertSlots(a, &ch, 1, 25);
     ++m_nTextLength;
 }
@@ -562,16 +659,18 @@ void CTessString::DeleteCharsFromBeg(int nCount)
 
 void CTessString::DeleteCharsFromEnd(int nCount)
 {
-    Touch();
     if (nCount < 0)
         AfxThrowInvalidArgException();
     if (nCount < m_nTextLength)
     {
-        m_nLength = std::min(CPtoAP(m_nTextLength - nCount), m_nLength);
+        const int nKeep = std::min(CPtoAP(m_nTextLength - nCount), m_nLength);
+        TouchFrom(nKeep);
+        m_nLength = nKeep;
         m_nTextLength -= nCount;
     }
     else
     {
+        Touch();
         m_nLength = 0;
         m_nTextLength = 0;
     }
@@ -580,12 +679,13 @@ void CTessString::DeleteCharsFromEnd(int nCount)
 
 void CTessString::TruncateAt(int nCol)
 {
-    Touch();
     if (nCol < 0)
         nCol = 0;
     if (nCol > m_nTextLength)
         AfxThrowInvalidArgException();
-    m_nLength = std::min(CPtoAP(nCol), m_nLength);
+    const int nKeep = std::min(CPtoAP(nCol), m_nLength);
+    TouchFrom(nKeep);
+    m_nLength = nKeep;
     m_nTextLength = nCol;
     ShrinkIfOverSized();
 }
@@ -630,7 +730,7 @@ CTessString CTessString::Right(int nCount) const
 
 void CTessString::PlaceCommand(int nIndex, char cLetter, long nParam)
 {
-    Touch();
+    TouchFrom(nIndex);
     m_pChars[nIndex] = CTessChar(0, static_cast<unsigned char>(cLetter), 0);
     m_pChars[nIndex + 1].SetParamBytes(static_cast<int32_t>(nParam));
 }
@@ -640,7 +740,7 @@ void CTessString::AppendCommand(char cLetter, long nParam)
     if (m_nLength >= INT_MAX - 28)
         AfxThrowMemoryException();
     if (!m_pChars || m_nLength + 3 > m_nCapacity)
-        ReSize(m_nLength + 28);
+        ReSize(GrownCapacity(m_nLength + 3, 25));
     PlaceCommand(m_nLength, cLetter, nParam);
     m_nLength += 3;
 }
@@ -656,7 +756,7 @@ void CTessString::InsertCommand(int nCol, char cLetter, long nParam)
     if (m_nLength >= INT_MAX - 28)
         AfxThrowMemoryException();
     if (!m_pChars || m_nLength + 3 > m_nCapacity)
-        ReSize(m_nLength + 28);
+        ReSize(GrownCapacity(m_nLength + 3, 25));
     InsertSlots(a, nullptr, 3, 28);
     PlaceCommand(a, cLetter, nParam);
 }
@@ -704,7 +804,7 @@ long CTessString::GetCommandParam(int nIndex) const
 
 void CTessString::SetCommandParam(int nIndex, int nValue)
 {
-    Touch();
+    TouchFrom(m_nLength);  // a parameter never moves a command
     CheckCommandIndex(nIndex);
     m_pChars[nIndex + 1].SetParamBytes(nValue);
 }
@@ -759,7 +859,7 @@ void CTessString::DeleteAllCommands(char cLetter)
 
 void CTessString::IncrementCommandParams(char cLetter, int nDelta)
 {
-    Touch();
+    TouchFrom(m_nLength);  // parameters only
     for (int i = 0; i < m_nLength;)
     {
         if (!m_pChars[i].IsCommand())
@@ -790,12 +890,16 @@ int CTessString::MatchCommand(int nIndex, char cLetter, long nParam, bool bTestP
 int CTessString::FindCommand(int nFrom, int nMaxStart, char cLetter, long nParam, bool bTestParam,
                              bool bLast) const
 {
-    int found = -1;
-    for (int i = 0; i < m_nLength;)
+    int found = -1, foundCol = 0;
+    long long i = 0;
+    int col = 0;
+    const int nEntry = FindPlace(nFrom, false, col, i);
+    while (i < m_nLength)
     {
         if (!m_pChars[i].IsCommand())
         {
             ++i;
+            ++col;
             continue;
         }
         if (i > nMaxStart)
@@ -803,11 +907,14 @@ int CTessString::FindCommand(int nFrom, int nMaxStart, char cLetter, long nParam
         if (i >= nFrom && i + 3 <= m_nLength && MatchCommand(i, cLetter, nParam, bTestParam))
         {
             found = i;
+            foundCol = col;
             if (!bLast)
                 break;
         }
         i += 3;
     }
+    if (found >= 0)
+        NotePlace(nEntry, foundCol, found);
     return found;
 }
 
@@ -1082,7 +1189,11 @@ void CTessString::TraceLine() const
 
 int CTessString::IsSpecialSpace(int nCol) const
 {
-    const CString t = ToCString();
+    return IsSpecialSpace(ToCString(), nCol);
+}
+
+int CTessString::IsSpecialSpace(const CString& t, int nCol)
+{
     if (nCol <= 2 || nCol > t.GetLength())
         return 0;
     const CString before3 = t.Mid(nCol - 3, 3);
@@ -1101,11 +1212,15 @@ int CTessString::IsSpecialSpace(int nCol) const
 
 int CTessString::IsTooShort(int nCol) const
 {
+    return IsTooShort(ToCString(), nCol);
+}
+
+int CTessString::IsTooShort(const CString& t, int nCol)
+{
     if (nCol <= 2)
         return 1;
     if (nCol == 3)
         return 0;
-    const CString t = ToCString();
     for (int k = nCol - 1; k >= nCol - 4; --k)
     {
         if (k < t.GetLength())
@@ -1120,7 +1235,11 @@ int CTessString::IsTooShort(int nCol) const
 
 int CTessString::IsInStitchedWord(int nCol) const
 {
-    const CString t = ToCString();
+    return IsInStitchedWord(ToCString(), nCol);
+}
+
+int CTessString::IsInStitchedWord(const CString& t, int nCol)
+{
     const int len = t.GetLength();
     if (nCol < 0)
         return 0;
@@ -1136,18 +1255,23 @@ int CTessString::IsInStitchedWord(int nCol) const
 
 int CTessString::IsAcceptedBreak(const CString& t, int nCol) const
 {
+    return IsAcceptedBreak(t, nCol, t[nCol] == '-' && g_breakOnHyphen.load()());
+}
+
+int CTessString::IsAcceptedBreak(const CString& t, int nCol, bool bBreakOnHyphen)
+{
     const char c = t[nCol];
     if (c == ' ')
-        return IsSpecialSpace(nCol) ? 0 : 1;
+        return IsSpecialSpace(t, nCol) ? 0 : 1;
     if (c == '<' || c == '>')
         return 1;
     if (c != '-')
         return 0;
-    if (!g_breakOnHyphen.load()())
+    if (!bBreakOnHyphen)
         return 0;
     if (nCol > 0 && t[nCol - 1] != 0 && std::strchr("0123456789$", t[nCol - 1]))
         return 0;
-    if (IsInStitchedWord(nCol) || IsTooShort(nCol))
+    if (IsInStitchedWord(t, nCol) || IsTooShort(t, nCol))
         return 0;
     for (int k = nCol - 1; k >= 0; --k)
     {
@@ -1163,11 +1287,12 @@ int CTessString::IsAcceptedBreak(const CString& t, int nCol) const
 int CTessString::FindFirstBreakPos() const
 {
     const CString t = ToCString();
+    const bool bHyphen = t.Find('-') >= 0 && g_breakOnHyphen.load()();
     int result = -1;
     bool inRun = false;
     for (int col = 0; col < t.GetLength(); ++col)
     {
-        if (IsAcceptedBreak(t, col))
+        if (IsAcceptedBreak(t, col, bHyphen))
         {
             result = col;
             inRun = true;
@@ -1181,12 +1306,13 @@ int CTessString::FindFirstBreakPos() const
 int CTessString::FindLastBreakPos() const
 {
     const CString t = ToCString();
+    const bool bHyphen = t.Find('-') >= 0 && g_breakOnHyphen.load()();
     int result = -1;
     int candidate = -1;
     bool prevAccepted = false;
     for (int col = 0; col < t.GetLength(); ++col)
     {
-        if (IsAcceptedBreak(t, col))
+        if (IsAcceptedBreak(t, col, bHyphen))
         {
             candidate = col;
             prevAccepted = true;

@@ -5,6 +5,7 @@
 // column c; text inserted at column c goes after them.
 #pragma once
 
+#include "model/ChangeLog.h"
 #include "model/TessChar.h"
 
 #include <atomic>
@@ -117,6 +118,10 @@ public:
     uint64_t GetStamp() const { return m_nStamp; }
     static uint64_t CurrentStamp() { return s_nStamps.load(std::memory_order_relaxed); }
     static uint64_t NextStamp() { return s_nStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // The cell of the group holding the line (ChangeLog.h): every change of this line writes its
+    // new stamp there too. A copy starts without one; a line moved to a new place (an array that
+    // grows) writes to the same cell.
+    void SetChangeCell(const std::shared_ptr<CChangeCell>& pCell) const { m_pChangeCell = pCell; }
 
     // Character iterator
     void ResetIterator() { m_nIterator = -1; }
@@ -161,7 +166,9 @@ public:
     static void SetBreakOnHyphenSource(BreakOnHyphenFn fn);
 
 protected:
-    int IsArrayOverSized() const { return m_nLength + 50 < m_nCapacity; }
+    // More than 50 slots and more than the slots in use to spare: a line that grew by half again
+    // is not shrunk at its next deletion.
+    int IsArrayOverSized() const { return m_nLength + 50 < m_nCapacity && m_nLength < m_nCapacity - m_nLength; }
     void CopyChars(CTessChar* pDest) const;
     void Delete(int nCol, int nCount);
     void ReSize(int nNewCapacity);
@@ -171,6 +178,12 @@ protected:
     int IsTooShort(int nCol) const;
     int IsInStitchedWord(int nCol) const;
     int IsAcceptedBreak(const CString& strText, int nCol) const;
+    // The same on the line's text t (ToCString), so that a search for breaks takes the text and
+    // the "Break On Hyphen" setting once.
+    static int IsAcceptedBreak(const CString& t, int nCol, bool bBreakOnHyphen);
+    static int IsSpecialSpace(const CString& t, int nCol);
+    static int IsTooShort(const CString& t, int nCol);
+    static int IsInStitchedWord(const CString& t, int nCol);
 
     static CTessChar m_dcharNoChar;
 
@@ -192,9 +205,42 @@ private:
     void NoteCommand(int nIndex);
     void WriteSlots3(class CTessRecordWriter& wr) const;
 
-    void Touch() { m_nStamp = NextStamp(); }
+    void Touch()
+    {
+        m_nStamp = NextStamp();
+        if (m_pChangeCell)
+            m_pChangeCell->Write(m_nStamp);
+    }
+    // As Touch, for a change that leaves every slot before nSlot as it was: a walk's place at or
+    // before nSlot stays known.
+    void TouchFrom(int nSlot);
     uint64_t m_nStamp = 0;
     static std::atomic<uint64_t> s_nStamps;
+    mutable std::shared_ptr<CChangeCell> m_pChangeCell;
+
+    // Places that walks from the start of the line reached: nCol visible characters stand before
+    // slot nSlot, a slot that the walk (a character one slot, a command three) reaches from slot
+    // 0. Known while m_nPlaceStamp is the line's stamp. A walk towards a later column or slot
+    // resumes from the nearest place before its goal and leaves its own goal there, so that a pass
+    // over a line in order costs the line's length, not its square; two places serve a pass
+    // that also looks ahead (the text up to the next steno link).
+    struct SPlace
+    {
+        int nCol = -1;  // -1: none
+        int nSlot = 0;
+    };
+    // The nearest known place at or before the column (bByCol) or the slot; -1 when none, nCol
+    // and nSlot then 0.
+    int FindPlace(int nGoal, bool bByCol, int& nCol, long long& nSlot) const;
+    // Keeps a place in the entry a walk started from (-1: the one not kept last).
+    void NotePlace(int nEntry, int nCol, long long nSlot) const;
+    // The slots a line of nNeed slots is given when it must grow: the need and the extra asked
+    // for, and at least half again what it has, so that a line built by appends is copied a
+    // bounded number of times per slot.
+    int GrownCapacity(long long nNeed, int nExtra) const;
+    mutable uint64_t m_nPlaceStamp = 0;
+    mutable SPlace m_Places[2];
+    mutable int m_nPlaceLast = 0;
 
     int m_nTextLength;
     std::unique_ptr<CTessChar[]> m_pChars;

@@ -19,30 +19,62 @@ CTessStringGroup::CTessStringGroup(const CTessStringGroup& other) : m_nGrowBy(-1
 }
 
 CTessStringGroup::CTessStringGroup(CTessStringGroup&& other) noexcept
-    : m_Lines(std::move(other.m_Lines)), m_nGrowBy(other.m_nGrowBy), m_pUndoImage(std::move(other.m_pUndoImage))
+    : m_nGrowBy(other.m_nGrowBy), m_pUndoImage(std::move(other.m_pUndoImage))
 {
-    m_nStamp = CTessString::NextStamp();
-    other.m_Lines.RemoveAll();
+    TakeLinesOf(other);
 }
 
-CTessStringGroup::~CTessStringGroup() = default;
+CTessStringGroup::~CTessStringGroup()
+{
+    if (m_pChangeCell)
+        m_pChangeCell->Write(CTessString::NextStamp());
+}
+
+void CTessStringGroup::ListChanged()
+{
+    m_nStamp = CTessString::NextStamp();
+    if (m_pChangeCell)
+        m_pChangeCell->Write(m_nStamp);
+}
+
+void CTessStringGroup::TakeLinesOf(CTessStringGroup& other)
+{
+    m_Lines = std::move(other.m_Lines);
+    other.m_Lines.RemoveAll();
+    if (other.m_pChangeCell)
+    {
+        // The lines keep writing to their cell: it comes along with them, and so do the stamps
+        // they were last seen at. Where they were is noted for the document that had them.
+        other.m_pChangeCell->NoteIndex();
+        m_pChangeCell = std::move(other.m_pChangeCell);
+        other.m_pChangeCell.reset();
+        m_nStamp = other.m_nStamp;
+        m_nCellStamp = other.m_nCellStamp;
+    }
+    else
+    {
+        ListChanged();
+        m_nCellStamp = kNotGiven;
+    }
+    other.ListChanged();
+    other.m_nCellStamp = kNotGiven;
+}
 
 CTessStringGroup& CTessStringGroup::operator=(CTessStringGroup&& other) noexcept
 {
-    m_nStamp = CTessString::NextStamp();
     if (this != &other)
     {
-        m_Lines = std::move(other.m_Lines);
+        ListChanged();
         m_nGrowBy = other.m_nGrowBy;
         m_pUndoImage = std::move(other.m_pUndoImage);
-        other.m_Lines.RemoveAll();
+        TakeLinesOf(other);
     }
     return *this;
 }
 
 CTessStringGroup& CTessStringGroup::operator=(const CTessStringGroup& other)
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     if (this == &other)
         return *this;
     m_Lines.RemoveAll();
@@ -51,6 +83,31 @@ CTessStringGroup& CTessStringGroup::operator=(const CTessStringGroup& other)
         m_Lines[i] = other.m_Lines[i];
     m_pUndoImage = other.m_pUndoImage;
     return *this;
+}
+
+uint64_t CTessStringGroup::GetChangeStamp() const
+{
+    if (!m_pChangeCell || m_nCellStamp != m_nStamp)
+    {
+        if (!m_pChangeCell)
+            m_pChangeCell = std::make_shared<CChangeCell>();
+        for (const CTessString& line : m_Lines)
+            line.SetChangeCell(m_pChangeCell);
+        m_nCellStamp = m_nStamp;
+    }
+    return std::max(m_nStamp, m_pChangeCell->nStamp);
+}
+
+void CTessStringGroup::ClaimChangeCell(const std::shared_ptr<CChangeLog>& pLog, int nIndex) const
+{
+    if (!m_pChangeCell)
+    {
+        m_pChangeCell = std::make_shared<CChangeCell>();
+        m_nCellStamp = kNotGiven;
+    }
+    m_pChangeCell->pLog = pLog;
+    m_pChangeCell->nIndex = nIndex;
+    m_pChangeCell->nNotedEpoch = 0;
 }
 
 void CTessStringGroup::SetGrowBy(int nGrowBy)
@@ -89,21 +146,21 @@ int CTessStringGroup::GetTextLength(int n) const
 
 void CTessStringGroup::RemoveAllLines()
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     m_Lines.RemoveAll();
     m_pUndoImage.reset();
 }
 
 void CTessStringGroup::DeleteLine(int n)
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     CheckLine(n);
     m_Lines.RemoveAt(n);
 }
 
 void CTessStringGroup::InsertLine(int n, const CTessString& line)
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     if (n < 0)
         AfxThrowInvalidArgException();
     // Assignment, not the copy constructor, so the numbered flag comes along;
@@ -123,13 +180,13 @@ void CTessStringGroup::InsertLine(int n, const CTessString& line)
 
 void CTessStringGroup::InsertZeroLine(int n)
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     InsertLine(n, CTessString());
 }
 
 void CTessStringGroup::InsertBlankLine(int n, short nStyleID)
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     CTessString line;
     line.SetParagraphWord(static_cast<uint16_t>(nStyleID));
     InsertLine(n, line);
@@ -303,7 +360,7 @@ void CTessStringGroup::ShortenEnd(int n, CTessString& out)
 
 void CTessStringGroup::ReadLines(CTessRecordReader& rd, int nVersion, bool bArchive)
 {
-    m_nStamp = CTessString::NextStamp();
+    ListChanged();
     const int32_t count = rd.ReadInt32();
     if (count < 0)
         TessThrowBadRecord();
@@ -376,7 +433,8 @@ CTessPage::CTessPage(const CTessPage& other)
 }
 
 CTessPage::CTessPage(CTessPage&& other) noexcept
-    : CTessStringGroup(std::move(other)), m_bPageBreak(other.m_bPageBreak), m_nPagePropID(other.m_nPagePropID)
+    : CTessStringGroup(std::move(other)), m_bPageBreak(other.m_bPageBreak), m_nPagePropID(other.m_nPagePropID),
+      m_nSummaryStamp(other.m_nSummaryStamp), m_Summary(other.m_Summary)
 {
 }
 
@@ -389,6 +447,9 @@ CTessPage& CTessPage::operator=(CTessPage&& other) noexcept
         CTessStringGroup::operator=(std::move(other));
         m_bPageBreak = other.m_bPageBreak;
         m_nPagePropID = other.m_nPagePropID;
+        // Current while the stamps that came with the lines are not later.
+        m_nSummaryStamp = other.m_nSummaryStamp;
+        m_Summary = other.m_Summary;
     }
     return *this;
 }
@@ -403,29 +464,33 @@ CTessPage& CTessPage::operator=(const CTessPage& other)
     return *this;
 }
 
-void CTessPage::GetRedactionSummary(long& nFirst, long& nLast) const
+const CTessPage::CCommandSummary& CTessPage::GetCommandSummary() const
 {
-    bool bValid = m_nSummaryStamp != 0 && m_nStamp <= m_nSummaryStamp;
-    for (int i = 0; bValid && i < GetNumLines(); ++i)
-        bValid = m_Lines[i].GetStamp() <= m_nSummaryStamp;
-    if (!bValid)
+    // The lines are given the group's cell before the summary is taken, so that every later
+    // change of theirs is seen.
+    const uint64_t nChanged = GetChangeStamp();
+    if (m_nSummaryStamp != 0 && nChanged <= m_nSummaryStamp)
+        return m_Summary;
+    m_nSummaryStamp = CTessString::CurrentStamp();
+    m_Summary = CCommandSummary();
+    std::vector<long> params;
+    for (int i = 0; i < GetNumLines(); ++i)
     {
-        m_nSummaryStamp = CTessString::CurrentStamp();
-        m_nFirstN = m_nLastN = kNoCommand;
-        std::vector<long> params;
-        for (int i = 0; i < GetNumLines(); ++i)
+        const CTessString& line = m_Lines[i];
+        params.clear();
+        line.CollectCommandParams('N', 0, line.GetLength(), params);
+        if (!params.empty())
         {
-            params.clear();
-            m_Lines[i].CollectCommandParams('N', 0, m_Lines[i].GetLength(), params);
-            if (params.empty())
-                continue;
-            if (m_nFirstN == kNoCommand)
-                m_nFirstN = params.front();
-            m_nLastN = params.back();
+            if (m_Summary.nFirstN == kNoCommand)
+                m_Summary.nFirstN = params.front();
+            m_Summary.nLastN = params.back();
         }
+        params.clear();
+        line.CollectCommandParams('H', 0, line.GetLength(), params);
+        if (!params.empty())
+            m_Summary.nLastH = params.back();
     }
-    nFirst = m_nFirstN;
-    nLast = m_nLastN;
+    return m_Summary;
 }
 
 void CTessPage::Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount)
@@ -444,6 +509,7 @@ void CTessPage::Serialize(IStream* pStream, int nVersion, int bStoring, int nBla
     tmp.m_bPageBreak = rd.ReadInt32();
     tmp.m_nPagePropID = rd.ReadInt32();
     // The lines read are taken over, not copied: a day's transcript has tens of thousands.
+    ListChanged();
     m_Lines = std::move(tmp.m_Lines);
     m_bPageBreak = tmp.m_bPageBreak;
     m_nPagePropID = tmp.m_nPagePropID;

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CUndoImage;
+struct CUndoAnchor;
 
 class CTessStringGroup
 {
@@ -69,7 +70,23 @@ public:
     const std::shared_ptr<const CUndoImage>& GetUndoImage() const { return m_pUndoImage; }
     void SetUndoImage(std::shared_ptr<const CUndoImage> pImage) { m_pUndoImage = std::move(pImage); }
 
+    // A stamp at least as late as the last change to the list of lines or to any line of the
+    // group (CTessString::NextStamp): what was built from the lines is current while this is not
+    // later than the stamp it was built at. Costs the number of lines only after the list of
+    // lines changed.
+    uint64_t GetChangeStamp() const;
+    // The group's change cell (ChangeLog.h) takes the log and the group's index in the log's
+    // document, so that its next change is noted there; a group without a cell is given one.
+    void ClaimChangeCell(const std::shared_ptr<CChangeLog>& pLog, int nIndex) const;
+    // Whether the group's cell was given that log and index.
+    bool HoldsChangeCell(const CChangeLog& log, int nIndex) const
+    {
+        return m_pChangeCell && m_pChangeCell->pLog.get() == &log && m_pChangeCell->nIndex == nIndex;
+    }
+
 protected:
+    // A new stamp for the list of lines.
+    void ListChanged();
     void CheckLine(int n) const;
     void SetGrowBy(int nGrowBy);
     void ReadLines(class CTessRecordReader& rd, int nVersion, bool bArchive);
@@ -79,6 +96,14 @@ protected:
     int m_nGrowBy;
     uint64_t m_nStamp = 0;  // changes to the list of lines (CTessString::NextStamp)
     std::shared_ptr<const CUndoImage> m_pUndoImage;
+    // The cell every line of the group writes its changes to (it goes with the lines when they
+    // move to another group), and the list stamp at which the lines were last given it (lines
+    // that joined since do not write to it yet; kNotGiven: none were given it).
+    static constexpr uint64_t kNotGiven = UINT64_MAX;
+    mutable std::shared_ptr<CChangeCell> m_pChangeCell;
+    mutable uint64_t m_nCellStamp = kNotGiven;
+    // Takes other's lines, their stamps and cell; other is left without lines.
+    void TakeLinesOf(CTessStringGroup& other);
 };
 
 class CTessPage : public CTessStringGroup
@@ -99,16 +124,25 @@ public:
     void Serialize(IStream* pStream, int nVersion, int bStoring, int nBlankCount);
     void Serialize(CArchive& ar, int nVersion);
 
-    // The parameters of the first and the last "N" command on the page (kNoCommand when it has
-    // none), kept while no line of the page and not its list of lines has changed.
+    // The parameters of the first and the last redaction command ("N") on the page and of its
+    // last header command ("H"), kNoCommand where it has none; kept while no line of the page
+    // and not its list of lines has changed, so that asking again costs nothing.
     static constexpr long kNoCommand = LONG_MIN;
-    void GetRedactionSummary(long& nFirst, long& nLast) const;
+    struct CCommandSummary
+    {
+        long nFirstN = kNoCommand, nLastN = kNoCommand, nLastH = kNoCommand;
+        bool operator==(const CCommandSummary& o) const
+        {
+            return nFirstN == o.nFirstN && nLastN == o.nLastN && nLastH == o.nLastH;
+        }
+    };
+    const CCommandSummary& GetCommandSummary() const;
 
 protected:
     int m_bPageBreak;
     int m_nPagePropID;
     mutable uint64_t m_nSummaryStamp = 0;
-    mutable long m_nFirstN = kNoCommand, m_nLastN = kNoCommand;
+    mutable CCommandSummary m_Summary;
 };
 
 class CTessHeader

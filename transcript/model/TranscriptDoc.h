@@ -47,6 +47,7 @@
 #include "steno/Steno.h"
 #include "tran/TranslatorSettings.h"
 
+#include <functional>
 #include <vector>
 
 class CWnd;
@@ -588,16 +589,40 @@ private:
     void RepairRedactionAfterDelete(const CDocPosition& pos, int nRunStart, int nBoundary,
                                     const std::vector<long>& before);
     void RestoreUndoCages(const CUndoImage& image);
-    bool RenumberCagesAddedUnder(const CUndoImage& image);
+    // Gives every "C" command of id nFrom the id nTo.
+    void RenameCageCommands(int nFrom, int nTo);
+    void DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& returning);
+    // The cages the deletion took that a later removal over the range would have taken from the
+    // document as it was go.
+    void DropCagesRemovedSince(const std::vector<std::pair<CDocPosition, CDocPosition>>& ranges,
+                               const std::vector<const CBirdCage*>& taken);
+    // The images of deletions that can still be undone, told of the later edits they note.
+    std::vector<std::weak_ptr<const CUndoImage>> m_LiveUndoImages;
+    bool m_bRestoringUndo = false;
+    void NoteLaterEdit(const std::function<void(const CUndoImage&)>& note);
+    CUndoAnchor MakeUndoAnchor(CDocPosition at);
+    bool HasLiveUndoImages() const { return !m_LiveUndoImages.empty(); }
+    // The redaction state of every character of the image's lines, line by line.
+    std::vector<std::vector<char>> ImageRedactionStates(const CUndoImage& image);
+    // Puts a noted redaction's place into the document as it stands (false when it is gone).
+    bool ResolveUndoAnchor(const CUndoAnchor& anchor, const CUndoImage& image,
+                           const std::vector<CTessString>& merged, const std::vector<int>& shiftAt,
+                           const std::vector<int>& shift, CDocPosition& out);
     std::weak_ptr<const CUndoImage> m_pPendingUndo;
-    // Per page, the parameter of the nearest "N" before it and after it (IsPosRedacted).
-    void UpdateRedactionCache();
+    // Per page, the parameters of the nearest "N" before it and after it (IsPosRedacted) and of
+    // the nearest "H" before it (GetHeaderID), from the pages' summaries: after a change only
+    // the pages changed are looked at again.
+    void UpdateCommandCache();
     // The parameter of the nearest "N" in front of the character at pos (those standing
     // directly in front of it included) or after it; CTessPage::kNoCommand when there is none.
     // The line of pos must exist.
     long NearestRedactionParam(const CDocPosition& pos, bool bBefore);
-    std::vector<long> m_RedactionBefore, m_RedactionAfter;
-    uint64_t m_nRedactionCacheStamp = 0;
+    std::vector<CTessPage::CCommandSummary> m_PageSummaries;
+    std::vector<long> m_RedactionBefore, m_RedactionAfter, m_HeaderBefore;
+    bool m_bCommandCacheBuilt = false;
+    // Where the pages' change cells note the pages that changed since the cache was brought up
+    // to date.
+    std::shared_ptr<CChangeLog> m_pPageChanges = std::make_shared<CChangeLog>();
     int m_nDeleteDepth = 0;
 
 public:
@@ -650,6 +675,17 @@ public:
     int GetNumPrintLines(int nPage);
     int GetPrintLineNumber(CDocPosition pos);
     CString GetPrintPageNumber(int nPage);
+    // Where a count of page numbers stands: the numbers of pages asked for in page order each
+    // go on from the page before, not from the first page. A walk is for one pass over an
+    // unchanged document.
+    struct CPrintPageWalk
+    {
+        int nPage = -1;  // the last page counted
+        int nNumber = 0;
+        int nPrevID = -1;
+        CTessPageProp prop;
+    };
+    CString GetPrintPageNumber(int nPage, CPrintPageWalk& walk);
     CString GetFormattedPrintPageNumber(int nPage, int nWidth);
     int GetMaxCharsForPrintPageNumbers();
     int GetPageFromPrintPage(CString strText);
@@ -922,8 +958,9 @@ public:
                            ILockBytes** ppLockBytes, IStorage** ppStorage);
     int OpenRegularStorage(const char* pszPath);
     int OpenRegularStorage(const char* pszPath, int bClearPages);
-    // Why the last OpenRegularStorage of this document failed, in words (empty after a success):
-    // the compound-file layer's reason when the file could not be opened as one.
+    // Why the last OpenRegularStorage or OnOpenDocument of this document failed, in words (empty
+    // after a success): the compound-file layer's reason when the file could not be opened as
+    // one, the refusal of a newer version, the reader's reason.
     const CString& GetOpenFailureReason() const { return m_strOpenFailure; }
     int OpenRegularStorageStenoOnly(const char* pszPath);
     int SavePartialStorage(const char* pszPath, int nFirstPage, int nFirstLine, int nLastPage, CString strMediaPath);
@@ -1268,6 +1305,27 @@ protected:
     DWORD m_dwSaveHeadersFooters = 0;
     // The device the running page-image export measures fonts on (null outside one).
     CDC* m_pAsciiDC = nullptr;
+    // The count of page numbers of the running page-image or litigation export (null outside
+    // one), so that each page's number goes on from the one before; and what keeps it.
+    CPrintPageWalk* m_pAsciiPageWalk = nullptr;
+    class CAsciiPageWalkScope
+    {
+    public:
+        explicit CAsciiPageWalkScope(CTranscriptDoc& doc) : m_doc(doc), m_pPrev(doc.m_pAsciiPageWalk)
+        {
+            doc.m_pAsciiPageWalk = &m_walk;
+        }
+        ~CAsciiPageWalkScope() { m_doc.m_pAsciiPageWalk = m_pPrev; }
+        CAsciiPageWalkScope(const CAsciiPageWalkScope&) = delete;
+        CAsciiPageWalkScope& operator=(const CAsciiPageWalkScope&) = delete;
+
+    private:
+        CTranscriptDoc& m_doc;
+        CPrintPageWalk* m_pPrev;
+        CPrintPageWalk m_walk;
+    };
+    // GetPrintPageNumber through the running export's count when there is one.
+    CString GetAsciiPageNumber(int nPage);
     // Whether each line of each page starts inside a redaction, for the running page-image export
     // (empty outside one): the line conversion then needs no search of the whole text per line.
     std::vector<std::vector<BYTE>> m_AsciiLineRedacted;

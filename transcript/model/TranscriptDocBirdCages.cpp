@@ -1,6 +1,7 @@
 // Bird cages: the records, their two "C" commands in the text, the repair a deletion makes, and
 // the rows of cage text shown beside the lines of a region.
 #include "model/TranscriptDoc.h"
+#include "model/UndoImage.h"
 
 #include <algorithm>
 #include <string>
@@ -266,6 +267,11 @@ int CTranscriptDoc::BracketSelection(CDocPosition& start, CDocPosition& end, int
 
 int CTranscriptDoc::UnBracketSelection(CDocPosition& from, CDocPosition& to)
 {
+    if (HasLiveUndoImages() && LineExists(from) && LineExists(to))
+    {
+        const CUndoImage::CageRemoval removal{MakeUndoAnchor(from), MakeUndoAnchor(to)};
+        NoteLaterEdit([&removal](const CUndoImage& image) { image.cageRemovals.push_back(removal); });
+    }
     UpdateBracketPositions();
     CDocPosition s, e;
     int nID = GetBracketsRegion(from, s, e);

@@ -1,6 +1,10 @@
 // Embedded commands: searches across lines, per-letter searches and id reads, the placement
 // rules of the item commands, removal by letter and id, and redacted ranges.
 #include "model/TranscriptDoc.h"
+#include "model/UndoImage.h"
+
+#include <utility>
+#include <vector>
 
 // --- Generic searches --------------------------------------------------------------------------
 
@@ -160,7 +164,28 @@ int CTranscriptDoc::GetExhibitID(CDocPosition pos) { return ParamOfPrev(*this, p
 int CTranscriptDoc::GetObjectionID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'O'); }
 int CTranscriptDoc::GetExaminationID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'X'); }
 int CTranscriptDoc::GetIndexItemID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'I'); }
-int CTranscriptDoc::GetHeaderID(CDocPosition pos) { return ParamOfPrev(*this, pos, 'H'); }
+int CTranscriptDoc::GetHeaderID(CDocPosition pos)
+{
+    if (!LineExists(pos))
+        return ParamOfPrev(*this, pos, 'H');
+    // On pos's page from its lines, before it from the summaries of the pages: the header of the
+    // last page costs what the header of the first does.
+    const CTessPage& page = m_Pages[pos.Page()];
+    const CTessString& line = page.GetLine(pos.Line());
+    int index = line.FindPrevCommand('H', -1L, pos.Col());
+    if (index >= 0)
+        return static_cast<int>(line.GetCommandParam(index));
+    for (int l = pos.Line() - 1; l >= 0; --l)
+    {
+        const CTessString& before = page.GetLine(l);
+        index = before.FindPrevCommand('H', -1L, before.GetTextLength());
+        if (index >= 0)
+            return static_cast<int>(before.GetCommandParam(index));
+    }
+    UpdateCommandCache();
+    const long nID = m_HeaderBefore[static_cast<size_t>(pos.Page())];
+    return nID == CTessPage::kNoCommand ? -1 : static_cast<int>(nID);
+}
 
 int CTranscriptDoc::FindHeaderID(CDocPosition pos, int& nID)
 {
@@ -230,8 +255,70 @@ void CTranscriptDoc::AddRedaction(CDocPosition start, CDocPosition end)
     // Both places are checked first, so a range is never left with one boundary only.
     if (!IsInsertPosValid(start) || !IsInsertPosValid(end))
         AfxThrowInvalidArgException();
-    LineInsertCommand(start, 'N', 1);
-    LineInsertCommand(end, 'N', 0);
+    if (end < start)
+        std::swap(start, end);
+    // The range's first character and its last; a range that holds none redacts nothing.
+    CDocPosition first = start;
+    while (first.Col() >= GetLineTextLength(first))
+    {
+        CDocPosition next = first;
+        if (MovePosDownLines(next, 1) != 1 || next.LineCmp(first) <= 0)
+            return;
+        first = CDocPosition(next.Page(), next.Line(), 0);
+    }
+    CDocPosition last = end;
+    while (last.Col() <= 0)
+    {
+        CDocPosition prev = last;
+        if (IsPosFirstLine(prev) || MovePosUpLines(prev, 1) != 1 || prev.LineCmp(last) >= 0)
+            return;
+        last = CDocPosition(prev.Page(), prev.Line(), GetLineTextLength(prev));
+    }
+    --last.Col();
+    if (last < first)
+        return;
+
+    // One range covering the union with the ranges it meets: every "N" between the first
+    // character and the last goes; the nearest "N" in front of the first character stays its
+    // start when it opens a range, else a start goes right in front of it; the nearest after the
+    // last stays its end when it closes one, else an end goes right behind it. The commands
+    // outside the range stay, so no character outside it changes.
+    const bool bOpen = NearestRedactionParam(first, true) == 1;
+    const bool bClose = NearestRedactionParam(last, false) == 0;
+    if (HasLiveUndoImages())
+    {
+        const CUndoImage::RedactionEdit edit{false, MakeUndoAnchor(first), MakeUndoAnchor(end)};
+        NoteLaterEdit([&edit](const CUndoImage& image) { image.redactionEdits.push_back(edit); });
+    }
+    for (CDocPosition walk = last;;)
+    {
+        CTessString& line = GetLine(walk);
+        const int nTo = walk.LineCmp(last) == 0 ? line.CPtoAP(last.Col()) : line.GetLength();
+        // The search goes on from three slots past the index it is given: past a command, or
+        // (given two slots before it) past the first character.
+        const int nFrom = walk.LineCmp(first) == 0 ? line.CPtoAP(first.Col()) - 2 : -1;
+        std::vector<int> found;
+        for (int i = line.GetNextCommandID('N', nFrom); i >= 0 && i < nTo; i = line.GetNextCommandID('N', i))
+            found.push_back(i);
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            line.DeleteCommand(*it);
+        if (walk.LineCmp(first) <= 0)
+            break;
+        CDocPosition prev = walk;
+        if (MovePosUpLines(prev, 1) != 1 || prev.LineCmp(walk) >= 0)
+            break;
+        walk = prev;
+    }
+    if (!bClose)
+    {
+        CTessString& line = GetLine(last);
+        line.InsertCommandAt(line.CPtoAP(last.Col()) + 1, 'N', 0);
+    }
+    if (!bOpen)
+    {
+        CTessString& line = GetLine(first);
+        line.InsertCommandAt(line.CPtoAP(first.Col()), 'N', 1);
+    }
     m_bRedaction = 1;
     SetModifiedFlag();
 }
@@ -262,7 +349,11 @@ int CTranscriptDoc::IsPosRedacted(CDocPosition& pos)
 
 long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore)
 {
-    UpdateRedactionCache();
+    UpdateCommandCache();
+    const size_t nPage = static_cast<size_t>(pos.Page());
+    // A page without redaction commands answers from the pages around it, not from its lines.
+    if (m_PageSummaries[nPage].nFirstN == CTessPage::kNoCommand)
+        return bBefore ? m_RedactionBefore[nPage] : m_RedactionAfter[nPage];
     const CTessPage& page = m_Pages[pos.Page()];
     const CTessString& line = page.GetLine(pos.Line());
     const int nAt = line.CPtoAP(pos.Col());
@@ -280,32 +371,68 @@ long CTranscriptDoc::NearestRedactionParam(const CDocPosition& pos, bool bBefore
     return params.empty() ? m_RedactionAfter[static_cast<size_t>(pos.Page())] : params.front();
 }
 
-void CTranscriptDoc::UpdateRedactionCache()
+void CTranscriptDoc::UpdateCommandCache()
 {
+    // Every page's cell was given this document's log and the page's index when the cache was
+    // built: while the log is empty and no page came or went, nothing changed.
     const size_t nPages = static_cast<size_t>(GetNumPages());
-    const uint64_t nStamp = CTessString::CurrentStamp();
-    if (nStamp == m_nRedactionCacheStamp && m_RedactionBefore.size() == nPages)
+    if (m_bCommandCacheBuilt && m_PageSummaries.size() == nPages && m_pPageChanges->IsEmpty())
         return;
+    const std::vector<int> noted = m_pPageChanges->Take();
+    bool bAll = !m_bCommandCacheBuilt || m_PageSummaries.size() != nPages;
+    for (size_t k = 0; !bAll && k < noted.size(); ++k)
+    {
+        // A page that moved, or a page in a place another page left, and every page is looked at.
+        const int p = noted[k];
+        bAll = p < 0 || static_cast<size_t>(p) >= nPages || !m_Pages[p].HoldsChangeCell(*m_pPageChanges, p);
+    }
+    bool bChanged = m_PageSummaries.size() != nPages || !m_bCommandCacheBuilt;
+    const auto look = [&](size_t p) {
+        const CTessPage::CCommandSummary& summary = m_Pages[static_cast<INT_PTR>(p)].GetCommandSummary();
+        if (!(summary == m_PageSummaries[p]))
+        {
+            m_PageSummaries[p] = summary;
+            bChanged = true;
+        }
+    };
+    if (bAll)
+    {
+        m_PageSummaries.resize(nPages);
+        for (size_t p = 0; p < nPages; ++p)
+        {
+            m_Pages[static_cast<INT_PTR>(p)].ClaimChangeCell(m_pPageChanges, static_cast<int>(p));
+            look(p);
+        }
+    }
+    else
+    {
+        for (const int p : noted)
+            look(static_cast<size_t>(p));
+    }
+    m_bCommandCacheBuilt = true;
+    if (!bChanged)
+        return;
+    // What is in force before and after each page: a pass over a number a page.
     m_RedactionBefore.assign(nPages, CTessPage::kNoCommand);
     m_RedactionAfter.assign(nPages, CTessPage::kNoCommand);
-    std::vector<long> first(nPages), last(nPages);
-    for (size_t p = 0; p < nPages; ++p)
-        m_Pages[static_cast<INT_PTR>(p)].GetRedactionSummary(first[p], last[p]);
-    long nCarry = CTessPage::kNoCommand;
+    m_HeaderBefore.assign(nPages, CTessPage::kNoCommand);
+    long nCarry = CTessPage::kNoCommand, nHeader = CTessPage::kNoCommand;
     for (size_t p = 0; p < nPages; ++p)
     {
         m_RedactionBefore[p] = nCarry;
-        if (last[p] != CTessPage::kNoCommand)
-            nCarry = last[p];
+        m_HeaderBefore[p] = nHeader;
+        if (m_PageSummaries[p].nLastN != CTessPage::kNoCommand)
+            nCarry = m_PageSummaries[p].nLastN;
+        if (m_PageSummaries[p].nLastH != CTessPage::kNoCommand)
+            nHeader = m_PageSummaries[p].nLastH;
     }
     nCarry = CTessPage::kNoCommand;
     for (size_t p = nPages; p-- > 0;)
     {
         m_RedactionAfter[p] = nCarry;
-        if (first[p] != CTessPage::kNoCommand)
-            nCarry = first[p];
+        if (m_PageSummaries[p].nFirstN != CTessPage::kNoCommand)
+            nCarry = m_PageSummaries[p].nFirstN;
     }
-    m_nRedactionCacheStamp = nStamp;
 }
 
 void CTranscriptDoc::CheckForPossibleRedaction()
@@ -316,6 +443,7 @@ void CTranscriptDoc::CheckForPossibleRedaction()
 
 void CTranscriptDoc::DeleteAllRedaction()
 {
+    NoteLaterEdit([](const CUndoImage& image) { image.redactionEdits.push_back({true, {}, {}}); });
     CDocPosition pos;
     if (GetEndOfText(pos))
     {

@@ -1,5 +1,6 @@
 // Paragraph styles: the table, the style of each line and paragraph, and the built-in styles.
 #include "model/TranscriptDoc.h"
+#include "model/UndoImage.h"
 
 #include <cstring>
 #include <functional>
@@ -108,14 +109,35 @@ void CTranscriptDoc::SetParagraphStyle(CDocPosition pos, short nID, bool bSetFon
     while (!IsParagraph(pos))
         if (MovePosUpLines(pos, 1) != 1)
             break;
+    // Undo gives the style's font to the text it brings back into these lines' paragraphs.
+    const bool bNote = bSetFont && HasLiveUndoImages();
+    std::vector<CDocPosition> touched;
     do
     {
         SetParaPropID(pos, nID);
         if (bSetFont)
             GetLine(pos).ChangeDefaultFont(byFont, false);
+        if (bNote)
+            touched.push_back(pos);
         if (MovePosDownLines(pos, 1) != 1)
             break;
     } while (!IsParagraph(pos));
+    if (bNote)
+        NoteLaterEdit([&](const CUndoImage& image) {
+            CUndoImage::StyleFont note;
+            note.byFont = byFont;
+            int nBase = 0;
+            for (const CUndoImage::PageSpan& span : image.spans)
+            {
+                for (const CDocPosition& at : touched)
+                    if (at.Page() == span.nPage && at.Line() >= span.nFirstLine &&
+                        at.Line() < span.nFirstLine + span.nLines)
+                        note.lines.push_back(nBase + at.Line() - span.nFirstLine);
+                nBase += span.nLines;
+            }
+            if (!note.lines.empty())
+                image.styleFonts.push_back(std::move(note));
+        });
 }
 
 void CTranscriptDoc::SetParagraphStyleRTF(CDocPosition pos, short nID)

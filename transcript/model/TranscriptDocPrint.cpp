@@ -146,6 +146,12 @@ int CTranscriptDoc::GetPrintLineNumber(CDocPosition pos)
 
 CString CTranscriptDoc::GetPrintPageNumber(int nPage)
 {
+    CPrintPageWalk walk;
+    return GetPrintPageNumber(nPage, walk);
+}
+
+CString CTranscriptDoc::GetPrintPageNumber(int nPage, CPrintPageWalk& walk)
+{
     CString strNumber;
     if (nPage >= GetNumPages() || nPage < 0)
     {
@@ -155,20 +161,20 @@ CString CTranscriptDoc::GetPrintPageNumber(int nPage)
     CTessPageProp prop = GetPageProp(nPage);
     if (prop.IsTextNumber())
         return prop.GetPageNumPrefix() + prop.GetPageNumText();
-    int nNumber = 0;
-    int nPrevID = -1;
-    CTessPageProp walk;
-    for (int p = 0; p <= nPage; ++p)
+    if (walk.nPage > nPage)
+        walk = CPrintPageWalk();
+    for (int p = walk.nPage + 1; p <= nPage; ++p)
     {
         const int nID = m_Pages[p].GetPagePropID();
-        if (p == 0 || nID != nPrevID)
-            walk = GetPageProp(p);
-        nPrevID = nID;
-        if (walk.IsTextNumber())
+        if (p == 0 || nID != walk.nPrevID)
+            walk.prop = GetPageProp(p);
+        walk.nPrevID = nID;
+        walk.nPage = p;
+        if (walk.prop.IsTextNumber())
             continue;
-        nNumber = walk.GetNewPageNumber() >= 0 ? walk.GetNewPageNumber() : nNumber + 1;
+        walk.nNumber = walk.prop.GetNewPageNumber() >= 0 ? walk.prop.GetNewPageNumber() : walk.nNumber + 1;
     }
-    strNumber.Format("%s%d", static_cast<const char*>(prop.GetPageNumPrefix()), nNumber);
+    strNumber.Format("%s%d", static_cast<const char*>(prop.GetPageNumPrefix()), walk.nNumber);
     return strNumber;
 }
 
@@ -183,15 +189,17 @@ CString CTranscriptDoc::GetFormattedPrintPageNumber(int nPage, int nWidth)
 int CTranscriptDoc::GetMaxCharsForPrintPageNumbers()
 {
     int nMax = 3;
+    CPrintPageWalk walk;
     for (int p = 0; p < GetNumPages(); ++p)
-        nMax = std::max(nMax, GetPrintPageNumber(p).GetLength());
+        nMax = std::max(nMax, GetPrintPageNumber(p, walk).GetLength());
     return nMax;
 }
 
 int CTranscriptDoc::GetPageFromPrintPage(CString strText)
 {
+    CPrintPageWalk walk;
     for (int p = 0; p < GetNumPages(); ++p)
-        if (GetPrintPageNumber(p) == strText)
+        if (GetPrintPageNumber(p, walk) == strText)
             return p;
     return -1;
 }

@@ -285,10 +285,42 @@ void CTranscriptDoc::CaptureUndoAfterDelete(const CDocPosition& pos, int nCount)
     }
     w.deletedCages.assign(m_BirdCages.begin(), m_BirdCages.end());
     w.bCaptured = true;
+    m_LiveUndoImages.erase(std::remove_if(m_LiveUndoImages.begin(), m_LiveUndoImages.end(),
+                                          [](const std::weak_ptr<const CUndoImage>& p) { return p.expired(); }),
+                           m_LiveUndoImages.end());
+    m_LiveUndoImages.push_back(image);
+}
+
+CUndoAnchor CTranscriptDoc::MakeUndoAnchor(CDocPosition at)
+{
+    CUndoAnchor a;
+    a.pos = at;
+    a.bChar = at.Col() >= 0 && at.Col() < GetLineTextLength(at);
+    if (a.bChar)
+        a.id = GetLine(at)[at.Col()].GetUniqueID();
+    return a;
+}
+
+void CTranscriptDoc::NoteLaterEdit(const std::function<void(const CUndoImage&)>& note)
+{
+    if (m_nDeleteDepth > 0 || m_bRestoringUndo)
+        return;
+    for (auto it = m_LiveUndoImages.begin(); it != m_LiveUndoImages.end();)
+    {
+        if (const std::shared_ptr<const CUndoImage> image = it->lock())
+        {
+            note(*image);
+            ++it;
+        }
+        else
+            it = m_LiveUndoImages.erase(it);
+    }
 }
 
 namespace
 {
+
+constexpr uint32_t kParagraphStart = 0x80000000u, kParagraphStyle = 0xFFFFu;
 
 bool SlotEq(const CTessChar& a, const CTessChar& b)
 {
@@ -394,7 +426,15 @@ CTessChar MergeChar(const CTessChar& saved, const CTessChar& after, const CTessC
 // The saved items with the commands a later edit removed taken out and those it added put in:
 // an added command goes in front of the saved counterpart of the command that follows it, or
 // last (in front of the character that follows).
-void MergeRun(std::vector<Item>& items, const std::vector<Command>& after, const std::vector<Command>& now)
+// With bKeepRedaction the saved "N" commands stay as they are and later ones are not taken
+// over (the noted redaction edits are made again afterwards).
+bool IsRedactionCommand(const Command& cmd)
+{
+    return !cmd.empty() && cmd[0].GetFontID() == 'N';
+}
+
+void MergeRun(std::vector<Item>& items, const std::vector<Command>& after, const std::vector<Command>& now,
+              bool bKeepRedaction)
 {
     if (after.size() == now.size() &&
         std::equal(after.begin(), after.end(), now.begin(), [](const Command& a, const Command& b) { return CommandEq(a, b); }))
@@ -402,9 +442,11 @@ void MergeRun(std::vector<Item>& items, const std::vector<Command>& after, const
     std::vector<const Command*> a, c, saved;
     std::vector<size_t> savedAt;
     for (const Command& x : after)
-        a.push_back(&x);
+        if (!bKeepRedaction || !IsRedactionCommand(x))
+            a.push_back(&x);
     for (const Command& x : now)
-        c.push_back(&x);
+        if (!bKeepRedaction || !IsRedactionCommand(x))
+            c.push_back(&x);
     for (size_t i = 0; i < items.size(); ++i)
         if (!items[i].bChar)
         {
@@ -442,9 +484,11 @@ void MergeRun(std::vector<Item>& items, const std::vector<Command>& after, const
 }
 
 // The saved line with the later edits (after against now) carried over; false when the visible
-// text changed since the deletion or the line does not hold what the deletion left.
+// text changed since the deletion or the line does not hold what the deletion left. The style is
+// left as saved: bStyleChanged tells whether a later edit restyled the line while it held text
+// (the caller gives that style to the paragraph the line belongs to once restored).
 bool MergeLine(const CTessString& saved, const CTessString& after, const CTessString& now, int nDeletedAt,
-               CTessString& out)
+               bool bKeepRedaction, CTessString& out, bool& bStyleChanged, int& nShift)
 {
     const Runs b = Split(saved), a = Split(after), c = Split(now);
     const int na = static_cast<int>(a.chars.size()), nb = static_cast<int>(b.chars.size());
@@ -454,6 +498,7 @@ bool MergeLine(const CTessString& saved, const CTessString& after, const CTessSt
         if (a.chars[static_cast<size_t>(i)].GetChar() != c.chars[static_cast<size_t>(i)].GetChar())
             return false;
     const int d = nb - na;
+    nShift = d;
     const auto toSaved = [&](int i) { return i < nDeletedAt ? i : i + d; };
     std::vector<CTessChar> cells;
     for (int k = 0; k <= na; ++k)
@@ -468,7 +513,7 @@ bool MergeLine(const CTessString& saved, const CTessString& after, const CTessSt
             if (i < hi)
                 items.push_back({true, Command{b.chars[static_cast<size_t>(i)]}, false});
         }
-        MergeRun(items, a.runs[static_cast<size_t>(k)], c.runs[static_cast<size_t>(k)]);
+        MergeRun(items, a.runs[static_cast<size_t>(k)], c.runs[static_cast<size_t>(k)], bKeepRedaction);
         for (const Item& it : items)
             if (!it.bRemoved)
                 cells.insert(cells.end(), it.cells.begin(), it.cells.end());
@@ -478,11 +523,38 @@ bool MergeLine(const CTessString& saved, const CTessString& after, const CTessSt
     }
     out = saved;
     out.SetSlots(cells.data(), static_cast<int>(cells.size()));
-    if (after.GetParagraphWord() != now.GetParagraphWord())
-        out.SetParagraphWord(now.GetParagraphWord());
+    // The paragraph word: the start flag and the bits beside the style each as a later edit left
+    // them, else as saved. A join makes the lines it reaches continuation lines of the first
+    // paragraph in its style, so a restored line keeps its own start and style unless changed since.
+    const uint32_t sw = saved.GetParagraphWord(), aw = after.GetParagraphWord(), nw = now.GetParagraphWord();
+    uint32_t w = sw;
+    for (const uint32_t mask : {kParagraphStart, ~(kParagraphStart | kParagraphStyle)})
+        if ((aw & mask) != (nw & mask))
+            w = (w & ~mask) | (nw & mask);
+    out.SetParagraphWord(w);
+    bStyleChanged = (aw & kParagraphStyle) != (nw & kParagraphStyle) && after.GetTextLength() > 0;
     if (after.IsNumberedParagraph() != now.IsNumberedParagraph())
         out.SetNumbered(now.IsNumberedParagraph());
     return true;
+}
+
+} // namespace
+
+namespace
+{
+
+template <class List>
+const CBirdCage* FindCage(const List& list, uint64_t nIdentity)
+{
+    for (const CBirdCage& c : list)
+        if (c.m_nIdentity == nIdentity)
+            return &c;
+    return nullptr;
+}
+
+bool HasCageID(const std::vector<const CBirdCage*>& list, int nID)
+{
+    return std::any_of(list.begin(), list.end(), [nID](const CBirdCage* c) { return c->m_nID == nID; });
 }
 
 } // namespace
@@ -493,9 +565,36 @@ bool CTranscriptDoc::RestoreUndoImage(CDocPosition& pos, const CTessStringGroup&
     if (!image || !image->bCaptured || pos != image->from || GetNumPages() != image->nPages ||
         HashGroup(text) != image->nGroup)
         return false;
+    // The cages, told apart by identity: those the deletion took come back with the text; those
+    // it left that were removed since stay removed, and their commands in the saved text go.
+    // A cage the deletion cut short was seen by the later edits: whether one removed it stands.
+    // Every cage of before the deletion that is there after the restore (taken, or left and
+    // still there) comes back whole, so none may cross a cage added since.
+    std::vector<const CBirdCage*> taken, gone, returning;
+    for (const CBirdCage& saved : image->cages)
+    {
+        if (!FindCage(image->deletedCages, saved.m_nIdentity))
+            taken.push_back(&saved);
+        else if (!FindCage(m_BirdCages, saved.m_nIdentity))
+            gone.push_back(&saved);
+        else
+            returning.push_back(&saved);
+    }
+    returning.insert(returning.end(), taken.begin(), taken.end());
+    // Redactions: the saved lines keep their own "N" commands and the redactions noted since
+    // are made again over them, as they were made (a range unites with the ranges it meets, so
+    // the union is found again where the saved text has ranges the deletion took).
+    bool bReplay = true;
     std::vector<CTessString> merged;
+    std::vector<char> restyled;
+    std::vector<short> styles;
+    std::vector<int> shiftAt, shift;  // per line: the first saved character the deletion took, and how many
     const auto mergeAll = [&]() {
         merged.clear();
+        restyled.clear();
+        styles.clear();
+        shiftAt.clear();
+        shift.clear();
         size_t k = 0;
         for (const CUndoImage::PageSpan& span : image->spans)
         {
@@ -505,20 +604,157 @@ bool CTranscriptDoc::RestoreUndoImage(CDocPosition& pos, const CTessStringGroup&
             {
                 const int nLine = span.nFirstLine + i;
                 const bool bFirst = span.nPage == image->from.Page() && nLine == image->from.Line();
+                const CTessString& now = m_Pages[span.nPage].GetLine(nLine);
                 merged.emplace_back();
-                if (!MergeLine(image->lines[k], image->deleted[k], m_Pages[span.nPage].GetLine(nLine),
-                               bFirst ? image->from.Col() : 0, merged.back()))
+                bool bRestyled = false;
+                int nShift = 0;
+                const int nAt = bFirst ? image->from.Col() : 0;
+                if (!MergeLine(image->lines[k], image->deleted[k], now, nAt, bReplay, merged.back(), bRestyled, nShift))
                     return false;
+                restyled.push_back(bRestyled);
+                styles.push_back(now.GetParaPropID());
+                shiftAt.push_back(nAt);
+                shift.push_back(nShift);
             }
         }
         return true;
     };
     if (!mergeAll())
         return false;
-    // A cage the deletion took comes back with its id: a cage added since under that id
-    // takes a new one first.
-    if (RenumberCagesAddedUnder(*image) && !mergeAll())
+
+    // A cage added since under the id of one the restore brings back, or of one removed since,
+    // takes a free id of its own while the lines merge, so that its commands are not taken for
+    // the other's. Afterwards it keeps a removed cage's id (the id it would have had anyway); the
+    // id of a returning cage goes back to that cage and it takes the next free id.
+    struct Renamed
+    {
+        uint64_t nIdentity;
+        int nOriginal;
+        bool bKeep;
+    };
+    std::vector<Renamed> renamed;
+    {
+        int nFree = 0;
+        for (int i = 0; i < m_BirdCages.GetSize(); ++i)
+            nFree = std::max(nFree, m_BirdCages[i].m_nID + 1);
+        for (const CBirdCage& c : image->cages)
+            nFree = std::max(nFree, c.m_nID + 1);
+        for (const CBirdCage& c : image->deletedCages)
+            nFree = std::max(nFree, c.m_nID + 1);
+        for (int i = 0; i < m_BirdCages.GetSize(); ++i)
+        {
+            CBirdCage& c = m_BirdCages[i];
+            if (FindCage(image->cages, c.m_nIdentity))
+                continue;
+            const bool bTaken = HasCageID(taken, c.m_nID), bGone = HasCageID(gone, c.m_nID);
+            if (!bTaken && !bGone)
+                continue;
+            renamed.push_back({c.m_nIdentity, c.m_nID, bGone});
+            RenameCageCommands(c.m_nID, nFree);
+            c.m_nID = nFree++;
+        }
+    }
+    const auto renameBack = [&](bool bFinal) {
+        for (const Renamed& r : renamed)
+        {
+            int k = -1;
+            for (int i = 0; i < m_BirdCages.GetSize() && k < 0; ++i)
+                if (m_BirdCages[i].m_nIdentity == r.nIdentity)
+                    k = i;
+            if (k < 0)
+                continue;
+            int nID = r.nOriginal;
+            if (bFinal && !r.bKeep)
+            {
+                nID = 0;
+                for (int i = 0; i < m_BirdCages.GetSize(); ++i)
+                    if (i != k)
+                        nID = std::max(nID, m_BirdCages[i].m_nID + 1);
+            }
+            RenameCageCommands(m_BirdCages[k].m_nID, nID);
+            m_BirdCages[k].m_nID = nID;
+        }
+    };
+    if (!renamed.empty() && !mergeAll())
+    {
+        renameBack(false);
         return false;
+    }
+    // Where each noted redaction lies once the text is back; a place that is gone since leaves the
+    // later redactions as the lines show them.
+    std::vector<std::pair<CDocPosition, CDocPosition>> replays;
+    for (const CUndoImage::RedactionEdit& e : image->redactionEdits)
+    {
+        CDocPosition first, end;
+        if (!e.bRemoveAll && (!ResolveUndoAnchor(e.first, *image, merged, shiftAt, shift, first) ||
+                              !ResolveUndoAnchor(e.end, *image, merged, shiftAt, shift, end)))
+        {
+            bReplay = false;
+            break;
+        }
+        replays.emplace_back(e.bRemoveAll ? CDocPosition(-1, -1, -1) : first, end);
+    }
+    std::vector<std::pair<CDocPosition, CDocPosition>> removals;
+    if (!taken.empty())
+        for (const CUndoImage::CageRemoval& r : image->cageRemovals)
+        {
+            CDocPosition from, to;
+            if (ResolveUndoAnchor(r.from, *image, merged, shiftAt, shift, from) &&
+                ResolveUndoAnchor(r.to, *image, merged, shiftAt, shift, to))
+                removals.emplace_back(from, to);
+        }
+    if (!bReplay)
+    {
+        replays.clear();
+        if (!mergeAll())
+        {
+            renameBack(false);
+            return false;
+        }
+    }
+    // The commands of the cages removed since, wherever the saved text still holds them.
+    if (!gone.empty())
+        for (CTessString& line : merged)
+            for (int i = line.GetNextCommandID('C', -1); i >= 0;)
+            {
+                if (HasCageID(gone, static_cast<int>(line.GetCommandParam(i))))
+                {
+                    line.DeleteCommand(i);
+                    i = line.GetNextCommandID('C', i - 3);
+                }
+                else
+                    i = line.GetNextCommandID('C', i);
+            }
+    // Each restored paragraph in the style a later edit gave one of its lines that held text
+    // (the lines that edit was made on), else in its own; when that edit gave the paragraph the
+    // style's font, the restored characters take it too.
+    for (size_t i = 0; i < merged.size();)
+    {
+        size_t j = i + 1;
+        while (j < merged.size() && !merged[j].IsParagraph())
+            ++j;
+        for (size_t k = i; k < j; ++k)
+            if (restyled[k])
+            {
+                for (size_t m = i; m < j; ++m)
+                    merged[m].SetParaPropID(styles[k]);
+                int nFont = -1;
+                for (const CUndoImage::StyleFont& f : image->styleFonts)
+                    for (int n : f.lines)
+                        if (static_cast<size_t>(n) >= i && static_cast<size_t>(n) < j &&
+                            image->deleted[static_cast<size_t>(n)].GetTextLength() > 0)
+                            nFont = f.byFont;
+                if (nFont >= 0)
+                    for (size_t m = i; m < j; ++m)
+                        for (int c = shiftAt[m]; c < shiftAt[m] + shift[m]; ++c)
+                            merged[m].SetFontID(c, static_cast<unsigned char>(nFont));
+                break;
+            }
+        i = j;
+    }
+
+    // What the screen shows hidden before the undo stays hidden after it.
+    const std::vector<std::vector<char>> hidden = ImageRedactionStates(*image);
     size_t k = 0;
     for (size_t s = 0; s < image->spans.size(); ++s)
     {
@@ -530,58 +766,259 @@ bool CTranscriptDoc::RestoreUndoImage(CDocPosition& pos, const CTessStringGroup&
             page.SetPageBreak(span.bPageBreak);
     }
     RestoreUndoCages(*image);
+    renameBack(true);
+    DropCagesReplacedSince(*image, returning);
+    DropCagesRemovedSince(removals, taken);
+    {
+        // The edits made again here are not later edits of any other image.
+        struct RestoringScope
+        {
+            bool& b;
+            explicit RestoringScope(bool& flag) : b(flag) { b = true; }
+            ~RestoringScope() { b = false; }
+        } restoring(m_bRestoringUndo);
+        for (const auto& [first, end] : replays)
+        {
+            if (first.Page() < 0)
+                DeleteAllRedaction();
+            else
+                AddRedaction(first, end);
+        }
+        const std::vector<std::vector<char>> shown = ImageRedactionStates(*image);
+        k = 0;
+        for (const CUndoImage::PageSpan& span : image->spans)
+            for (int i = 0; i < span.nLines; ++i, ++k)
+                for (size_t c = 0; c < hidden[k].size(); ++c)
+                {
+                    const int nCol = static_cast<int>(c) < shiftAt[k] ? static_cast<int>(c) : static_cast<int>(c) + shift[k];
+                    if (hidden[k][c] && static_cast<size_t>(nCol) < shown[k].size() && !shown[k][static_cast<size_t>(nCol)])
+                        AddRedaction(CDocPosition(span.nPage, span.nFirstLine + i, nCol),
+                                     CDocPosition(span.nPage, span.nFirstLine + i, nCol + 1));
+                }
+    }
     m_BracketRegionStart = image->bracketStart;
     m_BracketRegionEnd = image->bracketEnd;
     pos = image->after;
     return true;
 }
 
-bool CTranscriptDoc::RenumberCagesAddedUnder(const CUndoImage& image)
+bool CTranscriptDoc::ResolveUndoAnchor(const CUndoAnchor& anchor, const CUndoImage& image,
+                                       const std::vector<CTessString>& merged, const std::vector<int>& shiftAt,
+                                       const std::vector<int>& shift, CDocPosition& out)
 {
-    bool bAny = false;
-    for (const CBirdCage& saved : image.cages)
+    CDocPosition at = anchor.pos;
+    if (!LineExists(at))
+        return false;
+    // On a line of the image the characters the restore brings back come in at the deletion.
+    size_t k = 0;
+    for (const CUndoImage::PageSpan& span : image.spans)
     {
-        bool bKept = false;
-        for (const CBirdCage& c : image.deletedCages)
-            bKept = bKept || c.m_nID == saved.m_nID;
-        const int k = GetBirdCagePos(saved.m_nID);
-        if (bKept || k < 0)
-            continue;
-        int nID = 0;
-        for (int i = 0; i < m_BirdCages.GetSize(); ++i)
-            nID = std::max(nID, m_BirdCages[i].m_nID + 1);
-        for (const CBirdCage& c : image.cages)
-            nID = std::max(nID, c.m_nID + 1);
-        for (int p = 0; p < GetNumPages(); ++p)
-            for (int l = 0; l < m_Pages[p].GetNumLines(); ++l)
-            {
-                CTessString& line = m_Pages[p].GetLine(l);
-                for (int i = line.GetNextCommandID('C', -1); i >= 0; i = line.GetNextCommandID('C', i))
-                    if (line.GetCommandParam(i) == saved.m_nID)
-                        line.SetCommandParam(i, nID);
-            }
-        m_BirdCages[k].m_nID = nID;
-        bAny = true;
+        if (span.nPage == at.Page() && at.Line() >= span.nFirstLine && at.Line() < span.nFirstLine + span.nLines)
+        {
+            k += static_cast<size_t>(at.Line() - span.nFirstLine);
+            const CTessString& line = merged[k];
+            const int nCol = at.Col() < shiftAt[k] ? at.Col() : at.Col() + shift[k];
+            if (anchor.bChar ? nCol >= line.GetTextLength() || line[nCol].GetUniqueID() != anchor.id
+                             : nCol != line.GetTextLength())
+                return false;
+            out = CDocPosition(at.Page(), at.Line(), nCol);
+            return true;
+        }
+        k += static_cast<size_t>(span.nLines);
     }
-    return bAny;
+    const CTessString& line = m_Pages[at.Page()].GetLine(at.Line());
+    if (!anchor.bChar)
+    {
+        out = CDocPosition(at.Page(), at.Line(), line.GetTextLength());
+        return true;
+    }
+    if (at.Col() < line.GetTextLength() && line[at.Col()].GetUniqueID() == anchor.id)
+    {
+        out = at;
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::vector<char>> CTranscriptDoc::ImageRedactionStates(const CUndoImage& image)
+{
+    std::vector<std::vector<char>> out;
+    std::vector<std::vector<long>> before;
+    if (image.spans.empty())
+        return out;
+    const CUndoImage::PageSpan& head = image.spans.front();
+    const CUndoImage::PageSpan& tail = image.spans.back();
+    const int nTailLine = tail.nFirstLine + tail.nLines - 1;
+    long nLast = NearestRedactionParam(CDocPosition(head.nPage, head.nFirstLine, 0), true);
+    long nNext = NearestRedactionParam(
+        CDocPosition(tail.nPage, nTailLine, m_Pages[tail.nPage].GetLine(nTailLine).GetTextLength()), false);
+    // Forward: the nearest "N" in front of each character; backward: the nearest after it.
+    for (const CUndoImage::PageSpan& span : image.spans)
+        for (int i = 0; i < span.nLines; ++i)
+        {
+            const CTessString& line = m_Pages[span.nPage].GetLine(span.nFirstLine + i);
+            const CTessChar* p = line.GetSlots();
+            before.emplace_back();
+            for (int j = 0; j < line.GetLength();)
+            {
+                if (p[j].IsCommand())
+                {
+                    if (p[j].GetFontID() == 'N' && j + 3 <= line.GetLength())
+                        nLast = p[j + 1].GetParamBytes();
+                    j += 3;
+                }
+                else
+                {
+                    before.back().push_back(nLast);
+                    ++j;
+                }
+            }
+        }
+    out.resize(before.size());
+    size_t k = before.size();
+    for (size_t s = image.spans.size(); s-- > 0;)
+    {
+        const CUndoImage::PageSpan& span = image.spans[s];
+        for (int i = span.nLines; i-- > 0;)
+        {
+            --k;
+            const CTessString& line = m_Pages[span.nPage].GetLine(span.nFirstLine + i);
+            const CTessChar* p = line.GetSlots();
+            std::vector<char>& states = out[k];
+            states.assign(before[k].size(), 0);
+            // The slots from the end: commands are whole three-slot groups from the line's start.
+            std::vector<int> starts;
+            for (int j = 0; j < line.GetLength();)
+            {
+                starts.push_back(j);
+                j += p[j].IsCommand() ? 3 : 1;
+            }
+            size_t c = before[k].size();
+            for (size_t n = starts.size(); n-- > 0;)
+            {
+                const int j = starts[n];
+                if (p[j].IsCommand())
+                {
+                    if (p[j].GetFontID() == 'N' && j + 3 <= line.GetLength())
+                        nNext = p[j + 1].GetParamBytes();
+                }
+                else
+                {
+                    --c;
+                    states[c] = m_bRedaction && before[k][c] == 1 && nNext == 0 ? 1 : 0;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void CTranscriptDoc::RenameCageCommands(int nFrom, int nTo)
+{
+    if (nFrom == nTo)
+        return;
+    for (int p = 0; p < GetNumPages(); ++p)
+        for (int l = 0; l < m_Pages[p].GetNumLines(); ++l)
+        {
+            CTessString& line = m_Pages[p].GetLine(l);
+            for (int i = line.GetNextCommandID('C', -1); i >= 0; i = line.GetNextCommandID('C', i))
+                if (line.GetCommandParam(i) == nFrom)
+                    line.SetCommandParam(i, nTo);
+        }
+}
+
+void CTranscriptDoc::DropCagesReplacedSince(const CUndoImage& image, const std::vector<const CBirdCage*>& returning)
+{
+    // A returning cage that lies inside a cage added since, or crosses one, goes with its
+    // commands: that cage would have replaced it (or been refused), and cages never cross. A
+    // cage the deletion cut short counts too: it comes back whole.
+    std::vector<uint64_t> added;
+    for (int i = 0; i < m_BirdCages.GetSize(); ++i)
+        if (!FindCage(image.cages, m_BirdCages[i].m_nIdentity))
+            added.push_back(m_BirdCages[i].m_nIdentity);
+    if (returning.empty() || added.empty())
+        return;
+    UpdateBracketPositions();
+    const auto at = [this](uint64_t nIdentity) -> const CBirdCage* { return FindCage(m_BirdCages, nIdentity); };
+    for (const CBirdCage* t : returning)
+    {
+        const CBirdCage* back = at(t->m_nIdentity);
+        if (!back)
+            continue;
+        for (uint64_t a : added)
+        {
+            const CBirdCage* later = at(a);
+            if (!later)
+                continue;
+            const CDocPosition s = back->m_Start, e = back->m_End, s2 = later->m_Start, e2 = later->m_End;
+            const bool bInside = s2 < s && e < e2;
+            const bool bCrossing = (s < s2 && s2 < e && e < e2) || (s2 < s && s < e2 && e2 < e);
+            if (bInside || bCrossing)
+            {
+                RemoveCageWithCommands(back->m_nID);
+                break;
+            }
+        }
+    }
+}
+
+void CTranscriptDoc::DropCagesRemovedSince(const std::vector<std::pair<CDocPosition, CDocPosition>>& ranges,
+                                           const std::vector<const CBirdCage*>& taken)
+{
+    if (ranges.empty() || taken.empty())
+        return;
+    UpdateBracketPositions();
+    const auto isTaken = [&taken](const CBirdCage& c) {
+        return std::any_of(taken.begin(), taken.end(), [&c](const CBirdCage* t) { return t->m_nIdentity == c.m_nIdentity; });
+    };
+    for (const auto& [from, to] : ranges)
+    {
+        // The cages the removal takes (the one holding from, the one holding to, every one with a
+        // boundary on the lines from from's up to to), of those the deletion took.
+        std::vector<int> ids;
+        const auto holding = [&](const CDocPosition& pos) {
+            for (int i = 0; i < m_BirdCages.GetSize(); ++i)
+            {
+                const CBirdCage& c = m_BirdCages[i];
+                if (std::find(ids.begin(), ids.end(), c.m_nID) == ids.end() && BracketColumnPos(c.m_Start) <= pos &&
+                    pos <= BracketColumnPos(c.m_End))
+                {
+                    ids.push_back(c.m_nID);
+                    return;
+                }
+            }
+        };
+        holding(from);
+        holding(to);
+        CDocPosition walk = from;
+        for (;;)
+        {
+            const CTessString& line = GetLine(walk);
+            for (int i = line.GetNextCommandID('C', -1); i >= 0; i = line.GetNextCommandID('C', i))
+                ids.push_back(static_cast<int>(line.GetCommandParam(i)));
+            if (MovePosDownLines(walk, 1) != 1 || !(walk < to))
+                break;
+        }
+        for (int nID : ids)
+        {
+            const int k = GetBirdCagePos(nID);
+            if (k >= 0 && isTaken(m_BirdCages[k]))
+                RemoveCageWithCommands(nID);
+        }
+    }
 }
 
 void CTranscriptDoc::RestoreUndoCages(const CUndoImage& image)
 {
-    // By id: the cages the deletion took come back, those changed since keep the change, those
-    // added since stay (after the saved ones, as they were added), those removed since stay gone.
-    const auto find = [](const auto& list, int nID) -> const CBirdCage* {
-        for (const CBirdCage& c : list)
-            if (c.m_nID == nID)
-                return &c;
-        return nullptr;
-    };
+    // By identity: the cages the deletion took come back, those changed since keep the change,
+    // those added since stay (after the saved ones, as they were added), those removed since
+    // stay gone.
     std::vector<CBirdCage> now(m_BirdCages.begin(), m_BirdCages.end());
     std::vector<CBirdCage> out;
     for (const CBirdCage& saved : image.cages)
     {
-        const CBirdCage* after = find(image.deletedCages, saved.m_nID);
-        const CBirdCage* current = find(now, saved.m_nID);
+        const CBirdCage* after = FindCage(image.deletedCages, saved.m_nIdentity);
+        const CBirdCage* current = FindCage(now, saved.m_nIdentity);
         if (!after)
         {
             out.push_back(saved);
@@ -590,6 +1027,7 @@ void CTranscriptDoc::RestoreUndoCages(const CUndoImage& image)
         if (!current)
             continue;
         CBirdCage c = saved;
+        c.m_nID = current->m_nID;
         if (after->m_nLayoutCount != current->m_nLayoutCount || after->m_strText != current->m_strText)
         {
             c.m_nLayoutCount = current->m_nLayoutCount;
@@ -598,7 +1036,7 @@ void CTranscriptDoc::RestoreUndoCages(const CUndoImage& image)
         out.push_back(c);
     }
     for (const CBirdCage& c : now)
-        if (!find(image.cages, c.m_nID))
+        if (!FindCage(image.cages, c.m_nIdentity))
             out.push_back(c);
     m_BirdCages.RemoveAll();
     for (CBirdCage& c : out)

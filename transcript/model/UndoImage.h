@@ -12,6 +12,15 @@
 #include <cstddef>
 #include <vector>
 
+// A place noted for undo: page, line and column in the document of the moment, with the
+// character there (none at a line's end).
+struct CUndoAnchor
+{
+    CDocPosition pos;
+    bool bChar = false;
+    CTessCharID id;
+};
+
 struct CUndoImage
 {
     struct PageSpan
@@ -42,4 +51,24 @@ struct CUndoImage
     std::vector<CTessString> deleted;
     std::vector<int> deletedBreaks;
     std::vector<CBirdCage> deletedCages;
+
+    // Later edits the state alone does not tell apart, noted by the document while the image
+    // lives (a redaction unites the ranges it meets, a style's font reaches the restored text).
+    struct RedactionEdit
+    {
+        bool bRemoveAll = false;
+        CUndoAnchor first, end;  // the range's first character and where it ends
+    };
+    struct StyleFont
+    {
+        std::vector<int> lines;  // indexes into lines (the image's lines the style reached)
+        unsigned char byFont = 0;
+    };
+    struct CageRemoval
+    {
+        CUndoAnchor from, to;  // the range whose cages were removed
+    };
+    mutable std::vector<RedactionEdit> redactionEdits;
+    mutable std::vector<CageRemoval> cageRemovals;
+    mutable std::vector<StyleFont> styleFonts;
 };

@@ -72,6 +72,21 @@ CString CodeText(const char* pszFormat, HRESULT hr)
     return s;
 }
 
+// Why a lesson could not be written, in plain words.
+const char* SaveFailureReason(HRESULT hr)
+{
+    switch (hr)
+    {
+    case STG_E_MEDIUMFULL: return "the disk is full";
+    case STG_E_ACCESSDENIED: return "the lesson's folder or file may not be written to";
+    case STG_E_PATHNOTFOUND:
+    case STG_E_FILENOTFOUND: return "the lesson's folder is missing";
+    case STG_E_SHAREVIOLATION: return "another program is using the lesson file";
+    case STG_E_NOTCURRENT: return "another program changed the lesson file meanwhile";
+    default: return "the lesson file could not be written";
+    }
+}
+
 // A placeholder stroke record: a default record translated.
 CDocTranInfo Placeholder()
 {
@@ -535,9 +550,12 @@ int CCorvanaDoc::SaveCorvanaStorage(const char* pszPath, short nLevel, short nVe
             m_nBuild = nLevel;
         else
         {
-            // Nothing reached the file: the previous lesson is still there.
+            // Nothing reached the file: the previous lesson is still there. What it means for
+            // the student comes first, the technical reason after it.
             nResult = 0;
-            CString strText = CodeText("Save commit failed with a code of: %X", hr);
+            CString strText;
+            strText.Format("Your changes were not saved: %s. The lesson stays open.\n\n", SaveFailureReason(hr));
+            strText += CodeText("Save commit failed with a code of: %X", hr);
             const CString strWhy = StgGetLastErrorText();
             if (!strWhy.IsEmpty())
                 strText += "\n" + strWhy;

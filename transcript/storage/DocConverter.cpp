@@ -151,6 +151,7 @@ enum class RunResult
 {
     NotStarted,
     Failed,
+    TimedOut,
     Finished,
 };
 
@@ -205,7 +206,7 @@ RunResult Run(const std::vector<std::string>& args, const fs::path& log, int nTi
     {
     }
     if (bTimedOut)
-        return RunResult::Failed;
+        return RunResult::TimedOut;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunResult::Finished : RunResult::Failed;
 }
 }  // namespace
@@ -262,9 +263,15 @@ void CDocConverter::Convert(CString strSource, CString strDest, short nFormat)
         outDir.string(),
         input.string(),
     };
-    const RunResult result = Run(args, work.Path() / "convert.log", kTimeoutSeconds);
+    const RunResult result = Run(args, work.Path() / "convert.log", m_nTimeoutSeconds);
     if (result == RunResult::NotStarted)
         throw CDocConverterException(kCannotCreate);
+    if (result == RunResult::TimedOut)
+    {
+        CString strMessage;
+        strMessage.Format(kTimedOut, m_nTimeoutSeconds);
+        throw CDocConverterException(strMessage);
+    }
     const fs::path output = outDir / (std::string("in") + pszOutExt);
     std::vector<BYTE> data;
     if (result != RunResult::Finished || !fs::is_regular_file(output) ||

@@ -31,15 +31,21 @@ public:
 
     // Converts the source file into the destination (the same path converts in place). Throws
     // CDocConverterException: "Can't create Word OLE Automation server." when the converter
-    // cannot be started, "Can't open source file." when the source cannot be read, "Unknown
-    // exception." when the conversion fails or runs past the time-out. The destination is
-    // replaced only by a complete result.
+    // cannot be started, "Can't open source file." when the source cannot be read, kTimedOut
+    // (with the limit) when the conversion runs past the time-out and is stopped, "Unknown
+    // exception." when it fails otherwise. The destination is replaced only by a complete result.
     void Convert(CString strSource, CString strDest, short nFormat);
     // 1 when the converter program ("soffice") is found on PATH.
     int IsAvailable();
 
     // A conversion that has not finished after this long is stopped.
     static constexpr int kTimeoutSeconds = 180;
+    void SetTimeout(int nSeconds) { m_nTimeoutSeconds = nSeconds > 0 ? nSeconds : kTimeoutSeconds; }
+
+    static constexpr const char* kTimedOut = "The conversion did not finish within %d seconds and was stopped.";
 
     static constexpr const char* kNotAvailable = "Microsoft Word is not available on this machine.";
+
+private:
+    int m_nTimeoutSeconds = kTimeoutSeconds;
 };

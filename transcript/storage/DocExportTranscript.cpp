@@ -65,15 +65,17 @@ void CDocExportTranscript::Document()
         AfxThrowInvalidArgException();
     m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
     const CTessPageProp s = m_pDoc->GetPageProp(p.Page());
-    // The paragraph and font come from the first line there is: a page may hold no lines.
+    // The paragraph and font come from the first line there is: a page may hold no lines. With
+    // no line at all (nothing to write but the opening), the first style and font.
     SkipBlankPages(p);
-    if (!m_pDoc->LineExists(p))
+    const bool bNoLines = p.Line() == 0 && p.Col() == 0 && m_pDoc->GetPageNumLines(p.Page()) == 0;
+    if (!bNoLines && !m_pDoc->LineExists(p))
         AfxThrowInvalidArgException();
-    m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
+    m_nCurParaProp = bNoLines ? 0 : m_pDoc->GetLineParaPropID(p);
     if (m_nCurParaProp < 0 || m_nCurParaProp >= m_pDoc->GetNumParaProps())
         AfxThrowInvalidArgException();
     const CTessParaProp r = m_pDoc->GetParaProp(m_nCurParaProp);
-    m_nCurFont = Line(p)[p.Col()].GetFontID();
+    m_nCurFont = bNoLines ? 0 : Line(p)[p.Col()].GetFontID();
     LOGFONT lf{};
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&lf);
     const int nPrintHeight = m_pDoc->GetPrintPageHeight();
@@ -155,6 +157,10 @@ void CDocExportTranscript::Document()
             }
         }
     }
+    // A word processor takes the last paragraph's mark for the end of the document: a final
+    // mark of the transcript is followed by an empty last paragraph, which a reader drops again.
+    if (m_bWholeDocument && EndsWithParagraphMark())
+        OutputKeyword(szRTFCW_par);
     m_strMessage = "Ready";
     SetMessageText();
 }
@@ -185,19 +191,25 @@ void CDocExportTranscript::WritePageNumbering(int nPage)
     }
     else
     {
-        int nNumber = 0;
-        for (int i = 0; i <= nPage; ++i)
+        // The count goes on from the page it reached last, not from the first page.
+        if (nPage < m_nNumberedPage)
+        {
+            m_nNumberedPage = -1;
+            m_nPageNumber = 0;
+        }
+        for (int i = m_nNumberedPage + 1; i <= nPage; ++i)
         {
             const CTessPageProp q = m_pDoc->GetPageProp(i);
             if (!q.GetPageNumText().IsEmpty())
                 continue;
             if (q.GetNewPageNumber() < 0)
-                ++nNumber;
+                ++m_nPageNumber;
             else
-                nNumber = q.GetNewPageNumber();
+                m_nPageNumber = q.GetNewPageNumber();
         }
+        m_nNumberedPage = nPage;
         OutputKeyword(szRTFCW_pgnrestart);
-        OutputKeyParam(szRTFCW_pgnstarts, nNumber);
+        OutputKeyParam(szRTFCW_pgnstarts, m_nPageNumber);
     }
     OutputKeyParam(szRTFCW_cxpagenum, p.GetShowPageNumbers());
     const CRect rc = p.GetBorderRect();
@@ -365,7 +377,24 @@ void CDocExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
     if (bAutoOpen)
         OutputKeyword(szRTFGROUPEND);
     if (cLast == '<')
+    {
+        // The mark is written here once: the next line's paragraph start writes no other.
         OutputKeyword(szRTFCW_par);
+        m_bTextWritten = FALSE;
+    }
+}
+
+bool CDocExportTranscript::EndsWithParagraphMark()
+{
+    for (int page = m_pDoc->GetNumPages() - 1; page >= 0; --page)
+        for (int line = m_pDoc->GetPageNumLines(page) - 1; line >= 0; --line)
+        {
+            CDocPosition pos(page, line, 0);
+            const int len = m_pDoc->GetLineTextLength(pos);
+            if (len > 0)
+                return Line(pos)[len - 1].GetChar() == '<';
+        }
+    return false;
 }
 
 void CDocExportTranscript::WriteDocChar(char c, CDocPosition& pos, CDocPosition&)

@@ -43,6 +43,8 @@ protected:
     void WritePageStart(CDocPosition& pos);
     const CTessPageProp PageStyle(int nID);
     CTessString& Line(const CDocPosition& pos);
+    // Whether the last character of the text is a paragraph mark.
+    bool EndsWithParagraphMark();
 
     int m_nFontSizeDivisor = 12;
 
@@ -52,4 +54,7 @@ protected:
     BOOL m_bFirstLine = TRUE;
     BOOL m_bSectWritten = FALSE;
     BOOL m_bFooterWritten = FALSE;
+    // The page numbering counted through page m_nNumberedPage (-1: none yet).
+    int m_nNumberedPage = -1;
+    int m_nPageNumber = 0;
 };

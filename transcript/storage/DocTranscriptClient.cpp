@@ -533,7 +533,29 @@ long CDocTranscriptClient::PopState()
     m_pState = pPrev;
     if (m_nDepth > 0)
         --m_nDepth;
-    return m_pState ? 0 : 4;
+    if (m_pState)
+        return 0;
+    DropEmptyLastParagraph();
+    return 4;
+}
+
+void CDocTranscriptClient::DropEmptyLastParagraph()
+{
+    // The last paragraph of a word-processor document ends with the document: when it is empty
+    // and follows a paragraph mark, it stands for the transcript's final mark (the writer puts
+    // it there) and goes, the mark staying at the end of the line before.
+    const int nPage = m_pDoc->GetNumPages() - 1;
+    if (nPage < 0 || m_pDoc->GetPageNumLines(nPage) < 2)
+        return;
+    CDocPosition last(nPage, m_pDoc->GetPageNumLines(nPage) - 1, 0);
+    CDocPosition prev(nPage, last.Line() - 1, 0);
+    const int len = m_pDoc->GetLineTextLength(prev);
+    if (m_pDoc->CopyLine(last).GetLength() != 0 || !m_pDoc->IsParagraph(last) || len == 0 ||
+        m_pDoc->CopyLine(prev)[len - 1].GetChar() != '<')
+        return;
+    m_pDoc->DeleteLine(last);
+    if (m_InsertPos.Page() == nPage && m_InsertPos.Line() >= last.Line())
+        m_InsertPos = CDocPosition(nPage, prev.Line(), len);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -101,6 +101,8 @@ protected:
     void DoPard();
     void DoPageBreak();
     void DoSectd();
+    // At the end of the file: an empty last paragraph after a mark goes.
+    void DropEmptyLastParagraph();
     void StyleParagraph(bool bRtfCall);
     // Header and footer text (destinations 7 and 6).
     void HeaderFooterText(const CTessString& text);

@@ -27,21 +27,28 @@ void CTranscriptDoc::ArchiveAmicus(CArchive& ar, int bZX, int bNoQuestion)
     }
     CheckLineStylesForExport();
     const bool bStamps = bNoQuestion || AfxMessageBox("Do you want time stamps?", MB_YESNO) == IDYES;
+    CAsciiPageWalkScope numbers(*this);
     for (int p = 0; p < GetNumPages(); ++p)
     {
         if (!IsInAsciiPageRange(p))
             continue;
-        CString row = PageHeader(GetPrintPageNumber(p));
+        CString row = PageHeader(GetAsciiPageNumber(p));
         if (bStamps)
         {
-            // The first steno link of the page; a page without one, or whose link names no
-            // stroke of the record, has the placeholder.
+            // The first steno link of the page (searched on the page only: a page of text
+            // without strokes does not search the rest of the day); a page without one, or
+            // whose link names no stroke of the record, has the placeholder.
             CString strTime = "00:00:00PM";
             int nFirst = -1;
             int nCount = 0;
-            CDocPosition at(p, 0, 0);
-            if (GetPageNumLines(p) > 0 && FindStenoLinkInfoEx(at, 1, nFirst, nCount) >= 0 && at.Page() == p &&
-                nFirst >= 0 && nFirst < GetNumStrokes())
+            for (int l = 0; l < GetPageNumLines(p) && nFirst < 0; ++l)
+            {
+                const CTessString& line = m_Pages[p].GetLine(l);
+                const int idx = line.FindNextCommand('S', l == 0 ? 0 : -1);
+                if (idx >= 0)
+                    line.GetStenoLink(idx, nFirst, nCount);
+            }
+            if (nFirst >= 0 && nFirst < GetNumStrokes())
             {
                 strTime = GetStroke(nFirst).GetTimeStamp().Format("%I:%M:%S%p");
                 strTime.MakeLower();
@@ -84,12 +91,13 @@ void CTranscriptDoc::ArchiveSummation(CArchive& ar)
         return;
     }
     CheckLineStylesForExport();
+    CAsciiPageWalkScope numbers(*this);
     for (int p = 0; p < GetNumPages(); ++p)
     {
         if (!IsInAsciiPageRange(p))
             continue;
         const CTessPageProp prop = GetPageProp(p);
-        ArchiveAsciiLine(ar, PageHeader(GetPrintPageNumber(p)) + "\r\n");
+        ArchiveAsciiLine(ar, PageHeader(GetAsciiPageNumber(p)) + "\r\n");
         if (prop.IsHeaderOnLine1())
             ArchiveAsciiLine(ar, "01    " + GetHeaderTextSpaced(CDocPosition(p, 0, 0), kColumnWidth) + "\r\n");
         int s = 0;

@@ -265,6 +265,7 @@ int CTranscriptDoc::CheckValid(CString strPath)
 int CTranscriptDoc::OpenRegularStorageOld(const char* pszPath)
 {
     IStorage* pStorage = nullptr;
+    m_strOpenFailure.Empty();
     if (!pszPath || FAILED(StgOpenStorage(pszPath, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &pStorage)) ||
         !pStorage)
         return 0;
@@ -284,6 +285,7 @@ int CTranscriptDoc::OpenRegularStorageOld(const char* pszPath)
     if (nVersion > kOldNewestVersion)
     {
         pStorage->Release();
+        m_strOpenFailure = kNewerTranscript;
         AfxMessageBox(kNewerTranscript, MB_OK, 0);
         UpdateAllViews(nullptr, HintReloaded);
         return 0;

@@ -127,6 +127,7 @@ void CTranscriptDoc::WritePageImage(CArchive& ar)
 {
     CCallStackScope trace(*this, "CTranscriptDoc::ArchivePageImage");
     CheckLineStylesForExport();
+    CAsciiPageWalkScope numbers(*this);
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
     CRedactionTableScope redaction(m_AsciiLineRedacted);
@@ -385,6 +386,7 @@ void CTranscriptDoc::WritePageImageSpecial(CArchive& ar)
 {
     CCallStackScope trace(*this, "CTranscriptDoc::ArchivePageImageSpecial");
     CheckLineStylesForExport();
+    CAsciiPageWalkScope numbers(*this);
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
     CRedactionTableScope redaction(m_AsciiLineRedacted);
@@ -393,7 +395,7 @@ void CTranscriptDoc::WritePageImageSpecial(CArchive& ar)
 
     auto pageNumberRow = [&](int nPage, const CTessPageProp& prop) {
         const int n = prop.GetPageNumberXPos() / GetAsciiColumnWidth(dc.Get(), prop.GetPageNumberFontID());
-        CString strRow = Spaces(std::min(n, 70)) + GetPrintPageNumber(nPage) + "\r\n\r\n";
+        CString strRow = Spaces(std::min(n, 70)) + GetAsciiPageNumber(nPage) + "\r\n\r\n";
         if (m_bCapsPageImage)
             strRow.MakeUpper();
         ArchiveAsciiLine(ar, strRow);
@@ -417,6 +419,7 @@ void CTranscriptDoc::WritePageImageSpecial(CArchive& ar)
 void CTranscriptDoc::WriteHeadersFooters(CArchive& ar)
 {
     CCallStackScope trace(*this, "CTranscriptDoc::ArchiveHeadersFooters");
+    CAsciiPageWalkScope numbers(*this);
     CFontMetricsDC dc;
     CAsciiDeviceScope device(m_pAsciiDC, dc.Get());
     CRedactionTableScope redaction(m_AsciiLineRedacted);

@@ -88,6 +88,11 @@ void CTranscriptDoc::ArchiveAsciiEndOfPage(CArchive& ar)
         ArchiveAsciiLine(ar, "\r\n");
 }
 
+CString CTranscriptDoc::GetAsciiPageNumber(int nPage)
+{
+    return m_pAsciiPageWalk ? GetPrintPageNumber(nPage, *m_pAsciiPageWalk) : GetPrintPageNumber(nPage);
+}
+
 void CTranscriptDoc::ArchiveAsciiPageNumber(CArchive& ar, int nPage)
 {
     CheckedPage(nPage);
@@ -97,7 +102,7 @@ void CTranscriptDoc::ArchiveAsciiPageNumber(CArchive& ar, int nPage)
         const int n = prop.GetPageNumberXPos() / GetAsciiColumnWidth(nullptr, prop.GetPageNumberFontID());
         CString strRow;
         AppendSpaces(strRow, std::min(n, 70));
-        strRow += GetPrintPageNumber(nPage);
+        strRow += GetAsciiPageNumber(nPage);
         strRow += "\r\n\r\n";
         ArchiveAsciiLine(ar, strRow);
     }
@@ -194,7 +199,7 @@ int CTranscriptDoc::IsInAsciiPageRange(int nPage)
 {
     if (!m_bAsciiPageRange)
         return 1;
-    const int nNumber = std::atoi(GetPrintPageNumber(nPage).GetString());
+    const int nNumber = std::atoi(GetAsciiPageNumber(nPage).GetString());
     for (int i = 0; i < m_PageRanges.GetSize(); ++i)
         if (m_PageRanges[i].nFirstPage <= nNumber && nNumber <= m_PageRanges[i].nLastPage)
             return 1;

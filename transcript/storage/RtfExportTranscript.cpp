@@ -108,6 +108,7 @@ void CRtfExportTranscript::WriteFile(CFile* pFile)
     m_nOutputColumn = 1;
     m_strPending.Empty();
     m_bAutoTextOpen = FALSE;
+    m_bMarkWritten = FALSE;
     try
     {
         File();
@@ -136,9 +137,13 @@ void CRtfExportTranscript::Archive(CArchive& ar, int nCre)
     m_bSteno = m_bCre;
     m_posStart = CDocPosition(0, 0, 0);
     m_pDoc->MovePosBegOfDoc(m_posStart);
-    // The whole text, its last character included.
+    // The whole text, its last character included: a final paragraph mark, where the end of the
+    // document stops before it, too.
     m_posEnd = CDocPosition(0, 0, 0);
     m_pDoc->MovePosEndOfDoc(m_posEnd);
+    if (m_pDoc->LineExists(m_posEnd) && m_posEnd.Col() < m_pDoc->GetLineTextLength(m_posEnd))
+        m_posEnd.Col() = m_pDoc->GetLineTextLength(m_posEnd);
+    m_bWholeDocument = TRUE;
     m_nLastStroke = 0;
     ar.Flush();
     WriteFile(ar.GetFile());
@@ -147,6 +152,7 @@ void CRtfExportTranscript::Archive(CArchive& ar, int nCre)
 void CRtfExportTranscript::SaveBlock(CFile* pFile, CDocPosition from, CDocPosition to, int bSteno)
 {
     m_bSteno = bSteno ? TRUE : FALSE;
+    m_bWholeDocument = FALSE;
     m_posStart = from;
     m_posEnd = to;
     WriteFile(pFile);
@@ -358,15 +364,17 @@ void CRtfExportTranscript::Document()
         AfxThrowInvalidArgException();
     m_nCurPageProp = m_pDoc->GetPagePropID(p.Page());
     const CTessPageProp S = m_pDoc->GetPageProp(p.Page());
-    // The paragraph and font come from the first line there is: a page may hold no lines.
+    // The paragraph and font come from the first line there is: a page may hold no lines. With
+    // no line at all (nothing to write but the opening), the first style and font.
     SkipBlankPages(p);
-    if (p.Line() < 0 || p.Line() >= m_pDoc->GetPageNumLines(p.Page()))
+    const bool bNoLines = p.Line() == 0 && p.Col() == 0 && m_pDoc->GetPageNumLines(p.Page()) == 0;
+    if (!bNoLines && (p.Line() < 0 || p.Line() >= m_pDoc->GetPageNumLines(p.Page())))
         AfxThrowInvalidArgException();
-    m_nCurParaProp = m_pDoc->GetLineParaPropID(p);
+    m_nCurParaProp = bNoLines ? 0 : m_pDoc->GetLineParaPropID(p);
     if (m_nCurParaProp < 0 || m_nCurParaProp >= m_pDoc->GetNumParaProps())
         AfxThrowInvalidArgException();
     const CTessParaProp R = m_pDoc->GetParaProp(m_nCurParaProp);
-    m_nCurFont = m_pDoc->GetLine(static_cast<const CDocPosition&>(p))[p.Col()].GetFontID();
+    m_nCurFont = bNoLines ? 0 : m_pDoc->GetLine(static_cast<const CDocPosition&>(p))[p.Col()].GetFontID();
     LOGFONT L;
     m_pDoc->GetFont(m_nCurFont).GetLogFont(&L);
     // Asked once: without a printer every question would go to the print system again.
@@ -422,12 +430,14 @@ void CRtfExportTranscript::Document()
     {
         CDocPosition next = m_posStart;
         int nSlot = m_pDoc->FindStenoLinkPos(next, 1);
+        bool bLinked = false;
         if (nSlot < 0 || next > m_posEnd)
         {
             next = m_posEnd;
         }
         else
         {
+            bLinked = true;
             int nFirst = -1, nCount = 0;
             m_pDoc->LineGetStenoLink(next, nSlot, nFirst, nCount);
             // From the start of the document, the strokes before the first text go out too: the
@@ -482,8 +492,16 @@ void CRtfExportTranscript::Document()
         }
         if (m_nMode == ModeDocument)
             WriteText(from, next);
+        // Strokes after the last translation that wrote no text go out after it.
+        if (m_bWholeDocument && m_nMode == ModeDocument && bLinked)
+        {
+            CloseAutoText();
+            WriteStrokesWithoutText(m_pDoc->GetNumStrokes());
+        }
     }
     CloseAutoText();
+    if (m_bWholeDocument)
+        WriteEmptyLastLine();
     FlushChars();
     m_strMessage = "Ready";
     SetMessageText();
@@ -552,11 +570,15 @@ void CRtfExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
         const short p = m_pDoc->GetLineParaPropID(from);
         if (from.Col() == 0)
         {
-            if (m_pDoc->IsParagraph(from) && !m_pDoc->IsPosFirstChar(from) && !OnlyBlankPagesBefore(from))
+            // A paragraph's "\par" went out with the mark that ends the line before, if that
+            // mark was written (it may belong to the steno group before this one).
+            if (m_pDoc->IsParagraph(from) && !m_pDoc->IsPosFirstChar(from) && !OnlyBlankPagesBefore(from) &&
+                !m_bMarkWritten)
             {
                 FlushChars();
                 OutputKeyword(szRTFCW_par);
             }
+            m_bMarkWritten = FALSE;
             if (p != m_nCurParaProp)
                 SwitchParagraphStyles(p);
         }
@@ -583,6 +605,14 @@ void CRtfExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
             OutputKeyword(szRTFCW_emdash);
             break;
         case '<':
+            // The mark is written where it stands, inside the steno group of its translation;
+            // a page break after it goes out at the next page's start.
+            if (MarkEndsParagraph(from))
+            {
+                FlushChars();
+                OutputKeyword(szRTFCW_par);
+                m_bMarkWritten = TRUE;
+            }
             break;
         case '>':
             FlushChars();
@@ -618,11 +648,53 @@ void CRtfExportTranscript::WriteText(CDocPosition& from, CDocPosition& to)
             CloseAutoText();
     }
     from = to;
-    if (cLast == '<')
+}
+
+bool CRtfExportTranscript::MarkEndsParagraph(CDocPosition pos)
+{
+    if (!m_pDoc->LineExists(pos) || pos.Col() + 1 != m_pDoc->GetLineTextLength(pos))
+        return false;
+    CDocPosition next = pos;
+    if (m_pDoc->MovePosDownChars(next, 1, 1) != 1)
+        return true;  // the document's last mark
+    Normalize(next);
+    return next.Col() == 0 && m_pDoc->LineExists(next) && m_pDoc->IsParagraph(next);
+}
+
+void CRtfExportTranscript::WriteStrokesWithoutText(int nEnd)
+{
+    const int nStrokes = m_pDoc->GetNumStrokes();
+    for (int a = std::max(m_nLastStroke + 1, 0); a < nEnd && a < nStrokes;)
     {
+        int b = a;
+        while (b + 1 < nEnd && b + 1 < nStrokes &&
+               m_pDoc->GetStroke(b + 1).GetTimeStamp() == m_pDoc->GetStroke(a).GetTimeStamp())
+            ++b;
+        WriteTime(a);
+        CSteno steno;
+        for (int i = a; i <= b; ++i)
+            steno.Append(m_pDoc->GetStroke(i));
         FlushChars();
-        OutputKeyword(szRTFCW_par);
+        OutputKeyword(szRTFGROUPBEGIN);
+        OutputKeyword(szRTFCW_cxs, kIgnorable);
+        OutputText(steno.GetStrRtf(m_nStenoLayout));
+        OutputKeyword(szRTFGROUPEND);
+        m_nLastStroke = b;
+        a = b + 1;
     }
+}
+
+void CRtfExportTranscript::WriteEmptyLastLine()
+{
+    CDocPosition last(0, 0, 0);
+    m_pDoc->MovePosEndOfDoc(last);
+    if (!m_bMarkWritten || !m_pDoc->LineExists(last) || m_pDoc->GetLineTextLength(last) != 0 ||
+        !m_pDoc->IsParagraph(last))
+        return;
+    const short p = m_pDoc->GetLineParaPropID(last);
+    if (p < 0 || p >= m_pDoc->GetNumParaProps())
+        return;
+    SwitchParagraphStyles(p);
 }
 
 void CRtfExportTranscript::WriteUntranOrConflict(CDocPosition& from, CDocPosition& to)
@@ -744,16 +816,7 @@ void CRtfExportTranscript::WriteSteno(int nFirst, int nCount)
     };
     // Strokes between the last one written and this link have no text of their own: they go out
     // in groups of one time each, each after its time.
-    for (int a = std::max(m_nLastStroke + 1, 0); a < nFirst && a < nStrokes;)
-    {
-        int b = a;
-        while (b + 1 < nFirst && b + 1 < nStrokes &&
-               m_pDoc->GetStroke(b + 1).GetTimeStamp() == m_pDoc->GetStroke(a).GetTimeStamp())
-            ++b;
-        WriteTime(a);
-        group(a, b);
-        a = b + 1;
-    }
+    WriteStrokesWithoutText(nFirst);
     WriteTime(nFirst);
     group(nFirst, nFirst + nCount - 1);
     m_nLastStroke = nFirst + nCount - 1;

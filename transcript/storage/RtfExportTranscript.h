@@ -82,6 +82,16 @@ protected:
     // hour, minute and second are all equal.
     CString TimeText(CTime32 t) const;
     void CloseAutoText();
+    // The strokes after the last one written up to, not including, nEnd: strokes that wrote no
+    // text, in groups of one time each.
+    void WriteStrokesWithoutText(int nEnd);
+    // After the whole body: a last line left empty after a paragraph mark gets its paragraph
+    // style, so that a reader opens it (a bare final "\par" only ends the line before).
+    void WriteEmptyLastLine();
+    // Whether the "<" at pos, the last character of its line, ends the text or is followed by a
+    // line that starts a paragraph: its "\par" goes out at the mark itself (before a "\page"
+    // that starts the next page, which is how word processors read a break between paragraphs).
+    bool MarkEndsParagraph(CDocPosition pos);
 
 public:
     CTranscriptDoc* m_pDoc;
@@ -108,4 +118,6 @@ protected:
     BOOL m_bAutoTextOpen = FALSE;   // a "{\cxa" group around a paragraph's automatic text
     CDocPosition m_posAutoTextLast; // the last character of that text
     int m_nPrintPageHeight = 0;     // the printed page height, taken once per file
+    BOOL m_bWholeDocument = FALSE;  // Archive: the range is the whole document
+    BOOL m_bMarkWritten = FALSE;    // the "\par" of the mark before the next line is written
 };

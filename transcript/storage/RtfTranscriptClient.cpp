@@ -503,6 +503,8 @@ long CRtfTranscriptClient::PopState()
     if (!m_pState)
         return 0;
     CRtfTranscriptClientState* pPrev = m_pState->m_pPrev;
+    if (!pPrev && m_nMode == ImportStyles && m_pDoc)
+        FinishDocument();
     delete m_pState;
     m_pState = pPrev;
     --m_nDepth;
@@ -616,6 +618,33 @@ void CRtfTranscriptClient::FinishLastGroup()
     m_CurrentSteno.Empty();
 }
 
+void CRtfTranscriptClient::FinishDocument()
+{
+    FinishLastGroup();
+    CDocPosition pos = m_posInsert;
+    if (!m_pDoc->LineExists(pos) || m_pDoc->GetLineTextLength(pos) != 0 || !m_pDoc->IsPosLastLine(pos) ||
+        pos.Line() == 0 || !m_pDoc->IsParagraph(pos))
+        return;
+    CDocPosition prev(pos.Page(), pos.Line() - 1, 0);
+    const int len = m_pDoc->GetLineTextLength(prev);
+    if (len == 0 || m_pDoc->GetLine(static_cast<const CDocPosition&>(prev))[len - 1].GetChar() != '<')
+        return;
+    if (!m_bBareParLast)
+    {
+        // Properties came after the mark: the empty line is the document's last paragraph.
+        StyleParagraph(true);
+        return;
+    }
+    // As word processors read it: the final mark closes the last paragraph and opens none.
+    const CTessString rest = m_pDoc->CopyLine(pos);
+    m_pDoc->DeleteLine(pos);
+    prev.Col() = len;
+    if (rest.GetLength() > 0)
+        m_pDoc->LineInsertString(prev, rest);
+    m_posInsert = prev;
+    m_bBareParLast = false;
+}
+
 // --- Text ------------------------------------------------------------------------------------------
 
 long CRtfTranscriptClient::OutputText(const char* pszText, bool bAppend)
@@ -635,6 +664,7 @@ long CRtfTranscriptClient::OutputText(const char* pszText, bool bAppend)
         m_pDoc->InsertPlainText(m_posInsert, pszText, StateFontID());
         StyleParagraph(true);
         m_bLinkPending = TRUE;
+        m_bBareParLast = false;
         CountChars(static_cast<int>(std::strlen(pszText)));
         if (m_nCharsSinceRefresh > 80)
             Refresh();
@@ -824,6 +854,7 @@ long CRtfTranscriptClient::OutputSpecialChar(int nCode)
     m_pDoc->InsertChar(m_posInsert, CTessChar(c, StateFontID(), 0));
     m_pDoc->MovePosDownChars(m_posInsert, 1, 1);
     m_bLinkPending = TRUE;
+    m_bBareParLast = false;
     CountChars(1);
     return 0;
 }
@@ -833,6 +864,8 @@ long CRtfTranscriptClient::OutputSpecialControl(int nCode)
     if (Inactive() || m_pState->m_nDest != destBody)
         return 0;
     m_bParagraphLast = FALSE;
+    const bool bAfterBarePar = m_bBareParLast;
+    m_bBareParLast = false;
     switch (nCode)
     {
     case ctlPar: {
@@ -844,6 +877,9 @@ long CRtfTranscriptClient::OutputSpecialControl(int nCode)
         {
             m_pDoc->CreateParagraph(m_posInsert, nullptr);
             m_pDoc->MovePosDownChars(m_posInsert, 1, 1);
+            m_bBareParLast = true;
+            // The mark is text of the translation it was read in.
+            m_bLinkPending = TRUE;
         }
         StyleParagraph(true);
         m_strMessage.Format("Page:%d", m_posInsert.Page() + 1);
@@ -874,8 +910,14 @@ long CRtfTranscriptClient::OutputSpecialControl(int nCode)
     case ctlPage:
     case ctlSect: {
         Refresh();
-        m_pDoc->CreateParagraph(m_posInsert, nullptr);
-        m_pDoc->MovePosDownChars(m_posInsert, 1, 1);
+        // Right after a paragraph's "\par" the break only starts the page: the line that mark
+        // opened goes to the next page. Else the break is the mark, text of its translation.
+        if (!bAfterBarePar || !m_pDoc->LineExists(m_posInsert) || m_pDoc->GetLineTextLength(m_posInsert) != 0)
+        {
+            m_pDoc->CreateParagraph(m_posInsert, nullptr);
+            m_pDoc->MovePosDownChars(m_posInsert, 1, 1);
+            m_bLinkPending = TRUE;
+        }
         StyleParagraph(false);
         const int nPage = m_posInsert.Page();
         while (m_pDoc->GetPageNumLines(nPage) > m_posInsert.Line())
@@ -1000,6 +1042,8 @@ long CRtfTranscriptClient::OutputProperty(int nCode, int n)
     m_bParagraphLast = FALSE;
     if (Inactive())
         return 0;
+    if (m_pState->m_nDest == destBody)
+        m_bBareParLast = false;
     const bool bSheet = m_pState->m_nDest == destStyleSheet;
     CRtfFont* pRow = FontRow(m_nFontRow);
     const auto family = [&](int nFamily) {

@@ -105,6 +105,10 @@ private:
     void LinkPendingGroup();
     // At the end of the file: the last group is linked and counted.
     void FinishLastGroup();
+    // At the end of a file read as a document: a bare final "\par" ends the last line and opens
+    // none (what it opened goes, its links move behind the mark); a last line left empty after
+    // a mark takes the paragraph style read for it.
+    void FinishDocument();
     // Setters of the innermost state that drop its resolved id when the value changes.
     template <class T, class Get, class Set>
     void SetPage(Get get, Set set, T value);
@@ -148,6 +152,9 @@ private:
     int m_nCharsOut = 0;
     int m_nCharsSinceRefresh = 0;
     BOOL m_bParagraphLast = FALSE;
+    // The line at the insert position was opened by the last "\par", and no text or property
+    // of the body came since.
+    bool m_bBareParLast = false;
     short m_nStenoLayout = 0;
     int m_nYear = 0, m_nMonth = 0, m_nDay = 0;
     // Stroke times carry only the time of day: the days passed since the first one (a time far

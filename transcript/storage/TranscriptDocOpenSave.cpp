@@ -24,6 +24,7 @@ constexpr const char* kFailedToOpen = "Failed to open document.";
 constexpr const char* kFailedToSave = "Failed to save document.";
 constexpr const char* kInvalidFileName = "Invalid filename.";
 constexpr const char* kEditorCaption = " - Tessaly Translator/Editor";
+constexpr const char* kNewerVersion = "You need a newer version of this program to read this transcript";
 
 int LastSeparator(const CString& path)
 {
@@ -65,8 +66,9 @@ public:
     std::vector<CString> reports;
 };
 
-// Why the compound transcript file cannot be read, for the user; empty when it reads.
-CString CheckTranscriptStorage(const CString& path)
+// Why the compound transcript file cannot be read, for the user; empty when it reads. The reason
+// alone goes to *pReason.
+CString CheckTranscriptStorage(const CString& path, CString* pReason)
 {
     CScratchDoc scratch;
     int nRead = 0;
@@ -86,7 +88,13 @@ CString CheckTranscriptStorage(const CString& path)
     if (nRead && reason.IsEmpty())
         return CString();
     if (reason.IsEmpty())
-        reason = !scratch.reports.empty() ? scratch.reports.front() : StgGetLastErrorText();
+        reason = !scratch.reports.empty() ? scratch.reports.front() : scratch.GetOpenFailureReason();
+    if (reason.IsEmpty())
+        reason = StgGetLastErrorText();
+    *pReason = reason;
+    // A file of a newer version is not damaged: its refusal is the whole message.
+    if (reason.Compare(kNewerVersion) == 0)
+        return reason;
     CString text = "This transcript file is damaged or could not be read, so it was not opened.\n\n";
     text += AfxNormalizePath(path);
     if (!reason.IsEmpty())
@@ -193,13 +201,15 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
     if (bCre)
         SetRtfCreRead();
     const bool bCompound = StgIsStorageFile(P) == S_OK;
+    m_strOpenFailure.Empty();
 
     DebugMessage("OnOpenDocument file already open check", 1);
     if (IsFileAlreadyOpen(P))
     {
         const int cut = LastSeparator(P);
         const CString name = cut < 0 ? CString("File") : "'" + P.Mid(cut + 1) + "'";
-        AfxMessageBox(name + " is already open", MB_OK);
+        m_strOpenFailure = name + " is already open";
+        AfxMessageBox(m_strOpenFailure, MB_OK);
         return FALSE;
     }
 
@@ -211,9 +221,11 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
     {
         // A compound transcript that does not read whole leaves the open document as it was
         // (its text, path and modified flag) and is told once.
-        const CString strWhy = CheckTranscriptStorage(P);
+        CString strReason;
+        const CString strWhy = CheckTranscriptStorage(P, &strReason);
         if (!strWhy.IsEmpty())
         {
+            m_strOpenFailure = strReason.IsEmpty() ? strWhy : strReason;
             AfxMessageBox(strWhy, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
@@ -252,6 +264,7 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
             catch (CException& e)
             {
                 DeleteContents();
+                m_strOpenFailure = e.GetErrorMessage();
                 ReportSaveLoadException(P, &e, kFailedToOpen);
                 return FALSE;
             }
@@ -262,6 +275,7 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
             CFileException error;
             if (!file.Open(P, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
             {
+                m_strOpenFailure = error.GetErrorMessage();
                 ReportSaveLoadException(P, &error, kFailedToOpen);
                 return FALSE;
             }
@@ -280,6 +294,7 @@ BOOL CTranscriptDoc::OnOpenDocument(LPCTSTR lpszPathName)
                 ar.Abort();
                 file.Abort();
                 DeleteContents();
+                m_strOpenFailure = e.GetErrorMessage();
                 ReportSaveLoadException(P, &e, kFailedToOpen);
                 return FALSE;
             }

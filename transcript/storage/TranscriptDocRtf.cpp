@@ -7,15 +7,9 @@ void CTranscriptDoc::ArchiveRTF(CArchive& ar)
 {
     if (ar.IsStoring())
     {
+        // A failed write goes to the caller, which reports it and keeps the file it replaces.
         CRtfExportTranscript writer(this);
-        try
-        {
-            writer.Archive(ar, IsRtfCreSave());
-        }
-        catch (CFileException& e)
-        {
-            e.ReportError();
-        }
+        writer.Archive(ar, IsRtfCreSave());
         return;
     }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -191,21 +192,45 @@ std::string AnsiFromUnicodeRtf(const std::string& in)
     }
     return out;
 }
+
+// Converts as CDocConverter::Convert does; a conversion stopped at the time-out is told with the
+// size of transcript from which the office converter does not finish in that time.
+void ConvertWithinLimit(CDocConverter& converter, const CString& strSource, const CString& strDest, short nFormat)
+{
+    const auto start = std::chrono::steady_clock::now();
+    try
+    {
+        converter.Convert(strSource, strDest, nFormat);
+    }
+    catch (CDocConverterException& e)
+    {
+        if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(CDocConverter::kTimeoutSeconds))
+        {
+            // Measured sizes (README, "What the suite does not do yet").
+            CString strSize;
+            if (nFormat == CDocConverter::FormatDocument)
+                strSize.Format(" The office converter does not finish the \".doc\" of a transcript of more than "
+                               "about 3,500 pages in %d seconds: save this one as Rich Text Format (RTF/CRE), "
+                               "which word processors open too.",
+                               CDocConverter::kTimeoutSeconds);
+            else
+                strSize.Format(" The office converter does not finish a \".doc\" of more than about 5,000 pages "
+                               "in %d seconds: save it as Rich Text Format in the word processor and open that.",
+                               CDocConverter::kTimeoutSeconds);
+            e.m_strMessage += strSize;
+        }
+        throw;
+    }
+}
 }  // namespace
 
 void CTranscriptDoc::ArchiveDOC(CArchive& ar)
 {
     if (ar.IsStoring())
     {
+        // A failed write goes to the caller, which reports it and keeps the file it replaces.
         CDocExportTranscript writer(this);
-        try
-        {
-            writer.Archive(ar, 0);
-        }
-        catch (CFileException& e)
-        {
-            e.ReportError();
-        }
+        writer.Archive(ar, 0);
         return;
     }
     const int bRealtime = m_bRealtime;
@@ -252,14 +277,28 @@ BOOL CTranscriptDoc::SaveDocFile(LPCTSTR pszPath)
             error.ReportError();
             return FALSE;
         }
+        // What the writer cannot do is told like a failed conversion; the chosen file stays.
         CArchive ar(&file, CArchive::store);
-        ArchiveDOC(ar);
-        ar.Close();
-        file.Close();
+        try
+        {
+            ArchiveDOC(ar);
+            ar.Close();
+            file.Close();
+        }
+        catch (CException& e)
+        {
+            ar.Abort();
+            file.Abort();
+            const CString reason = e.GetErrorMessage();
+            ReportMessage(CString("Cannot save transcript file. ") +
+                              (reason.IsEmpty() ? CString("The transcript could not be written.") : reason),
+                          0, 0, 0, 0);
+            return FALSE;
+        }
     }
     try
     {
-        converter.Convert(strRtf, pszPath, CDocConverter::FormatDocument);
+        ConvertWithinLimit(converter, strRtf, pszPath, CDocConverter::FormatDocument);
     }
     catch (CDocConverterException& e)
     {
@@ -284,7 +323,7 @@ BOOL CTranscriptDoc::OpenDocFile(LPCTSTR pszPath)
     const CString strRtf = temp.File("import.doc");
     try
     {
-        converter.Convert(pszPath, strRtf, CDocConverter::FormatRtf);
+        ConvertWithinLimit(converter, pszPath, strRtf, CDocConverter::FormatRtf);
     }
     catch (CDocConverterException& e)
     {

@@ -295,14 +295,16 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
         }
         return at.Col() >= 0 && at.Col() < strText.GetLength() ? strText[at.Col()] : '\0';
     };
-    // Page labels, read once a page.
+    // Page labels, read once a page (the words' pages come in page order: each label is
+    // counted on from the one before).
     std::vector<CString> labels(static_cast<size_t>(doc.GetNumPages()));
     std::vector<bool> labelRead(labels.size(), false);
+    CTranscriptDoc::CPrintPageWalk numbers;
     const auto labelOf = [&](int nPageAt) -> const CString& {
         const size_t i = static_cast<size_t>(nPageAt);
         if (!labelRead[i])
         {
-            labels[i] = doc.GetPrintPageNumber(nPageAt);
+            labels[i] = doc.GetPrintPageNumber(nPageAt, numbers);
             labelRead[i] = true;
         }
         return labels[i];

@@ -141,7 +141,7 @@ int CTranscriptDoc::OpenRegularStorage(const char* pszPath, int bClearPages)
             break;
         nResult = 1;
     } while (false);
-    if (!nResult)
+    if (!nResult && m_strOpenFailure.IsEmpty())
         m_strOpenFailure = "Part of the transcript is damaged and could not be read.";
 
     OpenRegularStorageElapsedInfo(pStorage);

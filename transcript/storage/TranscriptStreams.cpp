@@ -188,9 +188,7 @@ IStream* CopyStream(IStream* pStream)
 CString DamagedStreamText(LPCTSTR pszName)
 {
     CString s;
-    s.Format("The transcript file is damaged: the part \"%s\" ends early or holds values out of range, "
-             "so it was not read.",
-             pszName);
+    s.Format("Its part \"%s\" ends early or holds values out of range, so it was not read.", pszName);
     return s;
 }
 
@@ -211,7 +209,8 @@ int CTranscriptDoc::OpenRegularStorageFileInfo(IStorage*& pStorage)
     if (nVersion > 221)
     {
         OnNewDocument();
-        AfxMessageBox("You need a newer version of this program to read this transcript", MB_OK, 0);
+        m_strOpenFailure = "You need a newer version of this program to read this transcript";
+        ReportMessage(m_strOpenFailure, 0, 0, 0, 0);
         return 0;
     }
     m_nBuild = nLevel;

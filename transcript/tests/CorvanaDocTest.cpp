@@ -285,7 +285,10 @@ TEST_F(Lessons, FailedSaveKeepsTheOldLesson)
     const std::string nowhere = dir + "/no/such/folder/lesson.cvx";
     EXPECT_EQ(0, lost.SaveCorvanaStorage(nowhere.c_str(), 220, 220));
     ASSERT_EQ(1u, lost.reported.size());
-    EXPECT_EQ(0u, lost.reported[0].find("Save commit failed with a code of: "));
+    // Plain words first, the technical reason after them.
+    EXPECT_EQ(0u, lost.reported[0].find("Your changes were not saved: the lesson's folder is missing. The lesson stays open."))
+        << lost.reported[0];
+    EXPECT_NE(std::string::npos, lost.reported[0].find("Save commit failed with a code of: "));
     EXPECT_FALSE(AfxFileExists(nowhere.c_str()));
 }
 

@@ -140,13 +140,11 @@ TEST(EmptyPage, DocumentWithABlankPageSavesInEveryFormatAndReadsBack)
             ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
             CDocTranscriptClient reader(&back);
             CRtfParser parser(file, &reader);
-            parser.Run(true);
+            reader.SetScanner(parser.GetScannerPtr());
+            parser.Run(false);
         });
-        // A word-processor document ends with a paragraph mark.
-        std::string wp = FlatText(back);
-        if (text.back() != '<' && !wp.empty() && wp.back() == '<')
-            wp.pop_back();
-        EXPECT_EQ(wp, text) << s.name;
+        // The final mark comes back, and none is added.
+        EXPECT_EQ(FlatText(back), text) << s.name;
         // And the transcript itself.
         const std::string trn = dir + "/out.trn";
         Bounded(s.name, [&] {

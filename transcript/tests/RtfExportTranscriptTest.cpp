@@ -103,7 +103,8 @@ TEST_F(WriterDoc, CharactersAndEscapes)
         {"a^b", "a\\~b}", "a\\~b}"},
         {"{x}", "\\{x\\}}", "\\{x\\}}"},
         {"a\\b", "a\\\\b}", "a\\\\b}"},
-        {"end<|", "end\\par}", "end\\par}"},
+        // The empty last line after the mark keeps its style, so that a reader opens it.
+        {"end<|", "end\\par\\s2\\ql}", "end\\par\\s2\\ql}"},
         {"[KAT", "[KAT}", "[KAT}"},
         {"[KAT]", "\\cxun [KAT]}", "\\cxun [KAT]}"},
         {"[A|B]", "{\\cxconf [{\\cxc A}|{\\cxc B}]}}", "{\\cxconf [{\\cxc A}|{\\cxc B}]}}"},
@@ -140,10 +141,11 @@ TEST_F(WriterDoc, ParagraphsPagesAndAutomaticText)
     // Answer paragraphs carry "A.>" as automatic text; a page break; a question on it.
     doc.SetPages({{{"A.>yes<", 0}, {"more<", 2}}, {{"Q.>why<", 3}}});
     doc.SetPageBreak(1, 1);
-    // The document ends before the last line's paragraph mark, so no "\par" follows "why".
+    // Each mark writes its "\par", the one before the page break too (the "\page" then starts
+    // the next page's paragraph); the last line's mark is the document's last character.
     const std::string body = Body(Plain());
-    EXPECT_EQ("\\pgny720\\s0\\sl498\\f0\\fs24\\cf0{\\cxa A.\\tab}yes\\par\\s2\\ql more\\page\\par\\s3\\ql{\\cxa "
-              "Q.\\tab}why}",
+    EXPECT_EQ("\\pgny720\\s0\\sl498\\f0\\fs24\\cf0{\\cxa A.\\tab}yes\\par\\s2\\ql more\\par\\page\\s3\\ql{\\cxa "
+              "Q.\\tab}why\\par}",
               body);
 }
 
@@ -186,7 +188,7 @@ TEST_F(StenoDoc, CreBodyPairsEachGroupWithItsText)
     const std::string body = out.substr(out.find("{\\*\\cxt"));
     EXPECT_EQ("{\\*\\cxt 10:15:30:0}{\\*\\cxs KA-T/-S}cats{\\*\\cxt 31:0}{\\*\\cxs TKO-G} dog"
               "{\\*\\cxt 16:31:0}{\\*\\cxs PHO-US} mouse"
-              "{\\*\\cxt 11:15:31:0}{\\*\\cxs HO-RS} horse{\\*\\cxs SKWR}{\\*\\cxs KO-U} cow}",
+              "{\\*\\cxt 11:15:31:0}{\\*\\cxs HO-RS} horse{\\*\\cxs SKWR}{\\*\\cxs KO-U} cow\\par}",
               body);
 }
 
@@ -276,7 +278,7 @@ TEST_F(GoldenDoc, PlainDialect)
         "Question;}}{\\cxnoflines25\\cxlinex720\\cxtimex720\\cxnofstrokes5}\\paperw12240\\paperh15840\r\n"
         "\\marglsxn1440\\margrsxn1440\\margtsxn2160\\margbsxn1440\\guttersxn0\\headery1440\\footery1440\r\n"
         "\\sl-249\\cxlinenum1\\cxpagenum1\\pgnx10080\\pgny720\\s3\\sl498\\f0\\fs24\\cf0{\\cxa Q.\\tab\r\n"
-        "}Did you see \\{it\\}?\\page\\par\\s0\\ql{\\cxa A.\\tab}\\cf1\\b Yes\\cf0\\b0  \\emdash\\emdash\r\n"
+        "}Did you see \\{it\\}?\\par\\page\\s0\\ql{\\cxa A.\\tab}\\cf1\\b Yes\\cf0\\b0  \\emdash\\emdash\r\n"
         " {\\cxconf [{\\cxc KAT}|{\\cxc CAT}]} and \\cxun [TKOG] a\\\\b\\~c.}";
     EXPECT_EQ(expected, WriteDoc(doc, 0, true));
 }
@@ -296,7 +298,7 @@ TEST_F(GoldenDoc, CreDialect)
         "}{\\*\\cxs TK-EUD}{\\cxa Q.\\tab}Did{\\*\\cxs -U} you\r\n"
         "{\\*\\cxt 02:0}{\\*\\cxs SAO-E} see \\{it\\}?\r\n"
         "{\\*\\cxt 05:0}{\\*\\cxs KA-T}\r\n"
-        "{\\*\\cxt 31:05:0}{\\*\\cxs KWR-E}\\page\\par\\s0\\ql{\\cxa A.\\tab}\\cf1\\b Yes\\cf0\\b0  \\emdash\r\n"
+        "{\\*\\cxt 31:05:0}{\\*\\cxs KWR-E}\\par\\page\\s0\\ql{\\cxa A.\\tab}\\cf1\\b Yes\\cf0\\b0  \\emdash\r\n"
         "\\emdash  {\\cxconf [{\\cxc KAT}|{\\cxc CAT}]} and \\cxun [TKOG] a\\\\b\\~c.}";
     EXPECT_EQ(expected, WriteDoc(doc, 1, true));
 }

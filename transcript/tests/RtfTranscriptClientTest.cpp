@@ -117,6 +117,38 @@ TEST_F(Reader, PageBreakThenParagraphMakesNoEmptyParagraph)
     EXPECT_EQ(1, doc.IsPageBreak(1));
 }
 
+// A page break after a paragraph's mark (as word processors read the break between paragraphs)
+// or before it makes one mark; a bare final mark ends the last line and opens none, as word
+// processors read it; properties after it keep the empty last paragraph.
+TEST(ReaderMarks, PageBreaksAndTheFinalMark)
+{
+    const struct
+    {
+        const char* body;
+        const char* lines;  // "#" for the reader's style of its own
+    } cases[] = {
+        {"one\\par two\\page\\par three", "#one< / #two< // #three"},
+        {"one\\par two\\par\\page three", "#one< / #two< // #three"},
+        {"one\\par two\\par{\\*\\cxs KAT}\\page three", "#one< / #two< // #three[S16777216]"},
+        {"one\\par two\\par", "#one< / #two<"},
+        {"one\\par{\\*\\cxs KAT}two\\par", "#one< / #two<[S16777216]"},
+        {"one{\\*\\cxs KAT}\\par{\\*\\cxs TKOG}two", "#one< / #[S16777216]two[S16777217]"},
+        {"one\\par two", "#one< / #two"},
+        {"one\\par two\\par\\par", "#one< / #two< / #<"},
+        {"one\\par two\\par\\ql", "#one< / #two< / #"},
+    };
+    for (const auto& c : cases)
+    {
+        CRtfDoc doc;
+        ReadInto(doc, std::string("{\\rtf1 ") + c.body + "}");
+        std::string lines = Lines(doc);
+        const std::string own = "#" + std::to_string(doc.FindParaPropID("RTF Style 001"));
+        for (size_t at = lines.find(own); at != std::string::npos; at = lines.find(own, at + 1))
+            lines.replace(at, own.size(), "#");
+        EXPECT_EQ(c.lines, lines) << c.body;
+    }
+}
+
 TEST_F(Reader, StenoGroupsAndTheirLinks)
 {
     // KAT has no text of its own: its stroke is counted but not linked.

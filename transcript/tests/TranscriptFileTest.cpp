@@ -435,9 +435,11 @@ TEST(TranscriptFile, FormatLevelsAndVersions)
         refused.SetPages({{{"unsaved work", 0}}});
         EXPECT_EQ(0, refused.OpenRegularStorage(path.c_str()));
         EXPECT_EQ(1, refused.newDocuments);
-        ASSERT_EQ(1u, ui.Messages().size());
-        EXPECT_EQ("You need a newer version of this program to read this transcript",
-                  std::string(ui.Messages()[0].text));
+        // Told through the document's reports, which the open's check collects.
+        EXPECT_TRUE(ui.Messages().empty());
+        ASSERT_EQ(1u, refused.reported.size());
+        EXPECT_EQ("You need a newer version of this program to read this transcript", refused.reported[0]);
+        EXPECT_EQ(refused.reported[0], std::string(refused.GetOpenFailureReason()));
         EXPECT_EQ(220, refused.GetVersion());
         EXPECT_EQ(0, refused.GetNumPages());
     }

@@ -448,8 +448,11 @@ void CIndexDlg::AddExcludedPages(const CString& strText, CTranscriptDoc* pDoc, C
             const int first = pDoc->GetPageFromPrintPage(part.Left(dash));
             const int last = pDoc->GetPageFromPrintPage(part.Mid(dash + 1));
             if (first >= 0 && first < last)
+            {
+                CTranscriptDoc::CPrintPageWalk numbers;
                 for (int p = first; p <= last; ++p)
-                    pIndexer->AddExcludedPage(pDoc->GetPrintPageNumber(p));
+                    pIndexer->AddExcludedPage(pDoc->GetPrintPageNumber(p, numbers));
+            }
         }
         else if (pDoc->GetPageFromPrintPage(part) >= 0)
             pIndexer->AddExcludedPage(part);

@@ -498,11 +498,9 @@ BOOL CReducedHeaderFooterDlg::OnInitDialog()
         FitEditorToText();
     }
     UpdateData(FALSE);
-    // The dialog opens for typing: the focus in the text box, so that Return and the other
-    // keys are the box's, not the OK button's.
-    if (m_pEditor)
-    {
-        m_pEditor->SetFocus();
+    // The header or footer is what is typed here.
+    if (m_pEditor) {
+        m_editor.SetFocus();
         return FALSE;
     }
     return TRUE;

@@ -27,7 +27,8 @@ int CKRWriterEmulator::DoPreThreadStart()
     }
     pDlg->ShowWindow(SW_SHOW);
     m_pDlg = pDlg;
-    return StenoStreamReady;
+    // The stream's debug aids (Debug Mode 9): the log of the strokes sent, and its window.
+    return CStenoStream::DoPreThreadStart();
 }
 
 void CKRWriterEmulator::ToggleWriterEmulatorDialog()
@@ -41,6 +42,15 @@ void CKRWriterEmulator::Close()
 {
     DestroyDialog();
     CStenoStream::Close();
+    // Never marked open (no worker), so the base's Close does not end the debug aids.
+    CloseDebugWindow();
+    CloseDebugLog();
+}
+
+void CKRWriterEmulator::QueueStroke(const CStroke& stroke)
+{
+    LogStroke(stroke);
+    AppendSteno(CSteno(stroke));
 }
 
 int CKRWriterEmulator::GetStroke(CStroke& stroke)

@@ -12,7 +12,7 @@ public:
 
     // Shows the window when hidden, hides it when shown.
     void ToggleWriterEmulatorDialog() override;
-    // Destroys the window.
+    // Destroys the window and ends the debug aids.
     void Close() override;
     // As the base, but 2 (not 0) while the window exists and nothing is queued: the source
     // lasts as long as its window.
@@ -20,15 +20,16 @@ public:
 
     // The window, null when none.
     CKREmulatorDlg* GetEmulatorDialog() const { return m_pDlg; }
-    // Appends one stroke to the queue (the window's Send).
-    void QueueStroke(const CStroke& stroke) { AppendSteno(CSteno(stroke)); }
+    // Appends one stroke to the queue (the window's Send), logged with Debug Mode 9.
+    void QueueStroke(const CStroke& stroke);
 
 protected:
     int GetNextStroke(CStroke&) override { return StenoStreamReady; }
     int GetFirstStroke(CStroke& stroke) override { return GetNextStroke(stroke); }
     int OpenStream() override { return StenoStreamReady; }
     void CloseStream() override {}
-    // Creates and shows the window: 1, or 0 when it cannot be made.
+    // Creates and shows the window and opens the debug aids: 1, or 0 when the window cannot be
+    // made.
     int DoPreThreadStart() override;
 
 private:

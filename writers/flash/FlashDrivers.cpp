@@ -50,15 +50,16 @@ int FlashScanRecord(unsigned char* pRecord, int* pnHeld, CStroke& stroke)
         Drop(pRecord, pnHeld, kRecordSize);
         return 1;
     }
-    // Out of step: start again after the first end mark among the key bytes, or drop the four
-    // bytes looked at (bytes held behind them are the next four).
+    // Out of step: start again after the first end mark among the key bytes. With none there, a
+    // record may still start at any of bytes 1 to 3 (its end mark not yet looked at): only byte 0
+    // is dropped, so the first record after line noise keeps its keys.
     for (int i = 0; i < 3; ++i) {
         if (pRecord[i] == kRecordEnd) {
             Drop(pRecord, pnHeld, i + 1);
             return 0;
         }
     }
-    Drop(pRecord, pnHeld, kRecordSize);
+    Drop(pRecord, pnHeld, 1);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 // Takes one record from the front of the held bytes (pRecord holds *pnHeld of at most 8): 1 with
 // the stroke; 0 when fewer than 4 bytes are held or bytes were dropped to find the next record
-// (up to an end mark among the first three, else the first four).
+// (up to an end mark among the first three, else the first byte alone).
 int FlashScanRecord(unsigned char* pRecord, int* pnHeld, CStroke& stroke);
 
 class CFlashRealtime : public CSerialStenoStream {

@@ -138,11 +138,16 @@ int CImpactDisk::ReadPreviewSteno(CString strPath, CSteno& steno, int nCount)
 
 // --- Realtime --------------------------------------------------------------------------------
 
-int CImpactRealtime::OpenStream()
+void CImpactRealtime::DropGroup()
 {
     m_strGroup.Empty();
     m_bInGroup = FALSE;
-    m_bOverflow = FALSE;
+    m_nStrokeChars = 0;
+}
+
+int CImpactRealtime::OpenStream()
+{
+    DropGroup();
     m_Steno.Empty();
     CAppProfile* profile = AfxGetAppProfile();
     const int nPort = static_cast<int>(profile->GetProfileInt("Writer", "Port", 2));
@@ -161,25 +166,39 @@ int CImpactRealtime::GetFirstStroke(CStroke& stroke)
         return StenoStreamEndOfFile;
     // Groups that give no stroke (a "}" outside a group, an empty or unreadable group) are
     // passed over in this same call, so line noise costs only the time to read it.
+    using Clock = std::chrono::steady_clock;
     unsigned char c;
     for (;;) {
-        if (m_CommPort.Read(&c, 1) != 1)
+        if (m_CommPort.Read(&c, 1) != 1) {
+            // The line is silent: a group still open is not the writer's.
+            if (m_bInGroup && Clock::now() - m_lastGroupByte >= std::chrono::milliseconds(kImpactGroupPauseMs))
+                DropGroup();
             return StenoStreamNotReady;
+        }
         if (c == '{') {
-            m_bInGroup = TRUE;
+            if (!m_bInGroup) {
+                m_bInGroup = TRUE;
+                m_nStrokeChars = 0;
+            }
+            m_lastGroupByte = Clock::now();
             continue;
         }
         if (c != '}') {
-            if (m_bInGroup)
-                Collect(m_strGroup, m_bOverflow, static_cast<char>(c));
+            if (!m_bInGroup)
+                continue;
+            m_lastGroupByte = Clock::now();
+            m_nStrokeChars = c == '/' ? 0 : m_nStrokeChars + 1;
+            if (m_nStrokeChars > kImpactLongestStroke || m_strGroup.GetLength() >= kImpactMaxGroup)
+                DropGroup();
+            else
+                m_strGroup += static_cast<char>(c);
             continue;
         }
-        const BOOL wasInGroup = m_bInGroup && !m_bOverflow;
-        m_bInGroup = FALSE;
-        m_bOverflow = FALSE;
+        const BOOL wasInGroup = m_bInGroup;
+        const CString group = m_strGroup;
+        DropGroup();
         if (wasInGroup)
-            m_Steno.SetString(m_strGroup, 0);
-        m_strGroup.Empty();
+            m_Steno.SetString(group, 0);
         if (TakeFirst(m_Steno, stroke))
             return StenoStreamReady;
     }

@@ -3,13 +3,22 @@
 // ("{STKPW}{HR/A}"), read from ".imp" files or from a serial line. A "{" inside a group is
 // ignored; text outside groups is ignored. A group that grows past kMaxGroup characters without
 // its "}" is dropped.
+//
+// On the line, an open group is also dropped when the line falls silent in it (a read finds
+// nothing once the group's last byte is kImpactGroupPauseMs old: a writer sends a group at once)
+// or when one stroke of it grows past kImpactLongestStroke characters; the next "{" then starts
+// a group. So line noise that leaves a "{" open is not merged into the next stroke.
 #include "serial/CommPort.h"
 #include "stream/SourceFileList.h"
 #include "stream/StenoStream.h"
 
+#include <chrono>
 #include <vector>
 
 constexpr int kImpactMaxGroup = 4096;
+// One character a key position at most (the width of a stroke's spaced text).
+constexpr int kImpactLongestStroke = 24;
+constexpr int kImpactGroupPauseMs = 100;
 
 class CImpactDisk : public CStenoStream {
 public:
@@ -48,9 +57,14 @@ protected:
     void CloseStream() override { m_CommPort.Close(); }
 
 private:
+    // The open group is noise: its text goes and the line is outside any group.
+    void DropGroup();
+
     CCommPort m_CommPort;
     CString m_strGroup;
     BOOL m_bInGroup = FALSE;
-    BOOL m_bOverflow = FALSE;
+    // Characters of the group's current stroke (since its "{" or its last "/").
+    int m_nStrokeChars = 0;
+    std::chrono::steady_clock::time_point m_lastGroupByte;
     CSteno m_Steno;
 };

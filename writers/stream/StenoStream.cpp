@@ -80,6 +80,7 @@ int CStenoStream::Open()
     if (result != StenoStreamReady || m_nID == kStenoStreamEmulatorId) {
         if (result != StenoStreamReady)
             m_bRunning = 0;
+        TellPortLogFailure();
         return result;
     }
 
@@ -113,7 +114,32 @@ int CStenoStream::Open()
         m_bRunning = 0;
         JoinWorker();
     }
+    TellPortLogFailure();
     return result;
+}
+
+void CStenoStream::TellPortLogFailure()
+{
+    if (!m_pPort)
+        return;
+    const CString path = m_pPort->TakeLogFailure();
+    if (!path.IsEmpty())
+        TellLogNotWritten("The serial port log", path);
+}
+
+void CStenoStream::TellLogNotWritten(const char* what, const CString& path)
+{
+    // Said once for each log file, not at every open of a source.
+    static std::mutex toldMutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        if (!told.insert(path.GetString()).second)
+            return;
+    }
+    AfxMessageBox(CString(what) + " could not be written:\n" + path +
+                      "\n\nThe writer works on without it. Check that the user folder exists.",
+                  MB_OK | MB_ICONWARNING);
 }
 
 void CStenoStream::StenoStreamReadThread(CStenoStream* pStream)
@@ -201,6 +227,9 @@ void CStenoStream::RunWorker()
         DebugMessage(CString("Reading failed: ") + e.what());
     }
 
+    // Ended by itself (not by Close): the reason, for the log.
+    if (m_bRunning.load())
+        DebugMessage("The source ended: " + GetErrorMessage(m_nLastError.load()));
     try {
         CloseStream();
     } catch (const std::exception& e) {
@@ -369,11 +398,22 @@ int CStenoStream::GetStroke(CStroke& stroke)
 void CStenoStream::InsertStroke(CStroke& stroke)
 {
     SetStrokeTimeStamp(stroke);
+    LogStroke(stroke);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Strokes.Append(stroke);
     }
     m_strokeQueued.notify_all();
+}
+
+void CStenoStream::LogStroke(const CStroke& stroke)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_debugMutex);
+        if (!m_bDebugLogOpen && !m_pDebugDlg)
+            return;
+    }
+    DebugMessage("Stroke " + stroke.GetStrSpaced(0));
 }
 
 void CStenoStream::AppendSteno(CSteno steno)
@@ -507,17 +547,7 @@ void CStenoStream::OpenDebugLog()
             return;
         }
     }
-    // Said once for each log file, not at every open of a source.
-    static std::mutex toldMutex;
-    static std::set<std::string> told;
-    {
-        std::lock_guard<std::mutex> lock(toldMutex);
-        if (!told.insert(path.GetString()).second)
-            return;
-    }
-    AfxMessageBox("The steno stream log could not be written:\n" + path +
-                      "\n\nThe writer works on without it. Check that the user folder exists.",
-                  MB_OK | MB_ICONWARNING);
+    TellLogNotWritten("The steno stream log", path);
 }
 
 void CStenoStream::CloseDebugLog()

@@ -109,8 +109,11 @@ protected:
 
     int GetReadDelay() const { return m_nReadDelay.load(); }
     void SetReadDelay(int nMilliseconds) { m_nReadDelay = nMilliseconds; }
-    // Time stamp (outside the lock), then the stroke at the end of the queue.
+    // Time stamp (outside the lock), then the stroke at the end of the queue; with the debug
+    // aids open the stroke is logged.
     void InsertStroke(CStroke& stroke);
+    // "Stroke" and the stroke's spaced text into the debug log and window, when either is open.
+    void LogStroke(const CStroke& stroke);
     // Strokes waiting in the queue.
     int GetQueuedCount() const;
     // The file-source throttle, run at the start of each read: with 128 or more strokes queued
@@ -158,6 +161,10 @@ private:
     // it); r becomes the code it ends with.
     BOOL StepEnds(int& r);
     CString StampLine(const CString& strText) const;
+    // Caller's thread: a debug log (Debug Mode 3) that the attached port could not create is
+    // told, once for each file.
+    void TellPortLogFailure();
+    static void TellLogNotWritten(const char* what, const CString& path);
 
     // The debug aids: the window pointer, the log and its open mark, under m_debugMutex.
     CStenoStreamDebugDlg* m_pDebugDlg = nullptr;

@@ -1,6 +1,14 @@
 #include "SerialWriterTestSupport.h"
 #include "flash/FlashDrivers.h"
 #include "gemini/GeminiRealtime.h"
+#include "settings/TessalyData.h"
+#include "tess_test.h"
+
+#include "afx/ui_service.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 using Bytes = CScriptedWriter::Bytes;
 
@@ -113,8 +121,12 @@ TEST(FlashRecords, ScanTable)
     const Case cases[] = {
         {{0x01, 0x02, 0x03, 0xFF}, {0x030201}, 0},
         {{0x11, 0xFF, 0x01, 0x02, 0x03, 0xFF}, {0x030201}, 0},
-        {{0x10, 0x20, 0x30, 0x40}, {}, 0},
+        // No end mark: only the first byte goes, as a record may start at any of the next three.
+        {{0x10, 0x20, 0x30, 0x40}, {}, 3},
         {{0x10, 0x20, 0x30, 0x40, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
+        {{0x10, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
+        {{0x10, 0x20, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
+        {{0x10, 0x20, 0x30, 0x04, 0x05, 0x06, 0xFF}, {0x060504}, 0},
         {{0x01, 0x02, 0x03, 0xFF, 0x04, 0x05}, {0x030201}, 2},
     };
     for (const Case& c : cases) {
@@ -126,9 +138,12 @@ TEST(FlashRecords, ScanTable)
         for (size_t at = 0; at < c.bytes.size(); at += 4) {
             for (size_t i = at; i < c.bytes.size() && i < at + 4; ++i)
                 held[n++] = c.bytes[i];
-            CStroke s;
-            while (FlashScanRecord(held, &n, s))
-                got.push_back(s.GetUINT());
+            // As the drivers scan: while four bytes are held.
+            while (n >= 4) {
+                CStroke s;
+                if (FlashScanRecord(held, &n, s))
+                    got.push_back(s.GetUINT());
+            }
         }
         EXPECT_EQ(got, c.strokes);
         EXPECT_EQ(n, c.left);
@@ -149,7 +164,8 @@ TEST(FlashRealtime, RecordsThroughThePortWithResyncAndHangUp)
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].GetUINT(), 0x030201u);
     EXPECT_EQ(got[1].GetUINT(), 0x030201u);
-    EXPECT_EQ(got[2].GetUINT(), CStroke::kKeyMask);
+    // 0x10 is no record's first byte: the record 20 30 40 FF one byte on is kept.
+    EXPECT_EQ(got[2].GetUINT(), 0x403020u);
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamPortError);
     source->Close();
     EXPECT_TRUE(port.writer.Finish()) << port.writer.Failure();
@@ -189,4 +205,77 @@ TEST(FlashDownload, SilenceEndsTheDownload)
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamEndOfFile);
     source->Close();
     port.writer.Finish();
+}
+
+// Debug mode 9 with a Gemini PR writer: the log holds every stroke, the lost line and why the
+// source ended, then "Closing file".
+TEST(GeminiRealtime, WriterLogHoldsTheStrokesAndTheEnd)
+{
+    const std::string dir = tesstest::NewDir("geminilog");
+    {
+        CTessalyData settings(KEY_READ | KEY_WRITE);
+        settings.SetDebugMode(9);
+        settings.SetUserDir(dir.c_str());
+    }
+    struct Restore {
+        ~Restore() { CTessalyData(KEY_READ | KEY_WRITE).SetDebugMode(0); }
+    } restore;
+    WriterOnPort port(9600);
+    port.writer.Wait(300)
+        .Send({0x80, 0x40, 0, 0, 0, 0, 0x80, 0x10, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0x01})
+        .Wait(200)
+        .HangUp();
+    port.writer.Start();
+    SourcePtr source = NewSource(11);
+    ASSERT_EQ(source->Open(), StenoStreamReady);
+    EXPECT_EQ(TakeStrokes(*source, 4).size(), 3u);
+    EXPECT_TRUE(WaitForEnd(*source));
+    source->Close();
+    std::istringstream log(tesstest::ReadFile(dir + "/StenoStream.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line.size() > 9 ? line.substr(9) : line);
+    const std::vector<std::string> expected = {
+        "Stroke " + std::string(CStroke(CString("S"), 0).GetStrSpaced(0)),
+        "Stroke " + std::string(CStroke(CString("T"), 0).GetStrSpaced(0)),
+        "Stroke " + std::string(CStroke(CString("-Z"), 0).GetStrSpaced(0)),
+        "The writer's line was lost",
+        "The source ended: Communication Port Error",
+        "Closing file",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// Debug mode 3 with a user folder that is not there: the port's own log cannot be made; the
+// user is told once, naming it, and the writer works on.
+TEST(GeminiRealtime, PortLogThatCannotBeMadeIsToldOnce)
+{
+    const std::string dir = tesstest::NewDir("noportlog") + "/missing folder";
+    {
+        CTessalyData settings(KEY_READ | KEY_WRITE);
+        settings.SetDebugMode(3);
+        settings.SetUserDir(dir.c_str());
+    }
+    struct Restore {
+        ~Restore() { CTessalyData(KEY_READ | KEY_WRITE).SetDebugMode(0); }
+    } restore;
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        WriterOnPort port(9600);
+        port.writer.Wait(300).Send({0x80, 0x40, 0, 0, 0, 0}).Wait(300);
+        port.writer.Start();
+        SourcePtr source = NewSource(11);
+        ASSERT_EQ(source->Open(), StenoStreamReady);
+        EXPECT_EQ(TakeStrokes(*source, 1).size(), 1u);
+        source->Close();
+        port.writer.Finish();
+    }
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string text = messages[0].text.GetString();
+    EXPECT_NE(text.find("The serial port log could not be written"), std::string::npos) << text;
+    EXPECT_NE(text.find("missing folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("TYCOM7.txt"), std::string::npos) << text;
 }

@@ -99,20 +99,30 @@ TEST(ImpactDisk, PreviewCollectsTextBetweenGroups)
     EXPECT_EQ(std::string(steno.GetStrDisplay(0)), DisplayOf("STKPW"));
 }
 
+// A group split by a short gap is one group and "{ST{KP}" is STKP; a group that the line's pause
+// leaves open, or whose stroke grows past any stroke's text, is dropped and the next "{" starts
+// the next group.
 TEST(HostileImpactRealtime, GroupsFromTheLine)
 {
     WriterOnPort w;
     w.writer.Wait(200)
         .SendText("{STKPW}\r\n{HR/")
-        .Wait(300)
+        .Wait(20)
         .SendText("A}{ST{KP}")
         .SendText("{" + std::string(5000, 'S') + "}{O}")
+        .SendText("{TK")
+        .Wait(300)
+        .SendText("{E}")
+        .SendText("{" + std::string(kImpactLongestStroke + 1, 'S') + "{U}")
+        .SendText("{@#STKPWHRAO*EUFRPBLGTSDZ}")
         .Wait(300);
     w.writer.Start();
     SourcePtr source = NewSource(7);
     ASSERT_TRUE(source);
     ASSERT_EQ(source->Open(), StenoStreamReady);
-    EXPECT_EQ(Text(Take(*source, 5, nullptr, 8000)), DisplayOf("STKPW/HR/A/STKP/O"));
+    // The last group is every key: the longest stroke a writer sends.
+    static_assert(sizeof("@#STKPWHRAO*EUFRPBLGTSDZ") - 1 == kImpactLongestStroke);
+    EXPECT_EQ(Text(Take(*source, 8, nullptr, 8000)), DisplayOf("STKPW/HR/A/STKP/O/E/U/@#STKPWHRAO*EUFRPBLGTSDZ"));
     source->Close();
     EXPECT_TRUE(w.writer.Finish()) << w.writer.Failure();
 }

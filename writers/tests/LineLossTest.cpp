@@ -1,7 +1,8 @@
 // Every serial make on a real pseudo-terminal, through the catalogue as a program opens it: the
 // far side hanging up ends realtime and downloads with the port error, line noise before a good
-// packet costs no more than reading it and decodes no stroke from bytes that fail the
-// protocol's checks, and Baron's open does not wait out a writer that keeps sending.
+// packet costs no more than reading it (makes without framing: noise aligned to their records),
+// and Baron's open does not wait out a writer that keeps sending.
+#include "FakeXScribe.h"
 #include "PtyWriterSupport.h"
 
 #include "xscribe/XScribeDrivers.h"
@@ -32,20 +33,7 @@ long Ms(Clock::duration d) { return static_cast<long>(std::chrono::duration_cast
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
-// --- XScribe: replies with their check values ---------------------------------------------------
-
-Bytes XScribeReply(const Bytes& data)
-{
-    Bytes r(18, 0);
-    const unsigned char head[8] = {0x16, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0xFF};
-    std::memcpy(r.data(), head, 8);
-    r[8] = static_cast<unsigned char>(data.size());
-    r[9] = static_cast<unsigned char>(data.size() >> 8);
-    CXScribeSerial::CheckValue(data.data(), static_cast<int>(data.size()), r.data() + 10);
-    CXScribeSerial::CheckValue(r.data(), 14, r.data() + 14);
-    r.insert(r.end(), data.begin(), data.end());
-    return r;
-}
+// --- XScribe -------------------------------------------------------------------------------------
 
 // An XScribe writer ("FCAT") holding `units`: read request n asking for u units is answered with
 // the codes answer(n, u, codes) gives; answer returning false ends the serving unanswered.
@@ -65,12 +53,12 @@ struct XScribeWriter {
                 r.consumed += 28;
                 Bytes reply;
                 if (data[0] == 0x03) {
-                    reply = XScribeReply(Text("XXXXFCAT"));
+                    reply = fakexscribe::Reply(Text("XXXXFCAT"));
                 } else if (data[0] == 0x04) {
-                    reply = XScribeReply({static_cast<unsigned char>(units), static_cast<unsigned char>(units >> 8),
+                    reply = fakexscribe::Reply({static_cast<unsigned char>(units), static_cast<unsigned char>(units >> 8),
                                           static_cast<unsigned char>(units >> 16)});
                 } else if (data[7] == 0x03) {
-                    r.send = XScribeReply({0x00});
+                    r.send = fakexscribe::Reply({0x00});
                     r.done = true;
                     return r;
                 } else {
@@ -81,7 +69,7 @@ struct XScribeWriter {
                     }
                     Bytes d(6, 0);
                     d.insert(d.end(), codes.begin(), codes.end());
-                    const Bytes good = XScribeReply(d);
+                    const Bytes good = fakexscribe::Reply(d);
                     reply.insert(reply.end(), good.begin(), good.end());
                     // Noise set by the answer goes before the reply.
                     if (!noiseBefore.empty()) {
@@ -251,15 +239,12 @@ TEST(WriterLine, HangUpEndsEveryMakeWithThePortError)
 
 namespace {
 
-// Noise in which no frame passes the protocol's checks, then one good packet.
+// Noise, then one good packet.
 struct NoiseCase {
     const char* name;
     long id;
     std::function<Bytes(std::mt19937&)> noise;
-    Bytes good;
-    // Every stroke decoded must be the good one (the make has checks that the noise fails);
-    // otherwise only the last stroke is checked.
-    bool checked;
+    Bytes good;  // the last stroke decoded must be this one (the noise may decode as keys)
     std::function<void(CScriptedWriter&)> opening;
 };
 
@@ -272,40 +257,14 @@ Bytes RandomBytes(std::mt19937& rng, size_t n)
     return b;
 }
 
-// Random bytes in which no start byte is followed by five bytes with bit 7 clear.
-Bytes GeminiNoise(std::mt19937& rng)
-{
-    Bytes b = RandomBytes(rng, 1000);
-    int clear = -1;  // bytes with bit 7 clear since the last start byte; -1 before the first
-    for (unsigned char& x : b) {
-        if (x & 0x80) {
-            clear = 0;
-        } else if (clear >= 0 && ++clear == 5) {
-            x |= 0x80;
-            clear = 0;
-        }
-    }
-    return b;
-}
-
-Bytes Without(Bytes b, std::initializer_list<unsigned char> banned)
-{
-    for (unsigned char& x : b)
-        if (std::find(banned.begin(), banned.end(), x) != banned.end())
-            x = 0x20;
-    return b;
-}
-
 } // namespace
 
 TEST(WriterLine, NoiseThenAGoodPacket)
 {
+    // Makes without framing, with noise aligned to their records; the makes with framing or an end
+    // mark: NoiseResyncTest.cpp, with noise of any length.
     const NoiseCase cases[] = {
-        {"Gemini PR", 11, GeminiNoise, {0x80, 0x40, 0, 0, 0, 0}, true, nullptr},
-        {"Flash", 1, [](std::mt19937& r) { return Without(RandomBytes(r, 1000), {0xFF}); }, {0x01, 0x02, 0x03, 0xFF}, true,
-         nullptr},
-        {"Impact", 7, [](std::mt19937& r) { return Without(RandomBytes(r, 1000), {'{'}); }, Text("{STKPW}"), true, nullptr},
-        {"Merit", 13, [](std::mt19937& r) { return RandomBytes(r, 1000); }, {0x00, 0x80, 0x00, 0x00}, false,
+        {"Merit", 13, [](std::mt19937& r) { return RandomBytes(r, 1000); }, {0x00, 0x80, 0x00, 0x00},
          [](CScriptedWriter& w) { w.Expect(Text("RTON\r")).Send({'\r'}); }},
         {"Baron", 12,
          [](std::mt19937& r) {
@@ -313,7 +272,7 @@ TEST(WriterLine, NoiseThenAGoodPacket)
              b.insert(b.end(), {0x01, 0x00});  // no mark left over for the good stroke
              return b;
          },
-         {0x01, 0x42, 0x84}, false, nullptr},
+         {0x01, 0x42, 0x84}, nullptr},
     };
     for (const NoiseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,9 +304,6 @@ TEST(WriterLine, NoiseThenAGoodPacket)
             }
         }
         ASSERT_FALSE(strokes.empty());
-        if (c.checked) {
-            EXPECT_EQ(strokes.size(), 1u) << "phantom strokes from the noise: " << Text(strokes);
-        }
         EXPECT_LE(at.back(), 500) << "the good stroke came " << at.back() << " ms after the line (first stroke "
                                   << at.front() << " ms, " << strokes.size() << " strokes)";
         source->Close();

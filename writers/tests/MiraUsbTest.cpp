@@ -6,6 +6,8 @@
 #include "tess_test.h"
 
 #include "afx/profile.h"
+#include "afx/registry.h"
+#include "tess_test_paths.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,7 +15,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -427,4 +434,115 @@ TEST(MiraUsb, FailingReadsEndTheSource)
     EXPECT_EQ(source->GetLastStenoStreamError(), StenoStreamInitError);
     source->Close();
     manager.DeleteStenoStream(source);
+}
+
+namespace {
+
+// The registry blocks the README's USB part shows, each as a user types it into the file.
+std::vector<std::string> ReadmeRegistryBlocks()
+{
+    std::istringstream readme(tesstest::ReadFile(tesstest::TestPath("source") + "/README.md"));
+    std::vector<std::string> blocks;
+    bool inPart = false;
+    std::optional<std::string> block;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0)
+            inPart = line == "## USB writers on Linux";
+        if (!inPart)
+            continue;
+        if (line == "    REGEDIT4") {
+            block = std::string();
+        } else if (block && !line.empty() && line.rfind("    ", 0) != 0) {
+            blocks.push_back(*block);
+            block.reset();
+        }
+        if (block)
+            *block += (line.size() >= 4 ? line.substr(4) : std::string()) + "\n";
+    }
+    if (block)
+        blocks.push_back(*block);
+    return blocks;
+}
+
+// A home no program has run on: its own config folder, no registry file named by the environment,
+// and the profile of Glossarist (its registry key).
+class BrandNewHome {
+public:
+    BrandNewHome()
+    {
+        root = tesstest::NewDir("usb-home");
+        Keep("XDG_CONFIG_HOME");
+        Keep("TESSALY_REGISTRY");
+        setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
+        unsetenv("TESSALY_REGISTRY");
+        m_key = AfxGetAppProfile()->GetRegistryKeyName();
+        m_name = AfxGetAppProfile()->GetProfileName();
+        AfxGetAppProfile()->SetRegistryKey("Veltrane");
+        AfxGetAppProfile()->SetProfileName("Dictionary Maintenance");
+    }
+    ~BrandNewHome()
+    {
+        AfxGetAppProfile()->SetRegistryKey(m_key);
+        AfxGetAppProfile()->SetProfileName(m_name);
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    std::string root;
+
+private:
+    void Keep(const char* name)
+    {
+        const char* v = std::getenv(name);
+        m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    CString m_key, m_name;
+};
+
+}  // namespace
+
+// The README's set-up of a Mira writer, followed on a brand-new home: its lines in the settings
+// file where the README says it lives, the writer chosen as the source dialog does, and the
+// attached writer (the scripted device) is found by those settings and read.
+TEST(MiraUsb, TheReadmeSetUpOnABrandNewHome)
+{
+    const std::vector<std::string> blocks = ReadmeRegistryBlocks();
+    ASSERT_EQ(blocks.size(), 2u) << "the README's USB part shows a Mira writer named by its text and by its ids";
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(block);
+        BrandNewHome home;
+        const std::string file = home.root + "/.config/Veltrane/registry.reg";
+        EXPECT_EQ(std::string(AfxRegGetStorePath().GetString()), file);
+        std::filesystem::create_directories(home.root + "/.config/Veltrane");
+        std::ofstream(file, std::ios::binary) << block;
+        // Tools > R-LIFT Steno Source: "Mira USB Realtime".
+        CStenoStreamManager manager;
+        AfxGetAppProfile()->WriteProfileInt("Writer", "Type", manager.GetID("Mira USB Realtime"));
+
+        Writer writer;
+        writer.shared->listing.description = "Mira Writers Mira USB";
+        writer.answers = {{{}, 0}, {Records({kA}), 8}};
+        CScriptedUsbTransport::Scope scope(writer.shared);
+        CStenoStream* source =
+            manager.NewStenoStream(static_cast<long>(AfxGetAppProfile()->GetProfileInt("Writer", "Type", -1)));
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->Open(), StenoStreamReady);
+        std::vector<CStroke> got;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (got.empty() && std::chrono::steady_clock::now() < limit) {
+            CStroke s;
+            if (source->GetStroke(s) == StenoStreamReady)
+                got.push_back(s);
+            else
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(got, (std::vector<CStroke>{S(kA)}));
+        source->Close();
+        manager.DeleteStenoStream(source);
+        EXPECT_EQ(writer.shared->opens, 1);
+    }
 }

@@ -302,13 +302,16 @@ TEST(StenoStream, DebugLogAndWindow)
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 3u);
+    // The worker's line, the stroke it queued, its end; the caller's line; the close.
+    ASSERT_EQ(lines.size(), 5u);
     const std::regex stamp("^[0-9]{2}:[0-9]{2}:[0-9]{2} .*");
     for (const std::string& line : lines)
         EXPECT_TRUE(std::regex_match(line, stamp)) << line;
     EXPECT_NE(lines[0].find("from the worker"), std::string::npos);
-    EXPECT_NE(lines[1].find("from the caller"), std::string::npos);
-    EXPECT_EQ(lines[2].substr(9), "Closing file");
+    EXPECT_EQ(lines[1].substr(9), "Stroke " + std::string(CStroke(CString("KAT"), 0).GetStrSpaced(0)));
+    EXPECT_EQ(lines[2].substr(9), "The source ended: End Of File was reached");
+    EXPECT_NE(lines[3].find("from the caller"), std::string::npos);
+    EXPECT_EQ(lines[4].substr(9), "Closing file");
 }
 
 // A new profile whose user folder does not exist yet: the log cannot be written, the user is told

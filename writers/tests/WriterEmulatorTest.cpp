@@ -260,4 +260,38 @@ TEST_F(WriterEmulator, UnreadableFilesLoadNothing)
     }
 }
 
+
+// Debug mode 9: the emulator's source keeps the writer log as the other sources do: each stroke
+// sent, then "Closing file" when it closes.
+TEST(WriterEmulatorLog, StrokesSentAreLogged)
+{
+    const std::string dir = tesstest::NewDir("emulog");
+    {
+        CTessalyData settings(KEY_READ | KEY_WRITE);
+        settings.SetDebugMode(9);
+        settings.SetUserDir(dir.c_str());
+        settings.SetStenoKeyboardLayout(0);
+    }
+    struct Restore {
+        ~Restore() { CTessalyData(KEY_READ | KEY_WRITE).SetDebugMode(0); }
+    } restore;
+    TStenoStreamClosing<CKRWriterEmulator> source{18};
+    ASSERT_EQ(source.Open(), StenoStreamReady);
+    CKREmulatorDlg* dlg = source.GetEmulatorDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_NE(source.GetDebugWindow(), nullptr);
+    dlg->m_ctlSteno.SetSteno("STKPW/HRAOEU");
+    dlg->OnSend();
+    dlg->OnSend();
+    source.Close();
+    EXPECT_EQ(source.GetDebugWindow(), nullptr);
+    const std::string log = tesstest::ReadFile(dir + "/StenoStream.txt");
+    const std::string first = "Stroke " + std::string(CStroke(CString("STKPW"), 0).GetStrSpaced(0));
+    const std::string second = "Stroke " + std::string(CStroke(CString("HRAOEU"), 0).GetStrSpaced(0));
+    ASSERT_NE(log.find(first), std::string::npos) << log;
+    EXPECT_LT(log.find(first), log.find(second)) << log;
+    EXPECT_GE(log.size(), 13u);
+    EXPECT_EQ(log.substr(log.size() - 13), "Closing file\n") << log;
+}
+
 }  // namespace

@@ -362,7 +362,7 @@ void CAtomicFile::Abort() {
     m_strFilePath.Empty();
 }
 
-BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, CString* pError) {
+BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, CString* pError, int* pCause) {
     try {
         CAtomicFile f;
         CFileException e;
@@ -378,6 +378,7 @@ BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, 
         return TRUE;
     } catch (const CFileException& e) {
         if (pError) *pError = e.GetErrorMessage();
+        if (pCause) *pCause = e.m_cause;
         return FALSE;
     }
 }

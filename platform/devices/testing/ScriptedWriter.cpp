@@ -18,6 +18,7 @@ struct CScriptedWriter::Step {
     Bytes bytes;
     int ms = 0;
     Responder responder;
+    std::function<Bytes()> make;
 };
 
 CScriptedWriter::CScriptedWriter()
@@ -76,7 +77,7 @@ void CScriptedWriter::MapToPort(int number) const
 
 CScriptedWriter& CScriptedWriter::Send(const Bytes& bytes)
 {
-    m_steps.push_back({Step::kSend, bytes, 0, nullptr});
+    m_steps.push_back({Step::kSend, bytes, 0, nullptr, nullptr});
     return *this;
 }
 
@@ -85,27 +86,33 @@ CScriptedWriter& CScriptedWriter::SendText(const std::string& text)
     return Send(Bytes(text.begin(), text.end()));
 }
 
+CScriptedWriter& CScriptedWriter::SendFrom(std::function<Bytes()> make)
+{
+    m_steps.push_back({Step::kSend, {}, 0, nullptr, std::move(make)});
+    return *this;
+}
+
 CScriptedWriter& CScriptedWriter::Expect(const Bytes& bytes, int timeoutMs)
 {
-    m_steps.push_back({Step::kExpect, bytes, timeoutMs, nullptr});
+    m_steps.push_back({Step::kExpect, bytes, timeoutMs, nullptr, nullptr});
     return *this;
 }
 
 CScriptedWriter& CScriptedWriter::Wait(int ms)
 {
-    m_steps.push_back({Step::kWait, {}, ms, nullptr});
+    m_steps.push_back({Step::kWait, {}, ms, nullptr, nullptr});
     return *this;
 }
 
 CScriptedWriter& CScriptedWriter::Serve(Responder responder, int idleTimeoutMs)
 {
-    m_steps.push_back({Step::kServe, {}, idleTimeoutMs, std::move(responder)});
+    m_steps.push_back({Step::kServe, {}, idleTimeoutMs, std::move(responder), nullptr});
     return *this;
 }
 
 CScriptedWriter& CScriptedWriter::HangUp()
 {
-    m_steps.push_back({Step::kHangUp, {}, 0, nullptr});
+    m_steps.push_back({Step::kHangUp, {}, 0, nullptr, nullptr});
     return *this;
 }
 
@@ -210,6 +217,13 @@ bool CScriptedWriter::WriteAll(const Bytes& bytes)
     return true;
 }
 
+bool CScriptedWriter::Pause(int ms)
+{
+    pollfd p{m_stopPipe[0], POLLIN, 0};
+    ::poll(&p, 1, ms);
+    return !p.revents;
+}
+
 bool CScriptedWriter::ReadSome(int timeoutMs, bool* gotInput)
 {
     *gotInput = false;
@@ -247,12 +261,9 @@ bool CScriptedWriter::RunStep(const Step& step)
     using Clock = std::chrono::steady_clock;
     switch (step.kind) {
     case Step::kSend:
-        return WriteAll(step.bytes);
-    case Step::kWait: {
-        pollfd p{m_stopPipe[0], POLLIN, 0};
-        ::poll(&p, 1, step.ms);
-        return !p.revents;
-    }
+        return WriteAll(step.make ? step.make() : step.bytes);
+    case Step::kWait:
+        return Pause(step.ms);
     case Step::kHangUp:
         ::close(m_master);
         ::close(m_slave);
@@ -294,6 +305,13 @@ bool CScriptedWriter::RunStep(const Step& step)
                 m_pending.erase(m_pending.begin(), m_pending.begin() + used);
                 if (!r.send.empty() && !WriteAll(r.send))
                     return false;
+                if (r.thenSend) {
+                    if (!Pause(r.pauseMs))
+                        return false;
+                    const Bytes later = r.thenSend();
+                    if (!later.empty() && !WriteAll(later))
+                        return false;
+                }
                 if (r.done)
                     return true;
                 // A responder that took something may take more from what is left.

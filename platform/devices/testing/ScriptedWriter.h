@@ -28,6 +28,10 @@ public:
         Bytes send;           // bytes sent back at once
         bool done = false;    // ends the step after sending
         std::string failure;  // non-empty: fails the script with this text
+        // After send: a pause of pauseMs, then the bytes thenSend gives at that moment (a reply
+        // that comes late, behind line noise).
+        int pauseMs = 0;
+        std::function<Bytes()> thenSend;
     };
     // Called whenever input arrives (and once at the start of the step when input is
     // already pending); return consumed = 0 and no bytes to wait for more input.
@@ -47,6 +51,8 @@ public:
     // Script steps, run in order by Start(); add them before Start().
     CScriptedWriter& Send(const Bytes& bytes);
     CScriptedWriter& SendText(const std::string& text);
+    // Sends what make gives when the step runs (on the script's thread).
+    CScriptedWriter& SendFrom(std::function<Bytes()> make);
     // Fails the script when the next bytes received differ or do not all come in time.
     CScriptedWriter& Expect(const Bytes& bytes, int timeoutMs = 5000);
     CScriptedWriter& Wait(int ms);
@@ -70,6 +76,8 @@ private:
     void Run();
     bool RunStep(const Step& step);
     bool WriteAll(const Bytes& bytes);
+    // Waits ms; false when the script is stopped meanwhile.
+    bool Pause(int ms);
     // Reads what is there into m_pending, waiting up to timeoutMs (-1: forever) for input.
     // Returns false on stop or a closed link; sets *gotInput when bytes came.
     bool ReadSome(int timeoutMs, bool* gotInput);

@@ -237,10 +237,14 @@ HRESULT Root::Write(DWORD grfCommitFlags) {
     if (FAILED(hr)) return Fail(hr, reason);
     if (backing == Backing::File) {
         CString error;
-        if (!AfxWriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
+        int cause = CFileException::genericException;
+        if (!AfxWriteFileAtomic(path, bytes.data(), bytes.size(), &error, &cause)) {
             CString text;
             text.Format("The compound file %s could not be written: %s", path.GetString(), error.GetString());
-            return Fail(STG_E_WRITEFAULT, text);
+            // The cause, for the caller's words: a full disk, a folder that cannot be written ...
+            CFileException e(cause);
+            const HRESULT why = FromFileException(e);
+            return Fail(why == STG_E_READFAULT ? STG_E_WRITEFAULT : why, text);
         }
         CFile f;
         seen = f.Open(path, CFile::modeRead) ? IdentityOf(f.Descriptor()) : FileIdentity{};

@@ -227,4 +227,28 @@ void WatchChanges(void (*pfnChanged)(QWidget*))
     QCoreApplication::instance()->installNativeEventFilter(watch);
 }
 
+std::optional<std::vector<long>> ClientWindowProcesses()
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr)
+        return std::nullopt;
+    const auto property = [c](xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t count) {
+        return std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, count), nullptr), &std::free);
+    };
+    static const xcb_atom_t clients = Atom(c, "_NET_CLIENT_LIST"), pidAtom = Atom(c, "_NET_WM_PID");
+    const auto list = property(Root(c), clients, XCB_ATOM_WINDOW, 65536);
+    if (!list || list->type != XCB_ATOM_WINDOW || list->format != 32)
+        return std::nullopt;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int n = xcb_get_property_value_length(list.get()) / 4;
+    std::vector<long> pids;
+    for (int i = 0; i < n; ++i) {
+        const auto pid = property(windows[i], pidAtom, XCB_ATOM_CARDINAL, 1);
+        if (pid && pid->type == XCB_ATOM_CARDINAL && pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4)
+            pids.push_back(static_cast<long>(*static_cast<const uint32_t*>(xcb_get_property_value(pid.get()))));
+    }
+    return pids;
+}
+
 }  // namespace afxframe

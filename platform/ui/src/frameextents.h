@@ -6,6 +6,7 @@
 #include <QMargins>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -26,5 +27,9 @@ std::optional<QMargins> Ask(const QWidget* pWindow, int nWaitMs);
 // Called (later, from the event loop) for a window of this program whose extents the window
 // manager set or changed; installed once.
 void WatchChanges(void (*pfnChanged)(QWidget* pWindow));
+
+// The process ids (_NET_WM_PID) of the client windows the window manager lists now, of every
+// program; none where no window manager on X11 lists them.
+std::optional<std::vector<long>> ClientWindowProcesses();
 
 }  // namespace afxframe

@@ -1297,6 +1297,24 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
         MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
+namespace {
+
+// Shows a window and leaves the keyboard where it is: the window is not activated and the
+// window manager is asked not to give it the focus (a user time of 0 on the native window).
+// A window shown later by a plain show is activated again as usual.
+void ShowWithoutActivating(QWidget* w, bool bMinimized)
+{
+    const bool had = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (bMinimized)
+        w->showMinimized();
+    else
+        w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, had);
+}
+
+}  // namespace
+
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     QWidget* w = m_widget;
@@ -1329,7 +1347,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             AfxSetControlGeometry(w, CRect(w->x(), w->y(), w->x() + cx, w->y() + cy));
         }
     }
-    if (nFlags & SWP_SHOWWINDOW)
+    if ((nFlags & SWP_SHOWWINDOW) && (nFlags & SWP_NOACTIVATE))
+        ShowWithoutActivating(w, false);
+    else if (nFlags & SWP_SHOWWINDOW)
         w->show();
     if (nFlags & SWP_HIDEWINDOW)
         w->hide();
@@ -1434,6 +1454,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p)
     return TRUE;
 }
 
+
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
     QWidget* w = m_widget;
@@ -1456,6 +1477,9 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     }
     switch (nCmdShow) {
     case SW_HIDE: w->hide(); break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA: ShowWithoutActivating(w, false); break;
+    case SW_SHOWMINNOACTIVE: ShowWithoutActivating(w, true); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE: w->showMinimized(); break;
     case SW_SHOWMAXIMIZED: w->showMaximized(); break;

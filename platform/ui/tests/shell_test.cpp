@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -62,6 +66,46 @@ TEST(ShellExecute, OpenReachesTheOpenerOrSaysWhyNot)
         EXPECT_EQ(Open(c.verb, c.file.c_str()), c.result) << c.verb << " " << c.file;
         EXPECT_EQ(opener.files.size(), c.asked) << c.verb << " " << c.file;
     }
+}
+
+TEST(ShellExecute, ExploreShowsAFolderOnly)
+{
+    RecordingOpener opener;
+    CShellOpenerScope scope(&opener);
+    const std::string dir = tesstest::NewDir("explore");
+    tesstest::WriteFile(dir + "/page.html", "<html></html>");
+    EXPECT_GT(Open("explore", dir.c_str()), 32);
+    EXPECT_EQ(Open("explore", (dir + "/page.html").c_str()), SE_ERR_NOASSOC);
+    ASSERT_EQ(opener.files.size(), 1u);
+    EXPECT_EQ(opener.files[0], CString(dir.c_str()));
+}
+
+TEST(ShellExecute, TheDesktopOpenerFailsWhenItsProgramSaysSo)
+{
+    // The desktop's opener is xdg-open as found on the path: here one of the test's own, which
+    // keeps what it was asked and ends with the status given.
+    const std::string bin = tesstest::NewDir("opener");
+    const std::string asked = bin + "/asked";
+    const std::string file = tesstest::NewDir("opened") + "/Guide of mine.pdf";
+    tesstest::WriteFile(file, "%PDF-1.4");
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + saved).c_str(), 1);
+    for (const int status : {4, 3, 0}) {
+        SCOPED_TRACE(status);
+        tesstest::WriteFile(bin + "/xdg-open",
+                            "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + asked + "'\nexit " + std::to_string(status) + "\n");
+        chmod((bin + "/xdg-open").c_str(), 0755);
+        const INT_PTR result = Open("open", file.c_str());
+        if (status == 0)
+            EXPECT_GT(result, 32);
+        else
+            EXPECT_EQ(result, SE_ERR_NOASSOC);
+        // The file reached it as one word: its file URL.
+        EXPECT_EQ(tesstest::ReadFile(asked),
+                  QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded().toStdString() + "\n");
+    }
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(StartProgram, AnAbsoluteProgramGetsItsArgumentsAsTheyAre)

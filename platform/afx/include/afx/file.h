@@ -127,8 +127,10 @@ private:
 // behind when their process ended before the save did; those of running processes stay.
 void AfxRemoveStaleTemporaries(LPCTSTR lpszTarget);
 
-// Writes bytes as the new content of lpszPath through CAtomicFile; FALSE (and *pError) on failure.
-BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, CString* pError = nullptr);
+// Writes bytes as the new content of lpszPath through CAtomicFile; FALSE (and *pError, and the
+// CFileException cause in *pCause) on failure.
+BOOL AfxWriteFileAtomic(LPCTSTR lpszPath, const void* pData, std::size_t nSize, CString* pError = nullptr,
+                        int* pCause = nullptr);
 // Reads a whole file; FALSE when it cannot be read.
 BOOL AfxReadWholeFile(LPCTSTR lpszPath, std::vector<BYTE>& data, CString* pError = nullptr);
 // "\" becomes "/".

@@ -38,9 +38,9 @@ private:
     IShellOpener* m_prev;
 };
 
-// The verb "open" (or none) on an existing file: the installed opener starts the program for
-// it. The result is above 32 on success, else an SE_ERR_ code. Other verbs answer
-// SE_ERR_NOASSOC; a relative file is taken in lpDirectory when one is given.
+// The verb "open" (or none) on an existing file, or "explore" on a folder: the installed opener
+// starts the program for it. The result is above 32 on success, else an SE_ERR_ code. Other
+// verbs answer SE_ERR_NOASSOC; a relative file is taken in lpDirectory when one is given.
 HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR lpParameters, LPCTSTR lpDirectory,
                        int nShowCmd);
 
