@@ -161,35 +161,8 @@ WREN_PRINT_COMMAND(PreviewLessonIndex, 5, OnPreviewIndex)
 WREN_PRINT_COMMAND(PrintLessonAndIndex, 5, OnPrintTranscriptAndIndex)
 #undef WREN_PRINT_COMMAND
 
-int CTranscriptBrowserView::HeaderAtPageEnd(CTranscriptDoc* pDoc, int nPage)
-{
-    const int nPages = pDoc->GetNumPages();
-    if (nPage < 0 || nPage >= nPages)
-        return -1;
-    HeaderIDs& cache = m_headerIDs;
-    if (cache.pDoc != pDoc || cache.ids.size() != static_cast<size_t>(nPages)) {
-        // Each line searched as GetHeaderID searches the lines before a position: its last "H"
-        // up to its end.
-        cache.ids.assign(static_cast<size_t>(nPages), -1);
-        int nID = -1;
-        for (int p = 0; p < nPages; ++p) {
-            for (int l = 0; l < pDoc->GetPageNumLines(p); ++l) {
-                const CDocPosition pos(p, l, 0);
-                const CTessString& line = pDoc->GetLine(pos);
-                const int index = line.FindPrevCommand('H', -1L, line.GetTextLength());
-                if (index >= 0)
-                    nID = static_cast<int>(pDoc->LineGetCommandParam(pos, index));
-            }
-            cache.ids[static_cast<size_t>(p)] = nID;
-        }
-        cache.pDoc = pDoc;
-    }
-    return cache.ids[static_cast<size_t>(nPage)];
-}
-
 BOOL CTranscriptBrowserView::OnPreparePrinting(CPrintInfo* pInfo)
 {
-    ForgetPageHeaders();
     if (m_nPrintKind == 5)
         if (CRavelinApp* app = App())
             app->SetPrinterOrientation(TRUE);
@@ -214,7 +187,6 @@ void CTranscriptBrowserView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
     if (m_nPrintKind == 5)
         if (CRavelinApp* app = App())
             app->SetPrinterOrientation(FALSE);
-    ForgetPageHeaders();
     CTranscriptView::OnEndPrinting(pDC, pInfo);
 }
 
@@ -281,7 +253,9 @@ void CTranscriptBrowserView::PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CD
 
     // Header in force at the end of the page.
     const int lines = pDoc->GetPageNumLines(nPage);
-    const int headerID = HeaderAtPageEnd(pDoc, nPage);
+    CDocPosition pageEnd(nPage, 0, 0);
+    pDoc->MovePosEndOfPage(pageEnd);
+    const int headerID = pDoc->GetHeaderID(pageEnd);
     const CTessStringGroup header = pDoc->GetHeader(headerID);
     const int firstNumbered = std::max(1, page.GetTextStartLine());
     const int rowH = std::max(1, page.GetPrintLineHeight(pDoc->GetPrintPageHeight()));

@@ -290,12 +290,6 @@ public:
     void PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC) override;
     // An ordinary page of another document printed through this view.
     void PrintTranscriptPageOf(CTranscriptDoc* pDoc, CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
-    // The header in force at the end of page nPage of pDoc (GetHeaderID at the page's end): the
-    // pages' headers are found in one pass over the document and kept for the print job (a walk
-    // back to the document's start for each page would grow with the square of its length).
-    int HeaderAtPageEnd(CTranscriptDoc* pDoc, int nPage);
-    // Forgets them: every print job starts with this (the lines may have changed between jobs).
-    void ForgetPageHeaders() { m_headerIDs = HeaderIDs(); }
     int GetPrintedExtent(CDC* pDC, CDocPosition pos, int nCount, int bTrim);
     // The places the context print lists ("... Page 3, Line 12 ..."), with the running index.
     CStringArray m_arrContext;
@@ -348,11 +342,6 @@ protected:
     bool m_bStrokesTimed = false;
     std::vector<DWORD> m_elapsedOfStroke;
     int m_bShowHeader = 0;
-    struct HeaderIDs
-    {
-        const CTranscriptDoc* pDoc = nullptr;
-        std::vector<int> ids;  // by page
-    } m_headerIDs;
     int m_nPreviewLines = 3;
     int m_nWheelAccumulator = 0;
     std::shared_ptr<CTessMediaThread> m_pMediaThread;

@@ -137,8 +137,6 @@ BOOL CTranscriptStenoView::OnPreparePrinting(CPrintInfo* pInfo)
     // The lesson's pages as they print, before the dialog offers their numbers.
     if (CTranscriptBrowserView* browser = FrameBrowser(); browser && browser->GetDocument() == GetDocument())
         browser->FitPagesToPrintedRows();
-    if (CTranscriptBrowserView* browser = FrameBrowser())
-        browser->ForgetPageHeaders();
     m_bPrintStop = 0;
     m_bPrintCancel = 0;
     m_nNextPrintStroke = 0;
@@ -160,8 +158,6 @@ void CTranscriptStenoView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 
 void CTranscriptStenoView::OnEndPrinting(CDC*, CPrintInfo* pInfo)
 {
-    if (CTranscriptBrowserView* browser = FrameBrowser())
-        browser->ForgetPageHeaders();
     if (pInfo != nullptr && pInfo->m_bPreview) {
         if (CWnd* main = AfxGetMainWnd())
             main->PostMessage(WM_COMMAND, ID_STENO_RESTORE_VIEWS, 0);
@@ -383,10 +379,8 @@ BOOL CTranscriptStenoView::PrintLessons(CDC* pDC, CPrintInfo* pInfo)
             continue;
         lesson->SetPathName(path, FALSE);
         // In the pages it prints on, as the browser lays out the lesson it shows.
-        if (CTranscriptBrowserView* browser = FrameBrowser()) {
+        if (CTranscriptBrowserView* browser = FrameBrowser())
             browser->FitPagesToPrintedRows(lesson.get());
-            browser->ForgetPageHeaders();
-        }
         m_pDocument = lesson.get();
         m_pPrintDoc = lesson.get();
         m_nPrintFirst = GetPrintFirst();
