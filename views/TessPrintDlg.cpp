@@ -74,8 +74,10 @@ TessPageListCheck TessCheckPageList(CString& strList)
         if (r.nFirst <= r.nLast)
             bAnyPage = true;
     });
+    if (!bValid)
+        return TessPageListCheck::InvalidRange;
     // A list of nothing but descending ranges ("5-3") would print nothing at all.
-    return bValid && bAnyPage ? TessPageListCheck::Valid : TessPageListCheck::InvalidRange;
+    return bAnyPage ? TessPageListCheck::Valid : TessPageListCheck::Backwards;
 }
 
 CString TessPageListMessage(TessPageListCheck check)
@@ -90,6 +92,9 @@ CString TessPageListMessage(TessPageListCheck check)
     case TessPageListCheck::InvalidRange:
         return "Invalid Page Range.\n Enter Page numbers and/or Page Ranges Seperated by commas. For Example, "
                "1,3,5-12 \n 0 (Zero) is not a valid Page Number";
+    case TessPageListCheck::Backwards:
+        return "Invalid Page Range.\n A range runs from its first page up to its last, for example 3-5; backward "
+               "ranges alone print nothing.";
     case TessPageListCheck::Valid:
         break;
     }
@@ -144,7 +149,39 @@ BOOL CTessPrintDlg::CheckPageRanges(CString& strRanges)
         AfxMessageBox(text, MB_OK, 0);
         return FALSE;
     }
+    // A page past the end would be left out without a word (and on a multi-up sheet the pages
+    // after it would move up a cell); a range that runs past the end is cut there.
+    if (m_nDocumentPages > 0)
+    {
+        CString past;
+        int nPast = 0;
+        for (const TessPageRange& r : TessParsePageRanges(strRanges))
+        {
+            if (r.nFirst > r.nLast || r.nFirst <= m_nDocumentPages)
+                continue;
+            CString piece;
+            if (r.nFirst == r.nLast)
+                piece.Format("%d", r.nFirst);
+            else
+                piece.Format("%d-%d", r.nFirst, r.nLast);
+            past += (nPast++ ? ", " : "") + piece;
+        }
+        if (nPast > 0)
+        {
+            const bool bOne = nPast == 1 && past.Find('-') < 0;
+            CString text;
+            text.Format("%s %s %s past the end of this document, which has %d page%s.", bOne ? "Page" : "Pages",
+                        past.GetString(), bOne ? "is" : "are", m_nDocumentPages, m_nDocumentPages == 1 ? "" : "s");
+            AfxMessageBox(text, MB_OK, 0);
+            return FALSE;
+        }
+    }
     return TRUE;
+}
+
+CString CTessPrintDlg::GetPageNote(const CString& strRanges)
+{
+    return m_pageNoteFor ? m_pageNoteFor(strRanges) : m_strPageNote;
 }
 
 BOOL CTessPrintDlg::CheckPageRange()

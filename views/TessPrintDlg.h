@@ -6,6 +6,7 @@
 #include "ui/dialog.h"
 #include "ui/print.h"
 
+#include <functional>
 #include <vector>
 
 constexpr UINT IDD_TESS_PRINT = 991;
@@ -16,11 +17,11 @@ constexpr int IDC_TESS_DUPLEX_FRONTS = 13737;
 constexpr int IDC_TESS_DUPLEX_BACKS = 13738;
 
 // What a typed page list is.
-enum class TessPageListCheck { Valid, Blank, InvalidCharacters, InvalidRange };
+enum class TessPageListCheck { Valid, Blank, InvalidCharacters, InvalidRange, Backwards };
 
 // Trims the list in place and checks it: only digits, "," and "-", every piece a page number
-// or a range of two page numbers above 0 (in either order), and at least one piece that names a
-// page (a list of descending ranges alone prints nothing). Numbers too large for an int fail.
+// or a range of two page numbers above 0 (in either order; else InvalidRange), and at least one
+// piece that names a page (a list of descending ranges alone prints nothing: Backwards).
 TessPageListCheck TessCheckPageList(CString& strList);
 // The message shown for a failed check (empty for Valid).
 CString TessPageListMessage(TessPageListCheck check);
@@ -49,8 +50,12 @@ public:
     void SetPageRange(CString str) { m_strPageRange = str; }
 
     CString m_strPageRange;
-    // The pages the list can name (0: not known); a list naming none of them is refused.
+    // The pages the list can name (0: not known); a list naming none of them is refused, and
+    // so is one with a page (or a range's first page) past the last.
     int m_nDocumentPages = 0;
+    // The note beside the list for a list as typed (not set: m_strPageNote stays).
+    std::function<CString(const CString&)> m_pageNoteFor;
+    CString GetPageNote(const CString& strRanges) override;
 
 protected:
     // Checks the list; FALSE (after the message) keeps the dialog open.

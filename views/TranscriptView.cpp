@@ -298,7 +298,8 @@ void CTranscriptView::DrawScaledLine(CDC* pDC, CDocPosition pos, CRect rect, int
     InitDrawScaledLine(pDC, pos);
     DrawScaledCaret(pDC, pos, x, y);
     DrawScaledChars(pDC, pos, x, y);
-    DrawScaledBirdcage(pDC, pos, x, y);
+    if (m_nRowTo < 0 || m_nRowFrom == 0)
+        DrawScaledBirdcage(pDC, pos, x, y);
     InvertScaledSelection(pDC, pos, x, rect);
 }
 
@@ -317,14 +318,119 @@ void CTranscriptView::DrawPrintedLine(CDC* pDC, CDocPosition pos, CRect rect, in
     m_bPrinting = 0;
 }
 
+std::vector<CTranscriptView::PrintedRow> CTranscriptView::GetPrintedRows(CDC* pDC, CDocPosition pos)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (!pDoc->LineExists(pos))
+        return {};
+    pos.Col() = 0;
+    const int wasPrinting = m_bPrinting;
+    m_bPrinting = 1;
+    struct Restore
+    {
+        int& r;
+        int v;
+        ~Restore() { r = v; }
+    } restore{m_bPrinting, wasPrinting};
+
+    CTessParaProp style = pDoc->GetLineParaProp(pos);
+    const std::vector<TessRowChar> chars = TessRowChars(pDoc->CopyLine(pos));
+    int nLineLeft = 0, nPageLeft = 0;
+    pDoc->GetPrintExtentInfo(pos, nLineLeft, nPageLeft, style);
+    const bool bCentred = style.GetJustify() == CTessParaProp::JustifyCenter;
+    // A continuation row starts where a continuation line of the paragraph would.
+    const int nIndent = style.GetFirstLineIndent();
+    const int nContLeft = nPageLeft + style.GetLeftMargin() + (!bCentred && nIndent < 0 ? -nIndent : 0);
+    const bool bCpi = pDoc->IsUsingCharPerInch() != 0;
+    const int nCell = static_cast<int>(pDoc->GetFont(style.GetFontID()).GetSpacing());
+    auto isTab = [](char ch) { return ch == '>' || ch == '\t'; };
+
+    // The x after characters [from, to) drawn from x0, as DrawScaledChars draws them.
+    CFont* pOldFont = nullptr;
+    BYTE bySelected = 255;
+    CTessFont font;
+    auto select = [&](BYTE id) {
+        font = pDoc->GetFont(id);
+        CFont* pOld = font.Select(pDC, m_bColor);
+        if (pOldFont == nullptr)
+            pOldFont = pOld;
+        bySelected = id;
+    };
+    auto measure = [&](int from, int to, long long x0) -> long long {
+        long long x = x0;
+        std::string run;
+        auto flush = [&] {
+            if (!run.empty())
+                x += pDC->GetTextExtent(run.data(), static_cast<int>(run.size())).cx;
+            run.clear();
+        };
+        for (int i = from; i < to; ++i)
+        {
+            const TessRowChar& c = chars[static_cast<size_t>(i)];
+            if (isTab(c.ch) && !bCentred)
+            {
+                flush();
+                x = nPageLeft +
+                    GetNextScaledTab(style, static_cast<int>(std::clamp<long long>(x - nPageLeft, INT_MIN, INT_MAX)));
+                continue;
+            }
+            if (c.ch == '<')
+                continue;
+            if (bCpi)
+            {
+                x += nCell;
+                continue;
+            }
+            if (c.font != bySelected)
+            {
+                flush();
+                select(c.font);
+            }
+            switch (c.ch)
+            {
+            case 17: run += '>'; break;
+            case 18: run += '<'; break;
+            case 19: run += '^'; break;
+            case '^': run += ' '; break;
+            default: run += isTab(c.ch) ? ' ' : c.ch; break;
+            }
+        }
+        flush();
+        return x;
+    };
+    std::vector<PrintedRow> rows =
+        TessBreakRows(chars, measure, nLineLeft, nContLeft, pDoc->GetPrintLineCutOff(pos), bCentred);
+    if (pOldFont)
+        pDC->SelectObject(pOldFont);
+    return rows;
+}
+
+void CTranscriptView::DrawPrintedRow(CDC* pDC, CDocPosition pos, CRect rect, int x, const PrintedRow& row)
+{
+    m_nRowFrom = row.nFrom;
+    m_nRowTo = std::max(row.nFrom, row.nTo);
+    m_nRowStartX = row.nStartX;
+    struct Restore
+    {
+        CTranscriptView& v;
+        ~Restore() { v.m_nRowTo = -1; v.m_nRowFrom = 0; }
+    } restore{*this};
+    DrawPrintedLine(pDC, pos, rect, x);
+}
+
 void CTranscriptView::InitDrawScaledLine(CDC* pDC, CDocPosition& pos)
 {
     CTranscriptDoc* pDoc = GetDocument();
     pDoc->MovePosBegOfLine(pos);
     const CTessParaProp style = pDoc->GetLineParaProp(pos);
-    m_nLineStartX = ScaleNumber(pDoc->GetPrintLineIndent(pos));
-    if (style.GetJustify() == CTessParaProp::JustifyCenter)
-        m_nLineStartX += GetScaledSpaceToCenter(pos, pDC);
+    if (m_nRowTo >= 0)
+        m_nLineStartX = m_nRowStartX;
+    else
+    {
+        m_nLineStartX = ScaleNumber(pDoc->GetPrintLineIndent(pos));
+        if (style.GetJustify() == CTessParaProp::JustifyCenter)
+            m_nLineStartX += GetScaledSpaceToCenter(pos, pDC);
+    }
     pDoc->LineResetIterator(pos);
     m_nDrawX = m_nLineStartX;
     m_nDrawBufCount = 0;
@@ -411,8 +517,26 @@ void CTranscriptView::AppendToDrawingBuffer(CDC*, int, int, char c)
 void CTranscriptView::DrawScaledChars(CDC* pDC, CDocPosition& pos, int x, int y)
 {
     char ch = GetNextCharToDraw(pDC, pos, x, y);
-    while (ch != 0 && m_nDrawBufCount <= DrawBufSize - 1)
+    // A row of the line: the characters before it only bring the drawing state up to date,
+    // those after it are left for the next row.
+    const bool bRow = m_nRowTo >= 0;
+    for (int nCol = 0; ch != 0 && bRow && nCol < m_nRowFrom; ++nCol)
     {
+        if (ch == '[')
+            m_bInBirdCage = 1;
+        else if (ch == ']')
+            m_bInBirdCage = 0;
+        ch = GetNextCharToDraw(pDC, pos, x, y);
+    }
+    int nCol = bRow ? m_nRowFrom : 0;
+    while (ch != 0 && (!bRow || nCol < m_nRowTo))
+    {
+        // A full buffer is drawn and the run goes on (a row is never cut at 500 characters).
+        if (!bRow && m_nDrawBufCount > DrawBufSize - 1)
+            break;
+        if (bRow && m_nDrawBufCount >= DrawBufSize - 1)
+            DrawScaledLineBuffer(pDC, x, y);
+        ++nCol;
         switch (ch)
         {
         case '\t':

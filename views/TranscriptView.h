@@ -12,6 +12,9 @@
 #include "model/TessParaProp.h"
 #include "model/TessStringGroup.h"
 #include "model/TranscriptDoc.h"
+#include "layout/PrintedRows.h"
+
+#include <vector>
 
 class CTranscriptIndexer;
 struct CPrintInfo;
@@ -37,6 +40,20 @@ public:
 // The page ranges of a print job (tagPAGERANGE of the document model: first and last page as
 // typed; a first page above the last prints nothing).
 using CPageRangeArray = CArray<tagPAGERANGE, const tagPAGERANGE&>;
+
+// Where a walk through the index's words stands: the next word to take, the word being printed
+// with how far into its text (-1: all of it printed) and its places (-1: none left) the rows
+// went, the word printed last (its letter heading) and a word moved on to the next column with
+// its heading.
+struct TessIndexWalk
+{
+    size_t nNext = 0;
+    size_t nOpen = 0;
+    int nWordAt = -1;
+    int nPlacesAt = -1;
+    CString strLastWord;
+    CString strCarryWord;
+};
 
 class CTranscriptView : public CView
 {
@@ -73,6 +90,17 @@ public:
     virtual void DrawScaledLine(CDC* pDC, CDocPosition pos, CRect rect, int x);
     // The same for the printer: no zoom, caret, selection or background runs.
     virtual void DrawPrintedLine(CDC* pDC, CDocPosition pos, CRect rect, int x);
+    // A printed line wider than its page continues on the rows after it: text columns
+    // [nFrom, nTo) of the line, its first character at nStartX (x from the page's left edge, as
+    // DrawPrintedLine places a line). A row of a line that fits is the whole line.
+    using PrintedRow = TessPrintedRow;
+    // The rows pos's line prints on, measured on pDC as it prints: breaks after a word (a word
+    // longer than a row breaks where the row ends); continuation rows start at the paragraph's
+    // hanging indent, each row of a centred paragraph is centred.
+    std::vector<PrintedRow> GetPrintedRows(CDC* pDC, CDocPosition pos);
+    // One of those rows, placed as DrawPrintedLine places the line; the bird cage text beside
+    // the line stands on its first row.
+    void DrawPrintedRow(CDC* pDC, CDocPosition pos, CRect rect, int x, const PrintedRow& row);
     virtual void InitDrawScaledLine(CDC* pDC, CDocPosition& pos);
     virtual void ChangeScaledDrawingFont(CDC* pDC, int x, int y, BYTE byFontID);
     virtual int GetScaledCaretHeight(CDC* pDC);
@@ -98,6 +126,14 @@ public:
     void OnPrintContent(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
     // Logical pages on a sheet for a multi-up kind (4 for kind 1, 2 for kinds 3 and 5, else 1).
     int GetLogicalPagesPerSheet() const;
+    // Lays pDoc (the view's document when null) out into pages that hold their lines as they
+    // print on the current printer, rows that continue a long line counted (TessFitPagesToStyles);
+    // the view's positions stay on their lines. The number of pages added.
+    int FitPagesToPrintedRows(CTranscriptDoc* pDoc = nullptr);
+    // Breaks every line of pDoc that is wider than its printed line into lines of its paragraph
+    // at its printed rows (measured on the current printer), as a transcript's paragraphs are
+    // laid out; the text stays the same character for character. The number of lines added.
+    int BreakLinesAtPrintedRows(CTranscriptDoc* pDoc);
 
     // Sheet layouts that OnPrintContent dispatches to: the reduced (kind 1), landscaped reduced
     // (kind 5) and note (kind 3) sheets, and one word index page (kinds 2 and 8; with bSkip set
@@ -106,12 +142,19 @@ public:
     void PrintLanReducedPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
     void PrintMargentPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC);
     void PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int bSkip);
+    // The index's words with their places read into the view for a print job, its walk at the
+    // start; FALSE when the index holds no word.
+    BOOL BeginIndexWalk();
+    // The index pages the words take on pAttribDC's paper (each page's start is kept, so that
+    // any page prints or previews without walking the pages before it again).
+    int CountIndexPages(CDC* pAttribDC);
 
     // The user watermark (views/print/Watermark.cpp), drawn behind every printed sheet.
     void SaveUserWatermarkSettings();
     void PrintWatermark(CDC* pDC, CDC* pAttribDC);
     void PrintUserWatermark(CDC* pDC, CDC* pAttribDC);
-    // The watermark font for pDC's printable width; nonzero on success.
+    // The watermark font for pDC's printable width, smaller where the text would not fit the
+    // sheet; nonzero on success.
     int CreateUserWatermarkFont(CDC* pDC, CFont& font);
     // Where the text goes (twips, y upwards); the watermark font must be selected into pDC.
     CRect GetUserWatermarkRect(CDC* pDC, CDC* pAttribDC);
@@ -133,6 +176,14 @@ public:
     // One line in the reduced font: rect.bottom is the baseline, x0 the text's left edge, nWidth
     // the width the page's text is reduced to.
     void DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth);
+    // The rows a line takes in the reduced font within nWidth (x from x0), and one of them drawn
+    // as DrawReducedLine draws the line; a line in a bird cage ends before the cage's text.
+    std::vector<PrintedRow> GetReducedRows(CDC* pDC, CDocPosition pos, int nWidth);
+    void DrawReducedRow(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth, const PrintedRow& row);
+    int GetReducedCutOff(CDocPosition pos, int nWidth);
+    // The reduced font as drawn: m_nReducedFontID at m_nReducedScale percent, one point smaller
+    // with bSmaller.
+    CTessFont GetReducedFont(int bSmaller);
     int GetReducedExtentLength(CDC* pDC, CString strText, int bSmaller);
     CSize GetReducedExtentSize(CDC* pDC, const char* pszText, int nLength, int bSmaller);
     CSize GetReducedExtentSize(CDC* pDC, CString strText, int bSmaller);
@@ -222,10 +273,15 @@ public:
     int m_bPrintDirect = 0;
     int m_nRangeTo = 0;
     int m_nRangeFrom = 0;
+    // The pages the job's page list may name (index kinds: counted before the dialog).
+    int m_nJobPages = 0;
     CTranscriptIndexer* m_pIndexer = nullptr;
-    CString m_strIndexPositions;
-    CString m_strIndexLastWord;
-    CString m_strIndexCarryWord;
+    // Index printing: the words with their places ("(page:line)" each), where the walk stands,
+    // where each index page laid out so far starts, and whether the last page is among them.
+    std::vector<std::pair<CString, CString>> m_indexWords;
+    TessIndexWalk m_indexWalk;
+    std::vector<TessIndexWalk> m_indexPageStarts;
+    bool m_bIndexPagesComplete = false;
     CString m_strWatermarkText;
     int m_bPrintWatermark = 0;
     int m_nWatermarkShade = 0;
@@ -237,6 +293,8 @@ public:
     int m_nLastTranscriptPage = 0;
     int m_bColor = 1;
     BYTE m_nReducedFontID = 0;
+    // A logical page whose rows would not fit its cell prints in a smaller reduced font.
+    int m_nReducedScale = 100;
     static constexpr int DrawBufSize = 501;
     char m_szDrawBuf[DrawBufSize + 1] = {};
     int m_nZoom = 100;
@@ -286,6 +344,15 @@ protected:
     void InvertScaledSelection(CDC* pDC, CDocPosition& pos, int x, CRect rect);
 
 private:
+    // The index page a sheet of the job holds (the transcript's pages come first in kind 8).
+    int IndexPageOfSheet(UINT nSheet) const;
+    // Brings the index walk to the start of index page nPage (1 on), laying out the pages not
+    // yet laid out on pAttribDC; past the last page nothing is left to print.
+    void SeekIndexPage(int nPage, CDC* pAttribDC);
+    // One index page from the walk's place (drawn when bDraw, measured on pDC); TRUE while
+    // words are left after it.
+    BOOL LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool bDraw);
+
     // One range state (bookmark selection, marking, highlight) at pos: flush on a change.
     void ChangeRangeState(CDC* pDC, CDocPosition& pos, int x, int y, const CDocPosition& start,
                           const CDocPosition& end, int& bInside);
@@ -293,6 +360,10 @@ private:
     void FlushText(CDC* pDC, int x, int y, const char* pszText, int nCount, const WCHAR* pszWide);
 
     CRect m_rectCaret;
+    // The row DrawPrintedRow draws (m_nRowTo < 0: the whole line as DrawScaledLine lays it out).
+    int m_nRowFrom = 0;
+    int m_nRowTo = -1;
+    int m_nRowStartX = 0;
     // The character the line iterator hands out (a character made afresh takes a clock reading).
     CTessChar m_charScratch;
 };

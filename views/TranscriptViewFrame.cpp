@@ -58,7 +58,7 @@ BOOL CTranscriptViewFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pConte
     return TRUE;
 }
 
-int CTranscriptViewFrame::TranslateKeystroke(MSG*, CWnd*)
+BOOL CTranscriptViewFrame::TranslateKeystroke(MSG*, CWnd*)
 {
     return 0;
 }

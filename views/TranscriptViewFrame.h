@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TranscriptView.h"
+#include "hfedit/TessRichEditCtrl.h"
 #include "afxwin.h"
 #include "model/DocPosition.h"
 
@@ -12,7 +13,7 @@ class CTranscriptBookmarkView;
 // The pane's control id.
 constexpr UINT TESS_IDW_BOOKMARK_VIEW = 59651;
 
-class CTranscriptViewFrame : public CFrameWnd, public ITranscriptViewHost
+class CTranscriptViewFrame : public CFrameWnd, public ITranscriptViewHost, public ITessKeystrokeTranslator
 {
     DECLARE_DYNCREATE(CTranscriptViewFrame)
 protected:
@@ -28,8 +29,9 @@ public:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     BOOL OnCreateClient(CCreateContext* pContext) override;
 
-    // The deriving frame turns keys into commands for the focused window.
-    virtual int TranslateKeystroke(MSG* pMsg, CWnd* pWnd);
+    // The deriving frame turns keys into commands for the focused window (the header and
+    // footer editor asks it through ITessKeystrokeTranslator); the base takes none.
+    BOOL TranslateKeystroke(MSG* pMsg, CWnd* pWnd) override;
     // The transcript view; null in the base, and then nothing here touches a view.
     virtual CTranscriptView* GetEditWindow();
 

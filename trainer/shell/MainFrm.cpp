@@ -114,6 +114,10 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_F3), static_cast<WORD>(ID_BROWSER_FIND_PREVIOUS)},
     {FVIRTKEY | FCONTROL, 'G', static_cast<WORD>(ID_BROWSER_GO_TO_PAGE)},
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT_LESSON)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'P', static_cast<WORD>(ID_FILE_PRINT_PAGES)},
+    {FVIRTKEY | FCONTROL, static_cast<WORD>(VK_F2), static_cast<WORD>(ID_FILE_PREVIEW_PAGES)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'Y', static_cast<WORD>(ID_FILE_PRINT_FROM_CARET)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'K', static_cast<WORD>(ID_FILE_PRINT_CAPITALS)},
 };
 
 // The key translation: caret commands without and with Shift, and with Ctrl where Page Up and
@@ -337,6 +341,10 @@ void CMainFrame::BuildMenus()
         {ID_FILE_PRINT_LESSON, "Print Current &Lesson\tCtrl+P"},
         {ID_FILE_PRINT_LESSONS_IN_FOLDER, "Print Lessons In  &Folder..."},
         {0, nullptr},
+        {ID_FILE_PRINT_PAGES, "Print Lesson Pa&ges...\tCtrl+Shift+P"},
+        {ID_FILE_PREVIEW_PAGES, "Preview Lesson Page &by Page\tCtrl+F2"},
+        {ID_FILE_PRINT_FROM_CARET, "Print Caret's Page Onl&y...\tCtrl+Shift+Y"},
+        {ID_FILE_PRINT_CAPITALS, "Print Lesson in Bloc&k Capitals...\tCtrl+Shift+K"},
         {ID_FILE_PRINT_REDUCED, "Print Red&uced Lesson..."},
         {ID_FILE_PREVIEW_REDUCED, "Pre&view Reduced Lesson..."},
         {ID_FILE_PRINT_LAN_REDUCED, "Print L&andscaped Reduced Lesson..."},
@@ -964,8 +972,29 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
     return CTranscriptViewFrame::PreTranslateMessage(pMsg);
 }
 
-int CMainFrame::TranslateKeystroke(MSG* pMsg, CWnd* pWnd)
+BOOL CMainFrame::TranslateKeystroke(MSG* pMsg, CWnd* pWnd)
 {
+    // The header and footer editor asks first for each key: its caret keys, Backspace and
+    // Delete become its commands, at once (a key typed after them comes after them); every
+    // other key is its own (typed text, the dialog's Return and Escape), not the frame's.
+    if (dynamic_cast<CTessRichEditCtrl*>(pWnd) != nullptr) {
+        if (pMsg->message != WM_KEYDOWN)
+            return FALSE;
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+        UINT id = 0;
+        for (const KeyCommand& k : kKeyCommands)
+            if (k.vk == pMsg->wParam)
+                id = ctrl ? (shift ? k.ctrlShift : k.ctrl) : (shift ? k.shift : k.plain);
+        if (pMsg->wParam == VK_BACK)
+            id = ID_EDIT_BACKSPACE_CHAR;
+        else if (pMsg->wParam == VK_DELETE)
+            id = ID_EDIT_DELETE_CHAR;
+        if (id == 0)
+            return FALSE;
+        pWnd->SendMessage(WM_COMMAND, id, 0);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pWnd != nullptr) {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -974,11 +1003,6 @@ int CMainFrame::TranslateKeystroke(MSG* pMsg, CWnd* pWnd)
                 continue;
             const UINT id = ctrl ? (shift ? k.ctrlShift : k.ctrl) : (shift ? k.shift : k.plain);
             pWnd->PostMessage(WM_COMMAND, id, 0);
-            return TRUE;
-        }
-        // Backspace and Delete become commands only for the self-drawn rich edit control.
-        if ((pMsg->wParam == VK_BACK || pMsg->wParam == VK_DELETE) && dynamic_cast<CTessRichEditCtrl*>(pWnd) != nullptr) {
-            pWnd->PostMessage(WM_COMMAND, pMsg->wParam == VK_BACK ? ID_EDIT_BACKSPACE_CHAR : ID_EDIT_DELETE_CHAR, 0);
             return TRUE;
         }
     }

@@ -42,7 +42,7 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    int TranslateKeystroke(MSG* pMsg, CWnd* pWnd) override;
+    BOOL TranslateKeystroke(MSG* pMsg, CWnd* pWnd) override;
     CTranscriptView* GetEditWindow() override;
     virtual int GetPracticeColumnWidth();
     // Own handlers, then the families' registered commands, then the application.

@@ -47,6 +47,12 @@ constexpr UINT ID_FILE_PRINT_INDEX = 33966;
 constexpr UINT ID_FILE_PREVIEW_INDEX = 33079;
 constexpr UINT ID_FILE_PRINT_TRANSCRIPT_AND_INDEX = 33073;
 constexpr UINT ID_FILE_WATERMARK = 33967;
+// The lesson's pages as the browser prints them, with their preview, from the caret's page and
+// in capitals.
+constexpr UINT ID_FILE_PRINT_PAGES = 33969;
+constexpr UINT ID_FILE_PREVIEW_PAGES = 33970;
+constexpr UINT ID_FILE_PRINT_FROM_CARET = 33971;
+constexpr UINT ID_FILE_PRINT_CAPITALS = 33972;
 // The keyboard help and the writer emulator's window.
 constexpr UINT ID_HELP_KEYBOARD_KEYS = 33968;
 constexpr UINT ID_REALTIME_SHOW_EMULATOR = 33400;

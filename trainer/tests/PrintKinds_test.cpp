@@ -2,7 +2,7 @@
 // driven with key events (the page list typed into it), the PDF read back with pdftotext: every
 // line once on the sheet its page goes to, no word across a cell, the page-list messages, the
 // typed order, the lesson laid out into pages on opening, the watermark and the index header.
-#include "wren_fixture.h"
+#include "print_fixture.h"
 
 #include "WrenfieldRes.h"
 #include "tess_test_paths.h"
@@ -31,66 +31,6 @@ using namespace wren;
 
 namespace {
 
-struct PdfPrinter : tesstest::PdfPrinter
-{
-    PdfPrinter() { strName = "Office printer"; }
-};
-
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-// A word of a PDF page: its text and box in points.
-struct Word
-{
-    std::string text;
-    double xMin, yMin, xMax, yMax;
-};
-struct PdfPage
-{
-    double width = 0, height = 0;
-    std::vector<Word> words;
-};
-
-std::vector<PdfPage> ReadPdf(const std::string& pdf)
-{
-    const std::string out = Shell("pdftotext -q -bbox '" + pdf + "' - 2>/dev/null");
-    std::vector<PdfPage> pages;
-    static const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
-    static const std::regex word(
-        R"re(<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re");
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t p = out.find("<page ", at);
-        if (p == std::string::npos)
-            break;
-        std::size_t end = out.find("</page>", p);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string chunk = out.substr(p, end - p);
-        std::smatch m;
-        PdfPage pg;
-        if (std::regex_search(chunk, m, page)) {
-            pg.width = std::stod(m[1]);
-            pg.height = std::stod(m[2]);
-        }
-        for (auto it = std::sregex_iterator(chunk.begin(), chunk.end(), word); it != std::sregex_iterator(); ++it)
-            pg.words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                                std::stod((*it)[4])});
-        pages.push_back(pg);
-        at = end;
-    }
-    return pages;
-}
 
 // The line tokens ("row017") of each page, in order.
 std::vector<std::vector<int>> Tokens(const std::vector<PdfPage>& pages, const char* prefix = "row")
@@ -119,21 +59,9 @@ std::vector<CString> Lines(int n)
     return out;
 }
 
-class PrintKindsTest : public WrenTest
+class PrintKindsTest : public PrintToPdfTest
 {
 protected:
-    void SetUp() override
-    {
-        WrenTest::SetUp();
-        m_pdf = Path("lesson.pdf");
-        m_printer.strOutput = m_pdf.c_str();
-        AfxSetPrinterSource(&m_printer);
-    }
-    void TearDown() override
-    {
-        WrenTest::TearDown();
-        AfxSetPrinterSource(nullptr);
-    }
     void Open(int nLines, const char* name = "Lesson 9.cvx")
     {
         const std::string path = Path(name);
@@ -153,98 +81,6 @@ protected:
             }
     }
 
-    // What the user does in the print dialog, with key events: the page list typed over the
-    // one shown (none: left as it opens), then Enter. A message box that comes up is read and
-    // answered with Enter; the dialog is then cancelled with Escape.
-    struct Outcome
-    {
-        bool dialogShown = false;
-        CString shownList, note, printer;
-        std::vector<CString> messages;
-        bool stayedOpen = false;
-    };
-    Outcome Drive(const char* typed)
-    {
-        auto outcome = std::make_shared<Outcome>();
-        auto step = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        std::string list = typed ? typed : "";
-        const bool type = typed != nullptr;
-        *poll = [=]() {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                outcome->messages.push_back(CString(box->text().toLatin1().constData()));
-                Key(box, Qt::Key_Return);
-                QTimer::singleShot(5, *poll);
-                return;
-            }
-            auto* dlg = qobject_cast<QDialog*>(modal);
-            if (dlg && dlg->objectName() == QLatin1String("PrintDialog")) {
-                if (*step == 0) {
-                    outcome->dialogShown = true;
-                    if (auto* e = dlg->findChild<QLineEdit*>("PageRange"))
-                        outcome->shownList = CString(e->text().toLatin1().constData());
-                    if (auto* n = dlg->findChild<QLabel*>("PageNote"))
-                        outcome->note = CString(n->text().toLatin1().constData());
-                    if (auto* c = dlg->findChild<QComboBox*>("PrinterName"))
-                        outcome->printer = CString(c->currentText().toLatin1().constData());
-                    // The dialog as the user sees it, beside the other test output.
-                    std::filesystem::create_directories(TESS_TEST_OUTPUT);
-                    dlg->grab().save(QString::fromStdString(TESS_TEST_OUTPUT + "/print-dialog.png"));
-                    QWidget* focus = dlg->focusWidget();
-                    if (type && focus) {
-                        Key(focus, Qt::Key_A, Qt::ControlModifier);
-                        Key(focus, Qt::Key_Backspace);
-                        for (char c : list) {
-                            const int key = c >= '0' && c <= '9'   ? Qt::Key_0 + (c - '0')
-                                            : c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a')
-                                            : c == ','             ? Qt::Key_Comma
-                                            : c == '-'             ? Qt::Key_Minus
-                                                                   : Qt::Key_Space;
-                            Key(focus, key, Qt::NoModifier, QString(QChar(c)));
-                        }
-                    }
-                    *step = 1;
-                    // Enter runs the checks (and any message box) before it returns.
-                    QTimer::singleShot(5, *poll);
-                    Key(focus ? focus : dlg, Qt::Key_Return);
-                    return;
-                } else {
-                    // Still open after Enter: the list was refused.
-                    outcome->stayedOpen = true;
-                    Key(dlg, Qt::Key_Escape);
-                    return;
-                }
-            } else if (*step == 1 && !modal) {
-                return;  // closed and printing
-            } else if (dlg && *step == 0 && dlg->objectName() != QLatin1String("PrintDialog")) {
-                // A settings dialog before the print dialog (reduced, index): confirmed as it opens.
-                if (CDialog* d = CDialog::GetRunningModal())
-                    if (auto* ok = dynamic_cast<CButton*>(d->GetDlgItem(IDOK)))
-                        ok->Click();
-            }
-            QTimer::singleShot(5, *poll);
-        };
-        QTimer::singleShot(0, *poll);
-        m_outcome = outcome;
-        return *outcome;
-    }
-    // Runs a print command with the dialog driven as Drive says.
-    Outcome Print(const std::function<void()>& command, const char* typed = nullptr)
-    {
-        std::filesystem::remove(m_pdf);
-        Drive(typed);
-        command();
-        QApplication::processEvents();
-        return *m_outcome;
-    }
-    void Keep(const std::string& name)
-    {
-        std::filesystem::create_directories(TESS_TEST_OUTPUT);
-        if (std::filesystem::exists(m_pdf))
-            std::filesystem::copy_file(m_pdf, TESS_TEST_OUTPUT + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
     // Every line token exactly once, on the sheet sheetOf(page) of the PDF.
     void ExpectEveryLineOnce(const std::vector<PdfPage>& pages, const std::function<int(int)>& sheetOf,
                              const char* prefix = "row")
@@ -259,40 +95,7 @@ protected:
         for (const auto& [token, page] : m_pageOf)
             EXPECT_EQ(seen[token], 1) << "line " << token << " of page " << page;
     }
-    // No word outside its sheet; with cells, every word inside one of the cells' frames (twips
-    // from the printable area's corner, which lies a quarter inch into the paper).
-    static void ExpectWordsInCells(const std::vector<PdfPage>& pages, const std::vector<CRect>& frames = {})
-    {
-        for (std::size_t s = 0; s < pages.size(); ++s)
-            for (const Word& w : pages[s].words) {
-                EXPECT_GE(w.xMin, 0) << w.text << " sheet " << s + 1;
-                EXPECT_GE(w.yMin, 0) << w.text;
-                EXPECT_LE(w.xMax, pages[s].width) << w.text;
-                EXPECT_LE(w.yMax, pages[s].height) << w.text;
-                if (frames.empty())
-                    continue;
-                const bool inside = std::any_of(frames.begin(), frames.end(), [&](const CRect& f) {
-                    return w.xMin >= f.left / 20.0 + 18 - 1 && w.xMax <= f.right / 20.0 + 18 + 1 &&
-                           w.yMin >= -f.top / 20.0 + 18 - 1 && w.yMax <= -f.bottom / 20.0 + 18 + 1;
-                });
-                EXPECT_TRUE(inside) << w.text << " at " << w.xMin << "," << w.yMin << " sheet " << s + 1;
-            }
-    }
-    std::vector<CRect> Frames() const
-    {
-        std::vector<CRect> out;
-        for (INT_PTR i = 0; i < view->m_arrCells.GetSize(); ++i)
-            out.push_back(view->m_arrCells[i]);
-        return out;
-    }
-
-    CQtUserInterface m_qt;
-    CUIScope m_qtScope{&m_qt};
-    PdfPrinter m_printer;
-    std::string m_pdf;
     std::map<int, int> m_pageOf;
-    std::shared_ptr<Outcome> m_outcome;
-    CTranscriptBrowserView* view = nullptr;
 };
 
 }  // namespace
@@ -395,6 +198,8 @@ TEST_F(PrintKindsTest, PageListsAreCheckedWhileTheDialogIsOpenAndPrintInTheOrder
     Open(300);
     const CString invalidRange = "Invalid Page Range.\n Enter Page numbers and/or Page Ranges Seperated by commas. For "
                                  "Example, 1,3,5-12 \n 0 (Zero) is not a valid Page Number";
+    const CString backwards = "Invalid Page Range.\n A range runs from its first page up to its last, for example "
+                              "3-5; backward ranges alone print nothing.";
     const CString invalidChars = "Invalid Characters for Page Range.\n Enter Page numbers and/or Page Ranges Seperated "
                                  "by commas. For Example, 1,3,5-12";
     struct Refused
@@ -402,10 +207,11 @@ TEST_F(PrintKindsTest, PageListsAreCheckedWhileTheDialogIsOpenAndPrintInTheOrder
         const char* list;
         CString message;
     } refused[] = {
-        {"5-3", invalidRange}, {"abc", invalidChars}, {"0", invalidRange},  {"3-0", invalidRange},
+        {"5-3", backwards}, {"abc", invalidChars}, {"0", invalidRange},  {"3-0", invalidRange},
         {"-5", invalidRange},  {"5-", invalidRange},  {"1,,2", invalidRange}, {"1, 3", invalidChars},
         {"", "Blank Input for Page Range!"},
         {"13-20,50", "There is nothing to print: \"13-20,50\" names no page of this document, which has 12 pages."},
+        {"3,50,4", "Page 50 is past the end of this document, which has 12 pages."},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.list);
@@ -467,11 +273,15 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
 
         const Outcome both = Print([&] { view->OnPrintTranscriptAndIndex(); });
         ASSERT_TRUE(both.dialogShown);
-        CString all;
-        all.Format("1-%d", 2 * nPages);
-        EXPECT_EQ(both.shownList, all);
         const auto pages = ReadPdf(m_pdf);
         ASSERT_GT(static_cast<int>(pages.size()), nPages);
+        // The dialog offers the pages the job prints: the transcript's, then the index's.
+        CString all, note;
+        all.Format("1-%d", static_cast<int>(pages.size()));
+        EXPECT_EQ(both.shownList, all);
+        note.Format("Pages 1-%d are the transcript; the word index follows on pages %d-%d.", nPages, nPages + 1,
+                    static_cast<int>(pages.size()));
+        EXPECT_EQ(both.note, note);
         // The transcript pages first, each line once; the index after them.
         std::vector<PdfPage> transcript(pages.begin(), pages.begin() + nPages);
         ExpectEveryLineOnce(transcript, [](int page) { return page; });
@@ -482,8 +292,18 @@ TEST_F(PrintKindsTest, IndexAndTranscriptWithIndexPrintEveryLineAndAHeaderClearO
         ASSERT_TRUE(index.dialogShown);
         const auto ipages = ReadPdf(m_pdf);
         ASSERT_FALSE(ipages.empty());
+        all.Format("1-%d", static_cast<int>(ipages.size()));
+        EXPECT_EQ(index.shownList, all);
         Keep("kinds-index.pdf");
         ExpectWordsInCells(ipages);
+        // Its preview has as many pages, and no more.
+        if (CPreviewView* preview = Preview([&] { view->PreviewLessonIndex(); })) {
+            EXPECT_EQ(PagesPreviewed(preview), ipages.size());
+            preview->OnPreviewClose();
+            QApplication::processEvents();
+        } else {
+            ADD_FAILURE() << "no index preview";
+        }
         // The lesson's words are the index words (words with figures are left out of the index).
         std::map<std::string, int> seen;
         for (const PdfPage& p : ipages)
@@ -565,8 +385,9 @@ TEST_F(PrintKindsTest, DiagonalWatermarkLiesWhollyOnTheSheetAroundItsCentre)
     EXPECT_NEAR((y0 + y1) / 2.0, sheet.height() / 2.0, 6.0);
 }
 
-// The lesson in the browser at every zoom the settings may hold: the zoom is kept within the
-// readable range, auto zoom stays off as saved, and the drawn lines neither pile up nor vanish.
+// The lesson in the browser at every zoom the settings may hold, outside Zoom In's and Zoom
+// Out's steps too: the zoom is kept, auto zoom stays off as saved, and the drawn lines neither
+// pile up nor vanish.
 TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
 {
     for (const int zoom : {10, 25, 50, 100, 300, 1000}) {
@@ -576,7 +397,7 @@ TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
         profile.WriteProfileInt("Settings", "Auto Zoom", 0);
         Open(60);
         EXPECT_EQ(view->IsAutoZoom(), 0);
-        EXPECT_EQ(view->m_nZoom, std::clamp(zoom, CTranscriptBrowserView::kMinZoom, CTranscriptBrowserView::kMaxZoom));
+        EXPECT_EQ(view->m_nZoom, zoom);
         QWidget* w = view->GetWidget();
         ASSERT_NE(w, nullptr);
         frame()->GetWidget()->resize(900, 700);
@@ -607,17 +428,23 @@ TEST_F(PrintKindsTest, BrowserLinesStaySeparateAndVisibleAtEveryZoom)
     }
 }
 
-// A line far wider than the page stops at the edge of the printable area, and in a reduced
-// sheet at the edge of its cell: the paper's unprintable strip on the right stays white.
-TEST_F(PrintKindsTest, LinesWiderThanThePageStayOnTheSheet)
+// A line far wider than the page goes on over the rows below it, on the page and in a reduced
+// sheet's cell: every word once, in order, none past the sheet's or the cell's edge.
+TEST_F(PrintKindsTest, LinesWiderThanThePageContinueOnTheNextRowOfTheSheet)
 {
+    // A lesson of an earlier version: a paragraph stored as one line far wider than the page.
     std::vector<CString> paragraphs = Lines(30);
     CString wide = "rowwide";
-    for (int i = 0; i < 60; ++i)
-        wide += " overlong";
+    for (int i = 0; i < 60; ++i) {
+        CString w;
+        w.Format(" overlong%02d", i);
+        wide += w;
+    }
     paragraphs[3] = wide;
     const std::string path = Path("Wide.cvx");
-    ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs));
+    SampleLessonOptions asStored;
+    asStored.bLinesAtPageWidth = false;
+    ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs, asStored));
     ASSERT_TRUE(Start({path}));
     view = frame()->GetBrowserView();
     doc()->SetViewerPermissions(0xFFFF);
@@ -627,21 +454,22 @@ TEST_F(PrintKindsTest, LinesWiderThanThePageStayOnTheSheet)
         Print(command);
         ASSERT_TRUE(std::filesystem::exists(m_pdf));
         Keep("kinds-" + name + ".pdf");
-        const std::string base = Path(name);
-        Shell("pdftoppm -q -r 100 -gray -f 1 -l 1 -singlefile '" + m_pdf + "' '" + base + "'");
-        QImage sheet(QString::fromStdString(base + ".pgm"));
-        ASSERT_FALSE(sheet.isNull());
-        // The line was drawn (its start is on the sheet) ...
-        const auto tokens = ReadPdf(m_pdf);
-        ASSERT_FALSE(tokens.empty());
-        EXPECT_TRUE(std::any_of(tokens[0].words.begin(), tokens[0].words.end(),
-                                [](const Word& w) { return w.text == "rowwide"; }));
-        // ... and nothing lies in the right-hand fifth of an inch of the paper.
-        int ink = 0;
-        for (int y = 0; y < sheet.height(); ++y)
-            for (int x = sheet.width() - 20; x < sheet.width(); ++x)
-                ink += qGray(sheet.pixel(x, y)) < 200;
-        EXPECT_EQ(ink, 0);
+        const auto pages = ReadPdf(m_pdf);
+        ASSERT_FALSE(pages.empty());
+        ExpectWordsInCells(pages, name == "wide-reduced" ? Frames() : std::vector<CRect>{});
+        // Every word of the long line once, in order, on rows below one another.
+        int next = 0;
+        double lastY = -1;
+        for (const PdfPage& page : pages)
+            for (const Word& w : page.words)
+                if (w.text.rfind("overlong", 0) == 0) {
+                    EXPECT_EQ(std::atoi(w.text.c_str() + 8), next) << w.text;
+                    if (w.yMin > lastY + 1)
+                        lastY = w.yMin;
+                    ++next;
+                }
+        EXPECT_EQ(next, 60);
+        EXPECT_GT(lastY, 0);
     }
 }
 

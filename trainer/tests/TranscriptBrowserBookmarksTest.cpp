@@ -23,10 +23,10 @@ namespace {
 class BrowserBookmarksTest : public WrenTest
 {
 protected:
-    void Open(const std::vector<CString>& paragraphs)
+    void Open(const std::vector<CString>& paragraphs, const SampleLessonOptions& options = SampleLessonOptions())
     {
         const std::string path = Path("Marks.cvx");
-        ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs));
+        ASSERT_TRUE(WriteSampleLesson(CString(path.c_str()), paragraphs, options));
         ASSERT_TRUE(Start({path}));
         view = frame()->GetBrowserView();
         ASSERT_NE(view, nullptr);
@@ -55,7 +55,10 @@ protected:
 
 TEST_F(BrowserBookmarksTest, ASeventyCharacterSelectionGivesASixtyCharacterDescription)
 {
-    Open({"abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi end.", "Second line."});
+    // The first paragraph on one line of 76 characters.
+    SampleLessonOptions oneLine;
+    oneLine.bLinesAtPageWidth = false;
+    Open({"abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi end.", "Second line."}, oneLine);
     view->m_posSelStart = CDocPosition(0, 0, 0);
     view->m_posSelEnd = view->m_posCaret = CDocPosition(0, 0, 70);
     const CString proposed = AddBookmark();

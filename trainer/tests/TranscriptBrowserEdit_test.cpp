@@ -162,13 +162,20 @@ TEST_F(BrowserEditTest, ZoomStepsAndLimits)
         EXPECT_EQ(view->m_nZoom, c.to) << c.from;
     }
     EXPECT_EQ(Profile().GetProfileInt("Settings", "Zoom", 0), 100u);
-    // Fitting a window far narrower than the widest line stops at the readable floor, and the
-    // setting is read back by the next start.
+    // Fitting a window far narrower than the widest line goes below the steps' floor (and a
+    // wide window above their ceiling), within the zooms the view draws; Zoom Out stays there,
+    // Zoom In steps up from it. The setting is read back by the next start.
     view->ToggleAutoZoom();
     ASSERT_TRUE(view->IsAutoZoom());
     view->MoveWindow(0, 0, 120, 300);
     view->ApplyAutoFit();
-    EXPECT_EQ(view->m_nZoom, CTranscriptBrowserView::kMinZoom);
+    const int narrow = view->m_nZoom;
+    EXPECT_LT(narrow, CTranscriptBrowserView::kMinZoom);
+    EXPECT_GE(narrow, CTranscriptBrowserView::kMinDrawnZoom);
+    view->ZoomOut();
+    EXPECT_EQ(view->m_nZoom, narrow);
+    view->ZoomIn();
+    EXPECT_EQ(view->m_nZoom, (narrow + 10) / 10 * 10);
     EXPECT_EQ(Profile().GetProfileInt("Settings", "Auto Zoom", 0), 1u);
 }
 

@@ -1,6 +1,7 @@
 #include "SampleLesson.h"
 
 #include "StenoShape.h"
+#include "TranscriptView.h"
 #include "layout/PageFit.h"
 #include "steno/Steno.h"
 #include "storage/CorvanaDoc.h"
@@ -102,7 +103,12 @@ BOOL WriteSampleLesson(const CString& strPath, const std::vector<CString>& parag
             ++wordIndex;
         }
     }
-    // A lesson is written in pages of its page style, as it prints.
+    // A lesson is written as a transcript is: its paragraphs in lines of the page's width, the
+    // lines in pages of its page style.
+    if (options.bLinesAtPageWidth) {
+        CTranscriptView measure;
+        measure.BreakLinesAtPrintedRows(&doc);
+    }
     TessFitPagesToStyles(&doc);
     return doc.SaveCorvanaStorage(strPath, 220, 220) ? TRUE : FALSE;
 }

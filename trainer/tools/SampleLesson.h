@@ -16,6 +16,9 @@ struct SampleLessonOptions
     // dictation at that stroke.
     std::vector<UINT> wordStartMs;
     std::vector<UINT> wordLengthMs;
+    // Paragraphs broken into lines of the page's width, as a transcript's are; false writes each
+    // paragraph as one line however long (as lessons written by earlier versions are).
+    bool bLinesAtPageWidth = true;
 };
 
 // The words of the paragraphs in reading order, as the lesson holds them.

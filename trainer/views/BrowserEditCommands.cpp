@@ -1,6 +1,7 @@
 // The View menu's zoom and fit commands, the browser's copy, Save As and next comment, and the
-// File menu's other prints of the lesson (reduced, landscaped, note layout, index, the lesson
-// with its index, their previews and the watermark), routed from the frame to the lesson browser.
+// File menu's other prints of the lesson (its pages, from the caret's page, in capitals, reduced,
+// landscaped, note layout, index, the lesson with its index, their previews and the watermark),
+// routed from the frame to the lesson browser.
 #include "MainFrm.h"
 #include "TranscriptBrowserView.h"
 #include "WrenfieldCommands.h"
@@ -54,6 +55,10 @@ const CWrenfieldCommandRegistration g_browserEdit{
              ui->Enable(FALSE);
      }},
     BrowserCommand(ID_BROWSER_NEXT_COMMENT, &CTranscriptBrowserView::OnNextComment),
+    BrowserCommand(ID_FILE_PRINT_PAGES, &CTranscriptBrowserView::PrintLesson),
+    BrowserCommand(ID_FILE_PREVIEW_PAGES, &CTranscriptBrowserView::PreviewLesson),
+    BrowserCommand(ID_FILE_PRINT_FROM_CARET, &CTranscriptBrowserView::PrintFromCaretPage),
+    BrowserCommand(ID_FILE_PRINT_CAPITALS, &CTranscriptBrowserView::PrintCapitals),
     BrowserCommand(ID_FILE_PRINT_REDUCED, &CTranscriptBrowserView::PrintReduced),
     BrowserCommand(ID_FILE_PREVIEW_REDUCED, &CTranscriptBrowserView::PreviewReduced),
     BrowserCommand(ID_FILE_PRINT_LAN_REDUCED, &CTranscriptBrowserView::PrintLanReduced),

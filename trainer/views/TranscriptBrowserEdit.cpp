@@ -404,7 +404,7 @@ void CTranscriptBrowserView::ApplyAutoFit()
             const long long base = static_cast<long long>(m_nWidestLine) * 100 / old;
             if (base > 0) {
                 m_nZoom = BoundedZoom(static_cast<int>(
-                    std::min<long long>(static_cast<long long>(rc.Width()) * 100 / base, kMaxZoom)));
+                    std::min<long long>(static_cast<long long>(rc.Width()) * 100 / base, kMaxDrawnZoom)));
                 // The widest line at the new zoom, without measuring the lesson again.
                 m_nWidestLine = static_cast<int>(std::min<long long>(static_cast<long long>(m_nWidestLine) * m_nZoom / old, INT_MAX));
             }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,41 @@ CString ShownText(const CString& text)
         out += (c == '>' || c == '^') ? ' ' : c;
     }
     return out;
+}
+
+// A text in rows no wider than nWidth on pDC's font: broken after a space, a word longer than a
+// row where the row ends.
+std::vector<CString> WrapToWidth(CDC* pDC, const CString& text, int nWidth)
+{
+    std::vector<CString> rows;
+    int from = 0;
+    const int n = text.GetLength();
+    auto width = [&](int a, int b) { return static_cast<int>(pDC->GetTextExtent(text.Mid(a, b - a)).cx); };
+    do {
+        int end = -1;
+        for (int e = from; e < n;) {
+            int next = e;
+            while (next < n && text[next] != ' ')
+                ++next;
+            int trimmed = next;
+            while (next < n && text[next] == ' ')
+                ++next;
+            if (width(from, trimmed) > nWidth)
+                break;
+            end = next;
+            e = next;
+        }
+        if (end < 0) {
+            end = from + 1;
+            while (end < n && width(from, end + 1) <= nWidth)
+                ++end;
+        }
+        CString row = text.Mid(from, end - from);
+        row.TrimRight();
+        rows.push_back(row);
+        from = end;
+    } while (from < n);
+    return rows;
 }
 
 int Rows(CTranscriptDoc* pDoc, CDocPosition& pos)
@@ -211,11 +247,15 @@ void CTranscriptBrowserView::PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CD
     } restore{pDC, nSaved};
     const int gutter = (sheet % 2 == 1) ? page.GetPageGutter() : 0;
     const int left = page.GetPageLeftMargin() - off.cx + gutter;
+    // A line's x positions are measured from the paper's left edge (its indent holds the left
+    // margin).
+    const int origin = left - page.GetPageLeftMargin();
 
     // Header in force at the end of the page.
     const int lines = pDoc->GetPageNumLines(nPage);
-    CDocPosition lastPos(nPage, std::max(0, lines - 1), 0);
-    const int headerID = pDoc->GetHeaderID(lastPos);
+    CDocPosition pageEnd(nPage, 0, 0);
+    pDoc->MovePosEndOfPage(pageEnd);
+    const int headerID = pDoc->GetHeaderID(pageEnd);
     const CTessStringGroup header = pDoc->GetHeader(headerID);
     const int firstNumbered = std::max(1, page.GetTextStartLine());
     const int rowH = std::max(1, page.GetPrintLineHeight(pDoc->GetPrintPageHeight()));
@@ -228,22 +268,36 @@ void CTranscriptBrowserView::PrintTranscriptPage(CDC* pDC, CPrintInfo* pInfo, CD
             PrintHeader(pDC, left, -(page.GetHeaderTop() - off.cy), margin, header, 0, 4);
     }
 
-    int row = 0;
+    // Each line on the rows it needs: a line wider than the page goes on over the rows after it.
+    std::vector<std::vector<PrintedRow>> printed(static_cast<size_t>(std::max(0, lines)));
+    int nRows = 2 * (firstNumbered - 1);
     for (int l = 0; l < lines; ++l) {
-        // Rows of numbered lines before the first numbered line stay empty.
-        while (row / 2 + 1 < firstNumbered)
-            row += 2;
         CDocPosition pos(nPage, l, 0);
-        const int baseline = -(top + (row + 2) * rowH);
+        printed[static_cast<size_t>(l)] = GetPrintedRows(pDC, pos);
+        nRows += Rows(pDoc, pos) * static_cast<int>(std::max<size_t>(1, printed[static_cast<size_t>(l)].size()));
+    }
+    // A page whose rows would run past the page's last line is drawn with its rows closer.
+    const int nCapacity = 2 * (std::max(1, page.GetLinesPerPage()) + firstNumbered - 1) + 1;
+    const long long pitch = nRows > nCapacity ? static_cast<long long>(rowH) * nCapacity : rowH;
+    const int divisor = nRows > nCapacity ? nRows : 1;
+    auto rowY = [&](int r) { return static_cast<int>(pitch * r / divisor); };
+
+    int row = 2 * (firstNumbered - 1);
+    for (int l = 0; l < lines; ++l) {
+        CDocPosition pos(nPage, l, 0);
+        const int spacing = Rows(pDoc, pos);
         if (pDoc->IsQuestionParagraph(pos)) {
             CString num;
             num.Format("%-4d", static_cast<int>(pDoc->GetQuestionNum(pos)));
             CFont* old = pDoc->GetFont(page.GetLineNumberFontID()).Select(pDC, 0);
-            pDC->TextOut(page.GetPageLeftMargin() - off.cx + gutter, baseline, num);
+            pDC->TextOut(page.GetPageLeftMargin() - off.cx + gutter, -(top + rowY(row + 2)), num);
             pDC->SelectObject(old);
         }
-        DrawPrintedLine(pDC, pos, CRect(left, baseline + 2 * rowH, left + margin, baseline), left);
-        row += Rows(pDoc, pos);
+        for (const PrintedRow& r : printed[static_cast<size_t>(l)]) {
+            const int baseline = -(top + rowY(row + 2));
+            DrawPrintedRow(pDC, pos, CRect(left, -(top + rowY(row)), left + margin, baseline), origin, r);
+            row += spacing;
+        }
     }
 
     if (page.GetShowFooter()) {
@@ -310,53 +364,90 @@ void CTranscriptBrowserView::PrintLogicalReducedPage(CDC* pDC, int nPage, CDC* p
         pDC->SetTextAlign(align);
     }
     const int lines = pDoc->GetPageNumLines(nPage);
-    int row = 0;
-    auto rowBaseline = [&](int r) { return frame.top - 15 - (r + 2) * lineH; };
-    auto lineNumber = [&](int r) {
-        if (!page.GetShowLineNumbers() || r % 2 != 0)
+    // Each line on the rows it takes in the cell; a page whose rows would not fit prints in a
+    // smaller reduced font, and the rows come closer when even the smallest does not fit.
+    const int nCapacity = 2 * (lpp + firstNumbered) - 1;
+    std::vector<std::vector<PrintedRow>> printed(static_cast<size_t>(std::max(0, lines)));
+    struct Scale
+    {
+        int& r;
+        int v;
+        ~Scale() { r = v; }
+    } scale{m_nReducedScale, m_nReducedScale};
+    int nRows = 0;
+    for (const int percent : {100, 90, 80, 70, 60, 50}) {
+        m_nReducedScale = scale.v * percent / 100;
+        nRows = 2 * (firstNumbered - 1);
+        for (int l = 0; l < lines; ++l) {
+            CDocPosition pos(nPage, l, 0);
+            printed[static_cast<size_t>(l)] = GetReducedRows(pDC, pos, textWidth);
+            nRows += Rows(pDoc, pos) * static_cast<int>(std::max<size_t>(1, printed[static_cast<size_t>(l)].size()));
+        }
+        if (nRows <= nCapacity)
+            break;
+    }
+    const int divisor = nRows > nCapacity ? nRows : 1;
+    const long long pitch = nRows > nCapacity ? static_cast<long long>(lineH) * nCapacity : lineH;
+    auto rowBaseline = [&](int r) { return static_cast<int>(frame.top - 15 - pitch * (r + 2) / divisor); };
+    CTessFont numberFont = GetReducedFont(0);
+    numberFont.Select(pDC, 0);
+    // Numbered lines count as the document counts them; a row that continues a line has none.
+    auto lineNumber = [&](int counted, int r) {
+        if (!page.GetShowLineNumbers() || counted % 2 != 0)
             return;
         CString n;
-        n.Format("%2d", r / 2 + 1);
+        n.Format("%2d", counted / 2 + 1);
         pDC->TextOut(numberLeft, rowBaseline(r), n);
     };
+    int row = 0;      // rows on the cell
+    int counted = 0;  // half lines as the document numbers them
+    for (; counted / 2 + 1 < firstNumbered; counted += 2, row += 2)
+        lineNumber(counted, row);
     for (int l = 0; l < lines; ++l) {
-        while (row / 2 + 1 < firstNumbered) {
-            lineNumber(row);
-            row += 2;
-        }
         CDocPosition pos(nPage, l, 0);
-        lineNumber(row);
+        const int spacing = Rows(pDoc, pos);
+        lineNumber(counted, row);
         if (pDoc->IsQuestionParagraph(pos)) {
             CString num;
             num.Format("%-4d", static_cast<int>(pDoc->GetQuestionNum(pos)));
             pDC->TextOut(textLeft - 60, rowBaseline(row), num);
         }
-        const int y = rowBaseline(row);
-        DrawReducedLine(pDC, pos, CRect(textLeft, y + 2 * lineH, frame.right, y), textLeft, textWidth);
+        const int firstRow = row;
+        for (const PrintedRow& r : printed[static_cast<size_t>(l)]) {
+            const int y = rowBaseline(row);
+            DrawReducedRow(pDC, pos, CRect(textLeft, y + 2 * lineH, frame.right, y), textLeft, textWidth, r);
+            row += spacing;
+        }
+        counted += spacing;
         if (m_nPrintKind == 3 && m_bNoteComments) {
-            // The note column beside the cell: the description of the line's bookmark.
+            // The note column beside the cell: the description of the line's bookmark, as much
+            // of it as the column holds.
             const CTessString line = pDoc->CopyLine(pos);
             const int at = line.FindNextCommand('K', 0);
             if (at >= 0) {
-                const CString note = pDoc->GetBookmark(static_cast<int>(line.GetCommandParam(at)));
+                const CString note = ShownText(pDoc->GetBookmark(static_cast<int>(line.GetCommandParam(at))));
                 if (!note.IsEmpty()) {
                     CRect notes;
                     CSize noteSize;
                     int noteLeft = 0, noteRight = 0;
                     GetReducedPageDimensions(pAttribDC, nCell + 1, bFront, notes, noteSize, noteLeft, noteRight);
+                    const int room = notes.right - notes.left - 60;
+                    int n = note.GetLength();
+                    while (n > 0 && pDC->GetTextExtent(note.Left(n)).cx > room)
+                        --n;
                     const int nNote = pDC->SaveDC();
                     pDC->SelectClipRgn(nullptr);
                     pDC->IntersectClipRect(notes.left, notes.top, notes.right, notes.bottom);
-                    pDC->TextOut(notes.left + 30, y, ShownText(note));
+                    if (n > 0)
+                        pDC->TextOut(notes.left + 30, rowBaseline(firstRow), note.Left(n));
                     pDC->RestoreDC(nNote);
                 }
             }
         }
-        row += Rows(pDoc, pos);
     }
     // Rows after the last line up to the page's length still get their numbers.
-    for (; row < 2 * lpp; row += 2)
-        lineNumber(row);
+    for (; row < 2 * lpp; row += 2, counted += 2)
+        lineNumber(counted, row);
     if (page.GetShowPageNumbers() && page.GetPageNumberYPos() >= pDoc->GetPrintPageHeight() / 2) {
         const UINT align = pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
         pDC->TextOut(frame.right - 45, rowBaseline(row), pDoc->GetPrintPageNumber(nPage));
@@ -378,28 +469,23 @@ void CTranscriptBrowserView::PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* 
     pDC->GetTextMetrics(&tm);
     const int textH = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
     const int printable = ToLogical(pAttribDC, pAttribDC->GetDeviceCaps(HORZRES), pAttribDC->GetDeviceCaps(VERTRES)).cy;
+    const CSize area = ToLogical(pAttribDC, pAttribDC->GetDeviceCaps(HORZRES), pAttribDC->GetDeviceCaps(VERTRES));
     const int preview = m_nPreviewLines == 1 ? 1 : 3;
-    const int entryH = (preview + 1) * textH;
-    int y = -2 * textH;
-    bool printed = false;
-    while (m_nContextIndex < m_arrContext.GetSize() && (!printed || -y + entryH <= printable)) {
-        const CString entry = m_arrContext[m_nContextIndex++];
-        printed = true;
+    // The rows of one place: its lines, each going on over further rows where it is wider than
+    // the sheet.
+    auto placeRows = [&](const CString& entry) {
+        std::vector<CString> rows;
         // "... Page 3, Line 12": the printed page between "ge " and ",", the line after "ne ".
         const int g = entry.Find("ge ");
         const int comma = g >= 0 ? entry.Find(',', g) : -1;
         const int n = entry.Find("ne ");
-        if (g < 0 || n < 0) {
-            y -= entryH;
-            continue;
-        }
+        if (g < 0 || n < 0)
+            return rows;
         CString pageText = comma > g ? entry.Mid(g + 3, comma - g - 3) : entry.Mid(g + 3);
         const int nLine = std::atoi(entry.Mid(n + 3).GetString());
         const int nPage = pDoc->GetPageFromPrintPage(pageText.Trim());
-        if (nPage < 0 || nPage >= pDoc->GetNumPages()) {
-            y -= entryH;
-            continue;
-        }
+        if (nPage < 0 || nPage >= pDoc->GetNumPages())
+            return rows;
         // The document line of that page whose rows reach the numbered line.
         CDocPosition pos(nPage, 0, 0);
         int sum = 0;
@@ -417,14 +503,29 @@ void CTranscriptBrowserView::PrintContextPage(CDC* pDC, CPrintInfo* pInfo, CDC* 
             else
                 count = 2;
         }
-        int ly = y - textH;
         for (int i = 0; i < count; ++i) {
             if (!pDoc->LineExists(pos))
                 break;
-            pDC->TextOut(100, ly, ShownText(pDoc->LineGetText(pos)));
-            ly -= textH;
+            for (const CString& row : WrapToWidth(pDC, ShownText(pDoc->LineGetText(pos)), area.cx - 200))
+                rows.push_back(row);
             if (!pDoc->MovePosDownLines(pos, 1))
                 break;
+        }
+        return rows;
+    };
+    int y = -2 * textH;
+    bool printed = false;
+    while (m_nContextIndex < m_arrContext.GetSize()) {
+        const std::vector<CString> rows = placeRows(m_arrContext[m_nContextIndex]);
+        const int entryH = (std::max<int>(preview, static_cast<int>(rows.size())) + 1) * textH;
+        if (printed && -y + entryH > printable)
+            break;
+        ++m_nContextIndex;
+        printed = true;
+        int ly = y - textH;
+        for (const CString& row : rows) {
+            pDC->TextOut(100, ly, row);
+            ly -= textH;
         }
         y -= entryH;
     }

@@ -26,6 +26,8 @@ ON_COMMAND(ID_BROWSER_CLEAR_SELECTION, &CTranscriptBrowserView::OnClearSelection
 ON_COMMAND_RANGE(ID_BROWSER_SCROLL_DOWN, ID_BROWSER_SCROLL_END, &CTranscriptBrowserView::OnScrollCommand)
 ON_MESSAGE(WM_BROWSER_MEDIA_STATUS, &CTranscriptBrowserView::OnMediaStatus)
 ON_UPDATE_COMMAND_UI(ID_BROWSER_SAVE_AS, &CTranscriptBrowserView::OnUpdateSaveAs)
+// Print in a preview: the kind previewed, with the settings chosen for it.
+ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
@@ -119,7 +121,7 @@ void CTranscriptBrowserView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHi
         break;
     case 1007: {
         // A lesson written with longer pages is shown and printed in the pages of its style.
-        TessFitPagesToStyles(pDoc);
+        FitPagesToPrintedRows(pDoc);
         m_arrAudioIndex.RemoveAll();
         LoadAudioIndex();
         m_posTop = m_posCaret = m_posSelStart = m_posSelEnd = CDocPosition(0, 0, 0);

@@ -222,10 +222,16 @@ public:
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnFileSaveAs();
     void OnNextComment();
-    // The zooms the view draws at: below the floor the text is no longer readable.
+    // The zooms Zoom In and Zoom Out step between.
     static constexpr int kMinZoom = 50;
     static constexpr int kMaxZoom = 400;
-    static int BoundedZoom(int nZoom) { return nZoom < kMinZoom ? kMinZoom : nZoom > kMaxZoom ? kMaxZoom : nZoom; }
+    // The zooms the view draws at, which the fit to the window and the stored setting may reach.
+    static constexpr int kMinDrawnZoom = 10;
+    static constexpr int kMaxDrawnZoom = 1000;
+    static int BoundedZoom(int nZoom)
+    {
+        return nZoom < kMinDrawnZoom ? kMinDrawnZoom : nZoom > kMaxDrawnZoom ? kMaxDrawnZoom : nZoom;
+    }
     void ZoomIn();
     void ZoomOut();
     void ZoomNormal();

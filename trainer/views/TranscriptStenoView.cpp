@@ -28,6 +28,8 @@ BEGIN_MESSAGE_MAP(CTranscriptStenoView, CView)
     ON_COMMAND(ID_STENO_SELECT_UP, &CTranscriptStenoView::OnCmdSelectUp)
     // The shell's print verb ("/p", "/pt" on the command line): the lesson on the printer named.
     ON_COMMAND(ID_FILE_PRINT_DIRECT, &CTranscriptStenoView::PrintCurrentLesson)
+    // Print in its preview.
+    ON_COMMAND(ID_FILE_PRINT, &CTranscriptStenoView::PrintCurrentLesson)
 END_MESSAGE_MAP()
 
 namespace {

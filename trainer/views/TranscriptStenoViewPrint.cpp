@@ -62,6 +62,13 @@ private:
     QPointer<QWidget> m_pWidget;
 };
 
+// The frame's lesson browser, which prints the lessons' pages.
+CTranscriptBrowserView* FrameBrowser()
+{
+    auto* frame = dynamic_cast<wrenfield::CMainFrame*>(AfxGetMainWnd());
+    return frame ? frame->GetBrowserView() : nullptr;
+}
+
 }  // namespace
 
 void CTranscriptStenoView::AddPrintFont()
@@ -127,6 +134,9 @@ void CTranscriptStenoView::PrintLessonsInFolder()
 
 BOOL CTranscriptStenoView::OnPreparePrinting(CPrintInfo* pInfo)
 {
+    // The lesson's pages as they print, before the dialog offers their numbers.
+    if (CTranscriptBrowserView* browser = FrameBrowser(); browser && browser->GetDocument() == GetDocument())
+        browser->FitPagesToPrintedRows();
     m_bPrintStop = 0;
     m_bPrintCancel = 0;
     m_nNextPrintStroke = 0;
@@ -200,8 +210,7 @@ void CTranscriptStenoView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         // The lesson's own pages, printed by the frame's browser (a lesson of the print folder
         // has no views of its own).
         CTranscriptDoc* doc = m_pPrintDoc ? m_pPrintDoc : GetDocument();
-        auto* frame = dynamic_cast<wrenfield::CMainFrame*>(AfxGetMainWnd());
-        if (CTranscriptBrowserView* browser = frame ? frame->GetBrowserView() : nullptr; browser && doc)
+        if (CTranscriptBrowserView* browser = FrameBrowser(); browser && doc)
             browser->PrintTranscriptPageOf(doc, pDC, pInfo, pDC);
         OnPrepareDC(pDC, nullptr);
     } else {
@@ -217,8 +226,12 @@ void CTranscriptStenoView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo)
     CFont* old = doc->GetFont(static_cast<BYTE>(m_nPrintFontID)).Select(pDC, 0);
     const UINT align = pDC->SetTextAlign(TA_CENTER | TA_TOP);
     const int width = std::abs(pInfo->m_rectDraw.Width());
-    if (m_bPrintLessonName)
-        pDC->TextOut(width / 4, -m_nTopMargin, doc->GetPathNameShortNoExt());
+    if (m_bPrintLessonName) {
+        // Centred on the left half; a name wider than that half starts at the sheet's edge.
+        const CString name = doc->GetPathNameShortNoExt();
+        const int half = static_cast<int>(pDC->GetTextExtent(name).cx) / 2;
+        pDC->TextOut(std::max(width / 4, half), -m_nTopMargin, name);
+    }
     if (m_bPrintPageNumber) {
         CString text;
         text.Format("Page %d", static_cast<int>(pInfo->m_nCurPage));
@@ -365,6 +378,9 @@ BOOL CTranscriptStenoView::PrintLessons(CDC* pDC, CPrintInfo* pInfo)
         if (!lesson->OpenCorvanaStorage(path))
             continue;
         lesson->SetPathName(path, FALSE);
+        // In the pages it prints on, as the browser lays out the lesson it shows.
+        if (CTranscriptBrowserView* browser = FrameBrowser())
+            browser->FitPagesToPrintedRows(lesson.get());
         m_pDocument = lesson.get();
         m_pPrintDoc = lesson.get();
         m_nPrintFirst = GetPrintFirst();

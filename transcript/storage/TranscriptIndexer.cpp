@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -281,11 +283,35 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
     };
 
     bool bEnd = false;
+    // The text of the line last read: a character costs a look-up, not a walk along its line.
+    int nTextPage = -1, nTextLine = -1;
+    CString strText;
     const auto charAt = [&](CDocPosition at) -> char {
-        if (!doc.IsPosValid(at) || at.Col() >= doc.LineGetTextLength(at))
-            return '\0';
-        return doc.GetTessChar(at).GetChar();
+        if (at.Page() != nTextPage || at.Line() != nTextLine)
+        {
+            nTextPage = at.Page();
+            nTextLine = at.Line();
+            strText = doc.LineGetText(CDocPosition(at.Page(), at.Line(), 0));
+        }
+        return at.Col() >= 0 && at.Col() < strText.GetLength() ? strText[at.Col()] : '\0';
     };
+    // Page labels, read once a page (the words' pages come in page order: each label is
+    // counted on from the one before).
+    std::vector<CString> labels(static_cast<size_t>(doc.GetNumPages()));
+    std::vector<bool> labelRead(labels.size(), false);
+    CTranscriptDoc::CPrintPageWalk numbers;
+    const auto labelOf = [&](int nPageAt) -> const CString& {
+        const size_t i = static_cast<size_t>(nPageAt);
+        if (!labelRead[i])
+        {
+            labels[i] = doc.GetPrintPageNumber(nPageAt, numbers);
+            labelRead[i] = true;
+        }
+        return labels[i];
+    };
+    // The places stored: the same word on the same line again is not stored twice (words
+    // compare as the table's key does, letters of either case alike).
+    std::set<std::tuple<std::string, int, int>> stored;
     const auto advance = [&]() {
         if (doc.MovePosDownChars(pos, 1, 0) != 1)
             bEnd = true;
@@ -293,8 +319,7 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
             follow(pos);
     };
 
-    CTranscriptDoc::CPrintPageWalk numbers;
-    CString strLastLabel = doc.GetPrintPageNumber(0, numbers);
+    CString strLastLabel = labelOf(0);
     CDaoWorkspace* pWs = &m_ws;
     pWs->BeginTrans();
     try
@@ -344,7 +369,7 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
 
             // The place of a word is that of its last character.
             const int nWordPage = last.Page();
-            const CString strLabel = doc.GetPrintPageNumber(nWordPage, numbers);
+            const CString& strLabel = labelOf(nWordPage);
             if (strLabel != strLastLabel)
             {
                 strLastLabel = strLabel;
@@ -375,12 +400,20 @@ int CTranscriptIndexer::IndexTranscript(CTranscriptDoc* pDoc, int nPageOffset)
                                !bRedacted && (bNumber ? !m_bExcludeNumbers : strWord.GetLength() > 2);
             if (!bKeep)
                 continue;
+            const CString strStored = strWord.Left(kWordSize);
+            std::string key(strStored.GetString());
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            const int nStoredLine = (nWordCounter + 1) / 2;
+            if (!stored.emplace(std::move(key), static_cast<short>(nWordPage + nPageOffset), static_cast<short>(nStoredLine)).second)
+                continue;
             try
             {
                 m_rsWords.AddNew();
-                m_rsWords.SetFieldValue("Word", COleVariant(strWord.Left(kWordSize)));
+                m_rsWords.SetFieldValue("Word", COleVariant(strStored));
                 m_rsWords.SetFieldValue("Page", COleVariant(strLabel.Left(kPageSize)));
-                m_rsWords.SetFieldValue("Line", COleVariant(static_cast<short>((nWordCounter + 1) / 2)));
+                m_rsWords.SetFieldValue("Line", COleVariant(static_cast<short>(nStoredLine)));
                 m_rsWords.SetFieldValue("LogPage", COleVariant(static_cast<short>(nWordPage + nPageOffset)));
                 m_rsWords.Update();
             }

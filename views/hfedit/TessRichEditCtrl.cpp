@@ -276,7 +276,14 @@ void CTessRichEditCtrl::OnDeletePrevChar()
 
 void CTessRichEditCtrl::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (nChar == 9)
+    // Backspace typed straight into the box (a host whose frame translates no keys) deletes;
+    // no other control character is text of a header.
+    if (nChar == 8)
+    {
+        OnDeletePrevChar();
+        return;
+    }
+    if ((nChar & 0xFF) < 0x20 || (nChar & 0xFF) == 0x7F)
         return;
     if (nChar == '<')
     {

@@ -1,4 +1,3 @@
-#include "layout/PageFit.h"
 #include "TranscriptView.h"
 #include "index/IndexDlg.h"
 
@@ -9,9 +8,11 @@
 #include "ui/printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -137,7 +138,7 @@ void CTranscriptView::IndexTranscript(CString strPath)
     {
         if (!pDoc->OpenRegularStorage(strPath))
             return;
-        TessFitPagesToStyles(pDoc);
+        FitPagesToPrintedRows(pDoc);
         m_pIndexer->SetDocument(pDoc);
         m_pIndexer->CreateIndex("");
         m_nIndexPageOffset = pDoc->GetNumPages();
@@ -147,18 +148,99 @@ void CTranscriptView::IndexTranscript(CString strPath)
     if (!other->OpenRegularStorage(strPath))
         return;
     // The positions name the pages the transcript prints on.
-    TessFitPagesToStyles(other.get());
+    FitPagesToPrintedRows(other.get());
     m_pIndexer->IndexTranscript(other.get(), m_nIndexPageOffset);
     m_nIndexPageOffset += other->GetNumPages();
 }
 
+BOOL CTranscriptView::BeginIndexWalk()
+{
+    m_indexWords.clear();
+    m_indexWalk = TessIndexWalk();
+    m_indexPageStarts.clear();
+    m_bIndexPagesComplete = false;
+    if (!m_pIndexer || !m_pIndexer->GotoFirstWord())
+        return FALSE;
+    CString word, places;
+    while (m_pIndexer->GetNextWord(word, places))
+        if (!word.IsEmpty())
+            m_indexWords.emplace_back(word, places);
+    return m_indexWords.empty() ? FALSE : TRUE;
+}
+
+int CTranscriptView::IndexPageOfSheet(UINT nSheet) const
+{
+    const int nOffset = m_nPrintKind == 8 && GetDocument() ? GetDocument()->GetNumPages() : 0;
+    return std::max(1, static_cast<int>(nSheet) - nOffset);
+}
+
+void CTranscriptView::SeekIndexPage(int nPage, CDC* pAttribDC)
+{
+    if (m_indexPageStarts.empty())
+        m_indexPageStarts.push_back(TessIndexWalk());
+    const int nOffset = m_nPrintKind == 8 && GetDocument() ? GetDocument()->GetNumPages() : 0;
+    while (static_cast<int>(m_indexPageStarts.size()) < nPage && !m_bIndexPagesComplete)
+    {
+        const TessIndexWalk start = m_indexPageStarts.back();
+        m_indexWalk = start;
+        const UINT nSheet = static_cast<UINT>(m_indexPageStarts.size() + nOffset);
+        const BOOL bMore = LayIndexPage(pAttribDC, pAttribDC, nSheet, false);
+        // A page that takes nothing (no room for a row) would never end the walk.
+        const bool bMoved = m_indexWalk.nNext != start.nNext || m_indexWalk.nPlacesAt != start.nPlacesAt ||
+                            m_indexWalk.nWordAt != start.nWordAt || m_indexWalk.strCarryWord != start.strCarryWord;
+        if (!bMore || !bMoved)
+            m_bIndexPagesComplete = true;
+        else
+            m_indexPageStarts.push_back(m_indexWalk);
+    }
+    if (nPage >= 1 && nPage <= static_cast<int>(m_indexPageStarts.size()))
+        m_indexWalk = m_indexPageStarts[static_cast<size_t>(nPage - 1)];
+    else
+    {
+        // Past the last page: nothing is left to print.
+        m_indexWalk = TessIndexWalk();
+        m_indexWalk.nNext = m_indexWords.size();
+    }
+}
+
+int CTranscriptView::CountIndexPages(CDC* pAttribDC)
+{
+    if (m_indexWords.empty())
+        return 0;
+    const TessIndexWalk keep = m_indexWalk;
+    SeekIndexPage(std::numeric_limits<int>::max(), pAttribDC);
+    m_indexWalk = keep;
+    return static_cast<int>(m_indexPageStarts.size());
+}
+
 void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC, int bSkip)
 {
-    CTranscriptDoc* pDoc = GetDocument();
-    if (!pDoc || !m_pIndexer)
+    if (!GetDocument() || !m_pIndexer)
         return;
     const bool bPreview = pInfo && pInfo->m_bPreview;
-    const bool bDraw = !bSkip;
+    // Printing numbers the page from the logical page counter; preview and printing alike start
+    // the page where its words start, however the pages before it were walked.
+    UINT nCurPage = pInfo ? pInfo->m_nCurPage : static_cast<UINT>(m_nLogicalPage + 1);
+    if (pInfo && !bPreview)
+        nCurPage = pInfo->m_nCurPage = static_cast<UINT>(m_nLogicalPage + 1);
+    if (!bSkip)
+        SeekIndexPage(IndexPageOfSheet(nCurPage), pAttribDC);
+    if (!LayIndexPage(pDC, pAttribDC, nCurPage, !bSkip) && pInfo)
+    {
+        pInfo->m_bContinuePrinting = FALSE;
+        if (!bPreview)
+            pInfo->SetMaxPage(0xFFFF);
+    }
+}
+
+BOOL CTranscriptView::LayIndexPage(CDC* pDC, CDC* pAttribDC, UINT nCurPage, bool bDraw)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    TessIndexWalk& walk = m_indexWalk;
+    const auto wordsRemain = [&] {
+        return walk.nNext < m_indexWords.size() || walk.nPlacesAt >= 0 || walk.nWordAt >= 0 ||
+               !walk.strCarryWord.IsEmpty();
+    };
 
     // 1. Layout settings.
     const int gutter = ProfileInt(kSection, "Gutter", 360);
@@ -167,27 +249,6 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
     const int bPrintHeadings = ProfileInt(kSection, "PrintHeadings", 1);
     // Two to four columns; a stored value outside the dialog's choices is brought into them.
     const int columns = std::clamp(ProfileInt(kSection, "Columns", 0) + 2, 2, 4);
-
-    // 2. The page: printing numbers it from the logical page counter; preview walks the pages
-    // before the one shown again, so it shows what printing would.
-    UINT nCurPage = pInfo ? pInfo->m_nCurPage : static_cast<UINT>(m_nLogicalPage + 1);
-    if (pInfo && !bPreview)
-        nCurPage = pInfo->m_nCurPage = static_cast<UINT>(m_nLogicalPage + 1);
-    if (bPreview && bDraw)
-    {
-        m_strIndexLastWord.Empty();
-        m_strIndexPositions.Empty();
-        m_strIndexCarryWord.Empty();
-        m_pIndexer->GotoFirstWord();
-        const BOOL bContinue = pInfo->m_bContinuePrinting;
-        for (UINT k = 1; k < nCurPage; ++k)
-        {
-            pInfo->m_nCurPage = k;
-            PrintIndexPage(pAttribDC, pInfo, pAttribDC, 1);
-        }
-        pInfo->m_nCurPage = nCurPage;
-        pInfo->m_bContinuePrinting = bContinue;
-    }
 
     // 3. Margins, the gutter on the front's or the back's side.
     int L = ProfileInt(kSection, "LeftMargin", 360);
@@ -205,19 +266,8 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
     const CSize size = LogicalSize(pAttribDC, pAttribDC->GetDeviceCaps(HORZRES), pAttribDC->GetDeviceCaps(VERTRES));
     const int W = static_cast<int>(size.cx);
     const int H = static_cast<int>(size.cy);
-    CSize off;
-    if (bPreview)
-    {
-        CDC printer;
-        if (AfxCreatePrinterDC(printer))
-        {
-            printer.SetMapMode(MM_TWIPS);
-            off = LogicalSize(&printer, printer.GetDeviceCaps(PHYSICALOFFSETX), printer.GetDeviceCaps(PHYSICALOFFSETY));
-        }
-    }
-    else
-        off = LogicalSize(pAttribDC, pAttribDC->GetDeviceCaps(PHYSICALOFFSETX),
-                          pAttribDC->GetDeviceCaps(PHYSICALOFFSETY));
+    const CSize off = LogicalSize(pAttribDC, pAttribDC->GetDeviceCaps(PHYSICALOFFSETX),
+                                  pAttribDC->GetDeviceCaps(PHYSICALOFFSETY));
     const int offX = static_cast<int>(off.cx);
     const int offY = static_cast<int>(off.cy);
     const int PW = pDoc->GetPageWidth();
@@ -239,28 +289,55 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
     fontPosition.CreateFontIndirect(&lfPosition);
     fontHeading.CreateFontIndirect(&lfHeading);
     CFont* pOldFont = pDC->SelectObject(&fontWord);
+    struct RestoreFont
+    {
+        CDC* pDC;
+        CFont* pFont;
+        ~RestoreFont() { pDC->SelectObject(pFont); }
+    } restoreFont{pDC, pOldFont};
     TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int lineH = static_cast<int>(tm.tmHeight + tm.tmExternalLeading);
     if (lineH <= 0)
+        return FALSE;  // no line fits: nothing more can be printed
+
+    // The page number, where the page's style puts it; under a header it would print over, it
+    // goes below the header's last line.
+    const CTessPageProp page = pDoc->GetIndexPageProp();
+    const bool bNumber = page.GetShowPageNumbers() != 0;
+    CTessFont numberFont;
+    int numberY = page.GetPageNumberYPos();
+    if (bNumber)
     {
-        // No line fits: nothing more can be printed.
-        if (pInfo)
-            pInfo->m_bContinuePrinting = FALSE;
-        pDC->SelectObject(pOldFont);
-        return;
+        const int nFontID = page.GetPageNumberFontID() < pDoc->GetNumFonts() ? page.GetPageNumberFontID() : 0;
+        numberFont = pDoc->GetFont(static_cast<BYTE>(nFontID));
+        numberFont.SetSpacing(0);
     }
 
     // 6. - 9. Columns, header, frame, rows.
     const int colW = (W - R - (L + 40)) / columns;
-    const int textW = colW - 360;
+    const int textW = std::max(1, colW - 360);
     const int headerTop = std::clamp(ProfileInt(kSection, "HeaderTop", 288), 0, std::max(0, H));
     if (header.GetNumLines() > 0)
     {
         // The header pushes the page headings, the frame and the columns down below its last
         // line (and that line's descenders), so none of them print over it.
         const int nHeader = MeasureReducedHeader(pAttribDC, header, W - R - (L + 40), 4, pDoc->GetIndexHeaderCenter());
-        const int nBelow = headerTop + nHeader + lineH / 3;
+        const int headerBottom = headerTop + nHeader;
+        if (bNumber)
+        {
+            numberFont.Select(pDC, m_bColor);
+            TEXTMETRIC ntm{};
+            pDC->GetTextMetrics(&ntm);
+            pDC->SelectObject(&fontWord);
+            const int ascent = static_cast<int>(ntm.tmAscent), descent = static_cast<int>(ntm.tmDescent);
+            if (numberY - ascent < headerBottom && numberY + descent > headerTop)
+            {
+                numberY = headerBottom + ascent + lineH / 6;
+                T = std::max(T, numberY + descent + lineH / 6);
+            }
+        }
+        const int nBelow = headerBottom + lineH / 3;
         if (T < nBelow)
             T = nBelow;
         if (bDraw)
@@ -286,12 +363,64 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
     }
     const int rows = (H - T - B) / lineH;
 
+    // Characters' widths in the word and the position font, measured once a page each: a row's
+    // run is added up from them and then measured once as a whole, so a row costs what it holds.
+    using CharWidths = std::array<int, 256>;
+    CharWidths wordWidths, placeWidths;
+    wordWidths.fill(-1);
+    placeWidths.fill(-1);
+    const auto charWidth = [&](CharWidths& cw, char c) {
+        int& w = cw[static_cast<unsigned char>(c)];
+        if (w < 0)
+            w = static_cast<int>(pDC->GetTextExtent(&c, 1).cx);
+        return w;
+    };
+    const auto runWidth = [&](const CString& text, int at, int n) {
+        return n <= 0 ? 0 : static_cast<int>(pDC->GetTextExtent(text.GetString() + at, n).cx);
+    };
+    // The longest start of text[at..] no wider than room, at least one character (in the font
+    // selected, whose widths cw holds).
+    const auto fitChars = [&](CharWidths& cw, const CString& text, int at, int room) {
+        int n = 0, x = 0;
+        const int len = text.GetLength();
+        while (at + n < len)
+        {
+            const int w = charWidth(cw, text[at + n]);
+            if (n > 0 && x + w > room)
+                break;
+            x += w;
+            ++n;
+        }
+        while (n > 1 && runWidth(text, at, n) > room)
+            --n;
+        return n;
+    };
+    // How much of places[at..] fits in room, broken after a ")" (0 when not even one place does).
+    const auto fitPlaces = [&](const CString& text, int at, int room) {
+        const int len = text.GetLength();
+        int n = 0, x = 0, i = at;
+        while (i < len)
+        {
+            x += charWidth(placeWidths, text[i]);
+            if (x > room)
+                break;
+            if (text[i++] == ')')
+                n = i - at;
+        }
+        if (i >= len && x <= room)
+            n = len - at;
+        while (n > 0 && runWidth(text, at, n) > room)
+        {
+            const int cut = text.Left(at + n - 1).ReverseFind(')');
+            n = cut >= at ? cut + 1 - at : 0;
+        }
+        return n;
+    };
+
     // 10. The words, column by column.
     CString strFirstWord;
-    CString strWord = m_strIndexLastWord;
-    bool bWordsOver = false;
-    const auto continuing = [&] { return !pInfo || pInfo->m_bContinuePrinting; };
-    for (int col = 0; col < columns && continuing() && !bWordsOver; ++col)
+    CString strWord = walk.strLastWord;
+    for (int col = 0; col < columns && wordsRemain(); ++col)
     {
         if (rows <= 2)
             continue;
@@ -318,92 +447,84 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
             yOff += 2 * lineH;
             y = -(T + yOff);
         };
-        const auto printWord = [&](const CString& word) -> int {
+        // The word from at on, as much as the row holds; the width it takes with its gap when
+        // the rest of it fits, else -1 (the rest goes on the next rows).
+        const auto printWord = [&](const CString& word, int at) -> int {
             pDC->SelectObject(&fontWord);
+            const int n = fitChars(wordWidths, word, at, textW);
             if (bDraw)
-                pDC->TextOut(x0, y, word);
-            return TextWidth(pDC, word) + 180;
+                pDC->TextOut(x0, y, word.GetString() + at, n);
+            if (at + n < word.GetLength())
+            {
+                walk.nWordAt = at + n;
+                return -1;
+            }
+            walk.nWordAt = -1;
+            return runWidth(word, at, n) + 180;
         };
         bool bColumnEnds = false;
-        while (row < rows && !bColumnEnds)
+        for (; row < rows && !bColumnEnds && wordsRemain(); ++row, yOff += lineH)
         {
             y = -(T + yOff);
             int wW = 0;
-            if (m_strIndexPositions.IsEmpty())
+            if (walk.nWordAt >= 0)
             {
-                CString word, places;
-                if (!m_pIndexer->GetNextWord(word, places) || word.IsEmpty())
-                {
-                    if (pInfo)
-                    {
-                        pInfo->m_bContinuePrinting = FALSE;
-                        if (!bPreview)
-                            pInfo->SetMaxPage(0xFFFF);
-                    }
-                    bWordsOver = true;
-                    break;
-                }
-                m_strIndexPositions = places;
-                const bool bDue = m_strIndexLastWord.IsEmpty() ||
-                                  std::toupper(static_cast<unsigned char>(m_strIndexLastWord[0])) !=
+                // The rest of a word wider than the column.
+                wW = printWord(m_indexWords[walk.nOpen].first, walk.nWordAt);
+            }
+            else if (!walk.strCarryWord.IsEmpty())
+            {
+                const CString word = walk.strCarryWord;
+                if (col == 0)
+                    strFirstWord = word;
+                headingBlock(word);
+                walk.strLastWord = word;
+                strWord = word;
+                walk.strCarryWord.Empty();
+                wW = printWord(word, 0);
+            }
+            else if (walk.nPlacesAt < 0)
+            {
+                const CString& word = m_indexWords[walk.nNext].first;
+                const bool bDue = walk.strLastWord.IsEmpty() ||
+                                  std::toupper(static_cast<unsigned char>(walk.strLastWord[0])) !=
                                       std::toupper(static_cast<unsigned char>(word[0]));
+                walk.nOpen = walk.nNext++;
+                walk.nPlacesAt = 0;
                 if (bDue && row >= rows - 2)
                 {
                     // Too low for its heading: the word opens the next column.
-                    m_strIndexCarryWord = word;
-                    strWord = m_strIndexLastWord;
+                    walk.strCarryWord = word;
+                    strWord = walk.strLastWord;
                     bColumnEnds = true;
                     break;
                 }
                 if (bDue)
                     headingBlock(word);
-                m_strIndexLastWord = word;
+                walk.strLastWord = word;
                 strWord = word;
                 if (strFirstWord.IsEmpty())
                     strFirstWord = word;
-                wW = printWord(word);
+                wW = printWord(word, 0);
             }
-            else if (!m_strIndexCarryWord.IsEmpty())
-            {
-                const CString word = m_strIndexCarryWord;
-                if (col == 0)
-                    strFirstWord = word;
-                headingBlock(word);
-                m_strIndexLastWord = word;
-                strWord = word;
-                wW = printWord(word);
-                m_strIndexCarryWord.Empty();
-            }
+            if (wW < 0 || walk.nPlacesAt < 0)
+                continue;  // the word goes on over the next row
 
-            // The positions that fit beside the word (or on a row of their own), broken after
-            // a ")"; what is left goes on the next row.
+            // The places that fit beside the word, broken after a ")"; what is left goes on the
+            // next rows. Where not one fits beside the word they start on the next row; a place
+            // wider than a whole row is broken where the row ends.
             pDC->SelectObject(&fontPosition);
-            const int avail = textW - wW;
-            const CString& text = m_strIndexPositions;
-            CString shown;
-            const CString whole = text.Right(1) == ")" ? text.Left(text.GetLength() - 1) : text;
-            if (TextWidth(pDC, whole) < avail)
-                shown = text;
-            else
-            {
-                for (int end = text.Find(')'); end >= 0; end = text.Find(')', end + 1))
-                {
-                    const CString part = text.Left(end + 1);
-                    if (TextWidth(pDC, part) > avail)
-                        break;
-                    shown = part;
-                }
-            }
-            if (shown.IsEmpty())
-                m_strIndexPositions.Empty();  // nothing fits: the positions are dropped
-            else
-            {
-                if (bDraw)
-                    pDC->TextOut(x0 + wW, y, shown);
-                m_strIndexPositions = m_strIndexPositions.Mid(shown.GetLength());
-            }
-            ++row;
-            yOff += lineH;
+            const CString& places = m_indexWords[walk.nOpen].second;
+            int n = fitPlaces(places, walk.nPlacesAt, textW - wW);
+            if (n == 0 && wW > 0)
+                continue;
+            if (n == 0)
+                n = fitChars(placeWidths, places, walk.nPlacesAt, textW);
+            if (bDraw)
+                pDC->TextOut(x0 + wW, y, places.GetString() + walk.nPlacesAt, n);
+            walk.nPlacesAt += n;
+            if (walk.nPlacesAt >= places.GetLength())
+                walk.nPlacesAt = -1;
         }
     }
 
@@ -428,8 +549,7 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
                            pDoc->GetIndexFooterCenter());
 
     // 13. Page number.
-    const CTessPageProp page = pDoc->GetIndexPageProp();
-    if (bDraw && page.GetShowPageNumbers())
+    if (bDraw && bNumber)
     {
         CString text;
         if (!page.GetPageNumText().IsEmpty())
@@ -448,13 +568,8 @@ void CTranscriptView::PrintIndexPage(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
             pDC->SelectObject(&fontWord);
             x = L + (W - R - L) / 2 + (gutterType == 0 ? gutter : 0) - TextWidth(pDC, text) / 2;
         }
-        const int nFontID = page.GetPageNumberFontID() < pDoc->GetNumFonts() ? page.GetPageNumberFontID() : 0;
-        CTessFont font = pDoc->GetFont(static_cast<BYTE>(nFontID));
-        font.SetSpacing(0);
-        font.Select(pDC, m_bColor);
-        font.TextOutA(pDC, x, -page.GetPageNumberYPos(), text, m_bColor);
+        numberFont.Select(pDC, m_bColor);
+        numberFont.TextOutA(pDC, x, -numberY, text, m_bColor);
     }
-
-    // 14.
-    pDC->SelectObject(pOldFont);
+    return wordsRemain() ? TRUE : FALSE;
 }

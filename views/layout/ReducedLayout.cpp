@@ -10,6 +10,7 @@
 #include "ui/print.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
@@ -466,11 +467,19 @@ int CTranscriptView::GetNextReducedTab(CTessParaProp style, int x, int nWidth, i
     return x + 300;
 }
 
-CSize CTranscriptView::GetReducedExtentSize(CDC* pDC, const char* pszText, int nLength, int bSmaller)
+CTessFont CTranscriptView::GetReducedFont(int bSmaller)
 {
     CTessFont font = GetDocument()->GetFont(m_nReducedFontID);
+    if (m_nReducedScale != 100)
+        font.SetHeight(static_cast<int>(static_cast<long long>(font.GetHeight()) * m_nReducedScale / 100));
     if (bSmaller)
         font.SetHeight(font.GetHeight() + 20);
+    return font;
+}
+
+CSize CTranscriptView::GetReducedExtentSize(CDC* pDC, const char* pszText, int nLength, int bSmaller)
+{
+    CTessFont font = GetReducedFont(bSmaller);
     CFont* pOld = font.Select(pDC, m_bColor);
     char buf[DrawBufSize];
     int nBuf = 0;
@@ -512,6 +521,133 @@ int CTranscriptView::GetReducedExtentLength(CDC* pDC, CString strText, int bSmal
     return static_cast<int>(GetReducedExtentSize(pDC, strText, bSmaller).cx);
 }
 
+namespace {
+
+// What one line's reduced drawing takes from its paragraph: the font one point smaller for a
+// paragraph of spacing 1 or a line without a lower-case letter.
+bool ReducedSmaller(const CTessParaProp& style, const CString& strLine)
+{
+    if (style.GetSpacing() == 1)
+        return true;
+    for (int i = 0; i < strLine.GetLength(); ++i)
+        if (CStringRules::IsLower(strLine[i]))
+            return false;
+    return true;
+}
+
+// The bird cage of the line that starts at lineStart (found from its start, else from its end);
+// -1 without one.
+int LineBirdCage(CTranscriptDoc* pDoc, const CDocPosition& lineStart, CDocPosition& start, CDocPosition& end)
+{
+    int nID = pDoc->GetBracketsRegion(lineStart, start, end);
+    if (nID < 0)
+    {
+        CDocPosition lineEnd = lineStart;
+        pDoc->MovePosEndOfLine(lineEnd);
+        nID = pDoc->GetBracketsRegion(lineEnd, start, end);
+    }
+    return nID;
+}
+
+}  // namespace
+
+int CTranscriptView::GetReducedCutOff(CDocPosition pos, int nWidth)
+{
+    // A line in a bird cage ends before the cage's text.
+    CTranscriptDoc* pDoc = GetDocument();
+    pDoc->MovePosBegOfLine(pos);
+    CDocPosition start, end;
+    const int nID = LineBirdCage(pDoc, pos, start, end);
+    int nPercent = 0;
+    CString strCage;
+    if (nID < 0 || pDoc->GetBirdCage(nID, nPercent, strCage) < 0 || nPercent <= 0 || nPercent >= 100)
+        return nWidth;
+    return std::max(nWidth / 4, static_cast<int>(nPercent / 100.0 * nWidth) - 60);
+}
+
+std::vector<CTranscriptView::PrintedRow> CTranscriptView::GetReducedRows(CDC* pDC, CDocPosition pos, int nWidth)
+{
+    CTranscriptDoc* pDoc = GetDocument();
+    if (!pDoc->LineExists(pos))
+        return {};
+    pDoc->MovePosBegOfLine(pos);
+    CTessParaProp style = pDoc->GetLineParaProp(pos);
+    const CTessPageProp page = pDoc->GetPageProp(pos.Page());
+    const std::vector<TessRowChar> chars = TessRowChars(pDoc->CopyLine(pos));
+    const bool bSmaller = ReducedSmaller(style, pDoc->LineGetText(pos));
+    const CTessFont reduced = GetReducedFont(bSmaller ? 1 : 0);
+    const bool bCentred = style.GetJustify() == CTessParaProp::JustifyCenter;
+    const int nPageWidth = std::max(1, pDoc->GetPageWidth());
+    int nLineLeft = 0, nPageLeft = 0;
+    pDoc->GetPrintExtentInfo(pos, nLineLeft, nPageLeft, style);
+    const int nIndent = style.GetFirstLineIndent();
+    const int nContLeft = nPageLeft + style.GetLeftMargin() + (!bCentred && nIndent < 0 ? -nIndent : 0);
+    const int nFirst = bCentred ? 0 : MulDiv(nLineLeft - page.GetPageLeftMargin(), nWidth, nPageWidth);
+    const int nCont = bCentred ? 0 : MulDiv(nContLeft - page.GetPageLeftMargin(), nWidth, nPageWidth);
+
+    CFont* pOldFont = nullptr;
+    BYTE bySelected = 255;
+    CTessFont f;
+    auto measure = [&](int from, int to, long long x0) -> long long {
+        long long x = x0;
+        std::string run;
+        auto flush = [&] {
+            if (!run.empty())
+                x += pDC->GetTextExtent(run.data(), static_cast<int>(run.size())).cx;
+            run.clear();
+        };
+        for (int i = from; i < to; ++i)
+        {
+            const TessRowChar& c = chars[static_cast<size_t>(i)];
+            if (c.ch == '<')
+                continue;
+            if ((c.ch == '>' || c.ch == '\t') && !bCentred)
+            {
+                flush();
+                x = GetNextReducedTab(style, static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)), nWidth,
+                                      nPageWidth);
+                continue;
+            }
+            if (c.font != bySelected)
+            {
+                flush();
+                const CTessFont& charFont = pDoc->GetFont(c.font);
+                f = reduced;
+                f.SetWeight(charFont.GetWeight());
+                f.SetItalic(charFont.GetItalic());
+                f.SetStrikeOut(charFont.GetStrikeOut());
+                f.SetUnderlineStyle(charFont.GetUnderlineStyle());
+                f.SetSubscript(charFont.IsSubscript());
+                f.SetSuperscript(charFont.IsSuperscript());
+                CFont* pOld = f.Select(pDC, m_bColor);
+                if (pOldFont == nullptr)
+                    pOldFont = pOld;
+                bySelected = c.font;
+            }
+            run += (c.ch == '>' || c.ch == '\t' || c.ch == '^') ? ' ' : ShownChar(c.ch);
+        }
+        flush();
+        return x;
+    };
+    std::vector<PrintedRow> rows = TessBreakRows(chars, measure, nFirst, nCont, GetReducedCutOff(pos, nWidth), bCentred);
+    if (pOldFont)
+        pDC->SelectObject(pOldFont);
+    return rows;
+}
+
+void CTranscriptView::DrawReducedRow(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth, const PrintedRow& row)
+{
+    m_nRowFrom = row.nFrom;
+    m_nRowTo = std::max(row.nFrom, row.nTo);
+    m_nRowStartX = row.nStartX;
+    struct Restore
+    {
+        CTranscriptView& v;
+        ~Restore() { v.m_nRowTo = -1; v.m_nRowFrom = 0; }
+    } restore{*this};
+    DrawReducedLine(pDC, pos, rect, x0, nWidth);
+}
+
 void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, int x0, int nWidth)
 {
     CTranscriptDoc* pDoc = GetDocument();
@@ -524,18 +660,16 @@ void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, in
     const CTessPageProp page = pDoc->GetPageProp(pos.Page());
     const CString strLine = pDoc->LineGetText(pos);
 
-    bool bAnyLower = false;
-    for (int i = 0; i < strLine.GetLength() && !bAnyLower; ++i)
-        bAnyLower = CStringRules::IsLower(strLine[i]) != 0;
     const bool bSpacing1 = style.GetSpacing() == 1;
-    const bool bSmaller = bSpacing1 || !bAnyLower;
-    CTessFont reduced = pDoc->GetFont(m_nReducedFontID);
-    if (bSmaller)
-        reduced.SetHeight(reduced.GetHeight() + 20);
+    const bool bSmaller = ReducedSmaller(style, strLine);
+    CTessFont reduced = GetReducedFont(bSmaller ? 1 : 0);
 
     const bool bCentred = style.GetJustify() == CTessParaProp::JustifyCenter;
-    int x = bCentred ? (nWidth - GetReducedExtentLength(pDC, strLine, bSpacing1 ? 1 : 0)) / 2
-                     : MulDiv(pDoc->GetPrintLineIndent(pos) - page.GetPageLeftMargin(), nWidth, pDoc->GetPageWidth());
+    // A row of a line that goes on over several rows, or the whole line.
+    const bool bRow = m_nRowTo >= 0;
+    int x = bRow       ? m_nRowStartX
+            : bCentred ? (nWidth - GetReducedExtentLength(pDC, strLine, bSpacing1 ? 1 : 0)) / 2
+                       : MulDiv(pDoc->GetPrintLineIndent(pos) - page.GetPageLeftMargin(), nWidth, pDoc->GetPageWidth());
     x += x0;
 
     // Runs of one font and one redaction state, gathered in the drawing buffer.
@@ -579,8 +713,12 @@ void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, in
     pDoc->LineResetIterator(pos);
     CTessChar tc;
     int nCount = 0;
-    while (nCount < DrawBufSize - 1)
+    for (;;)
     {
+        if (!bRow && nCount >= DrawBufSize - 1)
+            break;
+        if (bRow && nCount >= m_nRowTo)
+            break;
         int nCmd = -1;
         pDoc->LineGetNextChar(pos, tc, nCmd, 0);
         int nParam = 0;
@@ -592,6 +730,11 @@ void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, in
         if (tc.IsCommand() || tc.GetChar() == 0)
             break;
         ++nCount;
+        // The characters before the row only bring the state up to date.
+        if (bRow && nCount <= m_nRowFrom)
+            continue;
+        if (m_nDrawBufCount >= DrawBufSize - 1)
+            flush(false);
         const char ch = tc.GetChar();
         if (tc.GetFontID() != byRunFont)
         {
@@ -614,16 +757,12 @@ void CTranscriptView::DrawReducedLine(CDC* pDC, CDocPosition pos, CRect rect, in
         m_szDrawBuf[m_nDrawBufCount++] = ch == '^' ? ' ' : ShownChar(ch);
     }
     flush(true);
+    if (bRow && m_nRowFrom > 0)
+        return;
 
     // The bird cage's text beside the line.
     CDocPosition start, end;
-    int nID = pDoc->GetBracketsRegion(lineStart, start, end);
-    if (nID < 0)
-    {
-        CDocPosition lineEnd = lineStart;
-        pDoc->MovePosEndOfLine(lineEnd);
-        nID = pDoc->GetBracketsRegion(lineEnd, start, end);
-    }
+    const int nID = LineBirdCage(pDoc, lineStart, start, end);
     if (nID < 0)
         return;
     int nPercent = 0;

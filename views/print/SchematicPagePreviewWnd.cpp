@@ -372,6 +372,10 @@ int CSchematicPagePreviewWnd::CreateUserWatermarkFont(CFont& font)
     CSize size(m_rectPage.Width(), 0);
     m_pMemDC->DPtoLP(&size);
     LOGFONT lf = TessWatermarkLogFont(m_nWatermarkSize, m_nWatermarkOrientation, std::abs(size.cx));
+    // As on the printed sheet: smaller where the text would not fit the page.
+    CSize room(m_rectPage.Width(), m_rectPage.Height());
+    m_pMemDC->DPtoLP(&room);
+    lf = TessWatermarkFittedFont(m_pMemDC, m_strWatermark, lf, m_nWatermarkOrientation, room);
     return font.CreateFontIndirect(&lf);
 }
 

@@ -2,6 +2,7 @@
 // the copies, over the framework's printer contexts.
 #include "TranscriptView.h"
 #include "TessPrintDlg.h"
+#include "layout/PageFit.h"
 
 #include "afx/profile.h"
 #include "storage/TranscriptIndexer.h"
@@ -11,6 +12,8 @@
 #include "ui/qtui.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -69,6 +72,91 @@ int CTranscriptView::GetLogicalPagesPerSheet() const
     }
 }
 
+int CTranscriptView::FitPagesToPrintedRows(CTranscriptDoc* pDoc)
+{
+    CTranscriptDoc* pOwn = GetDocument();
+    if (pDoc == nullptr)
+        pDoc = pOwn;
+    if (pDoc == nullptr)
+        return 0;
+    CDC dc;
+    if (!AfxCreatePrinterDC(dc))
+        return TessFitPagesToStyles(pDoc);
+    dc.SetMapMode(MM_TWIPS);
+    // The view's positions by line of the document: the fit moves whole lines between pages.
+    CDocPosition* const kept[] = {&m_posCaret, &m_posSelStart, &m_posSelEnd, &m_posTop, &m_posBottom};
+    int lines[std::size(kept)] = {};
+    if (pDoc == pOwn)
+        for (size_t i = 0; i < std::size(kept); ++i)
+            lines[i] = pDoc->IsPosValid(*kept[i]) ? pDoc->GetDocLine(*kept[i]) : -1;
+    CDocument* pKeep = m_pDocument;
+    m_pDocument = pDoc;
+    int nAdded = 0;
+    try
+    {
+        nAdded = TessFitPagesToStyles(pDoc, [&](const CDocPosition& pos) {
+            CDocPosition at = pos;
+            const int nSpacing = std::max(1, pDoc->GetLineSpacing(at));
+            return nSpacing * static_cast<int>(std::max<size_t>(1, GetPrintedRows(&dc, pos).size()));
+        });
+    }
+    catch (...)
+    {
+        m_pDocument = pKeep;
+        throw;
+    }
+    m_pDocument = pKeep;
+    if (nAdded > 0 && pDoc == pOwn)
+        for (size_t i = 0; i < std::size(kept); ++i)
+            if (lines[i] >= 0)
+            {
+                const int nCol = kept[i]->Col();
+                pDoc->SetPosToDocLine(*kept[i], lines[i]);
+                kept[i]->Col() = nCol;
+            }
+    return nAdded;
+}
+
+int CTranscriptView::BreakLinesAtPrintedRows(CTranscriptDoc* pDoc)
+{
+    if (pDoc == nullptr)
+        return 0;
+    CDC dc;
+    if (!AfxCreatePrinterDC(dc))
+        return 0;
+    dc.SetMapMode(MM_TWIPS);
+    CDocument* pKeep = m_pDocument;
+    m_pDocument = pDoc;
+    struct Restore
+    {
+        CDocument*& r;
+        CDocument* v;
+        ~Restore() { r = v; }
+    } restore{m_pDocument, pKeep};
+    int nAdded = 0;
+    for (int p = 0; p < pDoc->GetNumPages(); ++p)
+        for (int l = 0; l < pDoc->GetPageNumLines(p); ++l)
+        {
+            CDocPosition pos(p, l, 0);
+            const std::vector<PrintedRow> rows = GetPrintedRows(&dc, pos);
+            if (rows.size() < 2)
+                continue;
+            const short nStyle = pDoc->GetLineParaPropID(pos);
+            // The last row first: each goes into a line of its own after the line.
+            for (size_t r = rows.size() - 1; r > 0; --r)
+            {
+                CTessString piece = pDoc->CopyLine(pos).Right(pDoc->LineGetTextLength(pos) - rows[r].nFrom);
+                pDoc->LineDeleteCharsFromEnd(pos, pDoc->LineGetTextLength(pos) - rows[r].nFrom);
+                piece.SetParagraph(0, nStyle);
+                CDocPosition at(p, l + 1, 0);
+                pDoc->InsertLine(at, piece);
+                ++nAdded;
+            }
+            l += static_cast<int>(rows.size()) - 1;
+        }
+    return nAdded;
+}
+
 void CTranscriptView::ParseRange(CString strRange, CPageRangeArray* pRanges, CPrintInfo* pInfo)
 {
     for (const TessPageRange& r : TessParsePageRanges(strRange))
@@ -106,7 +194,51 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     const int bAllowDuplex = static_cast<int>(AfxGetAppProfile()->GetProfileInt("GeneralOptions", "AllowDuplexPrinting", 0));
     CTranscriptDoc* pDoc = GetDocument();
+    // Pages hold what they print (the document may have changed since it was laid out), so the
+    // page numbers the dialog offers are those the sheets get.
+    if (pDoc && m_nPrintKind != 7 && FitPagesToPrintedRows() > 0)
+        pDoc->UpdateAllViews(nullptr);
     const int nPages = pDoc ? pDoc->GetNumPages() : 0;
+    // The index is made before the dialog, so that the dialog offers the pages it takes; an
+    // index without a word is said so, and the transcript's pages print instead.
+    int nIndexPages = 0;
+    if (m_nPrintKind == 2 || m_nPrintKind == 8)
+    {
+        if (m_pIndexer == nullptr)
+            return FALSE;
+        {
+            CWaitCursor wait;
+            if (!m_bMultiIndex)
+                m_pIndexer->CreateIndex("");
+            if (BeginIndexWalk())
+            {
+                CDC dc;
+                if (AfxCreatePrinterDC(dc))
+                {
+                    OnPrepareDC(&dc, nullptr);
+                    nIndexPages = CountIndexPages(&dc);
+                }
+                else
+                    nIndexPages = std::max(1, nPages);
+            }
+        }
+        if (nIndexPages == 0)
+        {
+            const CString strEmpty = "No word of this transcript goes into its index (numbers and the excluded "
+                                     "words and pages are left out): the index is empty.";
+            if (m_nPrintKind == 8)
+                AfxMessageBox(strEmpty + "\n\nThe transcript's pages print without it.", MB_OK | MB_ICONINFORMATION);
+            else if (AfxMessageBox(strEmpty + (pInfo->m_bPreview ? "\n\nPreview the transcript's pages instead?"
+                                                                  : "\n\nPrint the transcript's pages instead?"),
+                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+            {
+                m_pIndexer->CloseIndex();
+                return FALSE;
+            }
+            m_pIndexer->CloseIndex();
+            m_nPrintKind = 0;
+        }
+    }
 
     auto* pDlg = new CTessPrintDlg(FALSE, PD_PAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE,
                                    nullptr);
@@ -128,19 +260,36 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
     }
     pInfo->SetMinPage(1);
     // The pages a list may name: a context list (7) and the caret's page (4) have their own.
+    const int nJobPages = m_nPrintKind == 2 ? nIndexPages : m_nPrintKind == 8 ? nPages + nIndexPages : nPages;
+    m_nJobPages = nJobPages;
     if (m_nPrintKind != 4 && m_nPrintKind != 7)
-        pDlg->m_nDocumentPages = m_nPrintKind == 8 ? 2 * nPages : nPages;
-    // The page list counts transcript pages whatever a sheet holds.
+        pDlg->m_nDocumentPages = nJobPages;
+    // The page list counts transcript pages whatever a sheet holds; the note follows the list
+    // as it is typed.
     if (const int nPerSheet = GetLogicalPagesPerSheet(); nPerSheet > 1 && nPages > 0)
     {
-        const int nSheets = (nPages + nPerSheet - 1) / nPerSheet;
-        pDlg->m_strPageNote.Format("Page numbers count transcript pages: %d %s on %d sheet%s, %d to a sheet.",
-                                   nPages, nPages == 1 ? "page prints" : "pages print", nSheets,
-                                   nSheets == 1 ? "" : "s", nPerSheet);
+        const auto note = [nPages, nPerSheet](const CString& strList) {
+            CString list = strList;
+            const int n = TessCheckPageList(list) == TessPageListCheck::Valid
+                              ? static_cast<int>(TessExpandPageList(list, nPages).size())
+                              : 0;
+            CString text;
+            if (n == 0)
+            {
+                text.Format("Page numbers count transcript pages, %d to a sheet.", nPerSheet);
+                return text;
+            }
+            const int nSheets = (n + nPerSheet - 1) / nPerSheet;
+            text.Format("Page numbers count transcript pages: %d %s on %d sheet%s, %d to a sheet.", n,
+                        n == 1 ? "page prints" : "pages print", nSheets, nSheets == 1 ? "" : "s", nPerSheet);
+            return text;
+        };
+        pDlg->m_strPageNote = note(AllPages(nPages));
+        pDlg->m_pageNoteFor = note;
     }
     else if (m_nPrintKind == 8 && nPages > 0)
-        pDlg->m_strPageNote.Format("Pages 1-%d are the transcript; the word index follows from page %d.", nPages,
-                                   nPages + 1);
+        pDlg->m_strPageNote.Format("Pages 1-%d are the transcript; the word index follows on pages %d-%d.", nPages,
+                                   nPages + 1, nPages + nIndexPages);
 
     const int nCaretPage = m_posCaret.Page();
     BOOL bResult = TRUE;
@@ -162,18 +311,12 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
         break;
     }
     case 8:
-        pInfo->SetMaxPage(static_cast<UINT>(2 * nPages));
-        if (pInfo->m_bPreview)
-            pInfo->m_nCurPage = 1;
-        strAll = AllPages(2 * nPages);
-        pDlg->SetPageRange(strAll);
-        bResult = DoPreparePrinting(pInfo);
-        bParse = true;
-        break;
     case 2:
-        pInfo->SetMaxPage(static_cast<UINT>(nPages));
+        pInfo->SetMaxPage(static_cast<UINT>(nJobPages));
         if (pInfo->m_bPreview)
             pInfo->m_nCurPage = 1;
+        strAll = AllPages(nJobPages);
+        pDlg->SetPageRange(strAll);
         bResult = DoPreparePrinting(pInfo);
         bParse = true;
         break;
@@ -204,16 +347,13 @@ BOOL CTranscriptView::OnPreparePrinting(CPrintInfo* pInfo)
 
     if (bResult && (m_nPrintKind == 2 || m_nPrintKind == 8))
     {
-        if (m_pIndexer == nullptr)
-            bResult = FALSE;
-        else
+        m_indexWalk = TessIndexWalk();
+        if (!pInfo->m_bPreview)
         {
-            CWaitCursor wait;
-            if (!m_bMultiIndex)
-                m_pIndexer->CreateIndex("");
-            bResult = m_pIndexer->GotoFirstWord();
-            m_strIndexPositions.Empty();
-            m_strIndexLastWord.Empty();
+            // The pages are laid out afresh on the printer chosen (the loop prints a range that
+            // reaches the last page to the end of the words, however many pages it takes).
+            m_indexPageStarts.clear();
+            m_bIndexPagesComplete = false;
         }
     }
 
@@ -236,7 +376,7 @@ void CTranscriptView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     if (!m_bMultiIndex)
         if (ITranscriptViewHost* pHost = ViewHost())
             pHost->SuspendBookmarkView();
-    m_strIndexCarryWord.Empty();
+    m_indexWalk = TessIndexWalk();
     InitDrawing();
     const bool bBacks = m_nDuplexMode == 2;
     const int nPages = GetDocument() ? GetDocument()->GetNumPages() : 0;
@@ -368,7 +508,12 @@ void CTranscriptView::OnPrintContent(CDC* pDC, CPrintInfo* pInfo, CDC* pAttribDC
 void CTranscriptView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     if ((m_nPrintKind == 2 || m_nPrintKind == 8) && m_pIndexer)
+    {
         m_pIndexer->CloseIndex();
+        m_indexWords.clear();
+        m_indexPageStarts.clear();
+        m_bIndexPagesComplete = false;
+    }
     if (!m_bMultiIndex)
         if (ITranscriptViewHost* pHost = ViewHost())
             pHost->RestoreBookmarkView();
@@ -427,9 +572,8 @@ void CTranscriptView::OnFilePrint()
 
     const int nPages = GetDocument() ? GetDocument()->GetNumPages() : 0;
     // A context list has its own number of sheets, set by the deriving view.
-    const int nAll = m_nPrintKind == 8 ? 2 * nPages
-                     : m_nPrintKind == 7 ? static_cast<int>(printInfo.GetMaxPage())
-                                         : nPages;
+    const bool bIndex = m_nPrintKind == 2 || m_nPrintKind == 8;
+    const int nAll = bIndex ? m_nJobPages : m_nPrintKind == 7 ? static_cast<int>(printInfo.GetMaxPage()) : nPages;
     const CString strRange = DialogRangeText(&printInfo, AllPages(nAll));
     CPageRangeArray ranges;
     ParseRange(strRange, &ranges, &printInfo);
@@ -462,10 +606,22 @@ void CTranscriptView::OnFilePrint()
     {
         m_nRangeTo = static_cast<int>(ranges[r].nLastPage);
         m_nRangeFrom = static_cast<int>(ranges[r].nFirstPage);
+        printInfo.m_bContinuePrinting = TRUE;
         const UINT nMin = printInfo.GetMinPage();
-        const UINT nMax = printInfo.GetMaxPage();
+        UINT nMax = printInfo.GetMaxPage();
+        // The index's pages were counted on the printer the dialog opened with: a range that
+        // reaches the last of them goes on to the end of the words on the printer chosen.
+        if (bIndex && ranges[r].nFirstPage <= ranges[r].nLastPage && ranges[r].nLastPage >= m_nJobPages)
+        {
+            m_nRangeTo = INT_MAX;
+            nMax = kUnknownPage - 1;
+            printInfo.SetMaxPage(nMax);
+        }
         const UINT nFrom = ClampPage(static_cast<UINT>(ranges[r].nFirstPage), nMin, nMax);
-        const UINT nTo = ClampPage(static_cast<UINT>(ranges[r].nLastPage), nMin, nMax);
+        const UINT nTo = m_nRangeTo == INT_MAX ? nMax : ClampPage(static_cast<UINT>(ranges[r].nLastPage), nMin, nMax);
+        // A later range of index pages counts its pages from its own first one.
+        if (bIndex && r > 0)
+            m_nLogicalPage = static_cast<int>(nFrom) - 1 + (m_nDuplexMode == 2 ? 1 : 0);
         const int nStep = nTo < nFrom ? -1 : 1;
         const UINT nStop = nTo == kUnknownPage ? kUnknownPage : nTo + nStep;
 

@@ -36,6 +36,48 @@ LOGFONT TessWatermarkLogFont(int nSize, int nOrientation, int nWidth)
     return lf;
 }
 
+LONG TessWatermarkFitHeight(int nOrientation, LONG nHeight, CSize sizeText, CSize sizeRoom)
+{
+    const double tw = std::abs(static_cast<double>(sizeText.cx)), th = std::abs(static_cast<double>(sizeText.cy));
+    const double W = 0.9 * std::abs(static_cast<double>(sizeRoom.cx));
+    double H = 0.9 * std::abs(static_cast<double>(sizeRoom.cy));
+    double bw = tw, bh = th;
+    if (nOrientation == 3)
+    {
+        const double c = std::abs(std::cos(kDiagonal)), s = std::abs(std::sin(kDiagonal));
+        bw = tw * c + th * s;
+        bh = tw * s + th * c;
+    }
+    else
+        H /= 3;
+    double factor = 1;
+    if (bw > W && bw > 0)
+        factor = std::min(factor, W / bw);
+    if (bh > H && bh > 0)
+        factor = std::min(factor, H / bh);
+    if (factor >= 1 || nHeight <= 1)
+        return nHeight;
+    return std::max<LONG>(1, static_cast<LONG>(std::floor(static_cast<double>(nHeight) * factor)));
+}
+
+LOGFONT TessWatermarkFittedFont(CDC* pDC, const CString& strText, LOGFONT lf, int nOrientation, CSize sizeRoom)
+{
+    for (int i = 0; i < 3 && !strText.IsEmpty(); ++i)
+    {
+        CFont probe;
+        if (!probe.CreateFontIndirect(&lf))
+            break;
+        CFont* pOld = pDC->SelectObject(&probe);
+        const CSize text = pDC->GetTextExtent(strText);
+        pDC->SelectObject(pOld);
+        const LONG nFit = TessWatermarkFitHeight(nOrientation, lf.lfHeight, text, sizeRoom);
+        if (nFit >= lf.lfHeight)
+            break;
+        lf.lfHeight = nFit;
+    }
+    return lf;
+}
+
 CRect TessWatermarkRect(int nOrientation, const CRect& rectSheet, CSize sizeText)
 {
     const int L = rectSheet.left, T = rectSheet.top, R = rectSheet.right, B = rectSheet.bottom;

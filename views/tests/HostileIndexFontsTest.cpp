@@ -43,7 +43,7 @@ TEST(HostileIndexFonts, WrongSizesAndUnterminatedFacesAreSafe)
         CTestView view(&doc);
         view.m_pIndexer->SetDocument(&doc);
         ASSERT_TRUE(view.m_pIndexer->CreateIndex(""));
-        ASSERT_TRUE(view.m_pIndexer->GotoFirstWord());
+        ASSERT_TRUE(view.BeginIndexWalk());
         CRecordingDC dc(1440, CSize(12240, 15840));
         dc.SetPrinting(TRUE);
         dc.SetMapMode(MM_TWIPS);

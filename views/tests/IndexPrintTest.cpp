@@ -88,10 +88,7 @@ struct IndexPages : ::testing::Test
         SetViewPages(doc, {lines});
         view.m_pIndexer->SetDocument(&doc);
         ASSERT_TRUE(view.m_pIndexer->CreateIndex(""));
-        ASSERT_TRUE(view.m_pIndexer->GotoFirstWord());
-        view.m_strIndexPositions.Empty();
-        view.m_strIndexLastWord.Empty();
-        view.m_strIndexCarryWord.Empty();
+        ASSERT_TRUE(view.BeginIndexWalk());
         view.m_nPrintKind = 2;
         view.m_nLogicalPage = 0;
         info.m_bContinuePrinting = TRUE;
@@ -182,12 +179,8 @@ TEST_F(IndexPages, PositionsBreakAfterABracketOntoTheNextRows)
 {
     std::vector<std::string> lines(40, "zed");
     Index(lines);
-    CString all, places;
-    {
-        CString word;
-        ASSERT_TRUE(view.m_pIndexer->GetNextWord(word, places));
-        ASSERT_TRUE(view.m_pIndexer->GotoFirstWord());
-    }
+    ASSERT_EQ(view.m_indexWords.size(), 1u);
+    const CString places = view.m_indexWords[0].second;
     const auto ops = PrintNext();
     std::vector<std::string> rows;
     for (const Op& op : ops)

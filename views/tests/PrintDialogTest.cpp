@@ -24,7 +24,8 @@ TEST(PageList, ChecksTable)
     } cases[] = {
         {"1,3,5-12", Check::Valid, "1,3,5-12"},
         {" 1-3 ", Check::Valid, "1-3"},  // trimmed, and kept trimmed
-        {"5-3", Check::InvalidRange, "5-3"},  // descending alone: nothing to print
+        {"5-3", Check::Backwards, "5-3"},  // descending alone: nothing to print
+        {"5-3,9-7", Check::Backwards, "5-3,9-7"},
         {"2-2,5-3,4", Check::Valid, "2-2,5-3,4"},  // a descending piece among pages
         {"1,", Check::Valid, "1,"},      // a trailing comma adds no piece
         {",4", Check::Valid, ",4"},      // a leading comma makes the rest one piece
@@ -51,6 +52,9 @@ TEST(PageList, ChecksTable)
     EXPECT_EQ(TessPageListMessage(Check::Blank), CString("Blank Input for Page Range!"));
     EXPECT_TRUE(TessPageListMessage(Check::InvalidRange).Find("0 (Zero) is not a valid Page Number") > 0);
     EXPECT_TRUE(TessPageListMessage(Check::InvalidCharacters).Find("Invalid Characters for Page Range.") == 0);
+    // A backward range is told as that, not as a page 0.
+    EXPECT_EQ(TessPageListMessage(Check::Backwards).Find("0 (Zero)"), -1);
+    EXPECT_NE(TessPageListMessage(Check::Backwards).Find("for example 3-5"), -1);
 }
 
 TEST(PageList, ExpansionCutsRangesToTheDocument)
@@ -119,6 +123,19 @@ TEST(TessPrintDlg, StaysOpenUntilTheListPasses)
     EXPECT_EQ(whole.DoModal(), IDOK);
     EXPECT_EQ(whole.GetPageRange(), CString("1-12"));
     EXPECT_TRUE(ui.Messages().empty());
+
+    // A page past the end is refused by name, not left out; a range running past the end is cut.
+    ui.Clear();
+    ui.QueuePrint(Pages("9,50,2"));
+    ui.QueuePrint(Pages("13-14,60,1"));
+    ui.QueuePrint(Pages("8-20"));
+    CTessPrintDlg past(FALSE, PD_PAGENUMS);
+    past.m_nDocumentPages = 12;
+    EXPECT_EQ(past.DoModal(), IDOK);
+    EXPECT_EQ(past.GetPageRange(), CString("8-20"));
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[0].text, CString("Page 50 is past the end of this document, which has 12 pages."));
+    EXPECT_EQ(ui.Messages()[1].text, CString("Pages 13-14, 60 are past the end of this document, which has 12 pages."));
 }
 
 TEST(PrintDuplexOperationDlg, RadioIndexInAndOut)

@@ -98,6 +98,12 @@ TEST_F(EditorModel, TypedCodesOverstrikeAndDeletingASelection)
     ed.OnChar(191, 1, 0);  // typed 191 becomes '/'
     Type(ed, "abc");
     EXPECT_EQ(Shown(ed), "#/abc");
+    // Backspace typed as a character deletes; other control characters are no text.
+    for (UINT c : {13u, 27u, 127u, 1u})
+        ed.OnChar(c, 1, 0);
+    Type(ed, "d");
+    ed.OnChar(8, 1, 0);
+    EXPECT_EQ(Shown(ed), "#/abc");
     ed.OnToggleInsertOverstrike();
     ed.m_nCaretCol = 1;
     Type(ed, "XY");

@@ -106,7 +106,7 @@ TEST(Watermark, PrintedSheetCarriesTheTextInItsGrey)
         COLORREF grey;
         LONG height;
     } cases[] = {
-        {0, 4, 0, RGB(64, 64, 64), 2880},
+        {0, 4, 0, RGB(64, 64, 64), 0},  // 2880 would run off the sheet: made smaller
         {4, 0, 2, RGB(192, 192, 192), 576},
         {2, 2, 3, RGB(128, 128, 128), 1728},
     };
@@ -120,8 +120,19 @@ TEST(Watermark, PrintedSheetCarriesTheTextInItsGrey)
         view.m_nWatermarkOrientation = c.orientation;
         CFont font;
         ASSERT_TRUE(view.CreateUserWatermarkFont(&dc, font));
-        EXPECT_EQ(font.GetLogFontRef().lfHeight, c.height);
         CFont* old = dc.SelectObject(&font);
+        if (c.height > 0)
+        {
+            EXPECT_EQ(font.GetLogFontRef().lfHeight, c.height);
+        }
+        else
+        {
+            // Across the sheet with a twentieth of it to spare on each side, and not much less.
+            EXPECT_LT(font.GetLogFontRef().lfHeight, 2880);
+            const LONG w = dc.GetTextExtent(view.m_strWatermarkText).cx;
+            EXPECT_LE(w, 11520 * 9 / 10);
+            EXPECT_GT(w, 11520 * 8 / 10);
+        }
         const CRect want = TessWatermarkRect(c.orientation, CRect(0, 0, 11520, -15120),
                                              dc.GetTextExtent(view.m_strWatermarkText));
         EXPECT_EQ(view.GetUserWatermarkRect(&dc, &dc), want);

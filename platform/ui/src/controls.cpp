@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -53,11 +54,33 @@ public:
     }
 };
 
-// A push button that an owner can paint (BS_OWNERDRAW).
-class COwnerDrawButton : public QPushButton
+// A button whose mnemonic clicks it at once, as a key does (Qt's own click comes a tenth of a
+// second later): keys typed after Alt+letter reach what the click opened or the state it set,
+// not the dialog as it was (Alt+E, Return: the editor the button opens, not the dialog's OK).
+template <class Button>
+class CMnemonicButton : public Button
 {
 public:
-    using QPushButton::QPushButton;
+    using Button::Button;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+            if (this->focusPolicy() != Qt::NoFocus)
+                this->setFocus(Qt::ShortcutFocusReason);
+            this->click();
+            return true;
+        }
+        return Button::event(e);
+    }
+};
+
+// A push button that an owner can paint (BS_OWNERDRAW).
+class COwnerDrawButton : public CMnemonicButton<QPushButton>
+{
+public:
+    using CMnemonicButton<QPushButton>::CMnemonicButton;
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -132,7 +155,7 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         break;
     }
     case AfxControlKind::CheckBox: {
-        auto* b = new QCheckBox(qtext, parent);
+        auto* b = new CMnemonicButton<QCheckBox>(qtext, parent);
         const DWORD type = dwStyle & BS_TYPEMASK;
         b->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
         if (type == BS_CHECKBOX || type == BS_3STATE) {
@@ -147,7 +170,7 @@ QWidget* AfxCreateControlWidget(AfxControlKind kind, DWORD dwStyle, const CStrin
         break;
     }
     case AfxControlKind::RadioButton: {
-        auto* b = new QRadioButton(qtext, parent);
+        auto* b = new CMnemonicButton<QRadioButton>(qtext, parent);
         b->setAutoExclusive(false);
         const bool automatic = (dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
         QObject::connect(b, &QRadioButton::clicked, b, [b, automatic]() {

@@ -77,11 +77,20 @@ BOOL CPreviewView::SetPrintView(CView* pPrintView)
     if (CDocument* doc = pPrintView->GetDocument(); doc && !doc->GetTitle().IsEmpty())
         strTitle = doc->GetTitle();
     strTitle += " - Print Preview";
+    // The window belongs to the window it is opened over, as a dialog does, so that the window
+    // manager keeps it above that one (also above a main window kept on top).
+    QWidget* owner = AfxDefaultOwnerWidget();
     if (!Create(nullptr, strTitle, 0, CRect(0, 0, 820, 900), nullptr, 0))
         return FALSE;
     g_pActive = this;
 
     QWidget* w = GetWidget();
+    // (The window manager hears of an owner only for a dialog window; this one keeps the
+    // buttons of a main window, for a preview the user may maximise.)
+    if (owner != nullptr && owner != w)
+        w->setParent(owner->window(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                          Qt::WindowCloseButtonHint);
     // A new window the window manager places (so its caption is on the screen), no larger than
     // the screen leaves room for.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -215,11 +224,12 @@ void CPreviewView::OnPreviewPrint()
     OnPreviewClose();
     if (view == nullptr)
         return;
-    // Printed as the print command does it (a derived view may catch the command).
+    // Printed as the print command does it: the previewed view's own, else its frame's (which
+    // may route it to another view of the frame, the active one).
+    if (view->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr))
+        return;
     if (CFrameWnd* frame = view->GetParentFrame())
         frame->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr);
-    else
-        view->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr);
 }
 
 void CPreviewView::OnClose()

@@ -395,6 +395,11 @@ BOOL CPrintDialog::GetDefaults()
     return TRUE;
 }
 
+CString CPrintDialog::GetPageNote(const CString&)
+{
+    return m_strPageNote;
+}
+
 BOOL CPrintDialog::CheckPageRanges(CString& strRanges)
 {
     // The framework's print loop prints one range: a page or "first-last" within the document.
@@ -457,6 +462,8 @@ INT_PTR CPrintDialog::DoModal()
         m_strPageRanges.Format("%u-%u", static_cast<unsigned>(m_pd.nFromPage), static_cast<unsigned>(m_pd.nToPage));
     request.strPageRanges = m_strPageRanges;
     request.strPageNote = m_strPageNote;
+    if (!m_strPageNote.IsEmpty())
+        request.pageNoteFor = [this](const CString& strRanges) { return GetPageNote(strRanges); };
     m_bPageRangesChecked = FALSE;
     request.checkPageRanges = [this](CString& strRanges) {
         m_bPageRangesChecked = CheckPageRanges(strRanges);

@@ -507,6 +507,17 @@ BOOL CQtUserInterface::PrintDialog(CPrintDialogRequest& request)
             note->setObjectName(QStringLiteral("PageNote"));
             note->setWordWrap(true);
             rangeGrid->addWidget(note, 3, 0, 1, 2);
+            // The note follows the list as it is typed, and the whole document with "All".
+            if (request.pageNoteFor) {
+                const CString given = request.strPageRanges;
+                const auto update = [note, pageList, all, given, noteFor = request.pageNoteFor]() {
+                    const CString text = noteFor(all->isChecked() ? given : FromQt(pageList->text()));
+                    if (!text.IsEmpty())
+                        note->setText(ToQt(text));
+                };
+                QObject::connect(pageList, &QLineEdit::textChanged, note, update);
+                QObject::connect(all, &QRadioButton::toggled, note, update);
+            }
         }
         rangeGrid->addWidget(selection, 4, 0, 1, 2);
         const bool noPages = (request.dwFlags & PD_NOPAGENUMS) != 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -223,6 +224,34 @@ TEST(Dialogs, ButtonsRouteByIdAndEscapeCancels)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.adds, 2);
     EXPECT_EQ(dlg.m_radio, 2);  // cancelled: members untouched
+}
+
+TEST(Dialogs, ButtonMnemonicsActAtOnceSoThatTheNextKeySeesTheirResult)
+{
+    CScriptedUI ui;
+    CUIScope scope(&ui);
+    CProbeDlg dlg;
+    dlg.m_flag = 0;
+    Drive([&](CDialog* d) {
+        auto key = [&](int k, Qt::KeyboardModifiers mods, const QString& text) {
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : d->GetWidget();
+            QKeyEvent press(QEvent::KeyPress, k, mods, text);
+            QApplication::sendEvent(to, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+            QApplication::sendEvent(to, &release);
+        };
+        d->GetWidget()->activateWindow();
+        QApplication::processEvents();
+        // No event is processed between the keys, as when they come in one burst.
+        key(Qt::Key_A, Qt::AltModifier, "a");
+        EXPECT_EQ(dlg.adds, 1);
+        key(Qt::Key_F, Qt::AltModifier, "f");
+        EXPECT_EQ(d->IsDlgButtonChecked(IDC_FLAG), 1u);
+        key(Qt::Key_Return, Qt::NoModifier, "\r");
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.adds, 1);
+    EXPECT_EQ(dlg.m_flag, 1);
 }
 
 TEST(Dialogs, EndDialogDuringInitialisationAndMissingTemplate)

@@ -126,6 +126,9 @@ struct CPrintDialogRequest {
     // keeps the dialog open. It may trim the list; the list is returned as it leaves it.
     std::function<BOOL(CString&)> checkPageRanges;
     CString strPageNote;       // in: what the page list counts, shown beside it ("12 pages on 3 sheets")
+    // The note for the list as it stands while the user types it (or for all pages, the list
+    // given, when "All" is chosen); not set: the note stays as given.
+    std::function<CString(const CString&)> pageNoteFor;
     WORD nCopies = 1;
     short nOrientation = DMORIENT_PORTRAIT;
 };

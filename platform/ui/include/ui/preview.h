@@ -29,7 +29,7 @@ public:
     void OnNextPage();
     void OnPrevPage();
     void OnNumPageChange();
-    // Closes the preview and prints the view (ID_FILE_PRINT through its frame).
+    // Closes the preview and prints the view (ID_FILE_PRINT to the view, else to its frame).
     void OnPreviewPrint();
     void OnPreviewClose();
 

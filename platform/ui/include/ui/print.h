@@ -115,6 +115,8 @@ public:
     CString m_strPageRanges;
     // Shown beside the page list: what its numbers count.
     CString m_strPageNote;
+    // The note for a list as the user types it; the base keeps m_strPageNote.
+    virtual CString GetPageNote(const CString& strRanges);
 
     // Run while the dialog is open, on OK with pages chosen: FALSE (after telling the user)
     // keeps it open. It may trim the list.
