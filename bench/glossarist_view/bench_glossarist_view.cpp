@@ -16,8 +16,8 @@
 #include "MainFrm.h"
 #include "search/SearchDialogs.h"
 #include "StenoShape.h"
+#include "tess_pdf_printer.h"
 #include "ui/preview.h"
-#include "ui/printer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -169,21 +169,6 @@ private:
 struct Figure {
     const char* what;
     std::vector<double> program, floor;
-};
-
-// The printer of the print preview: Letter at 300 dpi with quarter-inch margins, printing to a
-// PDF file (not written by a preview).
-struct BenchPrinter : IPrinterSource {
-    CString strOutput;
-    BOOL GetDefaults(AFX_PRINTER_DEFAULTS& out) override {
-        out.strName = "Bench printer";
-        out.nPaperSize = DMPAPER_LETTER;
-        out.nDpiX = out.nDpiY = 300;
-        out.sizePaper = CSize(2550, 3300);
-        out.rectMargins = CRect(75, 75, 75, 75);
-        out.strOutput = strOutput;
-        return TRUE;
-    }
 };
 
 void Report(const Figure& f) {
@@ -462,7 +447,8 @@ int main(int argc, char** argv) {
     Figure layout{"print preview: lay out every page", {}, {}};
     Figure firstPage{"print preview: draw the first page", {}, {}};
     Figure lastPage{"print preview: draw the last page", {}, {}};
-    BenchPrinter printer;
+    // The tests' printer (Letter at 300 dpi), printing to a PDF file a preview does not write.
+    tesstest::PdfPrinter printer;
     printer.strOutput = (dir / "glossarist-list.pdf").c_str();
     AfxSetPrinterSource(&printer);
     command(ID_FILE_CLOSE);
