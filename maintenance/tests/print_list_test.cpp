@@ -653,6 +653,32 @@ TEST_F(LongCellsPrintTest, CellsWiderThanTheirColumnsGoOnOverTheRowsBelow) {
     }
 }
 
+// A selection by criteria (a recordset of its own, in the order the database gives) pages the same.
+TEST_F(LongCellsPrintTest, ASelectionByCriteriaPagesItsRows) {
+    const LongDictionary dict(40);
+    MakeDictionary(Path("Long.dct"), dict.entries);
+    WriteProfileInt("MainView", "ShowEntryNumbers", 1);
+    ASSERT_TRUE(StartOn(Path("Long.dct")));
+    PrintOptions([](CEntrySelectionDialog& d) {
+        ChooseMode(d, IDC_PRINT_BY_CRITERIA);
+        d.SetDlgItemText(IDC_PRINT_FROM, "t013");
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_NE(view()->m_pPrintSet, view()->GetDictRecord());
+    const std::vector<ListedEntry> listed = Listed();
+    ASSERT_EQ(listed.size(), 27u);
+    ListSheets all = Print(true, "Long.dct");
+    all.CheckPages(view()->m_nPrintLines);
+    EXPECT_EQ(all.problems, std::vector<std::string>{});
+    ExpectEveryWordOnce(all, listed, true);
+    EXPECT_GE(all.pages.size(), 3u);
+    Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = CPreviewView::GetActive();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPrintInfo()->GetMaxPage(), static_cast<UINT>(all.pages.size()));
+    preview->OnPreviewClose();
+}
+
 // A large list font: entries taller than a page go on over the pages after it, the rows of a
 // page end on its printable area, and a title longer than its room takes the rows below it.
 TEST_F(LongCellsPrintTest, ALargeFontTakesEntriesOverPagesAndKeepsItsRowsOnTheSheet) {
