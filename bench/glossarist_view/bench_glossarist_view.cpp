@@ -1,7 +1,8 @@
 // The maintenance program's list on a 150,000-entry dictionary, through the real program, view
 // and recordset (offscreen): opening a dictionary and painting its first page, jumping to the
-// end, paging down and up, switching the order, an English search that walks every entry, and a
-// Replace English (no confirmation) that changes 1,000 of them.
+// end, paging down and up, switching the order, an English search that walks every entry, a
+// Replace English (no confirmation) that changes 1,000 of them, and the list's print preview
+// (laying out every page, drawing the first and the last).
 // Each beside a floor: plain SQLite reading the same rows from the same file in the same run.
 // Prints medians and ratios; one frame is 16 ms.
 //
@@ -15,6 +16,8 @@
 #include "MainFrm.h"
 #include "search/SearchDialogs.h"
 #include "StenoShape.h"
+#include "tess_pdf_printer.h"
+#include "ui/preview.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -438,6 +441,55 @@ int main(int argc, char** argv) {
     }
     fs::remove(work);
 
+    // The list's print preview: the pages of every entry laid out in one walk (each entry's cells
+    // measured) beside plain SQLite reading every row; then the first and the last page drawn,
+    // each beside plain SQLite reading a page of rows. The last page costs what the first does.
+    Figure layout{"print preview: lay out every page", {}, {}};
+    Figure firstPage{"print preview: draw the first page", {}, {}};
+    Figure lastPage{"print preview: draw the last page", {}, {}};
+    // The tests' printer (Letter at 300 dpi), printing to a PDF file a preview does not write.
+    tesstest::PdfPrinter printer;
+    printer.strOutput = (dir / "glossarist-list.pdf").c_str();
+    AfxSetPrinterSource(&printer);
+    command(ID_FILE_CLOSE);
+    QApplication::processEvents();
+    if (!app.OpenDocumentFile(path.c_str())) {
+        std::fprintf(stderr, "cannot open %s for the print preview\n", path.c_str());
+        return 1;
+    }
+    QApplication::processEvents();
+    UINT pages = 0;
+    for (int r = 0; r < std::min(runs, 3); ++r) {
+        auto t = Clock::now();
+        frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+        CPreviewView* preview = CPreviewView::GetActive();
+        if (preview == nullptr) {
+            std::fprintf(stderr, "the print preview did not open: %s\n", ui.LastMessage().GetString());
+            return 1;
+        }
+        layout.program.push_back(Ms(t));
+        t = Clock::now();
+        sql.Page("SELECT * FROM \"Dictionary\" ORDER BY \"English\" LIMIT ?", 1000000);
+        layout.floor.push_back(Ms(t));
+        pages = preview->GetPrintInfo()->GetMaxPage();
+        const int rows = std::max(1, view->m_nPrintLines);
+        for (int i = 0; i < 5; ++i) {
+            for (auto [page, figure] : {std::pair{1u, &firstPage}, std::pair{pages, &lastPage}}) {
+                t = Clock::now();
+                preview->RenderPage(page, 1100);
+                figure->program.push_back(Ms(t));
+                t = Clock::now();
+                sql.Page(page == 1 ? "SELECT * FROM \"Dictionary\" ORDER BY \"English\" LIMIT ?"
+                                   : "SELECT * FROM \"Dictionary\" ORDER BY \"English\" DESC LIMIT ?",
+                         rows);
+                figure->floor.push_back(Ms(t));
+            }
+        }
+        preview->OnPreviewClose();
+        QApplication::processEvents();
+    }
+    AfxSetPrinterSource(nullptr);
+
     // What the window layer takes to repaint the list's window with nothing in it: part of every
     // figure above, none of it the dictionary's.
     command(ID_FILE_CLOSE);
@@ -456,6 +508,10 @@ int main(int argc, char** argv) {
                 Median(replace.program), Median(replace.floor),
                 Median(replace.floor) > 0 ? Median(replace.program) / Median(replace.floor) : 0.0,
                 static_cast<int>(replace.program.size()));
+    for (const Figure* f : {&layout, &firstPage, &lastPage})
+        std::printf("%-36s program %8.3f ms   plain SQLite %7.3f ms   ratio %6.1f   (%u pages)\n", f->what,
+                    Median(f->program), Median(f->floor),
+                    Median(f->floor) > 0 ? Median(f->program) / Median(f->floor) : 0.0, pages);
     const double a = Median(after.program), af = Median(after.floor);
     std::printf("%-36s program %8.3f ms   plain SQLite %7.3f ms   ratio %6.1f   (after the first frame)\n",
                 after.what, a, af, af > 0 ? a / af : 0.0);

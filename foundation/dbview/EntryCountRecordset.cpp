@@ -60,6 +60,14 @@ long CEntryCountRecordset::GetCurrentRowNumber(bool bAsk) {
     return n;
 }
 
+void CEntryCountRecordset::SetBookmarkOfRow(const COleVariant& varBookmark, long nRow) {
+    m_bRowKept = FALSE;
+    SetBookmark(varBookmark);
+    if (!m_bCounted || nRow < 0 || nRow >= m_nEntryCount) return;
+    m_nCurrentRow = static_cast<int>(nRow);
+    KeepRow(true);
+}
+
 void CEntryCountRecordset::Update() {
     CDaoRecordset::Update();
     m_bRowKept = FALSE;  // an added row or a changed key moves the numbers

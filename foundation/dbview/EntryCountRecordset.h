@@ -28,6 +28,9 @@ public:
     // bookmark or seek, a change of index, an update or a delete) and kept from then on. Past
     // either end: the kept index once counted, else -1.
     long GetCurrentRowNumber(bool bAsk = false);
+    // Back to a row by its bookmark, with the number GetCurrentRowNumber gave it there (kept when
+    // counted, so the engine is not asked again); the rows must be those it was given for.
+    void SetBookmarkOfRow(const COleVariant& varBookmark, long nRow);
 
     int m_nEntryCount = 0;
     BOOL m_bCounted = FALSE;

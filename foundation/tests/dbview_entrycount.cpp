@@ -91,6 +91,14 @@ TEST(DbViewEntryCount, TheRowNumberHoldsAfterJumps) {
     EXPECT_EQ(rs.GetCurrentRowNumber(), 33);
     rs.MovePrev();
     EXPECT_EQ(rs.m_nCurrentRow, 32);
+    // Back to a row whose number is known, then counted moves from there.
+    rs.SetBookmarkOfRow(marks[7], 7);
+    EXPECT_EQ(rs.Steno(), CString("R07"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 8);
+    rs.SetBookmarkOfRow(marks[31], 31);
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetCurrentRowNumber(), 32);
     // A move the counter does not follow, a seek, a delete before the row.
     rs.Move(-20);
     EXPECT_EQ(rs.GetCurrentRowNumber(), 12);

@@ -2,6 +2,7 @@
 // that printer and ends the start, "/p" on the current printer; a printer that does not exist
 // prints nothing and says so.
 #include "gloss_fixture.h"
+#include "tess_pdf_text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,22 +35,7 @@ struct NamedPdfPrinters : IPrinterSource {
     }
 };
 
-std::vector<std::string> PdfPages(const std::string& pdf) {
-    std::vector<std::string> pages;
-    if (!std::filesystem::exists(pdf)) return pages;
-    const std::string cmd = "pdftotext -q -raw '" + pdf + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    std::size_t start = 0;
-    for (std::size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
-        pages.push_back(out.substr(start, ff - start));
-    return pages;
-}
+std::vector<std::string> PdfPages(const std::string& pdf) { return tesstest::PdfPageTexts(pdf); }
 
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;

@@ -10,6 +10,7 @@
 #include "ui/preview.h"
 #include "ui/printer.h"
 #include "tess_pdf_printer.h"
+#include "tess_pdf_text.h"
 
 #include <QTimer>
 
@@ -23,28 +24,9 @@ namespace {
 
 using tesstest::PdfPrinter;
 
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using tesstest::Shell;
 
-std::vector<std::string> PdfPages(const std::string& pdf)
-{
-    const std::string out = Shell("pdftotext -q -raw '" + pdf + "' - 2>/dev/null");
-    std::vector<std::string> pages;
-    std::size_t start = 0;
-    for (std::size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
-        pages.push_back(out.substr(start, ff - start));
-    return pages;
-}
+std::vector<std::string> PdfPages(const std::string& pdf) { return tesstest::PdfPageTexts(pdf); }
 
 // The words of the first page with the top of each (points from the top of the sheet).
 std::vector<std::pair<std::string, double>> WordTops(const std::string& pdf)

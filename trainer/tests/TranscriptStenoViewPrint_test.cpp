@@ -9,6 +9,7 @@
 #include "ui/preview.h"
 #include "ui/printer.h"
 #include "tess_pdf_printer.h"
+#include "tess_pdf_text.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -24,23 +25,7 @@ namespace {
 using tesstest::PdfPrinter;
 
 // pdftotext's text of every page, in drawing order.
-std::vector<std::string> PdfPages(const std::string& pdf)
-{
-    std::vector<std::string> pages;
-    const std::string cmd = "pdftotext -q -raw '" + pdf + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    std::size_t start = 0;
-    for (std::size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
-        pages.push_back(out.substr(start, ff - start));
-    return pages;
-}
+std::vector<std::string> PdfPages(const std::string& pdf) { return tesstest::PdfPageTexts(pdf); }
 
 std::string NoBlanks(const std::string& s)
 {

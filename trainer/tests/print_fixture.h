@@ -8,6 +8,7 @@
 #include "ui/printer.h"
 #include "ui/qtui.h"
 #include "tess_pdf_printer.h"
+#include "tess_pdf_text.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -33,61 +34,10 @@ struct PdfPrinter : tesstest::PdfPrinter
     PdfPrinter() { strName = "Office printer"; }
 };
 
-inline std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-// A word of a PDF page: its text and box in points.
-struct Word
-{
-    std::string text;
-    double xMin, yMin, xMax, yMax;
-};
-struct PdfPage
-{
-    double width = 0, height = 0;
-    std::vector<Word> words;
-};
-
-inline std::vector<PdfPage> ReadPdf(const std::string& pdf)
-{
-    const std::string out = Shell("pdftotext -q -bbox '" + pdf + "' - 2>/dev/null");
-    std::vector<PdfPage> pages;
-    static const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
-    static const std::regex word(
-        R"re(<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re");
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t p = out.find("<page ", at);
-        if (p == std::string::npos)
-            break;
-        std::size_t end = out.find("</page>", p);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string chunk = out.substr(p, end - p);
-        std::smatch m;
-        PdfPage pg;
-        if (std::regex_search(chunk, m, page)) {
-            pg.width = std::stod(m[1]);
-            pg.height = std::stod(m[2]);
-        }
-        for (auto it = std::sregex_iterator(chunk.begin(), chunk.end(), word); it != std::sregex_iterator(); ++it)
-            pg.words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                                std::stod((*it)[4])});
-        pages.push_back(pg);
-        at = end;
-    }
-    return pages;
-}
+using tesstest::PdfPage;
+using tesstest::ReadPdf;
+using tesstest::Shell;
+using tesstest::Word;
 
 // Prints through the real print dialog into the PDF file m_pdf of the test's folder.
 class PrintToPdfTest : public WrenTest

@@ -3,6 +3,7 @@
 // from the PDF the test's printer writes) or says that printer does not exist.
 #include "afxwin.h"
 
+#include "tess_pdf_text.h"
 #include "tess_test.h"
 
 #include <gtest/gtest.h>
@@ -69,18 +70,7 @@ std::vector<std::string> PdfPages(const std::string& pdf)
     std::vector<std::string> pages;
     if (!std::filesystem::exists(pdf))
         return pages;
-    const std::string cmd = "pdftotext -q -layout '" + pdf + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    std::size_t start = 0;
-    for (std::size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1) {
-        std::string page = out.substr(start, ff - start);
+    for (std::string page : tesstest::PdfPageTexts(pdf, "-layout")) {
         while (!page.empty() && (page.back() == '\n' || page.back() == ' '))
             page.pop_back();
         while (!page.empty() && (page.front() == '\n' || page.front() == ' '))

@@ -1,7 +1,7 @@
 // Where a printed line breaks into rows: after whole words, a word longer than a row broken where
 // the row ends, the first row at the line's indent and the others at the hanging one, centred
 // rows centred; and a row costs what it holds, however long the line or its words.
-#include "layout/PrintedRows.h"
+#include "printrows/PrintedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct Fixed
     explicit Fixed(const std::string& text)
     {
         for (char c : text)
-            chars.push_back({c, 0, c == ' ' || c == '-'});
+            chars.push_back({c, 0, c == ' ' || c == '-' || c == '/'});
     }
     std::vector<TessPrintedRow> Rows(int first, int cont, int cutOff, bool centred = false)
     {
@@ -61,6 +61,9 @@ TEST(PrintedRows, LinesBreakAfterWordsAndLongWordsWhereTheRowEnds)
         {"aa bb cc dd ee", 0, 50, 90, {"aa bb cc ", "dd ", "ee"}},
         // A hyphen stays with its word, the row may break after it.
         {"well-known fact", 0, 0, 60, {"well-", "known ", "fact"}},
+        // So does the slash after a stroke of an outline, and it counts in the row's width.
+        {"KAT/TKOG/STPH", 0, 0, 85, {"KAT/", "TKOG/", "STPH"}},
+        {"KAT/TKOG/STPH", 0, 0, 90, {"KAT/TKOG/", "STPH"}},
         // Words longer than a row: the most characters that fit, one at least.
         {"abcdefghijklmnopqrst", 0, 0, 70, {"abcdefg", "hijklmn", "opqrst"}},
         {"ab abcdefghijkl cd", 0, 0, 50, {"ab ", "abcde", "fghij", "kl cd"}},
